@@ -7,6 +7,7 @@
 #include "engine/extensions/value_conversion.h"
 #include "engine/stack/stack.h"
 #include "vm/machine/machine.h"
+#include "vm/widget/widget.h"
 
 bool gEngineMessageWasHandled = false;
 
@@ -267,6 +268,11 @@ void QdEngineExecPost(QdStringRef message) {
 }
 
 void QdEngineExecPostWithArguments(QdStringRef message, QdProperListRef arguments) {
+  // A child widget has no control of its own: its posts go to the widget that holds it.
+  if (QdWidgetCurrentIsChild()) {
+    QdWidgetPostToOwner(message, arguments);
+    return;
+  }
   if (QdObject *target = QdEngineGetDefaultTarget()) Post(message, target, arguments);
 }
 

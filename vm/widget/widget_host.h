@@ -7,6 +7,9 @@
 #include "foundation/api/system.h"
 #include "foundation/api/value.h"
 
+// The engine's font node (the canvas library's fonts wrap it); opaque here.
+class QdFont;
+
 QD_EXTERN_C_BEGIN
 
 // A widget's frame: left, top, width and height in its owner's coordinates (the root's is the
@@ -17,6 +20,24 @@ typedef struct QdWidgetFrame {
   float width;
   float height;
 } QdWidgetFrame;
+
+// What a colour slot of the hosting control resolves to, climbing its owners to the defaults.
+typedef enum QdWidgetHostPaintKind {
+  kQdWidgetHostPaintNone = 0,
+  kQdWidgetHostPaintColor = 1,
+  kQdWidgetHostPaintPattern = 2,
+} QdWidgetHostPaintKind;
+
+typedef struct QdWidgetHostPaint {
+  QdWidgetHostPaintKind kind;
+  // A colour: 16-bit components.
+  uint16_t red, green, blue;
+  // A pattern: its picture as a canvas image (a new reference the caller releases), the
+  // pattern's transform (a, b, c, d, tx, ty) and its origin in card coordinates.
+  QdValueRef image;
+  float transform[6];
+  float origin_x, origin_y;
+} QdWidgetHostPaint;
 
 typedef struct QdWidgetHostServices {
   // The widget value type ("com.zortavel.widget.Widget"), borrowed.
@@ -84,10 +105,47 @@ typedef struct QdWidgetHostServices {
 
   // A native view (a platform handle, null to remove) shown in place of the widget's drawing.
   bool (*set_native_layer)(QdValueRef widget, void *view);
-  // Opens a popup window at (x, y) in the current widget's coordinates showing a new widget of
+  // Opens a popup window at (x, y) in card coordinates (mapped from the current widget's and
+  // clamped to 16 bits by the library; the preferred size read by
+  // QdWidgetPopupReadPreferredSize) showing a new widget of
   // the kind with the properties array set on it; waits until it closes and gives the value it
   // was closed with (kQdNull when dismissed).
   bool (*popup)(QdNameRef kind, float x, float y, QdValueRef properties, QdValueRef *r_result);
+
+  // The hosting control: its name, its script object (roots only), the effective colour or
+  // pattern of a colour slot (0 foreground ... 7 focus), its stack's pixel scale and font.
+  bool (*copy_host_name)(QdValueRef widget, QdStringRef *r_name);
+  bool (*create_host_script_object)(QdValueRef widget, QdValueRef *r_object);
+  bool (*get_host_paint)(QdValueRef widget, uint32_t slot, QdWidgetHostPaint *r_paint);
+  float (*get_pixel_scale)(QdValueRef widget);
+  // The widget's effective engine font, borrowed; false when it has none.
+  bool (*get_font)(QdValueRef widget, QdFont **r_font);
+  // True when the current tool is not the browse tool.
+  bool (*is_edit_mode)(void);
+  // The engine's live mouse location and its last click, in card coordinates.
+  void (*get_live_mouse_position)(float *r_x, float *r_y);
+  void (*get_live_click_position)(float *r_x, float *r_y);
+
+  // The hosting control's native view (null without one), its native layer's
+  // can-render-to-context flag (false, and no change, without a layer), and its stack window's
+  // native-layer container and the display.
+  void *(*get_native_layer)(QdValueRef widget);
+  bool (*get_native_layer_can_render)(QdValueRef widget);
+  bool (*set_native_layer_can_render)(QdValueRef widget, bool can_render);
+  void *(*get_stack_native_view)(QdValueRef widget);
+  void *(*get_stack_native_display)(QdValueRef widget);
+  // True only for views the engine made and registered as native layers: the library refuses
+  // any other pointer before set_native_layer sees it.
+  bool (*is_native_layer_view)(void *view);
+
+  // Pops up a menu (one item per line) at (x, y) in card coordinates, or at the mouse when
+  // has_location is false, and waits; r_pick is the chosen item, or null when none was chosen.
+  bool (*popup_menu)(QdStringRef menu, bool has_location, int16_t x, int16_t y,
+                     QdStringRef *r_pick);
+  // Whether the widget is the one shown by the current popup, and closing that popup with a
+  // result (nothing happens for any other widget).
+  bool (*is_popup)(QdValueRef widget);
+  bool (*close_popup)(QdValueRef widget, QdValueRef result);
 } QdWidgetHostServices;
 
 // The host's table, copied; null (or a table left partly empty) makes the library answer

@@ -2,7 +2,6 @@
 // handlers, which bind to the program's exported functions by name, and calls them as compiled
 // code does.
 #include "tests/vm/canvas/canvas_fixture.h"
-#include "vm/machine/foreign_binding.h"
 
 namespace {
 
@@ -42,24 +41,9 @@ class CanvasModuleTest : public VmRunTest {};
 
 // Every foreign handler of the module binds to the program's function of its own name.
 TEST_F(CanvasModuleTest, EveryHandlerBindsToItsNamesake) {
+  EXPECT_EQ(QdTestBindEveryForeignHandler("com.zortavel.canvas"), 259u);
   QdScriptModule *module = nullptr;
   ASSERT_TRUE(QdScriptLookupModule(QdNAME("com.zortavel.canvas"), &module));
-  ASSERT_TRUE(QdScriptIsModuleUsable(module));
-  QdScriptInstance *instance = nullptr;
-  ASSERT_TRUE(QdScriptModuleCreateInstance(module, &instance));
-  uint32_t bound = 0;
-  for (uint32_t i = 0; i < module->definition_count; i++) {
-    if (module->definitions[i]->kind != kQdScriptDefinitionKindForeignHandler) continue;
-    auto *foreign = reinterpret_cast<QdScriptForeignHandlerDefinition *>(module->definitions[i]);
-    const std::string name = QdTestText(QdNameGetString(module->definition_names[i]));
-    EXPECT_EQ(QdTestText(foreign->binding), "c:" + name);
-    bool available = false;
-    EXPECT_TRUE(QdScriptInstanceTryBindForeignHandler(instance, foreign, &available)) << name;
-    EXPECT_TRUE(available) << name;
-    bound++;
-  }
-  QdScriptReleaseInstance(instance);
-  EXPECT_EQ(bound, 259u);
   QdAutoRef<QdProperListRef> methods;
   ASSERT_TRUE(QdScriptQuerySyntaxOfModule(module, QdNAME("GradientOperationAddStop"), &methods));
   auto method = static_cast<QdProperListRef>(QdProperListFetchElementAtIndex(methods, 0));

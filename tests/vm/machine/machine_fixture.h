@@ -12,6 +12,7 @@
 #include "tests/support/value_text.h"
 #include "tools/module_assembler.h"
 #include "vm/machine/builtin_module.h"
+#include "vm/machine/foreign_binding.h"
 #include "vm/machine/machine.h"
 
 using QdTestBytes = std::vector<uint8_t>;
@@ -110,4 +111,28 @@ inline QdValueRef QdTestNumber(double number) {
   QdNumberRef value = nullptr;
   EXPECT_TRUE(QdNumberCreateWithReal(number, &value));
   return value;
+}
+
+// Binds every foreign handler of the builtin module on a fresh instance, expecting each binding
+// to be "c:" and the handler's own name and to find its function; gives the number bound.
+inline uint32_t QdTestBindEveryForeignHandler(const char *module_name) {
+  QdScriptModule *module = nullptr;
+  EXPECT_TRUE(QdScriptLookupModule(QdNAME(module_name), &module));
+  if (module == nullptr) return 0;
+  EXPECT_TRUE(QdScriptIsModuleUsable(module));
+  QdScriptInstance *instance = nullptr;
+  if (!QdScriptModuleCreateInstance(module, &instance)) return 0;
+  uint32_t bound = 0;
+  for (uint32_t i = 0; i < module->definition_count; i++) {
+    if (module->definitions[i]->kind != kQdScriptDefinitionKindForeignHandler) continue;
+    auto *foreign = reinterpret_cast<QdScriptForeignHandlerDefinition *>(module->definitions[i]);
+    const std::string name = QdTestText(QdNameGetString(module->definition_names[i]));
+    EXPECT_EQ(QdTestText(foreign->binding), "c:" + name);
+    bool available = false;
+    EXPECT_TRUE(QdScriptInstanceTryBindForeignHandler(instance, foreign, &available)) << name;
+    EXPECT_TRUE(available) << name;
+    bound++;
+  }
+  QdScriptReleaseInstance(instance);
+  return bound;
 }

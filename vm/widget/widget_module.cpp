@@ -1,0 +1,27 @@
+// The builtin descriptor of the "com.zortavel.widget" module: the image the build assembles from
+// widget_module.qdasm, started and stopped by the library's initialiser and finaliser. Its type
+// and handlers bind to the program's exported functions by name.
+#include "vm/widget/widget_library.h"
+#include "vm/machine/machine.h"
+
+extern "C" const uint8_t kQdWidgetModuleImage[];
+extern "C" const size_t kQdWidgetModuleImageSize;
+
+namespace {
+
+QdScriptBuiltinModule gWidgetModule = {nullptr,
+                                       nullptr,
+                                       kQdWidgetModuleImage,
+                                       kQdWidgetModuleImageSize,
+                                       QdWidgetModuleInitialize,
+                                       QdWidgetModuleFinalize,
+                                       nullptr};
+
+// Registered before the program's entry, as the machine reads its builtin modules at start-up.
+const bool gWidgetModuleRegistered = (QdScriptRegisterBuiltinModule(&gWidgetModule), true);
+
+}  // namespace
+
+bool QdWidgetModuleIsRegistered() {
+  return gWidgetModuleRegistered;
+}
