@@ -10,6 +10,7 @@
 #include "engine/controls/player_list.h"
 #include "engine/controls/scrollbar.h"
 #include "engine/controls/video_clip.h"
+#include "engine/controls/widget.h"
 
 void QdControlsLibraryInitialize() {
   QdButtonRegisterRecordClass();
@@ -23,4 +24,5 @@ void QdControlsLibraryInitialize() {
   QdColorPaletteRegisterRecordClass();
   QdGraphicRegisterRecordClass();
   QdPlayerListInstallReports();
+  QdWidgetsInitialize();
 }
