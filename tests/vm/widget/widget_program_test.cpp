@@ -1,0 +1,71 @@
+// The widget library through the real program: an installer made by the packaging tool runs
+// with -u a stack whose script loads a widget module built on "com.zortavel.widget", creates a
+// widget of it and reads the module's properties, whose getters ask the library about the
+// widget they run in: its width, and a placement of the widget inside itself, which is refused.
+#include <string>
+
+#include "tests/engine/program/stack_script_fixture.h"
+#include "tools/module_assembler.h"
+
+namespace {
+
+const char kWidgetModule[] = R"(module widget.program kind 3
+dependency __builtin__
+dependency com.zortavel.widget
+dependency com.zortavel.foreign
+import mywidth from com.zortavel.widget foreign-handler QdWidgetGetMyWidth
+import thiswidget from com.zortavel.widget foreign-handler QdWidgetEvalThisWidget
+import place from com.zortavel.widget foreign-handler QdWidgetExecPlaceWidget
+import Widget from com.zortavel.widget type Widget
+type any.t foreign "QdAnyTypeInfo"
+type oany.t optional any.t
+type widget.t defined Widget
+type get.type handler () returns oany.t
+handler getWidth get.type
+  local w as oany.t
+  local ignored as oany.t
+  invoke mywidth ignored w
+  return w
+end
+handler getItself get.type
+  local me as widget.t
+  local ignored as oany.t
+  invoke thiswidget ignored me
+  invoke place ignored me
+  return me
+end
+property width getWidth none
+property itself getItself none
+export getWidth
+export getItself
+export width
+export itself
+)";
+
+class WidgetProgramTest : public StackScriptProgramTest {};
+
+TEST_F(WidgetProgramTest, AWidgetModuleAsksTheLibraryAboutItsWidget) {
+  std::vector<uint8_t> module;
+  std::string error;
+  ASSERT_TRUE(QdModuleAssemble(kWidgetModule, &module, &error)) << error;
+  const std::string path = work_ / "widget.qdm";
+  WriteWholeFile(path, module);
+  RunResult run = Run(
+      "  load extension from file \"" + path +
+      "\"\n"
+      "  put \"loaded:\" && the loadedExtensions into msg\n"
+      "  create widget \"Dial\" as \"widget.program\"\n"
+      "  set the rect of widget \"Dial\" to 10,10,130,40\n"
+      "  put \"width:\" && the width of widget \"Dial\" into msg\n"
+      "  try\n"
+      "    get the itself of widget \"Dial\"\n"
+      "    put \"itself: placed\" into msg\n"
+      "  catch tError\n"
+      "    put \"itself:\" && item -1 of line 2 of tError into msg\n"
+      "  end try\n");
+  ExpectLines(run, "loaded: widget.program\n");
+  ExpectLines(run, "width: 120\n");
+  ExpectLines(run, "itself: Widget cannot be placed inside itself or its owners\n");
+}
+
+}  // namespace

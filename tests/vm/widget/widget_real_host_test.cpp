@@ -1,0 +1,250 @@
+// The widget library on the engine's own widget host: a widget module loaded as scripts load
+// it, a widget control created by the create command, and module properties whose getters ask
+// the library about the widget they run in (geometry about the centre, child order, touches,
+// annotations, the refusal of a placement inside itself); an OnPaint drawing into its host.
+#include "engine/controls/controls.h"
+#include "tests/engine/extensions/extension_fixture.h"
+
+namespace {
+
+const char kModule[] = R"(module widget.host kind 3
+dependency __builtin__
+dependency com.zortavel.foreign
+dependency com.zortavel.canvas
+dependency com.zortavel.widget
+value kind "widget.host"
+value one 1
+value two 2
+value three 3
+value zero 0
+value yes true
+value upper "Key"
+value lower "key"
+import thiscanvas from com.zortavel.canvas foreign-handler QdCanvasThisCanvas
+import rgba from com.zortavel.canvas foreign-handler QdCanvasColorMakeRGBA
+import solid from com.zortavel.canvas foreign-handler QdCanvasSolidPaintMakeWithColor
+import setpaint from com.zortavel.canvas foreign-handler QdCanvasSetPaint
+import rectpath from com.zortavel.canvas foreign-handler QdCanvasPathMakeWithRectangle
+import fill from com.zortavel.canvas foreign-handler QdCanvasFillPath
+import ltrb from com.zortavel.canvas foreign-handler QdCanvasRectangleMakeWithLTRB
+import left from com.zortavel.canvas foreign-handler QdCanvasRectangleGetLeft
+import top from com.zortavel.canvas foreign-handler QdCanvasRectangleGetTop
+import bounds from com.zortavel.widget foreign-handler QdWidgetGetMyBounds
+import mywidth from com.zortavel.widget foreign-handler QdWidgetGetMyWidth
+import thiswidget from com.zortavel.widget foreign-handler QdWidgetEvalThisWidget
+import newwidget from com.zortavel.widget foreign-handler QdWidgetEvalANewWidget
+import place from com.zortavel.widget foreign-handler QdWidgetExecPlaceWidget
+import placeat from com.zortavel.widget foreign-handler QdWidgetExecPlaceWidgetAt
+import placerel from com.zortavel.widget foreign-handler QdWidgetExecPlaceWidgetRelative
+import children from com.zortavel.widget foreign-handler QdWidgetEvalMyChildren
+import setrect from com.zortavel.widget foreign-handler QdWidgetSetRectangleOfWidget
+import getrect from com.zortavel.widget foreign-handler QdWidgetGetRectangleOfWidget
+import setwidth from com.zortavel.widget foreign-handler QdWidgetSetWidthOfWidget
+import setheight from com.zortavel.widget foreign-handler QdWidgetSetHeightOfWidget
+import touchids from com.zortavel.widget foreign-handler QdWidgetGetTouchIDs
+import setnote from com.zortavel.widget foreign-handler QdWidgetSetAnnotationOfWidget
+import getnote from com.zortavel.widget foreign-handler QdWidgetGetAnnotationOfWidget
+import Widget from com.zortavel.widget type Widget
+import list from __builtin__ type list
+type any.t foreign "QdAnyTypeInfo"
+type oany.t optional any.t
+type list.t defined list
+type widget.t defined Widget
+type get.type handler () returns oany.t
+handler OnPaint get.type
+  local canvas as oany.t
+  local color as oany.t
+  local paint as oany.t
+  local rect as oany.t
+  local path as oany.t
+  local r as oany.t
+  local z as oany.t
+  local ignored as oany.t
+  assign-constant r one
+  assign-constant z zero
+  invoke thiscanvas ignored canvas
+  invoke rgba ignored r z z r color
+  invoke solid ignored color paint
+  invoke setpaint ignored paint canvas
+  invoke bounds ignored rect
+  invoke rectpath ignored rect path
+  invoke fill ignored path canvas
+  return z
+end
+handler getWidth get.type
+  local w as oany.t
+  local ignored as oany.t
+  invoke mywidth ignored w
+  return w
+end
+handler getOrder get.type
+  local a as widget.t
+  local b as widget.t
+  local c as widget.t
+  local name as oany.t
+  local bottom as oany.t
+  local z as oany.t
+  local n as oany.t
+  local rect as oany.t
+  local ignored as oany.t
+  assign-constant name kind
+  assign-constant bottom yes
+  assign-constant z zero
+  invoke newwidget ignored name a
+  invoke newwidget ignored name b
+  invoke newwidget ignored name c
+  assign-constant n one
+  invoke ltrb ignored z z n n rect
+  invoke setrect ignored rect a
+  assign-constant n two
+  invoke ltrb ignored z z n n rect
+  invoke setrect ignored rect b
+  assign-constant n three
+  invoke ltrb ignored z z n n rect
+  invoke setrect ignored rect c
+  invoke place ignored a
+  invoke place ignored b
+  invoke placeat ignored c bottom
+  invoke placerel ignored a bottom a
+  return z
+end
+handler getCentre get.type
+  local child as widget.t
+  local name as oany.t
+  local rect as oany.t
+  local l as oany.t
+  local t as oany.t
+  local z as oany.t
+  local ten as oany.t
+  local w as oany.t
+  local h as oany.t
+  local result as oany.t
+  local ignored as oany.t
+  assign-constant name kind
+  assign-constant z zero
+  invoke newwidget ignored name child
+  invoke place ignored child
+  invoke mywidth ignored w
+  invoke ltrb ignored z z w w rect
+  invoke setrect ignored rect child
+  invoke setwidth ignored z child
+  invoke setheight ignored z child
+  invoke getrect ignored child rect
+  invoke left ignored rect l
+  invoke top ignored rect t
+  assign-list result l t
+  return result
+end
+handler getTouches get.type
+  local ids as oany.t
+  local ignored as oany.t
+  invoke touchids ignored ids
+  return ids
+end
+handler getNotes get.type
+  local me as widget.t
+  local a as oany.t
+  local b as oany.t
+  local k1 as oany.t
+  local k2 as oany.t
+  local r as oany.t
+  local z as oany.t
+  local result as oany.t
+  local ignored as oany.t
+  assign-constant k1 upper
+  assign-constant k2 lower
+  assign-constant r one
+  assign-constant z zero
+  invoke thiswidget ignored me
+  invoke setnote ignored r k1 me
+  invoke setnote ignored z k2 me
+  invoke getnote ignored k1 me a
+  invoke getnote ignored k2 me b
+  assign-list result a b
+  return result
+end
+handler getItself get.type
+  local me as widget.t
+  local ignored as oany.t
+  invoke thiswidget ignored me
+  invoke place ignored me
+  return me
+end
+property width getWidth none
+property order getOrder none
+property centre getCentre none
+property touches getTouches none
+property notes getNotes none
+property itself getItself none
+export OnPaint
+export getWidth
+export getOrder
+export getCentre
+export getTouches
+export getNotes
+export getItself
+export width
+export order
+export centre
+export touches
+export notes
+export itself
+)";
+
+class WidgetRealHostTest : public ExtensionFixture {
+ protected:
+  static void SetUpTestSuite() {
+    ExtensionFixture::SetUpTestSuite();
+    QdControlsLibraryInitialize();
+    QdExtensionInstallWidgetServices();
+  }
+  void SetUp() override {
+    ExtensionFixture::SetUp();
+    ASSERT_EQ(Load(Assemble(kModule)), "");
+    Run("create widget \"Dial\" as \"widget.host\"\nset the rect of widget \"Dial\" to 10,10,50,40");
+  }
+  QdWidget *Dial() {
+    for (QdObject *control : QdListRange<QdObject>(stack_->controls))
+      if (control->getChunkType() == kQdChunkTypeWidget) return static_cast<QdWidget *>(control);
+    return nullptr;
+  }
+};
+
+TEST_F(WidgetRealHostTest, TheLibraryAnswersForTheWidgetItRunsIn) {
+  EXPECT_EQ(Run("put the width of widget \"Dial\" into gOut"), "40");
+  // c (3 wide) placed at the bottom goes first; a (1 wide) placed relative to itself stays.
+  EXPECT_EQ(Run("put the order of widget \"Dial\" into gOut"), "0");
+  QdAutoRef<QdProperListRef> children;
+  ASSERT_TRUE(QdWidgetCopyChildren(Dial()->getRootWidget(), &children));
+  std::string widths;
+  for (uint32_t i = 0; i < QdProperListGetLength(children); i++)
+    widths += std::to_string(int(QdWidgetGetFrame(QdProperListFetchElementAtIndex(children, i)).width));
+  EXPECT_EQ(widths, "312");
+  // A 40 x 40 child narrowed and flattened to nothing about its centre.
+  EXPECT_EQ(Run("put the centre of widget \"Dial\" into tC\nput tC[1] & \",\" & tC[2] into gOut"),
+            "20,20");
+  EXPECT_EQ(Run("put the touches of widget \"Dial\" into gOut\n"
+                "if gOut is empty then put \"none\" into gOut"),
+            "none");
+  EXPECT_EQ(Run("put the notes of widget \"Dial\" into tN\nput tN[1] & \",\" & tN[2] into gOut"),
+            "1,0");
+  EXPECT_NE(Run("get the itself of widget \"Dial\"").find("error"), std::string::npos);
+}
+
+TEST_F(WidgetRealHostTest, AnOnPaintDrawsIntoItsHost) {
+  QdWidget *dial = Dial();
+  ASSERT_NE(dial, nullptr);
+  ASSERT_NE(dial->getRootWidget(), nullptr);
+  std::vector<uint32_t> pixels(64 * 64, 0);
+  QdGContextRef context = nullptr;
+  ASSERT_TRUE(QdGContextCreateWithPixels(64, 64, 64 * 4, pixels.data(), true, &context));
+  EXPECT_TRUE(QdWidgetPaint(dial->getRootWidget(), context)) << QdTestCaughtMessage();
+  QdGContextRelease(context);
+  // Red inside the control's rectangle (10, 10) - (50, 40), nothing outside it.
+  EXPECT_EQ(pixels[20 * 64 + 20] & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(pixels[39 * 64 + 49] & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(pixels[5 * 64 + 5], 0u);
+  EXPECT_EQ(pixels[45 * 64 + 20], 0u);
+}
+
+}  // namespace
