@@ -2,6 +2,7 @@
 // target with arguments converted to script values, the handled flag of the last send, the
 // caller, script text run in an object's context, and script-object resolution.
 #include "engine/app/app.h"
+#include "engine/controls/controls.h"
 #include "engine/extensions/engine_library.h"
 #include "engine/extensions/extension_loading.h"
 #include "engine/extensions/value_conversion.h"
@@ -194,6 +195,12 @@ QdExecContext *QdEngineRunningContext() {
 }
 
 QdObject *QdEngineGetDefaultTarget() {
+  // Widget code speaks for the control that hosts its widget.
+  if (gCurrentWidget != nullptr) {
+    if (QdControl *host = QdWidgetGetHost(gCurrentWidget)) return host;
+    QdScriptThrowGenericReason("no default stack");
+    return nullptr;
+  }
   QdObject *stack = gDefaultStack.get();
   if (stack != nullptr && stack->getChunkType() == kQdChunkTypeStack) {
     QdCard *card = static_cast<QdStack *>(stack)->currentCard;

@@ -12,7 +12,9 @@ dependency __builtin__
 dependency com.zortavel.foreign
 dependency com.zortavel.canvas
 dependency com.zortavel.widget
+dependency com.zortavel.engine
 value kind "widget.host"
+value arrive "arrive"
 value one 1
 value two 2
 value three 3
@@ -20,6 +22,7 @@ value zero 0
 value yes true
 value upper "Key"
 value lower "key"
+import post from com.zortavel.engine handler QdEngineExecPost
 import thiscanvas from com.zortavel.canvas foreign-handler QdCanvasThisCanvas
 import rgba from com.zortavel.canvas foreign-handler QdCanvasColorMakeRGBA
 import solid from com.zortavel.canvas foreign-handler QdCanvasSolidPaintMakeWithColor
@@ -70,6 +73,13 @@ handler OnPaint get.type
   invoke rectpath ignored rect path
   invoke fill ignored path canvas
   return z
+end
+handler OnGeometryChanged get.type
+  local text as oany.t
+  local ignored as oany.t
+  assign-constant text arrive
+  invoke post ignored text
+  return
 end
 handler getWidth get.type
   local w as oany.t
@@ -177,6 +187,7 @@ property touches getTouches none
 property notes getNotes none
 property itself getItself none
 export OnPaint
+export OnGeometryChanged
 export getWidth
 export getOrder
 export getCentre
@@ -229,6 +240,17 @@ TEST_F(WidgetRealHostTest, TheLibraryAnswersForTheWidgetItRunsIn) {
   EXPECT_EQ(Run("put the notes of widget \"Dial\" into tN\nput tN[1] & \",\" & tN[2] into gOut"),
             "1,0");
   EXPECT_NE(Run("get the itself of widget \"Dial\"").find("error"), std::string::npos);
+}
+
+// Untargeted posts of widget code go to the control that hosts the widget.
+TEST_F(WidgetRealHostTest, APostFromAWidgetReachesItsControl) {
+  QdWidget *dial = Dial();
+  ASSERT_NE(dial, nullptr);
+  dial->setScriptRef(Utf8("on arrive\n  global gArrived\n  put \"control\" into gArrived\nend arrive\n"));
+  Run("global gArrived\nput empty into gArrived");
+  gWidgetEventManager->geometryChanged(dial);
+  gScreen->wait(0, true, true);
+  EXPECT_EQ(Global("gArrived"), "control");
 }
 
 TEST_F(WidgetRealHostTest, AnOnPaintDrawsIntoItsHost) {
