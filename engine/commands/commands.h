@@ -39,3 +39,4 @@
 #include "engine/commands/processes.h"
 #include "engine/commands/read_engine.h"
 #include "engine/commands/stdlib_services.h"
+#include "engine/commands/widget_popup.h"
