@@ -183,7 +183,8 @@ bool QdWidgetBase::create(QdNameRef kind) {
   if (!QdScriptModuleEnsureUsable(module)) return false;
   if (!QdScriptModuleCreateInstance(module, &instance)) {
     instance = nullptr;
-    return QdErrorIsPending() || Fail("module is not usable");
+    if (!QdErrorIsPending()) Fail("module is not usable");
+    return false;
   }
   QdScriptSetInstanceHostPtr(instance, self);
   if (!callPlain(QdWidgetHandlerName(kQdWidgetOnCreate), nullptr, 0, nullptr)) {
@@ -312,8 +313,9 @@ bool QdWidgetCreateChild(QdNameRef kind, QdValueRef *r_widget) {
   if (!NewWidget(&value, &child)) return false;
   if (!child->create(kind)) {
     QdValueRelease(value);
-    // The child has no host to report on: its error is gone, and the creation fails.
-    return QdErrorIsPending() || Fail("the widget could not be created");
+    // The child has no host to report on: its handler's error is gone, and the creation fails.
+    if (!QdErrorIsPending()) Fail("the widget could not be created");
+    return false;
   }
   *r_widget = value;
   return true;
