@@ -351,4 +351,29 @@ TEST_F(WidgetHostTest, TouchesReachWidgetsThatWantThem) {
   EXPECT_FALSE(gWidgetEventManager->touch(control, 8, kQdWidgetTouchMove, 20, 20));
 }
 
+TEST_F(WidgetHostTest, PostingReachesTheOwnerOrTheControlsScripts) {
+  const QdWidgetHostServices *host = QdWidgetGetHostServices();
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(host->widget_type, kQdWidgetTypeInfo);
+  QdWidget *control = Make("test.root");
+  QdAutoRef<QdValueRef> kid = Child("test.kid");
+  Place(control->getRootWidget(), kid.get(), {0, 0, 10, 10});
+  TakeLog();
+  QdAutoRef<QdProperListRef> none;
+  ASSERT_TRUE(QdProperListCreate(nullptr, 0, &none));
+  EXPECT_TRUE(host->post_to_owner(kid.get(), QdSTR("Click"), none));
+  EXPECT_EQ(TakeLog(), "test.root:OnClick");
+  EXPECT_EQ(host->get_target(), nullptr);
+
+  // A root posts to its control, whose message goes on along the message path to the card.
+  EXPECT_EQ(Run(""), "");
+  QdAutoRef<QdStringRef> word;
+  ASSERT_TRUE(QdStringCreateWithCString("hi", &word));
+  QdValueRef elements[] = {word.get()};
+  QdAutoRef<QdProperListRef> arguments;
+  ASSERT_TRUE(QdProperListCreate(elements, 1, &arguments));
+  EXPECT_TRUE(host->post_to_owner(control->getRootWidget(), QdSTR("log"), arguments));
+  EXPECT_EQ(Global("gOut"), "logged:hi");
+}
+
 }  // namespace
