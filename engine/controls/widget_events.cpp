@@ -86,13 +86,7 @@ void QdWidgetEventManager::open(QdControl *control) {
 
 void QdWidgetEventManager::close(QdControl *control) {
   QdValueRef root = rootOf(control);
-  if (belongsTo(mouseFocus.get(), control)) cancel(control, mouseFocus.get());
-  if (belongsTo(mouseOver.get(), control)) {
-    QdWidgetRef was;
-    was.set(mouseOver.get());
-    mouseOver.clear();
-    leave(was.get());
-  }
+  releaseMouseFocus(control);
   if (root == nullptr) return;
   cancelTouches(root);
   QdWidgetClose(root);
