@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the record readers of the controls that carry their own values: the
-// scroll bar (tag 15), the colour palette (tag 17), the graphic (tag 18) and the EPS control
-// (tag 19), to the EPS header parser and to the gradient ramp parser. A record that reads must
+// scroll bar (tag 15), the colour palette (tag 17), the graphic (tag 18), the EPS control
+// (tag 19) and the widget control with its state (tag 28, no module loaded, so every kind keeps
+// its state as a placeholder), to the EPS header parser and to the gradient ramp parser. A record that reads must
 // write again, and what it writes must read back; every page the parser finds must lie inside
 // the text it keeps; a ramp gives at most 255 stops in offset order.
 #include <stddef.h>
@@ -63,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
   Check(bytes + 1, count - 1, kQdObjectTagEps, version);
   Check(bytes + 1, count - 1, kQdObjectTagColorPalette, version);
   Check(bytes + 1, count - 1, kQdObjectTagGraphic, version);
+  Check(bytes + 1, count - 1, kQdObjectTagWidget, version);
   QdStringRef ramp = nullptr;
   if (QdStringCreateWithBytes(bytes, uint32_t(count), kQdStringEncodingUTF8, false, &ramp)) {
     std::vector<QdGradientStop> stops;

@@ -69,18 +69,24 @@ bool IsDefaultSet(QdNameRef set) {
 
 // The error a value that does not convert to the type gives, 0 for the other types.
 uint16_t ConversionErrorFor(QdTypeInfoRef type) {
-  QdResolvedTypeInfo resolved{};
-  if (type == nullptr || !QdTypeInfoResolve(type, &resolved)) {
-    QdErrorReset();
-    return 0;
+  // Through optional, alias and named types, and from a foreign type to the type it bridges to.
+  for (int step = 0; step < 16 && type != nullptr; ++step) {
+    if (type == kQdBooleanTypeInfo) return kErrorWidgetBoolean;
+    if (type == kQdNumberTypeInfo) return kErrorWidgetNumber;
+    if (type == kQdStringTypeInfo) return kErrorWidgetString;
+    if (type == kQdArrayTypeInfo || type == kQdProperListTypeInfo) return kErrorWidgetArray;
+    if (type == kQdDataTypeInfo) return kErrorWidgetData;
+    if (QdTypeInfoIsOptional(type))
+      type = QdOptionalTypeInfoGetBaseTypeInfo(type);
+    else if (QdTypeInfoIsAlias(type))
+      type = QdAliasTypeInfoGetTarget(type);
+    else if (QdTypeInfoIsNamed(type))
+      type = QdNamedTypeInfoGetBoundTypeInfo(type);
+    else if (QdTypeInfoIsForeign(type))
+      type = QdForeignTypeInfoGetDescriptor(type)->bridgeType;
+    else
+      break;
   }
-  QdTypeInfoRef base = resolved.type;
-  if (QdTypeInfoIsForeign(base)) base = QdForeignTypeInfoGetDescriptor(base)->bridgeType;
-  if (base == kQdBooleanTypeInfo) return kErrorWidgetBoolean;
-  if (base == kQdNumberTypeInfo) return kErrorWidgetNumber;
-  if (base == kQdStringTypeInfo) return kErrorWidgetString;
-  if (base == kQdArrayTypeInfo || base == kQdProperListTypeInfo) return kErrorWidgetArray;
-  if (base == kQdDataTypeInfo) return kErrorWidgetData;
   return 0;
 }
 

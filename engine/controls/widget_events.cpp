@@ -25,17 +25,17 @@ bool QdWidgetEventManager::belongsTo(QdValueRef widget, QdControl *control) cons
 
 // --- delivery ---
 
-bool QdWidgetEventManager::bubble(QdValueRef widget, QdWidgetHandler handler, QdValueRef *arguments,
-                                  uint32_t count) {
+bool QdWidgetEventManager::deliver(QdValueRef widget, QdWidgetHandler handler,
+                                   QdValueRef *arguments, uint32_t count, bool to_all) {
   // The widget values stay alive while handlers run, whatever they do to the tree.
-  QdWidgetRef held;
-  held.set(widget);
+  QdWidgetRef at;
+  at.set(widget);
   QdValueRef remembered = target;
   target = widget;
   bool ok = true;
-  QdWidgetRef at;
-  at.set(widget);
   while (at.get() != nullptr) {
+    // Inside the first widget's handler the target is null; inside an owner's it is the
+    // widget the event came from.
     const bool nulled = target == at.get();
     if (nulled) target = kQdNull;
     bool passes = true;
@@ -44,7 +44,7 @@ bool QdWidgetEventManager::bubble(QdValueRef widget, QdWidgetHandler handler, Qd
       passes = true;
     }
     if (nulled && target == kQdNull) target = at.get();
-    if (!passes) break;
+    if (!passes && !to_all) break;
     target = at.get();
     at.set(QdWidgetGetOwner(at.get()));
   }
@@ -52,25 +52,13 @@ bool QdWidgetEventManager::bubble(QdValueRef widget, QdWidgetHandler handler, Qd
   return ok;
 }
 
+bool QdWidgetEventManager::bubble(QdValueRef widget, QdWidgetHandler handler, QdValueRef *arguments,
+                                  uint32_t count) {
+  return deliver(widget, handler, arguments, count, false);
+}
+
 bool QdWidgetEventManager::postToAll(QdValueRef widget, QdWidgetHandler handler) {
-  QdWidgetRef held;
-  held.set(widget);
-  QdValueRef remembered = target;
-  target = widget;
-  bool ok = true;
-  QdWidgetRef at;
-  at.set(widget);
-  while (at.get() != nullptr) {
-    const bool nulled = target == at.get();
-    if (nulled) target = kQdNull;
-    bool passes = true;
-    if (!QdWidgetPost(at.get(), QdWidgetHandlerName(handler), nullptr, 0, &passes)) ok = false;
-    if (nulled && target == kQdNull) target = at.get();
-    target = at.get();
-    at.set(QdWidgetGetOwner(at.get()));
-  }
-  target = remembered;
-  return ok;
+  return deliver(widget, handler, nullptr, 0, true);
 }
 
 void QdWidgetEventManager::enter(QdValueRef widget) {
@@ -98,13 +86,7 @@ void QdWidgetEventManager::open(QdControl *control) {
 
 void QdWidgetEventManager::close(QdControl *control) {
   QdValueRef root = rootOf(control);
-  if (belongsTo(mouseFocus.get(), control)) cancel(control, mouseFocus.get());
-  if (belongsTo(mouseOver.get(), control)) {
-    QdWidgetRef was;
-    was.set(mouseOver.get());
-    mouseOver.clear();
-    leave(was.get());
-  }
+  releaseMouseFocus(control);
   if (root == nullptr) return;
   cancelTouches(root);
   QdWidgetClose(root);

@@ -97,6 +97,9 @@ class QdWidgetEventManager {
 
  private:
   bool belongsTo(QdValueRef widget, QdControl *control) const;
+  // Calls the event on the widget and then its owners: all of them, or while they pass it on.
+  bool deliver(QdValueRef widget, QdWidgetHandler handler, QdValueRef *arguments, uint32_t count,
+               bool to_all);
   bool bubble(QdValueRef widget, QdWidgetHandler handler, QdValueRef *arguments, uint32_t count);
   bool postToAll(QdValueRef widget, QdWidgetHandler handler);
   void enter(QdValueRef widget);

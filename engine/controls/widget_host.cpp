@@ -146,7 +146,11 @@ bool OpenWidget(QdValueRef widget) {
 }  // namespace
 
 QdNameRef QdWidgetHandlerName(QdWidgetHandler handler) {
-  return QdNAME(kHandlerNames[handler]);
+  // Made once and held: every event names its handler, and making a name costs a lookup.
+  static QdNameRef names[kQdWidgetHandlerCount];
+  if (names[handler] == nullptr)
+    names[handler] = static_cast<QdNameRef>(QdValueRetain(QdNAME(kHandlerNames[handler])));
+  return names[handler];
 }
 
 // --- the object ---
@@ -183,7 +187,8 @@ bool QdWidgetBase::create(QdNameRef kind) {
   if (!QdScriptModuleEnsureUsable(module)) return false;
   if (!QdScriptModuleCreateInstance(module, &instance)) {
     instance = nullptr;
-    return QdErrorIsPending() || Fail("module is not usable");
+    if (!QdErrorIsPending()) Fail("module is not usable");
+    return false;
   }
   QdScriptSetInstanceHostPtr(instance, self);
   if (!callPlain(QdWidgetHandlerName(kQdWidgetOnCreate), nullptr, 0, nullptr)) {
@@ -231,25 +236,29 @@ bool QdWidgetBase::callPlain(QdNameRef name, QdValueRef *arguments, uint32_t cou
 
 bool QdWidgetBase::callHandler(QdNameRef name, QdValueRef *arguments, uint32_t count,
                                QdValueRef *r_result) {
-  QdObjectHandle remembered = gDefaultStack;
   QdControl *host = getHost();
+  if (host == nullptr) {
+    NoContextScope scope;
+    return CallIfExists(instance, name, arguments, count, r_result);
+  }
   QdObjectHandle hostHandle(host);
+  QdTargetRef saved = gTarget;
+  gTarget = QdTargetRef(host, 0);
+  QdObject *hostStack = host->findStack();
   bool called;
-  if (host != nullptr) {
-    QdTargetRef saved = gTarget;
-    gTarget = QdTargetRef(host, 0);
-    QdObjectHandle hostStack = host->getStack();
+  if (gDefaultStack.get() == hostStack) {
+    // Already the host's stack: there is nothing to switch or to restore.
+    called = CallIfExists(instance, name, arguments, count, r_result);
+  } else {
+    QdObjectHandle remembered = gDefaultStack;
     gDefaultStack = hostStack;
     called = CallIfExists(instance, name, arguments, count, r_result);
-    gTarget = saved;
     // A handler that chose another default stack keeps its choice.
-    if (gDefaultStack.get() == hostStack.get() && remembered.isValid() &&
-        remembered.get() != hostStack.get())
+    if (gDefaultStack.get() == hostStack && hostStack != nullptr && remembered.isValid() &&
+        remembered.get() != hostStack)
       gDefaultStack = remembered;
-  } else {
-    NoContextScope scope;
-    called = CallIfExists(instance, name, arguments, count, r_result);
   }
+  gTarget = saved;
   if (!called && hostHandle.isValid()) QdWidgetReportHandlerError(host);
   return called;
 }
@@ -312,8 +321,9 @@ bool QdWidgetCreateChild(QdNameRef kind, QdValueRef *r_widget) {
   if (!NewWidget(&value, &child)) return false;
   if (!child->create(kind)) {
     QdValueRelease(value);
-    // The child has no host to report on: its error is gone, and the creation fails.
-    return QdErrorIsPending() || Fail("the widget could not be created");
+    // The child has no host to report on: its handler's error is gone, and the creation fails.
+    if (!QdErrorIsPending()) Fail("the widget could not be created");
+    return false;
   }
   *r_widget = value;
   return true;
@@ -699,6 +709,29 @@ bool QdWidgetPaint(QdValueRef widget, QdGContextRef context) {
   return ok;
 }
 
+namespace {
+
+// The hit test below one widget, the point already in its coordinates: the topmost child whose
+// frame holds the point, or that child's own descendant. Borrowed; null for none.
+QdValueRef HitChild(const QdWidgetBase *object, float x, float y) {
+  uint32_t count = 0;
+  const QdValueRef *children =
+      object->children != nullptr ? QdProperListGetElements(object->children, &count) : nullptr;
+  for (uint32_t n = count; n > 0; --n) {
+    // Children are always child widgets: their frame is a field, read without a call.
+    const auto *child = static_cast<const QdWidgetChild *>(ObjectOf(children[n - 1]));
+    const QdWidgetFrame &frame = child->frame;
+    if (!(frame.left <= x && x < frame.left + frame.width && frame.top <= y &&
+          y < frame.top + frame.height))
+      continue;
+    QdValueRef inner = HitChild(child, x - frame.left, y - frame.top);
+    return inner != nullptr ? inner : children[n - 1];
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 bool QdWidgetHitTest(QdValueRef widget, float x, float y, QdValueRef *r_hit) {
   *r_hit = nullptr;
   QdWidgetBase *object = ObjectOf(widget);
@@ -706,18 +739,9 @@ bool QdWidgetHitTest(QdValueRef widget, float x, float y, QdValueRef *r_hit) {
   if (!(frame.left <= x && x < frame.left + frame.width && frame.top <= y &&
         y < frame.top + frame.height))
     return true;
-  const float inner_x = x - frame.left, inner_y = y - frame.top;
-  bool ok = true;
-  for (uint32_t n = ChildCount(object); n > 0; --n) {
-    QdValueRef found = nullptr;
-    ok = QdWidgetHitTest(ChildAt(object, n - 1), inner_x, inner_y, &found) && ok;
-    if (found != nullptr) {
-      *r_hit = found;
-      return ok;
-    }
-  }
-  *r_hit = QdValueRetain(widget);
-  return ok;
+  QdValueRef found = HitChild(object, x - frame.left, y - frame.top);
+  *r_hit = QdValueRetain(found != nullptr ? found : widget);
+  return true;
 }
 
 bool QdWidgetWantsTouches(QdValueRef widget) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/app.h"
+#include "engine/controls/controls.h"
 #include "engine/image/image.h"
 #include "engine/object/object.h"
 #include "engine/print/print.h"
@@ -61,6 +62,12 @@ std::vector<std::string> HeadlessServices() {
   NoteHeadless("image codec settings", gImageCodecSettings, &headless);
   NoteHeadless("canvas fonts", gCanvasFontServices, &headless);
   if (gChunkObjectLookup == nullptr) headless.push_back("chunk objects");
+  // The widget host's conversions and script access, which the extension side gives.
+  if (gWidgetScriptServices.convertToScriptValue == nullptr ||
+      gWidgetScriptServices.disallowScriptAccess == nullptr)
+    headless.push_back("widget script");
+  // The widget library's table of host operations.
+  if (QdWidgetGetHostServices() == nullptr) headless.push_back("widget host");
   // The system services' host: the engine's own once it has started.
   if (gSystemHost == QdSystemHostGetDefault() || gSystemHost == QdScriptSystemHostGet())
     headless.push_back("system host");
