@@ -68,6 +68,10 @@ std::vector<std::string> HeadlessServices() {
     headless.push_back("widget script");
   // The widget library's table of host operations.
   if (QdWidgetGetHostServices() == nullptr) headless.push_back("widget host");
+  // Its popup operations, which the engine's popups fill after the host's own.
+  if (QdWidgetGetHostServices() != nullptr && (QdWidgetGetHostServices()->popup_menu == nullptr ||
+                                               QdWidgetGetHostServices()->close_popup == nullptr))
+    headless.push_back("widget popups");
   // The system services' host: the engine's own once it has started.
   if (gSystemHost == QdSystemHostGetDefault() || gSystemHost == QdScriptSystemHostGet())
     headless.push_back("system host");
