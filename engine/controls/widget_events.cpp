@@ -39,7 +39,7 @@ bool QdWidgetEventManager::deliver(QdValueRef widget, QdWidgetHandler handler,
     const bool nulled = target == at.get();
     if (nulled) target = kQdNull;
     bool passes = true;
-    if (!QdWidgetPost(at.get(), QdWidgetHandlerName(handler), arguments, count, &passes)) {
+    if (!QdWidgetPostEvent(at.get(), handler, arguments, count, &passes)) {
       ok = false;
       passes = true;
     }

@@ -759,16 +759,11 @@ bool QdWidgetWantsTouches(QdValueRef widget) {
   return false;
 }
 
-bool QdWidgetPost(QdValueRef widget, QdNameRef handler, QdValueRef *arguments, uint32_t count,
-                  bool *r_bubble) {
-  QdWidgetBase *object = ObjectOf(widget);
-  QdTypeInfoRef signature = nullptr;
-  if (object->instance == nullptr ||
-      !QdScriptQueryHandlerSignatureOfModule(QdScriptGetModuleOfInstance(object->instance), handler,
-                                             &signature)) {
-    *r_bubble = true;
-    return true;
-  }
+namespace {
+
+// The bubbling call once the handler is known to exist: bubble when it answers true.
+bool PostToHandler(QdWidgetBase *object, QdNameRef handler, QdValueRef *arguments, uint32_t count,
+                   bool *r_bubble) {
   QdValueRef result = nullptr;
   if (!object->callHandler(handler, arguments, count, &result)) {
     *r_bubble = true;
@@ -777,6 +772,44 @@ bool QdWidgetPost(QdValueRef widget, QdNameRef handler, QdValueRef *arguments, u
   *r_bubble = result == kQdTrue;
   QdValueRelease(result);
   return true;
+}
+
+bool ModuleHasHandler(const QdWidgetBase *object, QdNameRef handler) {
+  QdTypeInfoRef signature = nullptr;
+  return object->instance != nullptr &&
+         QdScriptQueryHandlerSignatureOfModule(QdScriptGetModuleOfInstance(object->instance),
+                                               handler, &signature);
+}
+
+}  // namespace
+
+bool QdWidgetBase::hasHandler(QdWidgetHandler handler) {
+  const uint32_t bit = 1u << handler;
+  if ((handlersAsked & bit) == 0) {
+    handlersAsked |= bit;
+    if (ModuleHasHandler(this, QdWidgetHandlerName(handler))) handlersPresent |= bit;
+  }
+  return (handlersPresent & bit) != 0;
+}
+
+bool QdWidgetPost(QdValueRef widget, QdNameRef handler, QdValueRef *arguments, uint32_t count,
+                  bool *r_bubble) {
+  QdWidgetBase *object = ObjectOf(widget);
+  if (!ModuleHasHandler(object, handler)) {
+    *r_bubble = true;
+    return true;
+  }
+  return PostToHandler(object, handler, arguments, count, r_bubble);
+}
+
+bool QdWidgetPostEvent(QdValueRef widget, QdWidgetHandler handler, QdValueRef *arguments,
+                       uint32_t count, bool *r_bubble) {
+  QdWidgetBase *object = ObjectOf(widget);
+  if (!object->hasHandler(handler)) {
+    *r_bubble = true;
+    return true;
+  }
+  return PostToHandler(object, QdWidgetHandlerName(handler), arguments, count, r_bubble);
 }
 
 // --- the machine's hooks ---

@@ -98,11 +98,16 @@ class QdWidgetBase {
   // The plain call: no-context state; errors reported on the host, or discarded without one.
   bool callPlain(QdNameRef name, QdValueRef *arguments, uint32_t count, QdValueRef *r_result);
 
+  // Whether the module exports the engine's handler, asked of the module once per handler.
+  bool hasHandler(QdWidgetHandler handler);
+
   QdValueRef self = nullptr;  // the value this object lives in (not counted)
   QdScriptInstance *instance = nullptr;
   QdProperListRef children = nullptr;  // mutable, bottom first; null until the first placement
   QdArrayRef annotations = nullptr;
   uint8_t flags = 0;
+  uint32_t handlersAsked = 0;    // bit per QdWidgetHandler
+  uint32_t handlersPresent = 0;  // of those asked, the ones the module exports
 };
 
 class QdWidgetRoot : public QdWidgetBase {
@@ -193,6 +198,9 @@ bool QdWidgetWantsTouches(QdValueRef widget);
 // The bubbling call: bubble is true when the module has no such handler or its result is true.
 bool QdWidgetPost(QdValueRef widget, QdNameRef handler, QdValueRef *arguments, uint32_t count,
                   bool *r_bubble);
+// The same for one of the engine's event handlers.
+bool QdWidgetPostEvent(QdValueRef widget, QdWidgetHandler handler, QdValueRef *arguments,
+                       uint32_t count, bool *r_bubble);
 
 // The machine's hooks around every handler run of a widget instance.
 void *QdWidgetEnterHandler(QdScriptInstance *instance, void *widget, QdValueRef *arguments,
