@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/app/app.h"
+#include "engine/image/image.h"
 
 namespace {
 
@@ -353,6 +354,14 @@ void QdButton::resetIcon() {
   if (id == 0) return;
   QdObject *image = gPatternImages->resolveImageById(this, id);
   if (image != nullptr) icons->image = QdObjectHandle(image);
+}
+
+QdImage *QdButton::getIconImage() const {
+  if (icons == nullptr) return nullptr;
+  QdObject *image = icons->image.get();
+  return image != nullptr && image->getChunkType() == kQdChunkTypeImage
+             ? static_cast<QdImage *>(image)
+             : nullptr;
 }
 
 void QdButton::setIconId(uint32_t index, uint32_t id) {

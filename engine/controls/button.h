@@ -110,6 +110,7 @@ struct QdButtonCardHilite {
   bool hilite;
 };
 
+class QdImage;
 class QdButton;
 
 // Consulted before "menuPick" is sent: true when it took the pick.
@@ -170,6 +171,7 @@ class QdButton : public QdControl {
   // Drawing (draw/button_draw.cpp).
   bool draw(QdDrawContext *context, const QdRectangle &dirty, bool isolated, bool sprite) override;
   void getShape(QdObjectShape &r_shape) override;
+  void releaseShape(QdObjectShape &shape) override;
   // Whether a change of the pressed or armed state needs a redraw, and that redraw.
   void redrawForStateChange();
   void drawLabelLine(QdDrawContext *dc, float x, float y, float width, const QdRectangle &r,
@@ -198,6 +200,8 @@ class QdButton : public QdControl {
   // Icons.
   void resetIcon();
   uint32_t getIconId(uint32_t index) const { return icons != nullptr ? icons->ids[index] : 0; }
+  // The image shown for the current state, or null.
+  QdImage *getIconImage() const;
   // Stores the id of the index; every id 0 frees the record and turns showIcon off.
   void setIconId(uint32_t index, uint32_t id);
   bool imageChanged(QdObject *image, bool deleted) override;
