@@ -110,6 +110,7 @@ struct QdButtonCardHilite {
   bool hilite;
 };
 
+class QdField;
 class QdImage;
 class QdButton;
 
@@ -130,6 +131,9 @@ extern uint16_t gButtonPressTab;
 extern QdObjectHandle gButtonMenuOwner;
 extern uint8_t gButtonMenuDepth;
 extern uint32_t gButtonMenuOpenTime;
+
+// The lines of a menu text: 0 when empty, else one more than its line feeds.
+uint32_t QdButtonCountTextLines(QdStringRef text);
 
 class QdButton : public QdControl {
  public:
@@ -214,6 +218,19 @@ class QdButton : public QdControl {
   // text split at line feeds into tabs.
   void splitTabs();
 
+  // The fields of menu buttons (button_combo.cpp): a combo box's entry field while it is open,
+  // and the list stack of combo boxes and of option menus under the Windows 95 look.
+  bool isComboBox() const;
+  void createEntryField();
+  // Takes the field's text into the label, then closes and deletes the field.
+  void destroyEntryField();
+  void syncComboText();
+  void setEntryFieldText(QdStringRef value);
+  void setRectangle(const QdRectangle &rectangle) override;
+  bool buildListMenu();
+  // The list field of a list stack, or null.
+  QdField *getListField() const;
+
   // Menu tracking (button_tracking.cpp).
   void openMenu(bool grab);
   void closeMenu(bool keepFocus, bool disarm);
@@ -276,6 +293,7 @@ class QdButton : public QdControl {
   QdIoStatus load(QdFileHandle *stream, QdStackFileReader &reader);
 
   QdButtonIcons *icons = nullptr;
+  QdField *entryField = nullptr;
   QdAutoRef<QdStringRef> label;
   QdAutoRef<QdNameRef> menuName;
   QdAutoRef<QdStringRef> text;
@@ -315,6 +333,7 @@ class QdButton : public QdControl {
   void pressInBrowse();
   void releaseInBrowse(bool outside);
   bool mouseInButton() const;
+  bool mouseInEntryField() const;
   void freeBuiltStack(QdStack *stack);
   bool menuMouseDown(uint16_t button);
   bool menuMouseUp(uint16_t button, bool release);

@@ -247,8 +247,12 @@ void GetMenuMode(QdExecContext *, void *reference, void *r_value) {
 
 void SetMenuMode(QdExecContext *, void *reference, const void *value) {
   QdButton *button = Self(reference);
-  button->freeMenu(false);
+  if (button->entryField != nullptr)
+    button->destroyEntryField();
+  else
+    button->freeMenu(false);
   button->menuMode = uint8_t(*static_cast<const uint32_t *>(value));
+  if (button->isComboBox()) button->createEntryField();
   if (button->menuMode == kQdButtonMenuTabbed && button->isMenuButton()) button->splitTabs();
   button->layerRedrawAll();
 }

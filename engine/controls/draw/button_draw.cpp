@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/image/image.h"
+#include "engine/text/text.h"
 
 namespace {
 
@@ -166,6 +167,14 @@ bool QdButton::draw(QdDrawContext *dc, const QdRectangle &dirty, bool isolated, 
     r.width = uint16_t(std::max<int32_t>(0, int32_t(r.width) - by));
     r.height = uint16_t(std::max<int32_t>(0, int32_t(r.height) - by));
   }
+  // 4. A combo box with its entry field: the frame, then the field draws itself.
+  if (entryField != nullptr) {
+    QdButtonDrawComboFrame(this, dc, r);
+    entryField->draw(dc, dirty, false, false);
+    if (!isolated) dc->end();
+    return true;
+  }
+
   // 5. The centre.
   const int32_t cx = r.x + leftMargin + ((int32_t(r.width) - leftMargin - rightMargin) >> 1);
   const int32_t cy = r.y + topMargin + ((int32_t(r.height) - topMargin - bottomMargin) >> 1);
@@ -431,7 +440,6 @@ bool QdButton::draw(QdDrawContext *dc, const QdRectangle &dirty, bool isolated, 
   }
   // 15. The icon, centred, when nothing placed it yet.
   if (!iconDrawn && showIcon && icon != nullptr) icon->drawCenteredAt(dc, ix + P, iy + P, hilited);
-  (void)dirty;
   // 16. The layer ends.
   if (!isolated) dc->end();
   return true;
