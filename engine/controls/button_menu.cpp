@@ -321,8 +321,9 @@ class ButtonMenuItemServices : public QdMenuItemServices {
   bool getFieldSelection(QdObject *object, QdStringRef *r_text, uint16_t *r_line) override {
     if (object == nullptr || object->getChunkType() != kQdChunkTypeField) return false;
     QdField *field = static_cast<QdField *>(object);
-    const uint32_t line = field->getFirstHilitedLine();
-    if (line == 0) return false;
+    const std::vector<uint32_t> lines = field->getHilitedLines();
+    if (lines.empty()) return false;
+    const uint32_t line = lines.front();
     QdStringRef text = field->getSelectedText();
     if (text == nullptr) return false;
     *r_text = text;

@@ -305,8 +305,7 @@ TEST_F(ButtonMenuTest, AComboBoxEditsItsLabelInItsEntryField) {
   QdStack *list = static_cast<QdStack *>(combo->menuStack.get());
   const int32_t textHeight = int32_t(QdButtonFontAscent(combo) + QdButtonFontDescent(combo));
   gDispatch->mouseMoveInStack(list, 10, 8 + 2 * textHeight + textHeight / 2);
-  const uint32_t third = 3;
-  combo->getListField()->setHilitedLines(&third, 1, false);
+  EXPECT_EQ(combo->getListField()->getHilitedLines(), std::vector<uint32_t>{3});
   gEventTime = 2000;
   combo->state |= kQdObjectStatePressed;
   Log();
