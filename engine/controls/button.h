@@ -126,9 +126,8 @@ class QdButtonPickCallback {
 extern uint8_t gButtonPressHilite;
 // The tab under the mouse at the press of a tabbed button (0-based; 0xFFFF none).
 extern uint16_t gButtonPressTab;
-// The button whose menu is popped up, the number of menus open, and when the last menu was
+// The number of menus open, and when the last menu was
 // opened by a press (event time, milliseconds).
-extern QdObjectHandle gButtonMenuOwner;
 extern uint8_t gButtonMenuDepth;
 extern uint32_t gButtonMenuOpenTime;
 

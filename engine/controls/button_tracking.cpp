@@ -11,7 +11,6 @@
 #include "engine/controls/draw/button_draw.h"
 #include "engine/text/text.h"
 
-QdObjectHandle gButtonMenuOwner;
 uint8_t gButtonMenuDepth = 0;
 uint32_t gButtonMenuOpenTime = 0;
 
@@ -59,7 +58,7 @@ void QdButton::openMenu(bool grab) {
   if (menu == nullptr || own == nullptr) return;
   state |= kQdButtonStateArmed | kQdButtonStateMenuOpen;
   resetIcon();
-  if (!gButtonMenuOwner.isValid()) gButtonMenuOwner = QdObjectHandle(this);
+  if (!gMenuObject.isValid()) gMenuObject = QdObjectHandle(this);
   menuDepth = ++gButtonMenuDepth;
   // Pulldowns and option menus open below the button, cascades beside it, popups at the mouse.
   QdRectangle at = menu->rect;
@@ -117,7 +116,7 @@ void QdButton::closeMenu(bool keepFocus, bool disarm) {
   state &= ~(kQdButtonStateMenuOpen | kQdButtonStateLeftOpen);
   menuWindowMode = 0;
   if (gButtonMenuDepth > 0) --gButtonMenuDepth;
-  if (gButtonMenuOwner.refersTo(this)) gButtonMenuOwner.reset();
+  if (gMenuObject.refersTo(this)) gMenuObject.reset();
 }
 
 bool QdButton::popupMenu() {

@@ -225,6 +225,9 @@ TEST_F(ButtonMenuTest, ThePopupCommandOpensAButtonsMenuAtTheMouse) {
   Run(popup);
   ASSERT_TRUE(menu->getStateFlag(kQdButtonStateMenuOpen));
   EXPECT_EQ(Global("gOut"), "button \"Pick\"");
+  // The menu object names the same button while its menu is open.
+  Run("global gOut\nput the short name of the menuObject into gOut");
+  EXPECT_EQ(Global("gOut"), "Pick");
   EXPECT_EQ(gMouseX, 30);
   EXPECT_EQ(gMouseY, 40);
   QdStack *shown = static_cast<QdStack *>(menu->menuStack.get());
