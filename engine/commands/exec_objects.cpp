@@ -226,13 +226,17 @@ static QdControl *FinishCreatedControl(QdExecContext &ctx, QdControl *copy, QdSt
   return copy;
 }
 
-// A control of a kind a library above registered: a copy of a new object of its class, which
-// gives the kind's defaults, centred on the card. Kinds without a class in this build fail
+// A control of a kind a library above registered: a copy of the kind's template, which gives
+// the kind's defaults, centred on the card. Kinds without a class in this build fail
 // naming the kind; an unnamed kind makes nothing.
 static QdControl *CreateRegisteredControl(QdExecContext &ctx, QdStringRef name, uint32_t type,
                                           QdObject *container, bool invisible) {
-  QdControl *pattern =
-      KindWord(type) != nullptr ? QdRecordClassCreateControl(QdChunkType(type)) : nullptr;
+  // A copy of the kind's template, which scripts may have changed, else a new object.
+  QdObject *model = KindWord(type) != nullptr ? QdTemplateObjectGet(QdChunkType(type)) : nullptr;
+  QdControl *model_control = model != nullptr ? model->asControl() : nullptr;
+  QdControl *pattern = model_control != nullptr ? model_control->clone(false, 0, false)
+                       : KindWord(type) != nullptr ? QdRecordClassCreateControl(QdChunkType(type))
+                                                   : nullptr;
   if (pattern == nullptr) {
     if (const char *kind = KindWord(type)) FailMissingKind(ctx, kind);
     return nullptr;

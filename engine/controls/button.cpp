@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "engine/app/app.h"
+#include "engine/image/image.h"
+#include "engine/text/text.h"
 
 namespace {
 
@@ -156,9 +158,11 @@ QdButtonStyle QdButton::getStyle() {
 void QdButton::setStyle(QdButtonStyle style) {
   flags &= ~(kQdButtonFlagStyleMask | kQdObjectFlagShowBorder | kQdObjectFlagOpaque |
              kQdObjectFlagShadow | kQdButtonFlagAlignMask);
+  destroyEntryField();
   const StyleRow row = StyleFlags(style);
   flags |= row.bits | row.flags;
   if (style == kQdButtonStyleRadioButton) flags &= ~kQdButtonFlagSharedHilite;
+  if (isComboBox()) createEntryField();
   if (isMenuButton() && menuMode == kQdButtonMenuTabbed && openCount != 0) splitTabs();
   resetLayer();
   layerRedrawAll();
@@ -179,7 +183,9 @@ uint32_t QdButton::open() {
       if (QdCard *card = getOpenCard()) card->setDefaultButton(this);
     }
     installMnemonic();
-    if (isMenuButton() && menuMode == kQdButtonMenuTabbed)
+    if (isComboBox())
+      createEntryField();
+    else if (isMenuButton() && menuMode == kQdButtonMenuTabbed)
       splitTabs();
     else if (menuMode != kQdButtonMenuComboBox && menuMode != kQdButtonMenuPopup &&
              menuMode != kQdButtonMenuOption && menuMode != kQdButtonMenuCascade)
@@ -200,6 +206,10 @@ uint32_t QdButton::close() {
     tabs.clear();
     closeMenu(true, true);
     freeMenu(false);
+    if (entryField != nullptr) {
+      QdUndoListRemoveObject(&gUndoList, entryField);
+      destroyEntryField();
+    }
     gOpenStacks.removeAccelerators(this, nullptr);
     mouseInside = false;
   }
@@ -355,6 +365,14 @@ void QdButton::resetIcon() {
   if (image != nullptr) icons->image = QdObjectHandle(image);
 }
 
+QdImage *QdButton::getIconImage() const {
+  if (icons == nullptr) return nullptr;
+  QdObject *image = icons->image.get();
+  return image != nullptr && image->getChunkType() == kQdChunkTypeImage
+             ? static_cast<QdImage *>(image)
+             : nullptr;
+}
+
 void QdButton::setIconId(uint32_t index, uint32_t id) {
   if (index > kQdButtonIconHover) return;
   if (icons == nullptr) icons = new QdButtonIcons;
@@ -387,6 +405,8 @@ bool QdButton::imageChanged(QdObject *image, bool deleted) {
 // Mnemonic and accelerator.
 
 QdAutoRef<QdStringRef> QdButton::getLabelOrName() const {
+  // A combo box's label is what its entry field holds.
+  const_cast<QdButton *>(this)->syncComboText();
   if (getFlag(kQdButtonFlagLabelSet) && label.get() != nullptr) return label;
   QdStringRef name_text = getName() != nullptr ? QdNameGetString(getName()) : kQdEmptyString;
   return QdAutoRef<QdStringRef>::Retained(name_text);
@@ -445,11 +465,13 @@ void QdButton::setDefault(bool on) {
 }
 
 void QdButton::setLabel(QdStringRef newLabel) {
+  syncComboText();
   if (label.get() != nullptr && newLabel != nullptr &&
       QdStringIsEqualTo(label.get(), newLabel, kQdStringOptionCompareExact))
     return;
   label = QdAutoRef<QdStringRef>::Retained(newLabel);
   setFlag(newLabel != nullptr && !QdStringIsEmpty(newLabel), kQdButtonFlagLabelSet);
+  setEntryFieldText(newLabel);
   removeMnemonic();
   installMnemonic();
   layerRedrawAll();

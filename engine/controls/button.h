@@ -110,6 +110,8 @@ struct QdButtonCardHilite {
   bool hilite;
 };
 
+class QdField;
+class QdImage;
 class QdButton;
 
 // Consulted before "menuPick" is sent: true when it took the pick.
@@ -124,11 +126,13 @@ class QdButtonPickCallback {
 extern uint8_t gButtonPressHilite;
 // The tab under the mouse at the press of a tabbed button (0-based; 0xFFFF none).
 extern uint16_t gButtonPressTab;
-// The button whose menu is popped up, the number of menus open, and when the last menu was
+// The number of menus open, and when the last menu was
 // opened by a press (event time, milliseconds).
-extern QdObjectHandle gButtonMenuOwner;
 extern uint8_t gButtonMenuDepth;
 extern uint32_t gButtonMenuOpenTime;
+
+// The lines of a menu text: 0 when empty, else one more than its line feeds.
+uint32_t QdButtonCountTextLines(QdStringRef text);
 
 class QdButton : public QdControl {
  public:
@@ -170,6 +174,7 @@ class QdButton : public QdControl {
   // Drawing (draw/button_draw.cpp).
   bool draw(QdDrawContext *context, const QdRectangle &dirty, bool isolated, bool sprite) override;
   void getShape(QdObjectShape &r_shape) override;
+  void releaseShape(QdObjectShape &shape) override;
   // Whether a change of the pressed or armed state needs a redraw, and that redraw.
   void redrawForStateChange();
   void drawLabelLine(QdDrawContext *dc, float x, float y, float width, const QdRectangle &r,
@@ -198,6 +203,8 @@ class QdButton : public QdControl {
   // Icons.
   void resetIcon();
   uint32_t getIconId(uint32_t index) const { return icons != nullptr ? icons->ids[index] : 0; }
+  // The image shown for the current state, or null.
+  QdImage *getIconImage() const;
   // Stores the id of the index; every id 0 frees the record and turns showIcon off.
   void setIconId(uint32_t index, uint32_t id);
   bool imageChanged(QdObject *image, bool deleted) override;
@@ -209,6 +216,19 @@ class QdButton : public QdControl {
   void freeMenu(bool force);
   // text split at line feeds into tabs.
   void splitTabs();
+
+  // The fields of menu buttons (button_combo.cpp): a combo box's entry field while it is open,
+  // and the list stack of combo boxes and of option menus under the Windows 95 look.
+  bool isComboBox() const;
+  void createEntryField();
+  // Takes the field's text into the label, then closes and deletes the field.
+  void destroyEntryField();
+  void syncComboText();
+  void setEntryFieldText(QdStringRef value);
+  void setRectangle(const QdRectangle &rectangle) override;
+  bool buildListMenu();
+  // The list field of a list stack, or null.
+  QdField *getListField() const;
 
   // Menu tracking (button_tracking.cpp).
   void openMenu(bool grab);
@@ -272,6 +292,7 @@ class QdButton : public QdControl {
   QdIoStatus load(QdFileHandle *stream, QdStackFileReader &reader);
 
   QdButtonIcons *icons = nullptr;
+  QdField *entryField = nullptr;
   QdAutoRef<QdStringRef> label;
   QdAutoRef<QdNameRef> menuName;
   QdAutoRef<QdStringRef> text;
@@ -311,6 +332,7 @@ class QdButton : public QdControl {
   void pressInBrowse();
   void releaseInBrowse(bool outside);
   bool mouseInButton() const;
+  bool mouseInEntryField() const;
   void freeBuiltStack(QdStack *stack);
   bool menuMouseDown(uint16_t button);
   bool menuMouseUp(uint16_t button, bool release);

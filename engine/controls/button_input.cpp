@@ -5,6 +5,7 @@
 
 #include "engine/app/app.h"
 #include "engine/controls/button.h"
+#include "engine/text/text.h"
 
 namespace {
 
@@ -22,6 +23,13 @@ void SendButtonNumber(QdObject *object, QdNameRef message, uint16_t button) {
 }
 
 }  // namespace
+
+bool QdButton::mouseInEntryField() const {
+  if (entryField == nullptr) return false;
+  const QdRectangle &r = entryField->rect;
+  return lastMouseX >= r.x && lastMouseX < r.x + int32_t(r.width) && lastMouseY >= r.y &&
+         lastMouseY < r.y + int32_t(r.height);
+}
 
 bool QdButton::mouseInButton() const {
   return lastMouseX >= rect.x && lastMouseX < rect.x + int32_t(rect.width) &&
@@ -48,6 +56,7 @@ void QdButton::takeKeyFocus() {
         setStateFlag(true, kQdButtonStateDrawnDefault);
     }
   }
+  if (entryField != nullptr) entryField->takeKeyFocus();
   if (!(isMenuButton() && menuMode == kQdButtonMenuTabbed)) layerOutsetChanged(outset);
   QdObjectSendMessage(this, gNameFocusIn);
 }
@@ -73,6 +82,11 @@ void QdButton::releaseKeyFocus() {
     state &= ~kQdObjectStatePressed;
   state &= ~(kQdObjectStateFocused | kQdButtonStateArmed);
   resetIcon();
+  if (entryField != nullptr) {
+    entryField->takeKeyFocus();
+    entryField->releaseKeyFocus();
+    entryField->unselect(false, false);
+  }
   if (getStateFlag(kQdButtonStateDrawnDefault) && !getFlag(kQdButtonFlagDefault))
     state &= ~kQdButtonStateDrawnDefault;
   layerOutsetChanged(outset);
@@ -93,6 +107,10 @@ int32_t QdButton::getFocusBorderWidth() const {
 // Keys.
 
 bool QdButton::keyDown(QdStringRef text_, uint32_t key) {
+  // A combo box's keys edit its entry field; Down still opens the list.
+  if (entryField != nullptr && !getStateFlag(kQdButtonStateMenuOpen) && key != kQdKeyDown &&
+      entryField->keyDown(text_, key))
+    return true;
   if (QdObject::keyDown(text_, key)) return true;
   if (getStateFlag(kQdButtonStateMenuOpen)) return menuKeyDown(text_, key);
   const bool focused = getStateFlag(kQdObjectStateFocused);
@@ -115,6 +133,7 @@ bool QdButton::keyDown(QdStringRef text_, uint32_t key) {
 }
 
 bool QdButton::keyUp(QdStringRef text_, uint32_t key) {
+  if (entryField != nullptr && entryField->keyUp(text_, key)) return true;
   return QdObject::keyUp(text_, key);
 }
 
@@ -209,6 +228,12 @@ bool QdButton::mouseDown(uint16_t button) {
   }
   state |= kQdObjectStatePressed;
   const uint32_t tool = getEffectiveTool();
+  // In the browse tool a press on a combo box's text edits it; the arrow opens the list.
+  if (button == 1 && tool == kQdToolNumberBrowse && mouseInEntryField()) {
+    state |= kQdButtonStatePressToEntry;
+    entryField->mouseDown(button);
+    return true;
+  }
   const bool menuPress = hasMenu() && (menuMouseButton == 0 || menuMouseButton == button);
   if (menuPress) return menuMouseDown(button);
   if (button != 1) {
@@ -242,6 +267,10 @@ bool QdButton::mouseMove(int32_t x, int32_t y) {
   if (tool == kQdToolNumberBrowse || tool == kQdToolNumberHelp) recordMove(x, y);
   const bool inside = mouseInButton();
   QdObjectHandle self(this);
+  if (entryField != nullptr && (tool == kQdToolNumberBrowse || tool == kQdToolNumberHelp)) {
+    entryField->mouseMove(x, y);
+    if (!self.isValid()) return true;
+  }
   if (getFlag(kQdButtonFlagAutoArm)) {
     if (inside) {
       if (!isArmed()) {
@@ -287,6 +316,7 @@ bool QdButton::mouseMove(int32_t x, int32_t y) {
 
 void QdButton::releaseMouseFocus() {
   QdObjectHandle self(this);
+  if (entryField != nullptr) entryField->releaseMouseFocus();
   if (getFlag(kQdButtonFlagAutoArm) && isArmed()) {
     state &= ~kQdButtonStateArmed;
     mouseInside = false;
@@ -365,6 +395,12 @@ bool QdButton::mouseUp(uint16_t button, bool release) {
   QdObjectHandle self(this);
   const uint32_t tool = getEffectiveTool();
   if (!QdStackEventButtonIsDown(button) || button == 0) state &= ~kQdObjectStatePressed;
+  // A press that went to the entry field is released there.
+  if (getStateFlag(kQdButtonStatePressToEntry) && entryField != nullptr) {
+    state &= ~(kQdButtonStatePressToEntry | kQdObjectStatePressed);
+    entryField->mouseUp(button, release);
+    return true;
+  }
   if ((state & kQdControlStateGrabbed) != 0) {
     state &= ~kQdControlStateGrabbed;
     if (getFlag(kQdButtonFlagAutoHilite))
@@ -415,9 +451,17 @@ bool QdButton::mouseUp(uint16_t button, bool release) {
 }
 
 bool QdButton::doubleDown(uint16_t button) {
+  if (getEffectiveTool() == kQdToolNumberBrowse && mouseInEntryField()) {
+    state |= kQdButtonStatePressToEntry;
+    return entryField->doubleDown(button);
+  }
   return QdControl::doubleDown(button);
 }
 
 bool QdButton::doubleUp(uint16_t button) {
+  if (getStateFlag(kQdButtonStatePressToEntry) && entryField != nullptr) {
+    state &= ~kQdButtonStatePressToEntry;
+    return entryField->doubleUp(button);
+  }
   return QdControl::doubleUp(button);
 }

@@ -7,6 +7,7 @@
 
 #include "engine/controls/button.h"
 #include "engine/controls/draw/button_draw.h"
+#include "engine/text/text.h"
 #include "engine/controls/menu_string.h"
 #include "engine/script/script.h"
 
@@ -225,12 +226,11 @@ bool QdButton::findMenu(bool keep) {
     splitTabs();
     return false;
   }
-  // The lists of combo boxes and of option menus under the Windows 95 look are fields, which
-  // wait for the field control.
+  if (menuStack.isValid()) return true;
+  // Combo boxes and option menus under the Windows 95 look list their lines in a field.
   if (menuMode == kQdButtonMenuComboBox ||
       (menuMode == kQdButtonMenuOption && gLookAndFeel == kQdLookWindows95))
-    return false;
-  if (menuStack.isValid()) return true;
+    return buildListMenu();
   uint32_t itemFlags = kItemFlags | (flags & kQdObjectFlagDisabled);
   const uint32_t length = QdStringGetLength(text.get());
   for (uint32_t i = 0; i < length; ++i) {
@@ -315,6 +315,19 @@ class ButtonMenuItemServices : public QdMenuItemServices {
     QdButton *button = static_cast<QdButton *>(object);
     QdStringRef text = button->text.get() != nullptr ? button->text.get() : kQdEmptyString;
     *r_text = static_cast<QdStringRef>(QdValueRetain(text));
+    return true;
+  }
+  // The pick of a list is the text of its first hilited line.
+  bool getFieldSelection(QdObject *object, QdStringRef *r_text, uint16_t *r_line) override {
+    if (object == nullptr || object->getChunkType() != kQdChunkTypeField) return false;
+    QdField *field = static_cast<QdField *>(object);
+    const std::vector<uint32_t> lines = field->getHilitedLines();
+    if (lines.empty()) return false;
+    const uint32_t line = lines.front();
+    QdStringRef text = field->getSelectedText();
+    if (text == nullptr) return false;
+    *r_text = text;
+    *r_line = uint16_t(std::min<uint32_t>(line, UINT16_MAX));
     return true;
   }
   bool activateButton(QdObject *object, uint32_t key) override {

@@ -8,6 +8,7 @@
 #include "engine/controls/button.h"
 #include "engine/controls/draw/button_draw.h"
 #include "engine/controls/menu_string.h"
+#include "engine/image/image.h"
 #include "engine/properties/properties.h"
 #include "engine/script/script.h"
 
@@ -173,8 +174,11 @@ void SetIcon(QdExecContext *, void *reference, const void *value) {
   QdButton *button = Self(reference);
   const IconValue &icon = *static_cast<const IconValue *>(value);
   uint32_t id = icon.id;
-  // Images are found by name through the image control; a name that finds none gives 0.
-  if (icon.kind == 1) id = 0;
+  // A name is the image of that name as the button sees it; one that finds none gives 0.
+  if (icon.kind == 1) {
+    QdObject *image = gPatternImages->resolveImageByName(button, icon.name);
+    id = image != nullptr ? image->getId() : 0;
+  }
   button->setIconId(kIndex, id);
 }
 
@@ -243,8 +247,12 @@ void GetMenuMode(QdExecContext *, void *reference, void *r_value) {
 
 void SetMenuMode(QdExecContext *, void *reference, const void *value) {
   QdButton *button = Self(reference);
-  button->freeMenu(false);
+  if (button->entryField != nullptr)
+    button->destroyEntryField();
+  else
+    button->freeMenu(false);
   button->menuMode = uint8_t(*static_cast<const uint32_t *>(value));
+  if (button->isComboBox()) button->createEntryField();
   if (button->menuMode == kQdButtonMenuTabbed && button->isMenuButton()) button->splitTabs();
   button->layerRedrawAll();
 }
@@ -541,13 +549,29 @@ void QdButton::setText(QdStringRef newText) {
   if (labelChanged || (isMenuButton() && menuMode == kQdButtonMenuTabbed)) layerRedrawAll();
 }
 
+namespace {
+
+// With showIcon and icons the formatted size holds at least the icon's image, reset first.
+QdImage *FormattedIcon(QdButton *button) {
+  if (!button->getFlag(kQdButtonFlagShowIcon) || !button->getFlag(kQdButtonFlagHasIcons))
+    return nullptr;
+  button->resetIcon();
+  return button->getIconImage();
+}
+
+}  // namespace
+
 int32_t QdButton::getFormattedSize(bool height) {
   if (openCount == 0) return 0;
   const float ascent = QdButtonFontAscent(this), descent = QdButtonFontDescent(this);
   if (height) {
     int32_t h = int32_t(ascent + descent) + topMargin + bottomMargin;
-    if (isCheckOrRadio()) h = std::max(h, kQdButtonMarkWidth);
-    if (isMenuButton() && menuMode == kQdButtonMenuTabbed) h += 8;
+    if (QdImage *image = FormattedIcon(this)) {
+      h = std::max<int32_t>(h, image->rect.height);
+    } else {
+      if (isCheckOrRadio()) h = std::max(h, kQdButtonMarkWidth);
+      if (isMenuButton() && menuMode == kQdButtonMenuTabbed) h += 8;
+    }
     return h;
   }
   if (isMenuButton() && menuMode == kQdButtonMenuTabbed) return getTabsWidth();
@@ -565,6 +589,7 @@ int32_t QdButton::getFormattedSize(bool height) {
     }
     width += leftMargin + rightMargin;
   }
+  if (QdImage *image = FormattedIcon(this)) return std::max<int32_t>(width, image->rect.width);
   if (isCheckOrRadio()) width += kQdButtonMarkWidth + leftMargin;
   if (isMenuButton() && menuMode == kQdButtonMenuOption) width += 18;
   if (isMenuButton() && menuMode == kQdButtonMenuCascade) width += rect.height;

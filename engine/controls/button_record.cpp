@@ -51,6 +51,7 @@ bool StringIsSet(const QdAutoRef<QdStringRef> &string) {
 }  // namespace
 
 QdIoStatus QdButton::save(QdFileHandle *stream, uint32_t part, bool force, uint32_t version) {
+  syncComboText();
   const bool margins_default = leftMargin == kQdControlDefaultMargin && rightMargin == leftMargin &&
                                topMargin == leftMargin && bottomMargin == leftMargin;
   setFlag(margins_default, kQdButtonFlagDefaultMargins);

@@ -9,8 +9,8 @@
 #include "engine/app/app.h"
 #include "engine/controls/button.h"
 #include "engine/controls/draw/button_draw.h"
+#include "engine/text/text.h"
 
-QdObjectHandle gButtonMenuOwner;
 uint8_t gButtonMenuDepth = 0;
 uint32_t gButtonMenuOpenTime = 0;
 
@@ -40,14 +40,6 @@ QdAutoRef<QdStringRef> LineOf(QdStringRef text, uint32_t n) {
   return QdAutoRef<QdStringRef>(copy);
 }
 
-uint32_t CountLines(QdStringRef text) {
-  if (text == nullptr || QdStringIsEmpty(text)) return 0;
-  uint32_t lines = 1;
-  for (uint32_t i = 0; i < QdStringGetLength(text); ++i)
-    if (QdStringGetCharAtIndex(text, i) == '\n') ++lines;
-  return lines;
-}
-
 bool IsEmpty(QdStringRef text) {
   return text == nullptr || QdStringIsEmpty(text);
 }
@@ -66,7 +58,7 @@ void QdButton::openMenu(bool grab) {
   if (menu == nullptr || own == nullptr) return;
   state |= kQdButtonStateArmed | kQdButtonStateMenuOpen;
   resetIcon();
-  if (!gButtonMenuOwner.isValid()) gButtonMenuOwner = QdObjectHandle(this);
+  if (!gMenuObject.isValid()) gMenuObject = QdObjectHandle(this);
   menuDepth = ++gButtonMenuDepth;
   // Pulldowns and option menus open below the button, cascades beside it, popups at the mouse.
   QdRectangle at = menu->rect;
@@ -87,6 +79,13 @@ void QdButton::openMenu(bool grab) {
   }
   if (menuMode == kQdButtonMenuOption && gLookAndFeel != kQdLookWindows95)
     menu->setMenuItemOffset(menuHistory, rect.height / 2);
+  // An option list built from the text shows the current line hilited.
+  if (menuMode == kQdButtonMenuOption && !IsEmpty(text.get())) {
+    if (QdField *list = getListField()) {
+      const uint32_t line = menuHistory;
+      list->setHilitedLines(&line, 1, true);
+    }
+  }
   menu->openWindow(at, QdStackMode(windowMode), own, 0, 0);
   (void)grab;
   // Opened from the keyboard (or left open by a click), the first item takes the focus.
@@ -117,7 +116,7 @@ void QdButton::closeMenu(bool keepFocus, bool disarm) {
   state &= ~(kQdButtonStateMenuOpen | kQdButtonStateLeftOpen);
   menuWindowMode = 0;
   if (gButtonMenuDepth > 0) --gButtonMenuDepth;
-  if (gButtonMenuOwner.refersTo(this)) gButtonMenuOwner.reset();
+  if (gMenuObject.refersTo(this)) gMenuObject.reset();
 }
 
 bool QdButton::popupMenu() {
@@ -313,7 +312,7 @@ void QdButton::setMenuHistoryValue(uint16_t n) {
 
 void QdButton::setMenuHistory(int32_t n) {
   if (IsEmpty(text.get())) return;
-  const uint32_t count = CountLines(text.get());
+  const uint32_t count = QdButtonCountTextLines(text.get());
   if (count == 0) return;
   const uint16_t clamped = uint16_t(n < 2 ? 1 : (uint32_t(n) > count ? count : uint32_t(n)));
   const uint16_t previous = menuHistory;
@@ -342,6 +341,7 @@ bool QdButton::updateLabelFromMenuHistory() {
     const bool changed = !IsEmpty(label.get());
     label = QdAutoRef<QdStringRef>::Retained(kQdEmptyString);
     flags &= ~kQdButtonFlagLabelSet;
+    setEntryFieldText(kQdEmptyString);
     return changed;
   }
   QdAutoRef<QdStringRef> line = LineOf(text.get(), menuHistory);
@@ -353,6 +353,7 @@ bool QdButton::updateLabelFromMenuHistory() {
                        !QdStringIsEqualTo(label.get(), line.get(), kQdStringOptionCompareExact);
   label = line;
   flags |= kQdButtonFlagLabelSet;
+  setEntryFieldText(line.get());
   return changed;
 }
 

@@ -489,16 +489,22 @@ void QdImage::getShape(QdObjectShape &r_shape) {
   if (getFlag(kQdObjectFlagShowBorder) || focus_border || rep == nullptr ||
       rep->getType() == kQdImageRepTypeVector)
     return;
+  getShapeAt(rect.x, rect.y, r_shape);
+}
+
+void QdImage::getShapeAt(int32_t x, int32_t y, QdObjectShape &r_shape) {
+  r_shape.bounds = {int16_t(x), int16_t(y), rect.width, rect.height};
   QdImageBitmap *bitmap = nullptr;
-  if (!lockBitmap(&bitmap, true, true)) return;
-  if (bitmap->hasTransparency) {
-    r_shape.kind = 2;
-    r_shape.maskX = rect.x, r_shape.maskY = rect.y;
-    r_shape.mask = QdImageBitmapGetRaster(bitmap, true);
-    r_shape.scale = 1.0f;
-    return;
+  if (lockBitmap(&bitmap, true, true)) {
+    if (bitmap->hasTransparency) {
+      r_shape.kind = 2;
+      r_shape.maskX = int16_t(x), r_shape.maskY = int16_t(y);
+      r_shape.mask = QdImageBitmapGetRaster(bitmap, true);
+      r_shape.scale = 1.0f;
+      return;
+    }
+    unlockBitmap(bitmap);
   }
-  unlockBitmap(bitmap);
   r_shape.kind = 1;
 }
 

@@ -94,6 +94,10 @@ class QdImage : public QdControl {
   void select() override;
   void deselect() override;
   void getShape(QdObjectShape &r_shape) override;
+  // The shape of the current frame with its top-left corner at (x, y): the alpha mask (kind 2,
+  // the bitmap locked until releaseShape) when the picture has transparency, else exactly its
+  // rectangle (kind 1).
+  void getShapeAt(int32_t x, int32_t y, QdObjectShape &r_shape);
   void releaseShape(QdObjectShape &shape) override;
   bool recomputeFonts(QdFont *, bool) override { return false; }
   bool draw(QdDrawContext *context, const QdRectangle &dirty, bool isolated, bool sprite) override;

@@ -28,6 +28,13 @@ class ImagePatternImages : public QdPatternImages {
     return gDispatch != nullptr ? gDispatch->findObjectById(kQdChunkTypeImage, id) : nullptr;
   }
 
+  QdObject *resolveImageByName(QdObject *object, QdStringRef name) override {
+    if (object == nullptr || name == nullptr || QdStringIsEmpty(name)) return nullptr;
+    QdObject *stack_object = object->findStack();
+    QdStack *stack = stack_object != nullptr ? stack_object->asStack() : nullptr;
+    return stack != nullptr ? stack->findObjectByIdName(kQdChunkTypeImage, name) : nullptr;
+  }
+
   bool lockPattern(QdObject *object, QdPattern *&r_pattern) override {
     QdImage *image = AsImage(object);
     if (image == nullptr) return false;

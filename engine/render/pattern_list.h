@@ -16,6 +16,9 @@ class QdPatternImages {
  public:
   virtual ~QdPatternImages() = default;
   virtual QdObject *resolveImageById(QdObject *object, uint32_t id) { return nullptr; }
+  // The image a name gives as the object sees it: a whole number tries the id first, then the
+  // names of the object's stack and its substacks.
+  virtual QdObject *resolveImageByName(QdObject *object, QdStringRef name) { return nullptr; }
   virtual bool lockPattern(QdObject *image, QdPattern *&r_pattern) { return false; }
   // The image's current frame at the size (premultiplied ARGB), lent until unlockBitmap; false
   // when it cannot be drawn at that size.

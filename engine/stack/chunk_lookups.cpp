@@ -14,11 +14,23 @@
 #include "engine/stack/record_class.h"
 #include "engine/stack/reference_number.h"
 #include "engine/stack/selection.h"
+#include "engine/stack/stack_menu.h"
 #include "engine/stack/stack_object.h"
+#include "engine/stack/template_objects.h"
 #include "foundation/api/system.h"
 #include "platform/linux-system/linux_system.h"
 
 namespace {
+
+// The kinds of the template objects, in the order of their chunk sources.
+constexpr QdChunkType kTemplateKinds[] = {
+    kQdChunkTypeButton,    kQdChunkTypeCard,      kQdChunkTypeField,     kQdChunkTypeGroup,
+    kQdChunkTypeImage,     kQdChunkTypeGraphic,   kQdChunkTypeEps,       kQdChunkTypeScrollbar,
+    kQdChunkTypeAudioClip, kQdChunkTypeVideoClip, kQdChunkTypePlayer,    kQdChunkTypeStack,
+};
+static_assert(sizeof kTemplateKinds / sizeof kTemplateKinds[0] ==
+              kQdChunkSourceTemplateStack - kQdChunkSourceTemplateButton + 1);
+
 
 constexpr uint16_t kOrdinalRecent = 9;
 
@@ -321,9 +333,15 @@ class StackChunkLookup final : public QdChunkObjectLookup {
                gChunkPointerObjectFinder(ctx, source_kind, function_id, r_object);
       case kQdChunkSourceFunction:
         return findFunctionObject(ctx, function_id, r_object);
+      case kQdChunkSourceMenuObject:
+        object = gMenuObject.get();
+        break;
       default:
-        // The menu object and the template objects belong to the button and interface
-        // libraries, which make them; until then none of them exists.
+        if (source_kind >= kQdChunkSourceTemplateButton &&
+            source_kind <= kQdChunkSourceTemplateStack) {
+          object = QdTemplateObjectGet(kTemplateKinds[source_kind - kQdChunkSourceTemplateButton]);
+          break;
+        }
         return false;
     }
     if (object == nullptr) return false;

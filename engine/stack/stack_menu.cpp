@@ -34,6 +34,7 @@ bool IsUp(uint8_t state) {
 }  // namespace
 
 QdMenuItemServices *gMenuItemServices = &gDefaultMenuItemServices;
+QdObjectHandle gMenuObject;
 QdObjectHandle gStackMenuBar;
 bool gLockMenus = false;
 

@@ -31,6 +31,10 @@ constexpr int32_t kQdMenuPointerNowhere = -32767;
 // A control's state bit while it drags its own vertical scroll bar.
 constexpr uint32_t kQdControlStateDraggingScrollbar = 0x4000;
 
+// The button whose menu is open (the top one of a menu bar or cascade), while it lives: what
+// menuButton() and the menuObject name.
+extern QdObjectHandle gMenuObject;
+
 class QdMenuItemServices {
  public:
   virtual ~QdMenuItemServices() = default;

@@ -2,6 +2,8 @@
 // stacks, cards and groups copy. Start-up makes them and shutdown frees them.
 #pragma once
 
+#include "engine/object/object.h"
+
 class QdCard;
 
 // The card a stack's first card is copied from; null before start-up.
@@ -12,3 +14,11 @@ extern QdCard *gTemplateCard;
 void QdStackTemplatesCreate();
 // Frees the templates and empties their globals.
 void QdStackTemplatesDestroy();
+
+// The template object of a kind scripts name (templateButton ... templateStack), which new
+// objects of that kind copy: the stack, card and group templates, the one a library registered
+// for its kind, else a default object of the kind's record class made on first use. Null for a
+// kind this build has no class of, and before start-up.
+QdObject *QdTemplateObjectGet(QdChunkType type);
+// A library that keeps its kind's template itself (the field) answers it here.
+void QdTemplateObjectRegister(QdChunkType type, QdObject *(*get)());

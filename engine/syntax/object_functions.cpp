@@ -232,7 +232,7 @@ class QdStateFunction : public QdExpression {
       case kQdFunctionIdMenubutton: {
         // The name of the button whose menu is open, while it lives.
         QdStringRef name = nullptr;
-        QdObject *owner = gButtonMenuOwner.get();
+        QdObject *owner = gMenuObject.get();
         if (owner == nullptr || !owner->formatNameProperty(kQdPropertyName, 0, &name))
           name = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
         StoreString(r_value, name);

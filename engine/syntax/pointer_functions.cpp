@@ -124,13 +124,40 @@ void MouseClick(QdExecContext &, QdExecValue &r_value) {
   r_value.type = kQdExecValueTypeBool;
 }
 
-void FoundField(QdExecContext &ctx, QdExecValue &r_value) {
-  QdObject *field = gFoundField.get();
+// The field a handle holds (the last find's, the last click's), as "field N".
+template <QdObjectHandle *kField>
+void NumberedField(QdExecContext &ctx, QdExecValue &r_value) {
+  QdObject *field = kField->get();
   if (field == nullptr) {
     QdFunctionStoreEmpty(r_value);
     return;
   }
   QdFunctionStoreNumbered(ctx, field, "field %d", kQdPropertyIdNumber, r_value);
+}
+
+// What lies under the last click in the click field.
+template <QdField::PointerForm kForm>
+void AtClick(QdExecContext &, QdExecValue &r_value) {
+  auto *field = dynamic_cast<QdField *>(gClickField.get());
+  if (field == nullptr) {
+    QdFunctionStoreEmpty(r_value);
+    return;
+  }
+  QdExecValueSetValueRef(r_value, field->describePointer(kForm, true));
+}
+
+// What lies under the pointer in the field under it on the mouse stack's current card.
+template <QdField::PointerForm kForm>
+void AtMouse(QdExecContext &, QdExecValue &r_value) {
+  QdStack *stack = dynamic_cast<QdStack *>(gMouseStack.get());
+  QdCard *card = stack != nullptr ? stack->currentCard : nullptr;
+  QdObject *control = card != nullptr ? card->getMouseControl() : nullptr;
+  auto *field = dynamic_cast<QdField *>(control);
+  if (field == nullptr) {
+    QdFunctionStoreEmpty(r_value);
+    return;
+  }
+  QdExecValueSetValueRef(r_value, field->describePointer(kForm, false));
 }
 
 // The found text and its chunk, line and location, from the field holding it.
@@ -297,12 +324,12 @@ const StateRow kStateRows[] = {
     {kQdFunctionIdClickv, ClickV},
     {kQdFunctionIdClickloc, ClickLoc},
     {kQdFunctionIdClickstack, ClickStack},
-    {kQdFunctionIdClickchar, Empty},
-    {kQdFunctionIdClickcharchunk, Empty},
-    {kQdFunctionIdClickchunk, Empty},
-    {kQdFunctionIdClickline, Empty},
-    {kQdFunctionIdClicktext, Empty},
-    {kQdFunctionIdClickfield, Empty},
+    {kQdFunctionIdClickchar, AtClick<QdField::kPointerCharText>},
+    {kQdFunctionIdClickcharchunk, AtClick<QdField::kPointerCharChunk>},
+    {kQdFunctionIdClickchunk, AtClick<QdField::kPointerWordChunk>},
+    {kQdFunctionIdClickline, AtClick<QdField::kPointerLineChunk>},
+    {kQdFunctionIdClicktext, AtClick<QdField::kPointerWordText>},
+    {kQdFunctionIdClickfield, NumberedField<&gClickField>},
     {kQdFunctionIdMouseh, MouseH},
     {kQdFunctionIdMousev, MouseV},
     {kQdFunctionIdMouseloc, MouseLoc},
@@ -310,12 +337,12 @@ const StateRow kStateRows[] = {
     {kQdFunctionIdMousecontrol, MouseControl},
     {kQdFunctionIdMousecolor, MouseColor},
     {kQdFunctionIdMouseclick, MouseClick},
-    {kQdFunctionIdMousechar, Empty},
-    {kQdFunctionIdMousecharchunk, Empty},
-    {kQdFunctionIdMousechunk, Empty},
-    {kQdFunctionIdMouseline, Empty},
-    {kQdFunctionIdMousetext, Empty},
-    {kQdFunctionIdFoundfield, FoundField},
+    {kQdFunctionIdMousechar, AtMouse<QdField::kPointerCharText>},
+    {kQdFunctionIdMousecharchunk, AtMouse<QdField::kPointerCharChunk>},
+    {kQdFunctionIdMousechunk, AtMouse<QdField::kPointerWordChunk>},
+    {kQdFunctionIdMouseline, AtMouse<QdField::kPointerLineChunk>},
+    {kQdFunctionIdMousetext, AtMouse<QdField::kPointerWordText>},
+    {kQdFunctionIdFoundfield, NumberedField<&gFoundField>},
     {kQdFunctionIdFoundtext, Found<&QdField::getFoundText>},
     {kQdFunctionIdFoundchunk, Found<&QdField::getFoundChunk>},
     {kQdFunctionIdFoundline, Found<&QdField::getFoundLine>},

@@ -313,6 +313,24 @@ class QdField : public QdControl, public QdParagraphOwner {
   uint32_t getFirstHilitedLine();
   std::vector<uint32_t> getHilitedLines();
   void setHilitedLines(const uint32_t *numbers, uint32_t count, bool scroll);
+  // A menu list hilites the line under a point inside its text area, and only that line.
+  void hiliteLineAtPoint(int32_t x, int32_t y);
+
+  // Under the last click or the pointer (field_pointer.cpp).
+  enum PointerForm {
+    kPointerCharText,
+    kPointerCharChunk,
+    kPointerWordText,
+    kPointerWordChunk,
+    kPointerLineChunk,
+  };
+  // The character, word (or link) or line at a card point, in code units; a point below the
+  // last paragraph misses when asked.
+  bool locateAtPoint(int32_t x, int32_t y, bool wholeLine, bool words, bool belowCheck,
+                     bool includeBreak, int32_t *r_start, int32_t *r_end);
+  bool locateCharAtPointer(bool line, bool word, bool click, int32_t *r_start, int32_t *r_end);
+  // A new string: the text or chunk there, empty when nothing is there.
+  QdStringRef describePointer(PointerForm form, bool click);
   // Chunk descriptions, each a new string (empty when there is nothing to describe).
   QdStringRef formatCharChunk(int32_t from, int32_t to, bool inCharacters);
   QdStringRef formatLineChunk(int32_t from, int32_t to);

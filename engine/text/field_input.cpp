@@ -349,6 +349,10 @@ bool QdField::mouseMove(int32_t x, int32_t y) {
     return false;
   }
   if (getStateFlag(kQdFieldStateImporting)) return false;
+  constexpr uint32_t kMenuList =
+      kQdFieldFlagAutoArm | kQdFieldFlagLockText | kQdFieldFlagListBehavior;
+  if ((flags & kMenuList) == kMenuList && (x != lastMouseX || y != lastMouseY))
+    hiliteLineAtPoint(x, y);
   if (getStateFlag(kQdFieldStateSelecting) && isOpen()) {
     extendSelection(x, y);
     recordMove(x, y);

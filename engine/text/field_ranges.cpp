@@ -447,6 +447,27 @@ void QdField::setHilitedLines(const uint32_t *numbers, uint32_t count, bool scro
   if (isOpen() && !gCursorField.refersTo(this)) showCursor(scroll, false);
 }
 
+void QdField::hiliteLineAtPoint(int32_t x, int32_t y) {
+  if (!isOpen() || paragraphs == nullptr) return;
+  const QdRectangle text = getTextRect();
+  if (x < text.x || x >= text.x + int32_t(text.width) || y < text.y ||
+      y >= text.y + int32_t(text.height))
+    return;
+  QdParagraph *hit = nullptr;
+  int32_t top = 0, index = 0;
+  if (!hitTest(x, y, &hit, &top, &index) || hit == nullptr) return;
+  bool changed = false;
+  for (QdParagraph *paragraph : QdListRange<QdParagraph>(paragraphs)) {
+    const bool on = paragraph == hit;
+    if (IsHilited(paragraph) == on) continue;
+    paragraph->setWhollySelected(on);
+    changed = true;
+  }
+  focusedParagraph = hit;
+  focusedParagraphY = getParagraphTop(hit);
+  if (changed) redrawTextRect(text);
+}
+
 // --- Chunk descriptions ---
 
 bool QdField::usesCardFieldForms() {

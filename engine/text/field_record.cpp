@@ -281,6 +281,7 @@ QdField *QdFieldGetTemplate() {
 
 void QdFieldRegisterRecordClass() {
   QdFieldGetTemplate();
+  QdTemplateObjectRegister(kQdChunkTypeField, [] { return static_cast<QdObject *>(QdFieldGetTemplate()); });
   QdRecordClassRegister(
       QdRecordClass{kQdObjectTagField, kQdChunkTypeField, CreateField, LoadField, SaveField});
   QdLogicalFontCollectorSetBlockReader(ReadBlockFont);

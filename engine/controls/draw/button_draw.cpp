@@ -10,7 +10,26 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/image/image.h"
+#include "engine/text/text.h"
+
 namespace {
+
+// The area of an icon placed by gravity: the button rectangle less the margins and the border
+// width on each side; an edge pair that crosses gives width 0 at the mean of the two.
+QdRectangle IconArea(const QdRectangle &rect, int32_t left_margin, int32_t top_margin,
+                     int32_t right_margin, int32_t bottom_margin, int32_t border) {
+  const int32_t left = rect.x + left_margin + border;
+  const int32_t right = rect.x + int32_t(rect.width) - right_margin - border;
+  const int32_t top = rect.y + top_margin + border;
+  const int32_t bottom = rect.y + int32_t(rect.height) - bottom_margin - border;
+  QdRectangle area;
+  area.x = int16_t(left < right ? left : (left + right) / 2);
+  area.width = uint16_t(left < right ? right - left : 0);
+  area.y = int16_t(top < bottom ? top : (top + bottom) / 2);
+  area.height = uint16_t(top < bottom ? bottom - top : 0);
+  return area;
+}
 
 bool IsWindowsLook() {
   return gLookAndFeel == kQdLookWindows95 || gLookAndFeel == kQdLookAppearanceManager;
@@ -148,6 +167,14 @@ bool QdButton::draw(QdDrawContext *dc, const QdRectangle &dirty, bool isolated, 
     r.width = uint16_t(std::max<int32_t>(0, int32_t(r.width) - by));
     r.height = uint16_t(std::max<int32_t>(0, int32_t(r.height) - by));
   }
+  // 4. A combo box with its entry field: the frame, then the field draws itself.
+  if (entryField != nullptr) {
+    QdButtonDrawComboFrame(this, dc, r);
+    entryField->draw(dc, dirty, false, false);
+    if (!isolated) dc->end();
+    return true;
+  }
+
   // 5. The centre.
   const int32_t cx = r.x + leftMargin + ((int32_t(r.width) - leftMargin - rightMargin) >> 1);
   const int32_t cy = r.y + topMargin + ((int32_t(r.height) - topMargin - bottomMargin) >> 1);
@@ -283,6 +310,17 @@ bool QdButton::draw(QdDrawContext *dc, const QdRectangle &dirty, bool isolated, 
                              (armed && getFlag(kQdButtonFlagArmFill) && opaque && !windows));
   }
 
+  // 12. The icon by gravity.
+  QdImage *icon = getIconImage();
+  bool iconDrawn = false;
+  int32_t ix = cx, iy = cy;
+  if (icon != nullptr && iconGravity != 0) {
+    icon->drawAsIcon(dc, IconArea(rect, leftMargin, topMargin, rightMargin, bottomMargin,
+                                  int32_t(bw)),
+                     iconGravity);
+    iconDrawn = true;
+  }
+
   // 13. The label.
   QdAutoRef<QdStringRef> shown = getLabelOrName();
   if (getFlag(kQdButtonFlagShowName) && shown.get() != nullptr && !QdStringIsEmpty(shown.get()) &&
@@ -297,6 +335,22 @@ bool QdButton::draw(QdDrawContext *dc, const QdRectangle &dirty, bool isolated, 
     const float firstBaseline = y;
     dc->save();
     dc->clipToRect(r);
+    // The legacy icon placement: beside the text, or above it when centred.
+    if (showIcon && icon != nullptr && iconGravity == 0) {
+      const int32_t iconWidth = icon->rect.width;
+      const uint32_t align = flags & kQdButtonFlagAlignMask;
+      const float J = n == 1 ? a : float(n) * lineHeight;
+      if (align == 0 || align == 0x600) {
+        ix = r.x + int32_t(r.width) - iconWidth / 2 - rightMargin;
+      } else if (align == 0x400) {
+        ix = r.x + leftMargin + iconWidth / 2;
+      } else {
+        iy = int32_t(truncf(float(cy) - (J / 2 + 1)));
+        y = float(r.y + int32_t(r.height) - bottomMargin) - J + a - d - 1;
+      }
+      icon->drawCenteredAt(dc, ix + P, iy + P, hilited);
+      iconDrawn = true;
+    }
     uint32_t before = 0;
     float lastWidth = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -384,8 +438,8 @@ bool QdButton::draw(QdDrawContext *dc, const QdRectangle &dirty, bool isolated, 
     else
       QdButtonDrawRadioMark(this, dc, r, S);
   }
-  (void)cx;
-  (void)dirty;
+  // 15. The icon, centred, when nothing placed it yet.
+  if (!iconDrawn && showIcon && icon != nullptr) icon->drawCenteredAt(dc, ix + P, iy + P, hilited);
   // 16. The layer ends.
   if (!isolated) dc->end();
   return true;
@@ -401,8 +455,22 @@ void QdButton::getShape(QdObjectShape &r_shape) {
       !(isHilited() && getFlag(kQdButtonFlagHiliteBorder)) &&
       !(isArmed() && getFlag(kQdButtonFlagArmBorder)) &&
       !(getStateFlag(kQdObjectStateFocused) && (extraFlags & kQdExtraFlagNoFocusBorder) == 0);
-  // The icon images are the image control's; a bare icon button without one covers nothing.
-  if (bareIcon && (icons == nullptr || !icons->image.isValid())) r_shape.kind = 0;
+  if (!bareIcon || (isMenuButton() && menuMode == kQdButtonMenuComboBox)) return;
+  // A bare icon button covers what its icon covers, placed at the button's centre; without an
+  // image it covers nothing.
+  QdImage *icon = getIconImage();
+  if (icon == nullptr) {
+    r_shape.kind = 0;
+    return;
+  }
+  const int32_t cx = rect.x + leftMargin + ((int32_t(rect.width) - leftMargin - rightMargin) >> 1);
+  const int32_t cy = rect.y + topMargin + ((int32_t(rect.height) - topMargin - bottomMargin) >> 1);
+  icon->getShapeAt(cx - icon->rect.width / 2, cy - icon->rect.height / 2, r_shape);
+}
+
+void QdButton::releaseShape(QdObjectShape &shape) {
+  QdImage *icon = getIconImage();
+  if (shape.kind == 2 && icon != nullptr) icon->releaseShape(shape);
 }
 
 void QdButton::redrawForStateChange() {

@@ -9,6 +9,8 @@
 
 #include "engine/app/app.h"
 #include "engine/controls/controls.h"
+#include "engine/controls/draw/button_draw.h"
+#include "engine/text/text.h"
 #include "tests/engine/controls/golden_image.h"
 #include "tests/engine/stack/event_fixture.h"
 
@@ -223,6 +225,9 @@ TEST_F(ButtonMenuTest, ThePopupCommandOpensAButtonsMenuAtTheMouse) {
   Run(popup);
   ASSERT_TRUE(menu->getStateFlag(kQdButtonStateMenuOpen));
   EXPECT_EQ(Global("gOut"), "button \"Pick\"");
+  // The menu object names the same button while its menu is open.
+  Run("global gOut\nput the short name of the menuObject into gOut");
+  EXPECT_EQ(Global("gOut"), "Pick");
   EXPECT_EQ(gMouseX, 30);
   EXPECT_EQ(gMouseY, 40);
   QdStack *shown = static_cast<QdStack *>(menu->menuStack.get());
@@ -239,6 +244,87 @@ TEST_F(ButtonMenuTest, ThePopupCommandOpensAButtonsMenuAtTheMouse) {
   Run("global gOut\nput empty into gOut\ntry\n  modal button \"Pick\"\ncatch e\n"
       "  put \"error\" into gOut\nend try");
   EXPECT_EQ(Global("gOut"), "error");
+}
+
+TEST_F(ButtonMenuTest, AnOptionListOfTwelveLinesShowsFiveWithAScrollBar) {
+  gLookAndFeel = kQdLookWindows95;
+  std::string lines;
+  for (int i = 1; i <= 12; ++i) lines += (i > 1 ? "\n" : "") + std::string("Item ") + std::to_string(i);
+  QdButton *option = AddMenu("Size", lines.c_str(), kQdButtonMenuOption);
+  option->menuLines = 5;
+  ASSERT_TRUE(option->findMenu());
+  QdStack *menu = static_cast<QdStack *>(option->menuStack.get());
+  QdField *list = option->getListField();
+  ASSERT_NE(list, nullptr);
+  const int32_t textHeight =
+      int32_t(QdButtonFontAscent(option) + QdButtonFontDescent(option));
+  EXPECT_EQ(menu->rect.height, 5 * textHeight + 4);
+  EXPECT_EQ(menu->rect.width, option->rect.width);
+  EXPECT_TRUE(option->getStateFlag(kQdButtonStateListScrollbar));
+  EXPECT_NE(list->vScrollbar, nullptr);
+  // Three lines fit: no scroll bar, three text heights.
+  option->setText(Utf8("a\nb\nc"));
+  ASSERT_TRUE(option->findMenu());
+  menu = static_cast<QdStack *>(option->menuStack.get());
+  EXPECT_EQ(menu->rect.height, 3 * textHeight + 4);
+  EXPECT_FALSE(option->getStateFlag(kQdButtonStateListScrollbar));
+}
+
+TEST_F(ButtonMenuTest, AComboBoxEditsItsLabelInItsEntryField) {
+  QdButton *combo = AddMenu("Font", "Serif\nSans\nMono", kQdButtonMenuComboBox);
+  ASSERT_NE(combo->entryField, nullptr);
+  combo->setMenuHistory(2);
+  EXPECT_EQ(Text(combo->label), "Sans");
+  QdAutoRef<QdStringRef> shown;
+  const auto fieldText = [&]() {
+    QdStringRef text = nullptr;
+    const int32_t length = QdField::getTextLength(combo->entryField->getParagraphsForCard(0));
+    EXPECT_TRUE(combo->entryField->copyTextOfRange(0, 0, length, &text));
+    shown = QdAutoRef<QdStringRef>(text);
+    return Text(shown);
+  };
+  EXPECT_EQ(fieldText(), "Sans");
+  // The field sits inside the border, left of the arrow's square.
+  EXPECT_EQ(combo->entryField->rect.width,
+            combo->rect.width - 2 * combo->borderWidth - combo->rect.height);
+  // Typing into the field is the label.
+  combo->entryField->setPlainText(Utf8("Courier").get());
+  EXPECT_EQ(Text(combo->getLabelOrName()), "Courier");
+  combo->setLabel(Utf8("Mono").get());
+  EXPECT_EQ(fieldText(), "Mono");
+  // The list is a field holding the lines; picking its third line sets label and field.
+  ASSERT_TRUE(combo->findMenu());
+  ASSERT_NE(combo->getListField(), nullptr);
+  // A press on the text goes to the field; one on the arrow opens the list.
+  Move(110, 110);
+  Press();
+  Release();
+  EXPECT_FALSE(combo->getStateFlag(kQdButtonStateMenuOpen));
+  Move(170, 110);
+  gEventTime = 1000;
+  Press();
+  ASSERT_TRUE(combo->getStateFlag(kQdButtonStateMenuOpen));
+  // The pointer over the list's third line.
+  QdStack *list = static_cast<QdStack *>(combo->menuStack.get());
+  const int32_t textHeight = int32_t(QdButtonFontAscent(combo) + QdButtonFontDescent(combo));
+  gDispatch->mouseMoveInStack(list, 10, 8 + 2 * textHeight + textHeight / 2);
+  EXPECT_EQ(combo->getListField()->getHilitedLines(), std::vector<uint32_t>{3});
+  gEventTime = 2000;
+  combo->state |= kQdObjectStatePressed;
+  Log();
+  combo->mouseUp(1, false);
+  EXPECT_FALSE(combo->getStateFlag(kQdButtonStateMenuOpen));
+  EXPECT_EQ(Text(combo->label), "Mono");
+  EXPECT_EQ(combo->menuHistory, 3);
+  EXPECT_EQ(Log(), "menuPick Mono,;");
+  // Another mode takes the field's text and drops the field.
+  combo->entryField->setPlainText(Utf8("Typed").get());
+  combo->menuMode = kQdButtonMenuComboBox;
+  combo->setStyle(kQdButtonStyleStandard);
+  EXPECT_EQ(combo->entryField, nullptr);
+  EXPECT_EQ(Text(combo->label), "Typed");
+  combo->setStyle(kQdButtonStyleMenu);
+  EXPECT_NE(combo->entryField, nullptr);
 }
 
 }  // namespace

@@ -51,4 +51,18 @@ TEST_F(ImageProgramTest, AScriptMakesAndReadsImages) {
               "missing could not open image /nonexistent/none.png\nreloaded 1 png 1 255\n");
 }
 
+TEST_F(ImageProgramTest, ButtonsShowImagesNamedAsTheirIcons) {
+  const RunResult run = Run(
+      "  create image \"pic\"\n"
+      "  set the rect of image \"pic\" to 0,0,30,64\n"
+      "  create button \"b\"\n"
+      "  set the label of button \"b\" to \"x\"\n"
+      "  set the icon of button \"b\" to \"pic\"\n"
+      "  put (the icon of button \"b\" is the id of image \"pic\") && "
+      "the showicon of button \"b\" && the formattedheight of button \"b\" into msg\n"
+      "  set the icon of button \"b\" to \"none such\"\n"
+      "  put the icon of button \"b\" && the showicon of button \"b\" into msg\n");
+  ExpectLines(run, "true true 64\n0 false\n");
+}
+
 }  // namespace

@@ -43,4 +43,28 @@ TEST_F(StackScriptProgramTest, AClickOverAGroupDeliversEachMessageOnce) {
               "pointer 3 20,20: down 3 G;up 3 G;\n");
 }
 
+// The click functions name what lay under the last click in a field; a click away from its
+// text leaves them empty.
+TEST_F(StackScriptProgramTest, PointerFunctionsNameWhatLiesUnderTheClickInAField) {
+  RunResult run =
+      Run("  create field \"F\"\n"
+          "  set the rect of field \"F\" to \"20,20,300,120\"\n"
+          "  set the fixedLineHeight of field \"F\" to true\n"
+          "  set the textHeight of field \"F\" to 20\n"
+          "  set the lockText of field \"F\" to true\n"
+          "  put \"alpha beta\" & return & \"second line\" into field \"F\"\n"
+          "  click at \"32,32\"\n"
+          "  put the clickChar && the clickText && the clickCharChunk && \"/\" && "
+          "the clickChunk && \"/\" && the clickLine && \"/\" && the clickField into msg\n"
+          "  click at \"32,52\"\n"
+          "  put the clickText && \"/\" && the clickLine into msg\n"
+          "  click at \"400,400\"\n"
+          "  put \"[\" & the clickChunk & \"]\" into msg\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "a alpha char 1 to 1 of field 1 / char 1 to 5 of field 1 / line 1 of field 1 / "
+              "field 1\n"
+              "second / line 2 of field 1\n[]\n");
+}
+
 }  // namespace
