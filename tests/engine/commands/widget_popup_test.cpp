@@ -252,7 +252,7 @@ TEST_F(WidgetPopupTest, APopupMenuGivesThePickOrNothing) {
     pick = picking;
     ASSERT_TRUE(QdEventQueuePostCustom(
         [](void *, bool dispatch) {
-          auto *button = static_cast<QdButton *>(gButtonMenuOwner.get());
+          auto *button = static_cast<QdButton *>(gMenuObject.get());
           if (!dispatch || button == nullptr) return;
           if (pick) button->pickCallback->takePick(button, QdSTR("Two"), nullptr);
           button->closeMenu(false, true);
