@@ -291,6 +291,49 @@ void FieldFont(QdField *field, QdNameRef *r_name, uint16_t *r_size, uint16_t *r_
   if (*r_style == 0) *r_style = kQdTextStylePlain;
 }
 
+int32_t FieldTextSize(QdField *field) {
+  QdNameRef name;
+  uint16_t size, style;
+  FieldFont(field, &name, &size, &style);
+  return size;
+}
+
+int32_t NoShift(QdField *) {
+  return 0;
+}
+
+// The runs' own integer: absent when none has one.
+template <QdFieldRunIntegerReader kRead>
+void GetOwnInteger(QdExecContext *, void *reference, void *r_value) {
+  uint32_t part;
+  int32_t start, finish;
+  QdField *field = QdFieldChunkOf(reference, &part, &start, &finish);
+  QdFieldChunkValue<int32_t> result;
+  QdFieldChunkGetRunInteger(field, part, start, finish, kRead, false, 0, &result);
+  Mixed(r_value).mixed = result.mixed;
+  void **slot = OptionalSlot(r_value);
+  if (result.mixed) return;
+  if (!result.value.has_value())
+    *slot = nullptr;
+  else
+    *static_cast<int32_t *>(*slot) = *result.value;
+}
+
+// The effective integer: runs without their own read as the field's default; with
+// kCompareDefault they also compare as having it.
+template <QdFieldRunIntegerReader kRead, int32_t (*kDefault)(QdField *), bool kCompareDefault>
+void GetEffectiveInteger(QdExecContext *, void *reference, void *r_value) {
+  uint32_t part;
+  int32_t start, finish;
+  QdField *field = QdFieldChunkOf(reference, &part, &start, &finish);
+  const int32_t fallback = kDefault(field);
+  QdFieldChunkValue<int32_t> result;
+  QdFieldChunkGetRunInteger(field, part, start, finish, kRead, kCompareDefault, fallback,
+                            &result);
+  Mixed(r_value).mixed = result.mixed;
+  *static_cast<int32_t *>(Mixed(r_value).value) = result.value.value_or(fallback);
+}
+
 }  // namespace
 
 void QdFieldChunkGetLinkText(QdExecContext *ctx, void *reference, void *r_value) {
@@ -482,34 +525,12 @@ void QdFieldChunkSetTextFont(QdExecContext *ctx, void *reference, const void *va
                            name.get());
 }
 
-void QdFieldChunkGetTextSize(QdExecContext *, void *reference, void *r_value) {
-  uint32_t part;
-  int32_t start, finish;
-  QdField *field = QdFieldChunkOf(reference, &part, &start, &finish);
-  QdFieldChunkValue<int32_t> result;
-  QdFieldChunkGetRunInteger(field, part, start, finish, QdFieldRunReadTextSize, false, 0,
-                            &result);
-  Mixed(r_value).mixed = result.mixed;
-  void **slot = OptionalSlot(r_value);
-  if (result.mixed) return;
-  if (!result.value.has_value())
-    *slot = nullptr;
-  else
-    *static_cast<uint32_t *>(*slot) = uint32_t(*result.value);
+void QdFieldChunkGetTextSize(QdExecContext *ctx, void *reference, void *r_value) {
+  GetOwnInteger<QdFieldRunReadTextSize>(ctx, reference, r_value);
 }
-void QdFieldChunkGetEffectiveTextSize(QdExecContext *, void *reference, void *r_value) {
-  uint32_t part;
-  int32_t start, finish;
-  QdField *field = QdFieldChunkOf(reference, &part, &start, &finish);
-  QdFieldChunkValue<int32_t> result;
-  QdFieldChunkGetRunInteger(field, part, start, finish, QdFieldRunReadTextSize, false, 0,
-                            &result);
-  Mixed(r_value).mixed = result.mixed;
-  if (result.mixed) return;
-  QdNameRef name;
-  uint16_t size, style;
-  FieldFont(field, &name, &size, &style);
-  *static_cast<uint32_t *>(Mixed(r_value).value) = uint32_t(result.value.value_or(size));
+void QdFieldChunkGetEffectiveTextSize(QdExecContext *ctx, void *reference, void *r_value) {
+  // Runs with and without a size of their own are mixed even at the field's size.
+  GetEffectiveInteger<QdFieldRunReadTextSize, FieldTextSize, false>(ctx, reference, r_value);
 }
 void QdFieldChunkSetTextSize(QdExecContext *ctx, void *reference, const void *value) {
   uint32_t part;
@@ -551,30 +572,11 @@ void QdFieldChunkSetTextStyle(QdExecContext *ctx, void *reference, const void *v
                            value);
 }
 
-void QdFieldChunkGetTextShift(QdExecContext *, void *reference, void *r_value) {
-  uint32_t part;
-  int32_t start, finish;
-  QdField *field = QdFieldChunkOf(reference, &part, &start, &finish);
-  QdFieldChunkValue<int32_t> result;
-  QdFieldChunkGetRunInteger(field, part, start, finish, QdFieldRunReadTextShift, false, 0,
-                            &result);
-  Mixed(r_value).mixed = result.mixed;
-  void **slot = OptionalSlot(r_value);
-  if (result.mixed) return;
-  if (!result.value.has_value())
-    *slot = nullptr;
-  else
-    *static_cast<int32_t *>(*slot) = *result.value;
+void QdFieldChunkGetTextShift(QdExecContext *ctx, void *reference, void *r_value) {
+  GetOwnInteger<QdFieldRunReadTextShift>(ctx, reference, r_value);
 }
-void QdFieldChunkGetEffectiveTextShift(QdExecContext *, void *reference, void *r_value) {
-  uint32_t part;
-  int32_t start, finish;
-  QdField *field = QdFieldChunkOf(reference, &part, &start, &finish);
-  QdFieldChunkValue<int32_t> result;
-  QdFieldChunkGetRunInteger(field, part, start, finish, QdFieldRunReadTextShift, true, 0,
-                            &result);
-  Mixed(r_value).mixed = result.mixed;
-  *static_cast<int32_t *>(Mixed(r_value).value) = result.value.value_or(0);
+void QdFieldChunkGetEffectiveTextShift(QdExecContext *ctx, void *reference, void *r_value) {
+  GetEffectiveInteger<QdFieldRunReadTextShift, NoShift, true>(ctx, reference, r_value);
 }
 void QdFieldChunkSetTextShift(QdExecContext *ctx, void *reference, const void *value) {
   uint32_t part;
