@@ -223,12 +223,18 @@ void GetString(QdExecContext *, void *reference, void *r_value) {
   PutString(r_value, QdFieldChunkGetRunString(field, part, start, finish, kRead));
 }
 
-template <QdFieldRunWriter kWrite>
-void SetString(QdExecContext *ctx, void *reference, const void *value) {
+// Writes the row's value into every run of the chunk.
+template <QdFieldRunWriter kWrite, bool kLayoutChanging>
+void SetRunsOfRow(QdExecContext *ctx, void *reference, const void *value) {
   uint32_t part;
   int32_t start, finish;
   QdField *field = QdFieldChunkForWriting(ctx, reference, &part, &start, &finish);
-  QdFieldChunkSetRunsValue(ctx, field, false, part, start, finish, kWrite, InString(value));
+  QdFieldChunkSetRunsValue(ctx, field, kLayoutChanging, part, start, finish, kWrite, value);
+}
+
+template <QdFieldRunWriter kWrite>
+void SetString(QdExecContext *ctx, void *reference, const void *value) {
+  SetRunsOfRow<kWrite, false>(ctx, reference, InString(value));
 }
 
 // The field's effective colour of a slot property, as the object's row reads it.
@@ -373,11 +379,7 @@ void QdFieldChunkGetVisited(QdExecContext *, void *reference, void *r_value) {
   *static_cast<bool *>(r_value) = !result.mixed && result.value.value_or(false);
 }
 void QdFieldChunkSetVisited(QdExecContext *ctx, void *reference, const void *value) {
-  uint32_t part;
-  int32_t start, finish;
-  QdField *field = QdFieldChunkForWriting(ctx, reference, &part, &start, &finish);
-  QdFieldChunkSetRunsBool(ctx, field, false, part, start, finish, QdFieldRunWriteVisited,
-                          *static_cast<const bool *>(value));
+  SetRunsOfRow<QdFieldRunWriteVisited, false>(ctx, reference, value);
 }
 
 void QdFieldChunkGetEncoding(QdExecContext *ctx, void *reference, void *r_value) {
@@ -402,11 +404,7 @@ void QdFieldChunkGetFlagged(QdExecContext *, void *reference, void *r_value) {
   *static_cast<bool *>(Mixed(r_value).value) = result.value.value_or(false);
 }
 void QdFieldChunkSetFlagged(QdExecContext *ctx, void *reference, const void *value) {
-  uint32_t part;
-  int32_t start, finish;
-  QdField *field = QdFieldChunkForWriting(ctx, reference, &part, &start, &finish);
-  QdFieldChunkSetRunsBool(ctx, field, false, part, start, finish, QdFieldRunWriteFlagged,
-                          *static_cast<const bool *>(value));
+  SetRunsOfRow<QdFieldRunWriteFlagged, false>(ctx, reference, value);
 }
 
 std::vector<QdFieldRange> QdFieldChunkCopyFlaggedRanges(QdField *field, uint32_t part,
@@ -533,13 +531,8 @@ void QdFieldChunkGetEffectiveTextSize(QdExecContext *ctx, void *reference, void 
   GetEffectiveInteger<QdFieldRunReadTextSize, FieldTextSize, false>(ctx, reference, r_value);
 }
 void QdFieldChunkSetTextSize(QdExecContext *ctx, void *reference, const void *value) {
-  uint32_t part;
-  int32_t start, finish;
-  QdField *field = QdFieldChunkForWriting(ctx, reference, &part, &start, &finish);
-  const auto *size = static_cast<const uint32_t *>(value);
-  const int32_t given = size != nullptr ? int32_t(std::min<uint32_t>(*size, 65535)) : 0;
-  QdFieldChunkSetRunsValue(ctx, field, true, part, start, finish, QdFieldRunWriteTextSize,
-                           size != nullptr ? &given : nullptr);
+  // The row's unsigned value is at most 65535, so it reads the same as the writer's signed one.
+  SetRunsOfRow<QdFieldRunWriteTextSize, true>(ctx, reference, value);
 }
 
 void QdFieldChunkGetTextStyle(QdExecContext *, void *reference, void *r_value) {
@@ -565,11 +558,7 @@ void QdFieldChunkGetEffectiveTextStyle(QdExecContext *, void *reference, void *r
   *static_cast<uint16_t *>(Mixed(r_value).value) = result.value.value_or(style);
 }
 void QdFieldChunkSetTextStyle(QdExecContext *ctx, void *reference, const void *value) {
-  uint32_t part;
-  int32_t start, finish;
-  QdField *field = QdFieldChunkForWriting(ctx, reference, &part, &start, &finish);
-  QdFieldChunkSetRunsValue(ctx, field, false, part, start, finish, QdFieldRunWriteTextStyle,
-                           value);
+  SetRunsOfRow<QdFieldRunWriteTextStyle, false>(ctx, reference, value);
 }
 
 void QdFieldChunkGetTextShift(QdExecContext *ctx, void *reference, void *r_value) {
@@ -579,11 +568,7 @@ void QdFieldChunkGetEffectiveTextShift(QdExecContext *ctx, void *reference, void
   GetEffectiveInteger<QdFieldRunReadTextShift, NoShift, true>(ctx, reference, r_value);
 }
 void QdFieldChunkSetTextShift(QdExecContext *ctx, void *reference, const void *value) {
-  uint32_t part;
-  int32_t start, finish;
-  QdField *field = QdFieldChunkForWriting(ctx, reference, &part, &start, &finish);
-  QdFieldChunkSetRunsValue(ctx, field, true, part, start, finish, QdFieldRunWriteTextShift,
-                           value);
+  SetRunsOfRow<QdFieldRunWriteTextShift, true>(ctx, reference, value);
 }
 
 namespace {
