@@ -122,6 +122,16 @@ TEST_F(FieldChunkProperties, ChunkRowsReadTheRunsNotTheField) {
             "/18/18");
 }
 
+TEST_F(FieldChunkProperties, ARangeOverParagraphsReadsEveryRunOfEach) {
+  ASSERT_EQ(Run("put \"ab\" & return & \"cd\" & return & \"ef\" into field 1\n"
+                "set the textStyle of char 5 of field 1 to bold\n"
+                "put the textStyle of line 1 to 2 of field 1 & \"/\" & "
+                "the textStyle of char 4 of field 1 & \"/\" & "
+                "the textStyle of line 3 of field 1 & \"/\" & "
+                "the textStyle of char 5 to 8 of field 1 into gOut"),
+            "mixed///mixed");
+}
+
 TEST_F(FieldChunkProperties, ColoursOfRunsAndTheirEffectiveDefault) {
   SetText("abcd");
   EXPECT_EQ(Run("set the foregroundColor of char 1 to 2 of field 1 to \"255,0,0\"\n"
