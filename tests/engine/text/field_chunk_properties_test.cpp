@@ -107,6 +107,11 @@ TEST_F(FieldChunkProperties, OneNamedStyleKeepsTheOthersAndAnUnknownNameIsAnErro
                 "the textStyle[\"bold\"] of char 6 of field 1 & \"/\" & "
                 "the effective textStyle[\"bold\"] of char 6 of field 1 into gOut"),
             "bold,italic/bold/true/mixed//false");
+  // The keyed form names the object's own style too.
+  EXPECT_EQ(Run("set the textStyle[\"underline\"] of field 1 to true\n"
+                "put the textStyle of field 1 & \"/\" & the textStyle[\"underline\"] of field 1 "
+                "into gOut"),
+            "underline/true");
   EXPECT_EQ(FirstError("set the textStyle[\"shiny\"] of char 1 of field 1 to true"), "346");
   EXPECT_EQ(FirstError("get the textStyle[\"shiny\"] of char 1 of field 1"), "346");
   EXPECT_EQ(FirstError("set the textStyle of char 1 of field 1 to \"shiny\""), "346");
