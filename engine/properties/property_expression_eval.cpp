@@ -32,8 +32,8 @@ bool RefuseTextRange(QdExecContext &ctx, QdChunk &target, const QdObjectPtr &obj
 
 // A target with text parts names a range of the object's text; its rows are the object's
 // text-range rows. Resolves the range (for writing with the delimiters the chunk lacks) into
-// the row record; false when the target names no text range, with the context failed when
-// resolving it failed.
+// the row record; false, the context failed, when the range cannot be resolved, and error 65
+// for an object other than a field or button.
 bool ResolveTextRange(QdExecContext &ctx, QdChunk &target, bool forWriting,
                       QdChunkObjectRange &r_range, QdTextRangePropertyRef &r_reference) {
   QdObjectPtr object;
@@ -42,6 +42,12 @@ bool ResolveTextRange(QdExecContext &ctx, QdChunk &target, bool forWriting,
   if (type != kQdChunkTypeField && type != kQdChunkTypeButton) {
     ctx.throwError(kErrorTextRangeOfObject);
     return false;
+  }
+  // A button's text has no ranges of its own to mark: its table answers for its rows.
+  if (type == kQdChunkTypeButton) {
+    r_reference = {{object.object, object.partId, nullptr}, 0, 0, target.getTextChunkType(),
+                   nullptr, 0};
+    return true;
   }
   if (!QdChunkMarkObjectRangeOf(ctx, target, object, forWriting, r_range)) return false;
   r_reference = {{r_range.object.object, r_range.object.partId, nullptr},

@@ -80,6 +80,15 @@ bool Equal(const T &a, const T &b) {
   return a == b;
 }
 
+// A reader that cannot fail, as the comparison walk takes it.
+template <typename T, typename Reader>
+auto Infallible(Reader reader) {
+  return [reader](const QdBlock &run, std::optional<T> *r_value) {
+    *r_value = reader(run);
+    return true;
+  };
+}
+
 bool SameColor(const QdColor &a, const QdColor &b) {
   return a.red == b.red && a.green == b.green && a.blue == b.blue;
 }
@@ -103,10 +112,7 @@ void QdFieldChunkGetRunInteger(QdField *field, uint32_t part, int32_t start, int
                                int32_t defaultValue, QdFieldChunkValue<int32_t> *r_result) {
   CompareRuns<int32_t>(
       field, part, start, finish,
-      [&](const QdBlock &run, std::optional<int32_t> *r_value) {
-        *r_value = reader(run);
-        return true;
-      },
+      Infallible<int32_t>(reader),
       Equal<int32_t>, hasDefault, defaultValue, r_result);
 }
 
@@ -115,10 +121,7 @@ void QdFieldChunkGetRunName(QdField *field, uint32_t part, int32_t start, int32_
   // Every run is present: a run without a font reads as null, which differs from any name.
   CompareRuns<QdNameRef>(
       field, part, start, finish,
-      [&](const QdBlock &run, std::optional<QdNameRef> *r_value) {
-        *r_value = reader(run);
-        return true;
-      },
+      Infallible<QdNameRef>(reader),
       Equal<QdNameRef>, false, nullptr, r_result);
   if (r_result->value.has_value() && *r_result->value == nullptr) r_result->value.reset();
 }
@@ -128,10 +131,7 @@ void QdFieldChunkGetRunColor(QdField *field, uint32_t part, int32_t start, int32
                              const QdColor &defaultValue, QdFieldChunkValue<QdColor> *r_result) {
   CompareRuns<QdColor>(
       field, part, start, finish,
-      [&](const QdBlock &run, std::optional<QdColor> *r_value) {
-        *r_value = reader(run);
-        return true;
-      },
+      Infallible<QdColor>(reader),
       SameColor, hasDefault, defaultValue, r_result);
 }
 
@@ -152,10 +152,7 @@ void QdFieldChunkGetRunBool(QdField *field, uint32_t part, int32_t start, int32_
                             QdFieldRunBoolReader reader, QdFieldChunkValue<bool> *r_result) {
   CompareRuns<bool>(
       field, part, start, finish,
-      [&](const QdBlock &run, std::optional<bool> *r_value) {
-        *r_value = reader(run);
-        return true;
-      },
+      Infallible<bool>(reader),
       Equal<bool>, false, false, r_result);
 }
 

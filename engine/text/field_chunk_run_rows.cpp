@@ -223,12 +223,18 @@ void GetString(QdExecContext *, void *reference, void *r_value) {
   PutString(r_value, QdFieldChunkGetRunString(field, part, start, finish, kRead));
 }
 
-template <QdFieldRunWriter kWrite>
-void SetString(QdExecContext *ctx, void *reference, const void *value) {
+// Writes the row's value into every run of the chunk.
+template <QdFieldRunWriter kWrite, bool kLayoutChanging>
+void SetRunsOfRow(QdExecContext *ctx, void *reference, const void *value) {
   uint32_t part;
   int32_t start, finish;
   QdField *field = QdFieldChunkForWriting(ctx, reference, &part, &start, &finish);
-  QdFieldChunkSetRunsValue(ctx, field, false, part, start, finish, kWrite, InString(value));
+  QdFieldChunkSetRunsValue(ctx, field, kLayoutChanging, part, start, finish, kWrite, value);
+}
+
+template <QdFieldRunWriter kWrite>
+void SetString(QdExecContext *ctx, void *reference, const void *value) {
+  SetRunsOfRow<kWrite, false>(ctx, reference, InString(value));
 }
 
 // The field's effective colour of a slot property, as the object's row reads it.
@@ -291,6 +297,49 @@ void FieldFont(QdField *field, QdNameRef *r_name, uint16_t *r_size, uint16_t *r_
   if (*r_style == 0) *r_style = kQdTextStylePlain;
 }
 
+int32_t FieldTextSize(QdField *field) {
+  QdNameRef name;
+  uint16_t size, style;
+  FieldFont(field, &name, &size, &style);
+  return size;
+}
+
+int32_t NoShift(QdField *) {
+  return 0;
+}
+
+// The runs' own integer: absent when none has one.
+template <QdFieldRunIntegerReader kRead>
+void GetOwnInteger(QdExecContext *, void *reference, void *r_value) {
+  uint32_t part;
+  int32_t start, finish;
+  QdField *field = QdFieldChunkOf(reference, &part, &start, &finish);
+  QdFieldChunkValue<int32_t> result;
+  QdFieldChunkGetRunInteger(field, part, start, finish, kRead, false, 0, &result);
+  Mixed(r_value).mixed = result.mixed;
+  void **slot = OptionalSlot(r_value);
+  if (result.mixed) return;
+  if (!result.value.has_value())
+    *slot = nullptr;
+  else
+    *static_cast<int32_t *>(*slot) = *result.value;
+}
+
+// The effective integer: runs without their own read as the field's default; with
+// kCompareDefault they also compare as having it.
+template <QdFieldRunIntegerReader kRead, int32_t (*kDefault)(QdField *), bool kCompareDefault>
+void GetEffectiveInteger(QdExecContext *, void *reference, void *r_value) {
+  uint32_t part;
+  int32_t start, finish;
+  QdField *field = QdFieldChunkOf(reference, &part, &start, &finish);
+  const int32_t fallback = kDefault(field);
+  QdFieldChunkValue<int32_t> result;
+  QdFieldChunkGetRunInteger(field, part, start, finish, kRead, kCompareDefault, fallback,
+                            &result);
+  Mixed(r_value).mixed = result.mixed;
+  *static_cast<int32_t *>(Mixed(r_value).value) = result.value.value_or(fallback);
+}
+
 }  // namespace
 
 void QdFieldChunkGetLinkText(QdExecContext *ctx, void *reference, void *r_value) {
@@ -330,11 +379,7 @@ void QdFieldChunkGetVisited(QdExecContext *, void *reference, void *r_value) {
   *static_cast<bool *>(r_value) = !result.mixed && result.value.value_or(false);
 }
 void QdFieldChunkSetVisited(QdExecContext *ctx, void *reference, const void *value) {
-  uint32_t part;
-  int32_t start, finish;
-  QdField *field = QdFieldChunkForWriting(ctx, reference, &part, &start, &finish);
-  QdFieldChunkSetRunsBool(ctx, field, false, part, start, finish, QdFieldRunWriteVisited,
-                          *static_cast<const bool *>(value));
+  SetRunsOfRow<QdFieldRunWriteVisited, false>(ctx, reference, value);
 }
 
 void QdFieldChunkGetEncoding(QdExecContext *ctx, void *reference, void *r_value) {
@@ -359,11 +404,7 @@ void QdFieldChunkGetFlagged(QdExecContext *, void *reference, void *r_value) {
   *static_cast<bool *>(Mixed(r_value).value) = result.value.value_or(false);
 }
 void QdFieldChunkSetFlagged(QdExecContext *ctx, void *reference, const void *value) {
-  uint32_t part;
-  int32_t start, finish;
-  QdField *field = QdFieldChunkForWriting(ctx, reference, &part, &start, &finish);
-  QdFieldChunkSetRunsBool(ctx, field, false, part, start, finish, QdFieldRunWriteFlagged,
-                          *static_cast<const bool *>(value));
+  SetRunsOfRow<QdFieldRunWriteFlagged, false>(ctx, reference, value);
 }
 
 std::vector<QdFieldRange> QdFieldChunkCopyFlaggedRanges(QdField *field, uint32_t part,
@@ -482,43 +523,16 @@ void QdFieldChunkSetTextFont(QdExecContext *ctx, void *reference, const void *va
                            name.get());
 }
 
-void QdFieldChunkGetTextSize(QdExecContext *, void *reference, void *r_value) {
-  uint32_t part;
-  int32_t start, finish;
-  QdField *field = QdFieldChunkOf(reference, &part, &start, &finish);
-  QdFieldChunkValue<int32_t> result;
-  QdFieldChunkGetRunInteger(field, part, start, finish, QdFieldRunReadTextSize, false, 0,
-                            &result);
-  Mixed(r_value).mixed = result.mixed;
-  void **slot = OptionalSlot(r_value);
-  if (result.mixed) return;
-  if (!result.value.has_value())
-    *slot = nullptr;
-  else
-    *static_cast<uint32_t *>(*slot) = uint32_t(*result.value);
+void QdFieldChunkGetTextSize(QdExecContext *ctx, void *reference, void *r_value) {
+  GetOwnInteger<QdFieldRunReadTextSize>(ctx, reference, r_value);
 }
-void QdFieldChunkGetEffectiveTextSize(QdExecContext *, void *reference, void *r_value) {
-  uint32_t part;
-  int32_t start, finish;
-  QdField *field = QdFieldChunkOf(reference, &part, &start, &finish);
-  QdFieldChunkValue<int32_t> result;
-  QdFieldChunkGetRunInteger(field, part, start, finish, QdFieldRunReadTextSize, false, 0,
-                            &result);
-  Mixed(r_value).mixed = result.mixed;
-  if (result.mixed) return;
-  QdNameRef name;
-  uint16_t size, style;
-  FieldFont(field, &name, &size, &style);
-  *static_cast<uint32_t *>(Mixed(r_value).value) = uint32_t(result.value.value_or(size));
+void QdFieldChunkGetEffectiveTextSize(QdExecContext *ctx, void *reference, void *r_value) {
+  // Runs with and without a size of their own are mixed even at the field's size.
+  GetEffectiveInteger<QdFieldRunReadTextSize, FieldTextSize, false>(ctx, reference, r_value);
 }
 void QdFieldChunkSetTextSize(QdExecContext *ctx, void *reference, const void *value) {
-  uint32_t part;
-  int32_t start, finish;
-  QdField *field = QdFieldChunkForWriting(ctx, reference, &part, &start, &finish);
-  const auto *size = static_cast<const uint32_t *>(value);
-  const int32_t given = size != nullptr ? int32_t(std::min<uint32_t>(*size, 65535)) : 0;
-  QdFieldChunkSetRunsValue(ctx, field, true, part, start, finish, QdFieldRunWriteTextSize,
-                           size != nullptr ? &given : nullptr);
+  // The row's unsigned value is at most 65535, so it reads the same as the writer's signed one.
+  SetRunsOfRow<QdFieldRunWriteTextSize, true>(ctx, reference, value);
 }
 
 void QdFieldChunkGetTextStyle(QdExecContext *, void *reference, void *r_value) {
@@ -544,44 +558,17 @@ void QdFieldChunkGetEffectiveTextStyle(QdExecContext *, void *reference, void *r
   *static_cast<uint16_t *>(Mixed(r_value).value) = result.value.value_or(style);
 }
 void QdFieldChunkSetTextStyle(QdExecContext *ctx, void *reference, const void *value) {
-  uint32_t part;
-  int32_t start, finish;
-  QdField *field = QdFieldChunkForWriting(ctx, reference, &part, &start, &finish);
-  QdFieldChunkSetRunsValue(ctx, field, false, part, start, finish, QdFieldRunWriteTextStyle,
-                           value);
+  SetRunsOfRow<QdFieldRunWriteTextStyle, false>(ctx, reference, value);
 }
 
-void QdFieldChunkGetTextShift(QdExecContext *, void *reference, void *r_value) {
-  uint32_t part;
-  int32_t start, finish;
-  QdField *field = QdFieldChunkOf(reference, &part, &start, &finish);
-  QdFieldChunkValue<int32_t> result;
-  QdFieldChunkGetRunInteger(field, part, start, finish, QdFieldRunReadTextShift, false, 0,
-                            &result);
-  Mixed(r_value).mixed = result.mixed;
-  void **slot = OptionalSlot(r_value);
-  if (result.mixed) return;
-  if (!result.value.has_value())
-    *slot = nullptr;
-  else
-    *static_cast<int32_t *>(*slot) = *result.value;
+void QdFieldChunkGetTextShift(QdExecContext *ctx, void *reference, void *r_value) {
+  GetOwnInteger<QdFieldRunReadTextShift>(ctx, reference, r_value);
 }
-void QdFieldChunkGetEffectiveTextShift(QdExecContext *, void *reference, void *r_value) {
-  uint32_t part;
-  int32_t start, finish;
-  QdField *field = QdFieldChunkOf(reference, &part, &start, &finish);
-  QdFieldChunkValue<int32_t> result;
-  QdFieldChunkGetRunInteger(field, part, start, finish, QdFieldRunReadTextShift, true, 0,
-                            &result);
-  Mixed(r_value).mixed = result.mixed;
-  *static_cast<int32_t *>(Mixed(r_value).value) = result.value.value_or(0);
+void QdFieldChunkGetEffectiveTextShift(QdExecContext *ctx, void *reference, void *r_value) {
+  GetEffectiveInteger<QdFieldRunReadTextShift, NoShift, true>(ctx, reference, r_value);
 }
 void QdFieldChunkSetTextShift(QdExecContext *ctx, void *reference, const void *value) {
-  uint32_t part;
-  int32_t start, finish;
-  QdField *field = QdFieldChunkForWriting(ctx, reference, &part, &start, &finish);
-  QdFieldChunkSetRunsValue(ctx, field, true, part, start, finish, QdFieldRunWriteTextShift,
-                           value);
+  SetRunsOfRow<QdFieldRunWriteTextShift, true>(ctx, reference, value);
 }
 
 namespace {

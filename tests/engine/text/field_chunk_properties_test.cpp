@@ -8,26 +8,12 @@
 #include "engine/stack/stack.h"
 #include "engine/text/field_chunk_properties.h"
 #include "engine/text/text.h"
-#include "tests/engine/syntax/card_script_fixture.h"
+#include "tests/engine/text/card_field_fixture.h"
 
 namespace {
 
-class FieldChunkProperties : public CardScriptTest {
+class FieldChunkProperties : public CardFieldTest {
  protected:
-  void SetUp() override {
-    CardScriptTest::SetUp();
-    field_ = new QdField;
-    field_->id = stack_->allocateObjectId();
-    field_->rect = {10, 10, 300, 120};
-    field_->parent = QdObjectHandle(static_cast<QdObject *>(one_));
-    stack_->appendControl(field_);
-    one_->appendControl(field_);
-    field_->open();
-  }
-  void TearDown() override {
-    field_->close();
-    CardScriptTest::TearDown();
-  }
   void SetText(const char *text) {
     ASSERT_EQ(Run(std::string("put \"") + text + "\" into field 1\nput \"ok\" into gOut"), "ok");
   }
@@ -41,7 +27,6 @@ class FieldChunkProperties : public CardScriptTest {
     for (int i = 0; i < index; i++) p = p->next();
     return p;
   }
-  QdField *field_ = nullptr;
 };
 
 TEST_F(FieldChunkProperties, ARangeInsideARunSplitsItAndEqualNeighboursJoinBeforeTheNextChange) {
@@ -135,6 +120,16 @@ TEST_F(FieldChunkProperties, ChunkRowsReadTheRunsNotTheField) {
                 "the effective textSize of char 1 of field 1 & \"/\" & "
                 "the textSize of field 1 into gOut"),
             "/18/18");
+}
+
+TEST_F(FieldChunkProperties, ARangeOverParagraphsReadsEveryRunOfEach) {
+  ASSERT_EQ(Run("put \"ab\" & return & \"cd\" & return & \"ef\" into field 1\n"
+                "set the textStyle of char 5 of field 1 to bold\n"
+                "put the textStyle of line 1 to 2 of field 1 & \"/\" & "
+                "the textStyle of char 4 of field 1 & \"/\" & "
+                "the textStyle of line 3 of field 1 & \"/\" & "
+                "the textStyle of char 5 to 8 of field 1 into gOut"),
+            "mixed///mixed");
 }
 
 TEST_F(FieldChunkProperties, ColoursOfRunsAndTheirEffectiveDefault) {

@@ -6,28 +6,11 @@
 
 #include "engine/stack/stack.h"
 #include "engine/text/text.h"
-#include "tests/engine/syntax/card_script_fixture.h"
+#include "tests/engine/text/card_field_fixture.h"
 
 namespace {
 
-class FieldProperties : public CardScriptTest {
- protected:
-  void SetUp() override {
-    CardScriptTest::SetUp();
-    field_ = new QdField;
-    field_->id = stack_->allocateObjectId();
-    field_->rect = {10, 10, 200, 100};
-    field_->parent = QdObjectHandle(static_cast<QdObject *>(one_));
-    stack_->appendControl(field_);
-    one_->appendControl(field_);
-    field_->open();
-  }
-  void TearDown() override {
-    field_->close();
-    CardScriptTest::TearDown();
-  }
-  QdField *field_ = nullptr;
-};
+class FieldProperties : public CardFieldTest {};
 
 TEST_F(FieldProperties, TabStopsAscendAndAnItemAboveSixteenBitsIsRefused) {
   EXPECT_EQ(Run("set the tabStops of field 1 to \"20,10\"\n"

@@ -7,7 +7,7 @@
 #include "engine/stack/stack.h"
 #include "engine/text/field_editing.h"
 #include "engine/text/text.h"
-#include "tests/engine/syntax/card_script_fixture.h"
+#include "tests/engine/text/card_field_fixture.h"
 
 namespace {
 
@@ -33,22 +33,8 @@ std::string TextOf(QdStringRef text) {
   return Utf8(text);
 }
 
-class FieldRanges : public CardScriptTest {
+class FieldRanges : public CardFieldTest {
  protected:
-  void SetUp() override {
-    CardScriptTest::SetUp();
-    field_ = new QdField;
-    field_->id = stack_->allocateObjectId();
-    field_->rect = {10, 10, 200, 100};
-    field_->parent = QdObjectHandle(static_cast<QdObject *>(one_));
-    stack_->appendControl(field_);
-    one_->appendControl(field_);
-    field_->open();
-  }
-  void TearDown() override {
-    field_->close();
-    CardScriptTest::TearDown();
-  }
   void Set(const char *text, bool formatted = false) {
     ASSERT_TRUE(field_->setText(0, Str(text), formatted));
   }
@@ -58,7 +44,6 @@ class FieldRanges : public CardScriptTest {
     EXPECT_TRUE(field_->copyTextOfRange(0, 0, INT32_MAX, &text));
     return TextOf(text.get());
   }
-  QdField *field_ = nullptr;
 };
 
 TEST_F(FieldRanges, SettingTextSplitsAtLineFeedsOrAtBlankLinesWhenFormatted) {
