@@ -4,31 +4,25 @@
 // their effective forms, the list rules and the lines a range reaches.
 #include <gtest/gtest.h>
 
-#include "engine/stack/stack.h"
-#include "engine/text/text.h"
-#include "tests/engine/syntax/card_script_fixture.h"
+#include "tests/engine/text/card_field_fixture.h"
 
 namespace {
 
-class FieldChunkRows : public CardScriptTest {
+class FieldChunkRows : public CardFieldTest {
  protected:
   void SetUp() override {
-    CardScriptTest::SetUp();
+    CardFieldTest::SetUp();
     // Text is measured in a real font.
     ASSERT_TRUE(QdGPlatformInitialize());
-    field_ = new QdField;
-    field_->id = stack_->allocateObjectId();
-    field_->rect = {10, 10, 300, 200};
-    field_->parent = QdObjectHandle(static_cast<QdObject *>(one_));
-    stack_->appendControl(field_);
-    one_->appendControl(field_);
+    field_->close();
     QdObjectSetOwnFont(field_, QdNAME("DejaVu Sans"), 0x55, 12);
+    field_->rect = {10, 10, 300, 200};
     field_->open();
     Set("one two\nthree four\nfive six");
   }
   void TearDown() override {
-    while (field_->isOpen()) field_->close();
-    CardScriptTest::TearDown();
+    if (!field_->isOpen()) field_->open();
+    CardFieldTest::TearDown();
   }
   void Set(const char *text) {
     QdAutoRef<QdStringRef> string;
@@ -36,7 +30,6 @@ class FieldChunkRows : public CardScriptTest {
     ASSERT_TRUE(field_->setText(0, string, false));
   }
   std::string Get(const std::string &expression) { return Run("put " + expression + " into gOut"); }
-  QdField *field_ = nullptr;
 };
 
 struct Case {
