@@ -21,43 +21,97 @@ uint32_t PartOf(void *reference) {
 
 template <bool kFormatted, bool kEffective>
 void GetStyled(QdExecContext *ctx, void *reference, void *r_value) {
-  QdField *field = Self(reference);
+  QdFieldGetStyledTextOfRange(ctx, Self(reference), PartOf(reference), 0, INT32_MAX, kFormatted,
+                              kEffective, r_value);
+}
+
+template <bool kEffective>
+void GetHtml(QdExecContext *ctx, void *reference, void *r_value) {
+  QdFieldGetHtmlTextOfRange(ctx, Self(reference), PartOf(reference), 0, INT32_MAX, kEffective,
+                            r_value);
+}
+
+// Replaces the part's text, or [start, finish) of it, with paragraphs an importer builds, the
+// field marked as importing meanwhile.
+template <typename Build>
+void Import(QdField *field, uint32_t part, int32_t start, int32_t finish, Build &&build) {
+  field->state |= kQdFieldStateImporting;
+  QdParagraph *paragraphs = build();
+  if (start == 0 && finish == INT32_MAX) {
+    // The whole text goes as setting the text does: undo, the found range and the selection.
+    field->setText(part, kQdEmptyString, false);
+    field->replaceParagraphs(paragraphs, part, false);
+  } else {
+    field->setParagraphs(paragraphs, part, start, finish, false);
+  }
+  field->state &= ~kQdFieldStateImporting;
+}
+
+}  // namespace
+
+void QdFieldGetStyledTextOfRange(QdExecContext *ctx, QdField *field, uint32_t part, int32_t start,
+                                 int32_t finish, bool formatted, bool effective, void *r_value) {
   const QdFieldExportDefaults defaults = field->getExportDefaults();
   QdArrayRef array = nullptr;
-  if (!QdTextExportStyledText(field->getParagraphsForCard(PartOf(reference)), 0, INT32_MAX,
-                              kFormatted, kEffective, &array, &defaults)) {
+  if (!QdTextExportStyledText(field->getParagraphsForCard(part), start, finish, formatted,
+                              effective, &array, &defaults)) {
     ctx->setStatus(kQdExecStatusError);
     return;
   }
   *static_cast<QdArrayRef *>(r_value) = array;
 }
 
-template <bool kEffective>
-void GetHtml(QdExecContext *ctx, void *reference, void *r_value) {
-  QdField *field = Self(reference);
+void QdFieldGetHtmlTextOfRange(QdExecContext *ctx, QdField *field, uint32_t part, int32_t start,
+                               int32_t finish, bool effective, void *r_value) {
   const QdFieldExportDefaults defaults = field->getExportDefaults();
   QdStringRef html = nullptr;
-  if (!QdTextExportHtml(field->getParagraphsForCard(PartOf(reference)), 0, INT32_MAX, kEffective,
-                        &html, &defaults)) {
+  if (!QdTextExportHtml(field->getParagraphsForCard(part), start, finish, effective, &html,
+                        &defaults)) {
     ctx->setStatus(kQdExecStatusError);
     return;
   }
   *static_cast<QdValueRef *>(r_value) = html;
 }
 
-// Replaces the part's text with paragraphs an importer builds, the field marked as importing
-// meanwhile.
-template <typename Build>
-void Import(QdField *field, uint32_t part, Build &&build) {
-  field->state |= kQdFieldStateImporting;
-  QdParagraph *paragraphs = build();
-  // The whole text goes as setting the text does: undo, the found range and the selection.
-  field->setText(part, kQdEmptyString, false);
-  field->replaceParagraphs(paragraphs, part, false);
-  field->state &= ~kQdFieldStateImporting;
+void QdFieldGetRtfTextOfRange(QdExecContext *ctx, QdField *field, uint32_t part, int32_t start,
+                              int32_t finish, void *r_value) {
+  const QdFieldExportDefaults defaults = field->getExportDefaults();
+  QdStringRef rtf = nullptr;
+  if (!QdTextExportRtf(field->getParagraphsForCard(part), start, finish, &rtf, &defaults)) {
+    ctx->setStatus(kQdExecStatusError);
+    return;
+  }
+  *static_cast<QdStringRef *>(r_value) = rtf;
 }
 
-}  // namespace
+void QdFieldSetStyledTextOfRange(QdField *field, uint32_t part, int32_t start, int32_t finish,
+                                 const void *value) {
+  const QdArrayRef array = value != nullptr ? *static_cast<const QdArrayRef *>(value) : nullptr;
+  Import(field, part, start, finish, [&] {
+    QdParagraph *paragraphs = QdFieldParagraphsFromStyledText(field, array);
+    // An array that is not a sequence gives one empty paragraph.
+    return paragraphs != nullptr ? paragraphs : QdFieldAppendParagraph(field, &paragraphs, nullptr);
+  });
+}
+
+void QdFieldSetHtmlTextOfRange(QdField *field, uint32_t part, int32_t start, int32_t finish,
+                               const void *value) {
+  // The reader can start image loads that come back into the field.
+  if ((field->state & kQdFieldStateImporting) != 0) {
+    QdEngineSetResult(QdSTR("can't set HTMLtext while images are loading"));
+    return;
+  }
+  const QdValueRef html = value != nullptr ? *static_cast<const QdValueRef *>(value) : nullptr;
+  Import(field, part, start, finish, [&] { return QdFieldParagraphsFromHtml(field, html); });
+}
+
+// Broken RTF sets what was read before the fault.
+void QdFieldSetRtfTextOfRange(QdField *field, uint32_t part, int32_t start, int32_t finish,
+                              const void *value) {
+  const QdStringRef *text = static_cast<const QdStringRef *>(value);
+  const QdStringRef rtf = text != nullptr && *text != nullptr ? *text : kQdEmptyString;
+  Import(field, part, start, finish, [&] { return QdFieldParagraphsFromRtf(field, rtf); });
+}
 
 void QdFieldGetStyledText(QdExecContext *ctx, void *reference, void *r_value) {
   GetStyled<false, false>(ctx, reference, r_value);
@@ -73,13 +127,7 @@ void QdFieldGetEffectiveFormattedStyledText(QdExecContext *ctx, void *reference,
 }
 
 void QdFieldSetStyledText(QdExecContext *, void *reference, const void *value) {
-  QdField *field = Self(reference);
-  const QdArrayRef array = value != nullptr ? *static_cast<const QdArrayRef *>(value) : nullptr;
-  Import(field, PartOf(reference), [&] {
-    QdParagraph *paragraphs = QdFieldParagraphsFromStyledText(field, array);
-    // An array that is not a sequence gives one empty paragraph.
-    return paragraphs != nullptr ? paragraphs : QdFieldAppendParagraph(field, &paragraphs, nullptr);
-  });
+  QdFieldSetStyledTextOfRange(Self(reference), PartOf(reference), 0, INT32_MAX, value);
 }
 
 void QdFieldGetHtmlText(QdExecContext *ctx, void *reference, void *r_value) {
@@ -90,32 +138,13 @@ void QdFieldGetEffectiveHtmlText(QdExecContext *ctx, void *reference, void *r_va
 }
 
 void QdFieldSetHtmlText(QdExecContext *, void *reference, const void *value) {
-  QdField *field = Self(reference);
-  // The reader can start image loads that come back into the field.
-  if ((field->state & kQdFieldStateImporting) != 0) {
-    QdEngineSetResult(QdSTR("can't set HTMLtext while images are loading"));
-    return;
-  }
-  const QdValueRef html = value != nullptr ? *static_cast<const QdValueRef *>(value) : nullptr;
-  Import(field, PartOf(reference), [&] { return QdFieldParagraphsFromHtml(field, html); });
+  QdFieldSetHtmlTextOfRange(Self(reference), PartOf(reference), 0, INT32_MAX, value);
 }
 
 void QdFieldGetRtfText(QdExecContext *ctx, void *reference, void *r_value) {
-  QdField *field = Self(reference);
-  const QdFieldExportDefaults defaults = field->getExportDefaults();
-  QdStringRef rtf = nullptr;
-  if (!QdTextExportRtf(field->getParagraphsForCard(PartOf(reference)), 0, INT32_MAX, &rtf,
-                       &defaults)) {
-    ctx->setStatus(kQdExecStatusError);
-    return;
-  }
-  *static_cast<QdStringRef *>(r_value) = rtf;
+  QdFieldGetRtfTextOfRange(ctx, Self(reference), PartOf(reference), 0, INT32_MAX, r_value);
 }
 
-// Broken RTF sets what was read before the fault.
 void QdFieldSetRtfText(QdExecContext *, void *reference, const void *value) {
-  QdField *field = Self(reference);
-  const QdStringRef *text = static_cast<const QdStringRef *>(value);
-  const QdStringRef rtf = text != nullptr && *text != nullptr ? *text : kQdEmptyString;
-  Import(field, PartOf(reference), [&] { return QdFieldParagraphsFromRtf(field, rtf); });
+  QdFieldSetRtfTextOfRange(Self(reference), PartOf(reference), 0, INT32_MAX, value);
 }

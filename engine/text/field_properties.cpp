@@ -9,7 +9,9 @@
 #include "engine/properties/properties.h"
 #include "engine/script/script.h"
 #include "engine/text/field.h"
+#include "engine/text/field_chunk_paragraph_rows.h"
 #include "engine/text/field_chunk_properties.h"
+#include "engine/text/field_chunk_rows.h"
 #include "engine/text/field_interchange.h"
 #include "engine/text/line.h"
 #include "engine/text/text_export.h"
@@ -20,7 +22,6 @@ enum : uint16_t {
   kErrorBadTabStop = 453,
   kErrorBadTabList = 204,
   kErrorBadRanges = 855,
-  kErrorNotAvailable = 856,
 };
 
 constexpr uint32_t kThreeDFlag = 0x100;
@@ -412,34 +413,6 @@ void SetUnicodeFormattedText(QdExecContext *ctx, void *reference, const void *va
   field->refreshKeepingScroll();
 }
 
-// The rows whose bodies the styled-text interchange gives: until then they fail naming the
-// property rather than answer nothing.
-void ThrowNotYet(QdExecContext *ctx, uint32_t property) {
-  const char *name = QdPropertyNameForId(QdPropertyId(property));
-  QdAutoRef<QdStringRef> hint;
-  if (name == nullptr || !QdStringCreateWithNativeChars(name, uint32_t(strlen(name)), &hint)) {
-    ctx->throwError(kErrorNotAvailable);
-    return;
-  }
-  ctx->throwError(kErrorNotAvailable, hint.get());
-}
-template <uint32_t kProperty>
-void NotYetGet(QdExecContext *ctx, void *, void *) {
-  ThrowNotYet(ctx, kProperty);
-}
-template <uint32_t kProperty>
-void NotYetSet(QdExecContext *ctx, void *, const void *) {
-  ThrowNotYet(ctx, kProperty);
-}
-
-// The value shape of chunk rows whose type the styled-text interchange defines: it takes any
-// text, so the setter is reached and reports the property.
-void ParsePending(QdExecContext *, QdStringRef, void *) {}
-void FormatPending(QdExecContext *, const void *, QdExecValue *) {}
-void FreePending(QdExecContext *, void *) {}
-const QdExecCustomTypeInfo kPendingType = {"Interface.TextStyle", 64, ParsePending, FormatPending,
-                                           FreePending};
-
 void GetLabel(QdExecContext *, void *reference, void *r_value) {
   PutText(r_value, Self(reference)->label.get());
 }
@@ -601,33 +574,6 @@ constexpr QdPropertyInfo Row(uint32_t property, QdPropertyType type, QdPropertyG
           kQdPropertyModeObject};
 }
 
-constexpr QdPropertyInfo Chunk(uint32_t property, QdPropertyType type, uint32_t mode,
-                               bool settable, uint8_t effective = 0, uint8_t hasEffective = 0,
-                               uint8_t byKey = 0, const void *typeInfo = nullptr) {
-  return {property,       effective,   type,  typeInfo, nullptr, nullptr, hasEffective, byKey,
-          mode};
-}
-
-}  // namespace
-
-// The chunk rows are filled below, once their getters and setters exist as function pointers of
-// one template per property.
-namespace {
-
-template <uint32_t kProperty, QdPropertyType kType, uint32_t kMode, bool kSettable,
-          uint8_t kEffective = 0, uint8_t kHasEffective = 0, uint8_t kByKey = 0>
-constexpr QdPropertyInfo ChunkRow(const void *typeInfo = nullptr) {
-  return {kProperty,
-          kEffective,
-          kType,
-          typeInfo,
-          NotYetGet<kProperty>,
-          kSettable ? NotYetSet<kProperty> : nullptr,
-          kHasEffective,
-          kByKey,
-          kMode};
-}
-
 constexpr uint32_t kRun = kQdPropertyModeCharacters, kPara = kQdPropertyModeParagraphs;
 
 // A row of the runs of a chunk.
@@ -636,6 +582,14 @@ constexpr QdPropertyInfo RunRow(uint32_t property, QdPropertyType type, QdProper
                                 uint8_t effective = 0, uint8_t hasEffective = 0,
                                 uint8_t byKey = 0) {
   return {property, effective, type, typeInfo, getter, setter, hasEffective, byKey, kRun};
+}
+
+// A row of the paragraphs of a chunk.
+constexpr QdPropertyInfo ParagraphRow(uint32_t property, QdPropertyType type,
+                                      QdPropertyGetter getter, QdPropertySetter setter,
+                                      const void *typeInfo = nullptr, uint8_t effective = 0,
+                                      uint8_t hasEffective = 0) {
+  return {property, effective, type, typeInfo, getter, setter, hasEffective, 0, kPara};
 }
 
 const QdPropertyInfo kFieldRows[] = {
@@ -733,34 +687,48 @@ const QdPropertyInfo kFieldRows[] = {
     Row(kQdPropertyIdTextalign, kQdPropertyTypeEnum, GetEffectiveTextAlign, nullptr, &kAlignType,
         1, 1),
     // 54-81: runs
-    // text, position and paragraph rows: chunk75b
-    ChunkRow<kQdPropertyIdText, kQdPropertyTypeString, kRun, true>(&kPendingType),
-    ChunkRow<kQdPropertyIdUnicodetext, kQdPropertyTypeData, kRun, true>(&kPendingType),
-    ChunkRow<kQdPropertyIdPlaintext, kQdPropertyTypeString, kRun, false>(&kPendingType),
-    ChunkRow<kQdPropertyIdUnicodeplaintext, kQdPropertyTypeData, kRun, false>(&kPendingType),
-    ChunkRow<kQdPropertyIdFormattedtext, kQdPropertyTypeString, kRun, false>(&kPendingType),
-    ChunkRow<kQdPropertyIdUnicodeformattedtext, kQdPropertyTypeData, kRun, false>(&kPendingType),
-    ChunkRow<kQdPropertyIdRtftext, kQdPropertyTypeString, kRun, true>(&kPendingType),
-    ChunkRow<kQdPropertyIdHtmltext, kQdPropertyTypeAny, kRun, true, 0, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdHtmltext, kQdPropertyTypeAny, kRun, false, 1, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdStyledtext, kQdPropertyTypeArray, kRun, true, 0, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdStyledtext, kQdPropertyTypeArray, kRun, false, 1, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdFormattedstyledtext, kQdPropertyTypeArray, kRun, false, 0, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdFormattedstyledtext, kQdPropertyTypeArray, kRun, false, 1, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdCharindex, kQdPropertyTypeUInt32, kRun, false>(&kPendingType),
-    ChunkRow<kQdPropertyIdLineindex, kQdPropertyTypeUInt32, kRun, false>(&kPendingType),
-    ChunkRow<kQdPropertyIdFormattedtop, kQdPropertyTypeInt32, kRun, false>(&kPendingType),
-    ChunkRow<kQdPropertyIdFormattedleft, kQdPropertyTypeInt32, kRun, false>(&kPendingType),
-    ChunkRow<kQdPropertyIdFormattedwidth, kQdPropertyTypeInt32, kRun, false>(&kPendingType),
-    ChunkRow<kQdPropertyIdFormattedheight, kQdPropertyTypeInt32, kRun, false>(&kPendingType),
-    ChunkRow<kQdPropertyIdFormattedrect, kQdPropertyTypeRectangle32, kRun, false>(&kPendingType),
+    RunRow(kQdPropertyIdText, kQdPropertyTypeString, QdFieldChunkGetText, QdFieldChunkSetText),
+    RunRow(kQdPropertyIdUnicodetext, kQdPropertyTypeData, QdFieldChunkGetUnicodeText,
+           QdFieldChunkSetUnicodeText),
+    RunRow(kQdPropertyIdPlaintext, kQdPropertyTypeString, QdFieldChunkGetPlainText, nullptr),
+    RunRow(kQdPropertyIdUnicodeplaintext, kQdPropertyTypeData, QdFieldChunkGetUnicodePlainText,
+           nullptr),
+    RunRow(kQdPropertyIdFormattedtext, kQdPropertyTypeString, QdFieldChunkGetFormattedText,
+           nullptr),
+    RunRow(kQdPropertyIdUnicodeformattedtext, kQdPropertyTypeData,
+           QdFieldChunkGetUnicodeFormattedText, nullptr),
+    RunRow(kQdPropertyIdRtftext, kQdPropertyTypeString, QdFieldChunkGetRtfText,
+           QdFieldChunkSetRtfText),
+    RunRow(kQdPropertyIdHtmltext, kQdPropertyTypeAny, QdFieldChunkGetHtmlText,
+           QdFieldChunkSetHtmlText, nullptr, 0, 1),
+    RunRow(kQdPropertyIdHtmltext, kQdPropertyTypeAny, QdFieldChunkGetEffectiveHtmlText, nullptr,
+           nullptr, 1, 1),
+    RunRow(kQdPropertyIdStyledtext, kQdPropertyTypeArray, QdFieldChunkGetStyledText,
+           QdFieldChunkSetStyledText, nullptr, 0, 1),
+    RunRow(kQdPropertyIdStyledtext, kQdPropertyTypeArray, QdFieldChunkGetEffectiveStyledText,
+           nullptr, nullptr, 1, 1),
+    RunRow(kQdPropertyIdFormattedstyledtext, kQdPropertyTypeArray,
+           QdFieldChunkGetFormattedStyledText, nullptr, nullptr, 0, 1),
+    RunRow(kQdPropertyIdFormattedstyledtext, kQdPropertyTypeArray,
+           QdFieldChunkGetEffectiveFormattedStyledText, nullptr, nullptr, 1, 1),
+    RunRow(kQdPropertyIdCharindex, kQdPropertyTypeUInt32, QdFieldChunkGetCharIndex, nullptr),
+    RunRow(kQdPropertyIdLineindex, kQdPropertyTypeUInt32, QdFieldChunkGetLineIndex, nullptr),
+    RunRow(kQdPropertyIdFormattedtop, kQdPropertyTypeInt32, QdFieldChunkGetFormattedTop, nullptr),
+    RunRow(kQdPropertyIdFormattedleft, kQdPropertyTypeInt32, QdFieldChunkGetFormattedLeft, nullptr),
+    RunRow(kQdPropertyIdFormattedwidth, kQdPropertyTypeInt32, QdFieldChunkGetFormattedWidth,
+           nullptr),
+    RunRow(kQdPropertyIdFormattedheight, kQdPropertyTypeInt32, QdFieldChunkGetFormattedHeight,
+           nullptr),
+    RunRow(kQdPropertyIdFormattedrect, kQdPropertyTypeRectangle32, QdFieldChunkGetFormattedRect,
+           nullptr),
     RunRow(kQdPropertyIdLinktext, kQdPropertyTypeString, QdFieldChunkGetLinkText,
            QdFieldChunkSetLinkText),
     RunRow(kQdPropertyIdImagesource, kQdPropertyTypeString, QdFieldChunkGetImageSource,
            QdFieldChunkSetImageSource),
     RunRow(kQdPropertyIdMetadata, kQdPropertyTypeString, QdFieldChunkGetMetadata,
            QdFieldChunkSetMetadata),
-    ChunkRow<kQdPropertyIdMetadata, kQdPropertyTypeString, kPara, true>(&kPendingType),
+    ParagraphRow(kQdPropertyIdMetadata, kQdPropertyTypeString, QdFieldChunkGetParagraphMetadata,
+                 QdFieldChunkSetParagraphMetadata),
     RunRow(kQdPropertyIdVisited, kQdPropertyTypeBool, QdFieldChunkGetVisited,
            QdFieldChunkSetVisited),
     RunRow(kQdPropertyIdEncoding, kQdPropertyTypeEnum, QdFieldChunkGetEncoding, nullptr,
@@ -770,48 +738,85 @@ const QdPropertyInfo kFieldRows[] = {
     RunRow(kQdPropertyIdFlaggedranges, kQdPropertyTypeCustom, GetChunkFlaggedRanges,
            SetChunkFlaggedRanges, &kRangesType),
     // 82-120: paragraphs
-    ChunkRow<kQdPropertyIdListstyle, kQdPropertyTypeMixedEnum, kPara, true>(&kPendingType),
-    ChunkRow<kQdPropertyIdListdepth, kQdPropertyTypeMixedOptionalUInt16, kPara, true>(&kPendingType),
-    ChunkRow<kQdPropertyIdListindent, kQdPropertyTypeMixedOptionalInt16, kPara, true>(&kPendingType),
-    ChunkRow<kQdPropertyIdListindex, kQdPropertyTypeMixedOptionalUInt16, kPara, true, 0, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdListindex, kQdPropertyTypeMixedUInt16, kPara, false, 1, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdFirstindent, kQdPropertyTypeMixedOptionalInt16, kPara, true, 0, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdFirstindent, kQdPropertyTypeMixedInt16, kPara, false, 1, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdLeftindent, kQdPropertyTypeMixedOptionalInt16, kPara, true, 0, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdLeftindent, kQdPropertyTypeMixedInt16, kPara, false, 1, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdRightindent, kQdPropertyTypeMixedOptionalInt16, kPara, true, 0, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdRightindent, kQdPropertyTypeMixedInt16, kPara, false, 1, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdTextalign, kQdPropertyTypeMixedOptionalEnum, kPara, true, 0, 1>(
-        &kAlignType),
-    ChunkRow<kQdPropertyIdTextalign, kQdPropertyTypeMixedEnum, kPara, false, 1, 1>(&kAlignType),
-    ChunkRow<kQdPropertyIdSpaceabove, kQdPropertyTypeMixedOptionalUInt16, kPara, true, 0, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdSpaceabove, kQdPropertyTypeMixedUInt16, kPara, false, 1, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdSpacebelow, kQdPropertyTypeMixedOptionalUInt16, kPara, true, 0, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdSpacebelow, kQdPropertyTypeMixedUInt16, kPara, false, 1, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdTabstops, kQdPropertyTypeMixedUIntArrayOfItems, kPara, true, 0, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdTabstops, kQdPropertyTypeMixedUIntArrayOfItems, kPara, false, 1, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdTabalign, kQdPropertyTypeMixedCustom, kPara, true, 0, 1>(
-        &kTabAlignmentsType),
-    ChunkRow<kQdPropertyIdTabalign, kQdPropertyTypeMixedCustom, kPara, false, 1, 1>(
-        &kTabAlignmentsType),
-    ChunkRow<kQdPropertyIdBorderwidth, kQdPropertyTypeMixedOptionalUInt8, kPara, true, 0, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdBorderwidth, kQdPropertyTypeMixedUInt8, kPara, false, 1, 1>(&kQdNamedColorType),
-    ChunkRow<kQdPropertyIdBackgroundcolor, kQdPropertyTypeMixedCustom, kPara, true, 0, 1>(&kQdNamedColorType),
-    ChunkRow<kQdPropertyIdBackgroundcolor, kQdPropertyTypeMixedCustom, kPara, false, 1, 1>(&kQdNamedColorType),
-    ChunkRow<kQdPropertyIdMarkerfillcolor, kQdPropertyTypeMixedCustom, kPara, true, 0, 1>(&kQdNamedColorType),
-    ChunkRow<kQdPropertyIdMarkerfillcolor, kQdPropertyTypeMixedCustom, kPara, false, 1, 1>(&kQdNamedColorType),
-    ChunkRow<kQdPropertyIdHgrid, kQdPropertyTypeMixedOptionalBool, kPara, true, 0, 1>(&kQdNamedColorType),
-    ChunkRow<kQdPropertyIdHgrid, kQdPropertyTypeMixedBool, kPara, false, 1, 1>(&kQdNamedColorType),
-    ChunkRow<kQdPropertyIdVgrid, kQdPropertyTypeMixedOptionalBool, kPara, true, 0, 1>(&kQdNamedColorType),
-    ChunkRow<kQdPropertyIdVgrid, kQdPropertyTypeMixedBool, kPara, false, 1, 1>(&kQdNamedColorType),
-    ChunkRow<kQdPropertyIdDontwrap, kQdPropertyTypeMixedOptionalBool, kPara, true, 0, 1>(&kQdNamedColorType),
-    ChunkRow<kQdPropertyIdDontwrap, kQdPropertyTypeMixedBool, kPara, false, 1, 1>(&kQdNamedColorType),
-    ChunkRow<kQdPropertyIdPadding, kQdPropertyTypeMixedOptionalUInt8, kPara, true, 0, 1>(&kQdNamedColorType),
-    ChunkRow<kQdPropertyIdPadding, kQdPropertyTypeMixedUInt8, kPara, false, 1, 1>(&kQdNamedColorType),
-    ChunkRow<kQdPropertyIdTabwidths, kQdPropertyTypeMixedUIntArrayOfItems, kPara, true, 0, 1>(&kQdNamedColorType),
-    ChunkRow<kQdPropertyIdTabwidths, kQdPropertyTypeMixedUIntArrayOfItems, kPara, false, 1, 1>(&kQdNamedColorType),
-    ChunkRow<kQdPropertyIdInvisible, kQdPropertyTypeMixedBool, kPara, true>(&kQdNamedColorType),
-    ChunkRow<kQdPropertyIdVisible, kQdPropertyTypeMixedBool, kPara, true>(&kQdNamedColorType),
+    ParagraphRow(kQdPropertyIdListstyle, kQdPropertyTypeMixedEnum, QdFieldChunkGetListStyle,
+                 QdFieldChunkSetListStyle, &kListStyleType),
+    ParagraphRow(kQdPropertyIdListdepth, kQdPropertyTypeMixedOptionalUInt16,
+                 QdFieldChunkGetListDepth, QdFieldChunkSetListDepth),
+    ParagraphRow(kQdPropertyIdListindent, kQdPropertyTypeMixedOptionalInt16,
+                 QdFieldChunkGetListIndent, QdFieldChunkSetListIndent),
+    ParagraphRow(kQdPropertyIdListindex, kQdPropertyTypeMixedOptionalUInt16,
+                 QdFieldChunkGetListIndex, QdFieldChunkSetListIndex, nullptr, 0, 1),
+    ParagraphRow(kQdPropertyIdListindex, kQdPropertyTypeMixedUInt16,
+                 QdFieldChunkGetEffectiveListIndex, nullptr, nullptr, 1, 1),
+    ParagraphRow(kQdPropertyIdFirstindent, kQdPropertyTypeMixedOptionalInt16,
+                 QdFieldChunkGetFirstIndent, QdFieldChunkSetFirstIndent, nullptr, 0, 1),
+    ParagraphRow(kQdPropertyIdFirstindent, kQdPropertyTypeMixedInt16,
+                 QdFieldChunkGetEffectiveFirstIndent, nullptr, nullptr, 1, 1),
+    ParagraphRow(kQdPropertyIdLeftindent, kQdPropertyTypeMixedOptionalInt16,
+                 QdFieldChunkGetLeftIndent, QdFieldChunkSetLeftIndent, nullptr, 0, 1),
+    ParagraphRow(kQdPropertyIdLeftindent, kQdPropertyTypeMixedInt16,
+                 QdFieldChunkGetEffectiveLeftIndent, nullptr, nullptr, 1, 1),
+    ParagraphRow(kQdPropertyIdRightindent, kQdPropertyTypeMixedOptionalInt16,
+                 QdFieldChunkGetRightIndent, QdFieldChunkSetRightIndent, nullptr, 0, 1),
+    ParagraphRow(kQdPropertyIdRightindent, kQdPropertyTypeMixedInt16,
+                 QdFieldChunkGetEffectiveRightIndent, nullptr, nullptr, 1, 1),
+    ParagraphRow(kQdPropertyIdTextalign, kQdPropertyTypeMixedOptionalEnum, QdFieldChunkGetTextAlign,
+                 QdFieldChunkSetTextAlign, &kAlignType, 0, 1),
+    ParagraphRow(kQdPropertyIdTextalign, kQdPropertyTypeMixedEnum,
+                 QdFieldChunkGetEffectiveTextAlign, nullptr, &kAlignType, 1, 1),
+    ParagraphRow(kQdPropertyIdSpaceabove, kQdPropertyTypeMixedOptionalUInt16,
+                 QdFieldChunkGetSpaceAbove, QdFieldChunkSetSpaceAbove, nullptr, 0, 1),
+    ParagraphRow(kQdPropertyIdSpaceabove, kQdPropertyTypeMixedUInt16,
+                 QdFieldChunkGetEffectiveSpaceAbove, nullptr, nullptr, 1, 1),
+    ParagraphRow(kQdPropertyIdSpacebelow, kQdPropertyTypeMixedOptionalUInt16,
+                 QdFieldChunkGetSpaceBelow, QdFieldChunkSetSpaceBelow, nullptr, 0, 1),
+    ParagraphRow(kQdPropertyIdSpacebelow, kQdPropertyTypeMixedUInt16,
+                 QdFieldChunkGetEffectiveSpaceBelow, nullptr, nullptr, 1, 1),
+    ParagraphRow(kQdPropertyIdTabstops, kQdPropertyTypeMixedUIntArrayOfItems,
+                 QdFieldChunkGetTabStops, QdFieldChunkSetTabStops, nullptr, 0, 1),
+    ParagraphRow(kQdPropertyIdTabstops, kQdPropertyTypeMixedUIntArrayOfItems,
+                 QdFieldChunkGetEffectiveTabStops, nullptr, nullptr, 1, 1),
+    ParagraphRow(kQdPropertyIdTabalign, kQdPropertyTypeMixedCustom, QdFieldChunkGetTabAlign,
+                 QdFieldChunkSetTabAlign, &kTabAlignmentsType, 0, 1),
+    ParagraphRow(kQdPropertyIdTabalign, kQdPropertyTypeMixedCustom,
+                 QdFieldChunkGetEffectiveTabAlign, nullptr, &kTabAlignmentsType, 1, 1),
+    ParagraphRow(kQdPropertyIdBorderwidth, kQdPropertyTypeMixedOptionalUInt8,
+                 QdFieldChunkGetBorderWidth, QdFieldChunkSetBorderWidth, nullptr, 0, 1),
+    ParagraphRow(kQdPropertyIdBorderwidth, kQdPropertyTypeMixedUInt8,
+                 QdFieldChunkGetEffectiveBorderWidth, nullptr, nullptr, 1, 1),
+    ParagraphRow(kQdPropertyIdBackgroundcolor, kQdPropertyTypeMixedCustom,
+                 QdFieldChunkGetBackgroundColor, QdFieldChunkSetBackgroundColor, &kQdNamedColorType,
+                 0, 1),
+    ParagraphRow(kQdPropertyIdBackgroundcolor, kQdPropertyTypeMixedCustom,
+                 QdFieldChunkGetBackgroundColor, nullptr, &kQdNamedColorType, 1, 1),
+    ParagraphRow(kQdPropertyIdMarkerfillcolor, kQdPropertyTypeMixedCustom,
+                 QdFieldChunkGetBorderColor, QdFieldChunkSetBorderColor, &kQdNamedColorType, 0, 1),
+    ParagraphRow(kQdPropertyIdMarkerfillcolor, kQdPropertyTypeMixedCustom,
+                 QdFieldChunkGetBorderColor, nullptr, &kQdNamedColorType, 1, 1),
+    ParagraphRow(kQdPropertyIdHgrid, kQdPropertyTypeMixedOptionalBool, QdFieldChunkGetHGrid,
+                 QdFieldChunkSetHGrid, nullptr, 0, 1),
+    ParagraphRow(kQdPropertyIdHgrid, kQdPropertyTypeMixedBool, QdFieldChunkGetEffectiveHGrid,
+                 nullptr, nullptr, 1, 1),
+    ParagraphRow(kQdPropertyIdVgrid, kQdPropertyTypeMixedOptionalBool, QdFieldChunkGetVGrid,
+                 QdFieldChunkSetVGrid, nullptr, 0, 1),
+    ParagraphRow(kQdPropertyIdVgrid, kQdPropertyTypeMixedBool, QdFieldChunkGetEffectiveVGrid,
+                 nullptr, nullptr, 1, 1),
+    ParagraphRow(kQdPropertyIdDontwrap, kQdPropertyTypeMixedOptionalBool, QdFieldChunkGetDontWrap,
+                 QdFieldChunkSetDontWrap, nullptr, 0, 1),
+    ParagraphRow(kQdPropertyIdDontwrap, kQdPropertyTypeMixedBool, QdFieldChunkGetEffectiveDontWrap,
+                 nullptr, nullptr, 1, 1),
+    ParagraphRow(kQdPropertyIdPadding, kQdPropertyTypeMixedOptionalUInt8, QdFieldChunkGetPadding,
+                 QdFieldChunkSetPadding, nullptr, 0, 1),
+    ParagraphRow(kQdPropertyIdPadding, kQdPropertyTypeMixedUInt8, QdFieldChunkGetEffectivePadding,
+                 nullptr, nullptr, 1, 1),
+    ParagraphRow(kQdPropertyIdTabwidths, kQdPropertyTypeMixedUIntArrayOfItems,
+                 QdFieldChunkGetTabWidths, QdFieldChunkSetTabWidths, nullptr, 0, 1),
+    ParagraphRow(kQdPropertyIdTabwidths, kQdPropertyTypeMixedUIntArrayOfItems,
+                 QdFieldChunkGetEffectiveTabWidths, nullptr, nullptr, 1, 1),
+    ParagraphRow(kQdPropertyIdInvisible, kQdPropertyTypeMixedBool, QdFieldChunkGetHidden,
+                 QdFieldChunkSetHidden),
+    ParagraphRow(kQdPropertyIdVisible, kQdPropertyTypeMixedBool, QdFieldChunkGetVisible,
+                 QdFieldChunkSetVisible),
     // 121-134: runs
     RunRow(kQdPropertyIdForegroundcolor, kQdPropertyTypeMixedCustom, QdFieldChunkGetForeColor,
            QdFieldChunkSetForeColor, &kQdNamedColorType, 0, 1),

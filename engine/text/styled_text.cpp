@@ -16,13 +16,46 @@ QdParagraphOwner *OwnerOf(const QdObject *holder) {
   return owner != nullptr ? owner : QdParagraphOwnerGetDefault();
 }
 
+// The font table of a blob being written or read. While the holder's paragraphs are saved or
+// loaded they belong to it, so a run's own font, size and style go through the table the blob
+// carries, whatever field (or none) the paragraphs belong to otherwise. What a run does not set
+// itself is never read back, so the defaults only need to match the ones the table was built
+// with: the holder's.
+class BlobFonts : public QdParagraphOwner {
+ public:
+  BlobFonts(QdObject *holder, const QdLogicalFontTable *reading) : reading_(reading) {
+    QdObjectGetFontAttributes(holder, &name_, &style_, &size_);
+  }
+  void getEffectiveFontAttributes(QdNameRef *r_name, uint16_t *r_size,
+                                  uint16_t *r_style) const override {
+    *r_name = name_;
+    *r_size = size_;
+    *r_style = style_;
+  }
+  uint16_t findFontIndex(QdNameRef name, uint16_t size, uint16_t style) const override {
+    return uint16_t(QdLogicalFontTableFind(name, style, size, true));
+  }
+  bool getFontOfIndex(uint16_t index, QdNameRef *r_name, uint16_t *r_size,
+                      uint16_t *r_style) const override {
+    if (reading_ == nullptr || index >= reading_->getCount()) return false;
+    bool unicode = false;
+    reading_->get(index, r_name, r_style, r_size, &unicode);
+    return true;
+  }
+
+ private:
+  const QdLogicalFontTable *reading_;
+  QdNameRef name_ = nullptr;
+  uint16_t style_ = 0, size_ = 0;
+};
+
 QdObject *CreateStyledText() {
   return new QdStyledText;
 }
 
 QdIoStatus LoadStyledText(QdObject *object, QdFileHandle *stream, QdStackFileReader &reader) {
   return static_cast<QdStyledText *>(object)->loadRecord(stream, reader.version,
-                                                         reader.charsetMapped);
+                                                         reader.charsetMapped, &reader.fonts);
 }
 
 QdIoStatus SaveStyledText(QdObject *object, QdFileHandle *stream, uint32_t, bool,
@@ -72,15 +105,21 @@ void QdStyledText::clearParagraphs() {
 
 QdIoStatus QdStyledText::saveRecord(QdFileHandle *stream, uint32_t version) {
   QdIoStatus status = QdIoWriteUInt8(kQdObjectTagStyledText, stream);
+  BlobFonts fonts(this, nullptr);
   for (QdParagraph *paragraph : QdListRange<QdParagraph>(paragraphs_)) {
     if (status != kQdIoStatusNormal) break;
+    QdParagraphOwner *owner = paragraph->getField();
+    paragraph->setField(&fonts);
     status = paragraph->save(stream, version);
+    paragraph->setField(owner);
   }
   return status;
 }
 
-QdIoStatus QdStyledText::loadRecord(QdFileHandle *stream, uint32_t version, bool mapped) {
+QdIoStatus QdStyledText::loadRecord(QdFileHandle *stream, uint32_t version, bool mapped,
+                                    const QdLogicalFontTable *fonts) {
   QdParagraphOwner *owner = OwnerOf(this);
+  BlobFonts blobFonts(this, fonts);
   QdParagraph *ring = nullptr;
   for (;;) {
     uint8_t tag = 0;
@@ -91,9 +130,10 @@ QdIoStatus QdStyledText::loadRecord(QdFileHandle *stream, uint32_t version, bool
       break;
     }
     auto *paragraph = new QdParagraph;
-    paragraph->setField(owner);
+    paragraph->setField(&blobFonts);
     const QdIoStatus status =
         paragraph->load(stream, version, tag == kTagParagraphWithAttributes, mapped);
+    paragraph->setField(owner);
     if (status != kQdIoStatusNormal) {
       delete paragraph;
       QdParagraphDeleteRing(ring);

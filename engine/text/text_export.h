@@ -14,6 +14,7 @@
 #include "engine/text/paragraph.h"
 
 class QdExecContext;
+class QdLogicalFontTable;
 
 // A range of a field's text: 1-based first and last characters, or code units where said.
 struct QdFieldRange {
@@ -194,8 +195,10 @@ class QdStyledText : public QdObject {
   QdIoStatus saveRecord(QdFileHandle *stream, uint32_t version);
   // After the tag: paragraph records (tags 12 and 26) until another tag, which is given back to
   // the stream. Each paragraph is checked as every paragraph read is; a failing one fails the
-  // whole record and nothing is kept.
-  QdIoStatus loadRecord(QdFileHandle *stream, uint32_t version, bool mapped);
+  // whole record and nothing is kept. The runs' font indexes name entries of the font table
+  // read before the record (none: the runs keep no font of their own).
+  QdIoStatus loadRecord(QdFileHandle *stream, uint32_t version, bool mapped,
+                        const QdLogicalFontTable *fonts = nullptr);
 
  private:
   QdParagraph *paragraphs_ = nullptr;

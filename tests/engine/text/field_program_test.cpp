@@ -1,6 +1,6 @@
 // Field editing through the real program: a packed installer's stack creates a field, focuses
 // it, types into it with "type" (backspace among the keys), and its handlers hear the focus
-// messages.
+// messages; and the properties of chunks of a field's text read and set from its script.
 #include "tests/engine/program/stack_script_fixture.h"
 
 namespace {
@@ -23,6 +23,25 @@ TEST_F(FieldProgramTest, TypedKeysEditTheFocusedFieldAndFocusMessagesArrive) {
       "on closeField\n  put \"heard closeField\" into msg\nend closeField\n");
   EXPECT_EQ(run.exit_code, 0) << run.output;
   ExpectLines(run, "heard openField\ntext:big hello\ntext:big xhello\nheard closeField\n");
+}
+
+TEST_F(FieldProgramTest, ChunkPropertiesReachTheFieldsParagraphs) {
+  const RunResult run = Run(
+      "  create field \"Notes\"\n"
+      "  put \"one two\" & return & \"three four\" & return & \"five\" into field \"Notes\"\n"
+      "  put the charIndex of word 2 of field \"Notes\" && "
+      "the lineIndex of word 1 of line 3 of field \"Notes\" into msg\n"
+      "  set the listStyle of line 2 to 3 of field \"Notes\" to \"decimal\"\n"
+      "  put the plainText of line 2 to 3 of field \"Notes\" into msg\n"
+      "  set the listDepth of line 1 of field \"Notes\" to 2\n"
+      "  put the listStyle of line 1 of field \"Notes\" && "
+      "the listDepth of line 1 of field \"Notes\" into msg\n"
+      "  set the text of word 2 of field \"Notes\" to \"2\"\n"
+      "  put line 1 of field \"Notes\" into msg\n"
+      "  put the formattedRect of word 1 of field \"Notes\" is not \"0,0,0,0\" into msg\n"
+      "  quit\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run, "5 3\n1.\tthree four\n2.\tfive\ndisc 2\none 2\ntrue\n");
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The field's properties through scripts: tab stops and widths with their limit, list behaviour
 // forcing lockText and dontWrap, the style rebuilding the scroll bars, wide margins, the
-// inverted autoHilite bit, the text in its forms, page heights and ranges, and the rows the
-// styled-text interchange is still to fill, which fail naming the property.
+// inverted autoHilite bit, the text in its forms, page heights and ranges, and the styled-text
+// rows.
 #include <gtest/gtest.h>
 
 #include "engine/stack/stack.h"

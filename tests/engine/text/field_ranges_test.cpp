@@ -216,4 +216,40 @@ TEST_F(FieldRanges, StyledDataCarriesTheSelectedParagraphs) {
   EXPECT_FALSE(QdStyledTextParagraphsFromData(junk.get(), field_, &ring));
 }
 
+// A copied run's own font, size and style come back with the paste.
+TEST_F(FieldRanges, CopyAndPasteKeepTheFontSizeAndStyleOfRuns) {
+  Set("abc def");
+  QdBlock *run = field_->paragraphs->findBlock(0)->splitAt(4);
+  QdAutoRef<QdNameRef> family;
+  ASSERT_TRUE(QdNameCreateWithNativeChars("Quaverline Test Mono", 20, &family));
+  uint16_t bold = kQdTextStylePlain;
+  QdTextStyleSetFlag(&bold, kQdTextStyleBold, true);
+  run->setTextFont(family);
+  run->setTextSize(uint16_t(21));
+  run->setTextStyle(bold);
+  ASSERT_TRUE(field_->setSelection(2, 7, false, false));
+  QdAutoRef<QdDataRef> data;
+  ASSERT_TRUE(field_->copySelectionAsStyledData(&data));
+  QdParagraph *ring = nullptr;
+  ASSERT_TRUE(QdStyledTextParagraphsFromData(data.get(), field_, &ring));
+  ASSERT_TRUE(field_->setSelection(0, 0, true, false));
+  field_->pasteParagraphs(ring, true);
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"c defabc def"}));
+  // The pasted "def" sets all three; the pasted "c " none.
+  const std::vector<QdBlock *> blocks = field_->paragraphs->listBlocks();
+  ASSERT_GE(blocks.size(), 3u);
+  QdNameRef name = nullptr;
+  uint16_t size = 0, style = 0;
+  EXPECT_FALSE(blocks[0]->getTextFont(&name));
+  EXPECT_FALSE(blocks[0]->getTextSize(&size));
+  EXPECT_EQ(blocks[1]->getIndex(), 2);
+  ASSERT_TRUE(blocks[1]->getTextFont(&name));
+  EXPECT_TRUE(QdNameIsEqualToCaseless(name, family));
+  ASSERT_TRUE(blocks[1]->getTextSize(&size));
+  EXPECT_EQ(size, 21);
+  ASSERT_TRUE(blocks[1]->getTextStyle(&style));
+  EXPECT_EQ(style, bold);
+  QdUndoListClear(&gUndoList);
+}
+
 }  // namespace
