@@ -130,6 +130,7 @@ class QdEditableImageRep : public QdImageRep {
   void beginShape();
   QdRectangle stepShape(bool angle_snapping);
   QdRectangle drawShape(uint32_t tool, bool final_step);
+  QdRectangle stepAndDraw(uint32_t tool, bool angle_snapping, bool final_step);
   QdRectangle pencilStep();
   QdRectangle brushStep(uint32_t tool);
   QdRectangle curveStep();

@@ -83,11 +83,12 @@ class WorkingContext {
 // back by the caller through ReleasePaint once the drawing is done.
 QdGImageRef ApplyPaint(QdGContextRef ctx, const Paint &paint, bool stroke) {
   if (paint.transparent) {
-    QdGContextSetBlendMode(ctx, kQdGBlendModeCopy);
+    // Clearing under an opaque paint leaves the transparent colour (0, 0, 0, 0) behind.
+    QdGContextSetBlendMode(ctx, kQdGBlendModeClear);
     if (stroke)
-      QdGContextSetStrokeRGBAColor(ctx, 0, 0, 0, 0);
+      QdGContextSetStrokeRGBAColor(ctx, 0, 0, 0, 1);
     else
-      QdGContextSetFillRGBAColor(ctx, 0, 0, 0, 0);
+      QdGContextSetFillRGBAColor(ctx, 0, 0, 0, 1);
     return nullptr;
   }
   QdGContextSetBlendMode(ctx, kQdGBlendModeSourceOver);
@@ -148,37 +149,35 @@ QdGPoint Centre(int32_t x, int32_t y) {
   return {float(x) + 0.5f, float(y) + 0.5f};
 }
 
-void Stroke(QdGContextRef ctx) {
+// The path is built by the caller's function after the paint is set, once for each of the
+// fill and the stroke, since each consumes it.
+template <typename Build>
+void StrokePath(QdGContextRef ctx, Build build) {
   const Paint paint = StrokePaint();
   QdGContextSave(ctx);
   ApplyStrokeSettings(ctx);
   QdGImageRef image = ApplyPaint(ctx, paint, true);
+  build();
   QdGContextStroke(ctx);
   ReleasePaint(paint, image);
   QdGContextRestore(ctx);
 }
 
-void Fill(QdGContextRef ctx) {
+template <typename Build>
+void FillPath(QdGContextRef ctx, Build build) {
   const Paint paint = FillPaint();
   QdGContextSave(ctx);
   QdGImageRef image = ApplyPaint(ctx, paint, false);
+  build();
   QdGContextFill(ctx);
   ReleasePaint(paint, image);
   QdGContextRestore(ctx);
 }
 
-// The path is built by the caller's function for each of the fill and the stroke, since each
-// consumes it.
 template <typename Build>
 void FillAndStroke(QdGContextRef ctx, bool fill, bool stroke, Build build) {
-  if (fill) {
-    build();
-    Fill(ctx);
-  }
-  if (stroke) {
-    build();
-    Stroke(ctx);
-  }
+  if (fill) FillPath(ctx, build);
+  if (stroke) StrokePath(ctx, build);
 }
 
 QdRectangle Grow(QdRectangle r, int32_t by) {
@@ -302,16 +301,14 @@ void QdEditableImageRep::beginTool() {
       break;
     case kQdPaintToolLine:
       beginShape();
-      stepShape(true);
-      area = drawShape(tool, false);
+      area = stepAndDraw(tool, true, false);
       break;
     case kQdPaintToolOval:
     case kQdPaintToolRectangle:
     case kQdPaintToolRegularPolygon:
     case kQdPaintToolRoundRect:
       beginShape();
-      area = stepShape(false);
-      area = UnionOrFirst(area, drawShape(tool, false));
+      area = stepAndDraw(tool, false, false);
       break;
     case kQdPaintToolPencil:
       state |= kQdEditableStateTracking;
@@ -321,8 +318,7 @@ void QdEditableImageRep::beginTool() {
     case kQdPaintToolCurve:
       if (tool == kQdPaintToolPolygon) {
         beginShape();
-        area = stepShape(true);
-        area = UnionOrFirst(area, drawShape(tool, false));
+        area = stepAndDraw(tool, true, false);
       }
       QdPaintPointListFree(&gPaintPoints);
       {
@@ -360,12 +356,12 @@ QdRectangle QdEditableImageRep::continueTool() {
       return curveStep();
     case kQdPaintToolLine:
     case kQdPaintToolPolygon:
-      return UnionOrFirst(stepShape(true), drawShape(tool, false));
+      return stepAndDraw(tool, true, false);
     case kQdPaintToolOval:
     case kQdPaintToolRectangle:
     case kQdPaintToolRegularPolygon:
     case kQdPaintToolRoundRect:
-      return UnionOrFirst(stepShape(false), drawShape(tool, false));
+      return stepAndDraw(tool, false, false);
     case kQdPaintToolPencil:
       return pencilStep();
     default:
@@ -390,14 +386,14 @@ void QdEditableImageRep::endTool() {
       QdPaintMaskFree(&paintMask);
       break;
     case kQdPaintToolLine:
-      if (!gPaintErasing) area = UnionOrFirst(stepShape(true), drawShape(tool, true));
+      if (!gPaintErasing) area = stepAndDraw(tool, true, true);
       freeSnapshot();
       break;
     case kQdPaintToolOval:
     case kQdPaintToolRectangle:
     case kQdPaintToolRegularPolygon:
     case kQdPaintToolRoundRect:
-      area = UnionOrFirst(stepShape(false), drawShape(tool, true));
+      area = stepAndDraw(tool, false, true);
       freeSnapshot();
       break;
     case kQdPaintToolPolygon:
@@ -468,6 +464,12 @@ QdRectangle QdEditableImageRep::stepShape(bool angle_snapping) {
   return area;
 }
 
+// The snapshot is restored under the shape before the shape is drawn again.
+QdRectangle QdEditableImageRep::stepAndDraw(uint32_t tool, bool angle_snapping, bool final_step) {
+  const QdRectangle restored = stepShape(angle_snapping);
+  return UnionOrFirst(restored, drawShape(tool, final_step));
+}
+
 QdRectangle QdEditableImageRep::drawShape(uint32_t tool, bool) {
   WorkingContext context(workingBitmap);
   QdGContextRef ctx = context.get();
@@ -478,10 +480,11 @@ QdRectangle QdEditableImageRep::drawShape(uint32_t tool, bool) {
   switch (tool) {
     case kQdPaintToolLine:
     case kQdPaintToolPolygon:
-      QdGContextBeginPath(ctx);
-      QdGContextMoveTo(ctx, Centre(shapeAnchor.x, shapeAnchor.y));
-      QdGContextLineTo(ctx, Centre(shapePoint.x, shapePoint.y));
-      Stroke(ctx);
+      StrokePath(ctx, [&] {
+        QdGContextBeginPath(ctx);
+        QdGContextMoveTo(ctx, Centre(shapeAnchor.x, shapeAnchor.y));
+        QdGContextLineTo(ctx, Centre(shapePoint.x, shapePoint.y));
+      });
       return {0, 0, 0, 0};
     case kQdPaintToolRectangle:
     case kQdPaintToolRoundRect: {
@@ -571,10 +574,11 @@ QdRectangle QdEditableImageRep::pencilStep() {
     WorkingContext context(workingBitmap);
     QdGContextRef ctx = context.get();
     if (ctx != nullptr) {
+      QdGContextSave(ctx);
       if (gPaintErasing) {
-        QdGContextSetBlendMode(ctx, kQdGBlendModeCopy);
-        QdGContextSetStrokeRGBAColor(ctx, 0, 0, 0, 0);
-        QdGContextSetFillRGBAColor(ctx, 0, 0, 0, 0);
+        QdGContextSetBlendMode(ctx, kQdGBlendModeClear);
+        QdGContextSetStrokeRGBAColor(ctx, 0, 0, 0, 1);
+        QdGContextSetFillRGBAColor(ctx, 0, 0, 0, 1);
       } else {
         const QdColor pen = gPaintSettings->getPenColor();
         QdGContextSetStrokeRGBAColor(ctx, Component(pen.red), Component(pen.green),
@@ -582,6 +586,9 @@ QdRectangle QdEditableImageRep::pencilStep() {
         QdGContextSetFillRGBAColor(ctx, Component(pen.red), Component(pen.green),
                                    Component(pen.blue), 1);
       }
+      // The context's default stroke settings, with the width spelled out: a width left at 0
+      // draws a hairline that ignores the blend mode.
+      QdGContextSetStrokeWidth(ctx, 1);
       QdGContextSetStrokeCapStyle(ctx, kQdGCapStyleSquare);
       QdGContextBeginPath(ctx);
       if (x0 == x1 && y0 == y1) {
@@ -592,6 +599,7 @@ QdRectangle QdEditableImageRep::pencilStep() {
         QdGContextLineTo(ctx, Centre(x1, y1));
         QdGContextStroke(ctx);
       }
+      QdGContextRestore(ctx);
     }
   }
   previousPoint = currentPoint;
@@ -610,10 +618,11 @@ QdRectangle QdEditableImageRep::curveStep() {
     WorkingContext context(workingBitmap);
     QdGContextRef ctx = context.get();
     if (ctx != nullptr) {
-      QdGContextBeginPath(ctx);
-      QdGContextMoveTo(ctx, Centre(x0, y0));
-      QdGContextLineTo(ctx, Centre(x1, y1));
-      Stroke(ctx);
+      StrokePath(ctx, [&] {
+        QdGContextBeginPath(ctx);
+        QdGContextMoveTo(ctx, Centre(x0, y0));
+        QdGContextLineTo(ctx, Centre(x1, y1));
+      });
     }
   }
   return Grow(QdRectangleFromPoints(x0, y0, x1, y1), int32_t(gPaintSettings->getLineSize() / 2 + 1));
@@ -634,12 +643,8 @@ void QdEditableImageRep::finishCurve() {
         if (close) QdGContextCloseSubpath(ctx);
       };
       const bool fill = gPaintSettings->getFilled() && count > 2;
-      if (fill) {
-        build(true);
-        Fill(ctx);
-      }
-      build(fill);
-      Stroke(ctx);
+      if (fill) FillPath(ctx, [&] { build(true); });
+      StrokePath(ctx, [&] { build(fill); });
     }
   }
   QdPaintPointListFree(&gPaintPoints);

@@ -69,11 +69,17 @@ class PaintTest : public testing::Test {
     delete screen_;
   }
 
-  // The picture the image starts with; the bitmap is taken.
-  void SetPicture(QdImageBitmap *bitmap) {
-    ASSERT_TRUE(image_.setBitmap(bitmap, false));
+  // The picture the image starts with, stored as PNG so that every alpha value stays as it is;
+  // the bitmap is taken.
+  static void SetPictureOf(QdImage &image, QdImageBitmap *bitmap) {
+    QdDataRef png = nullptr;
+    QdImageBitmapCheckTransparency(bitmap);
+    ASSERT_TRUE(QdImageBitmapEncodePngData(bitmap, &png));
     QdImageBitmapDestroy(bitmap);
+    ASSERT_TRUE(image.setEncodedBytes(QdDataGetBytePtr(png), QdDataGetLength(png)));
+    QdValueRelease(png);
   }
+  void SetPicture(QdImageBitmap *bitmap) { SetPictureOf(image_, bitmap); }
 
   void Press(int32_t x, int32_t y, uint16_t button = 1) {
     image_.mouseMove(x, y);
