@@ -651,22 +651,46 @@ void QdEditableImageRep::finishCurve() {
   redrawPicture();
 }
 
+namespace {
+
+// Draws a shape's image into the A8 mask, its alpha accumulating; one Cairo context serves all
+// the stamps of a step.
+class MaskStamper {
+ public:
+  MaskStamper(const QdPaintMask &mask, QdGImageRef shape)
+      : mask_(MaskSurface(mask)), source_(QdGImageGetSurface(shape)),
+        width_(double(QdGImageGetWidth(shape))), height_(double(QdGImageGetHeight(shape))) {
+    if (mask_ != nullptr && source_ != nullptr) cr_ = cairo_create(mask_);
+  }
+  ~MaskStamper() {
+    if (cr_ != nullptr) cairo_destroy(cr_);
+    if (mask_ != nullptr) {
+      cairo_surface_flush(mask_);
+      cairo_surface_destroy(mask_);
+    }
+  }
+  // The image's top-left at (left, top).
+  void stamp(int32_t left, int32_t top) {
+    if (cr_ == nullptr) return;
+    cairo_set_source_surface(cr_, source_, double(left), double(top));
+    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr_, double(left), double(top), width_, height_);
+    cairo_fill(cr_);
+  }
+
+ private:
+  cairo_surface_t *mask_;
+  cairo_surface_t *source_;
+  cairo_t *cr_ = nullptr;
+  double width_, height_;
+};
+
+}  // namespace
+
 void QdEditableImageRep::stampShape(int32_t x, int32_t y, QdGImageRef shape, int32_t hot_x,
                                     int32_t hot_y) {
-  cairo_surface_t *mask = MaskSurface(paintMask);
-  cairo_surface_t *source = QdGImageGetSurface(shape);
-  if (mask == nullptr || source == nullptr) {
-    if (mask != nullptr) cairo_surface_destroy(mask);
-    return;
-  }
-  cairo_t *cr = cairo_create(mask);
-  cairo_set_source_surface(cr, source, double(x + 1 - hot_x), double(y + 1 - hot_y));
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-  cairo_rectangle(cr, double(x + 1 - hot_x), double(y + 1 - hot_y),
-                  double(QdGImageGetWidth(shape)), double(QdGImageGetHeight(shape)));
-  cairo_fill(cr);
-  cairo_destroy(cr);
-  cairo_surface_destroy(mask);
+  MaskStamper stamper(paintMask, shape);
+  stamper.stamp(x + 1 - hot_x, y + 1 - hot_y);
 }
 
 void QdEditableImageRep::paintThroughMask(const QdRectangle &) {
@@ -734,6 +758,7 @@ QdRectangle QdEditableImageRep::brushStep(uint32_t tool) {
   if (tool == kQdPaintToolSpray) {
     stampShape(x1, y1, shape->image, shape->hotX, shape->hotY);
   } else {
+    MaskStamper stamper(paintMask, shape->image);
     // Bresenham from the left end point, every step of the longer axis stamping once.
     const bool from_first = x0 < x1 || (x0 == x1 && y0 <= y1);
     const int32_t sx = from_first ? x0 : x1, sy = from_first ? y0 : y1;
@@ -742,7 +767,7 @@ QdRectangle QdEditableImageRep::brushStep(uint32_t tool) {
     const int32_t longer = std::max(dx, dy), shorter = std::min(dx, dy);
     int32_t x = sx, y = sy, decision = 2 * shorter - longer;
     for (int32_t i = 0; i <= longer; ++i) {
-      stampShape(x, y, shape->image, shape->hotX, shape->hotY);
+      stamper.stamp(x + 1 - shape->hotX, y + 1 - shape->hotY);
       if (decision > 0) {
         if (dx >= dy)
           y += step_y;
