@@ -1,9 +1,9 @@
 // Feeds paint gestures to a small image: each gesture is a tool, a button, modifier keys and a
 // run of points inside and outside the picture (the press, the moves, the release; a polygon
 // also takes clicks and a double click). Nothing may crash, tracking must have ended after each
-// gesture, and one undo must give back the picture from before it. The input's first byte
-// chooses a second mode, where the bytes become a small bitmap whose span bucket fill must
-// equal a plain flood fill.
+// gesture, and one undo must give back the picture from before its last action. The first byte
+// of the input chooses a second mode, where the bytes become a small bitmap whose span bucket
+// fill must equal a plain flood fill.
 #include <stdlib.h>
 #include <string.h>
 
@@ -16,9 +16,9 @@
 
 namespace {
 
-const uint32_t kTools[] = {kQdPaintToolBrush,   kQdPaintToolBucket,         kQdPaintToolCurve,
-                           kQdPaintToolEraser,  kQdPaintToolLine,           kQdPaintToolOval,
-                           kQdPaintToolPencil,  kQdPaintToolPolygon,        kQdPaintToolRectangle,
+const uint32_t kTools[] = {kQdPaintToolBrush,          kQdPaintToolBucket,    kQdPaintToolCurve,
+                           kQdPaintToolEraser,         kQdPaintToolLine,      kQdPaintToolOval,
+                           kQdPaintToolPencil,         kQdPaintToolPolygon,   kQdPaintToolRectangle,
                            kQdPaintToolRegularPolygon, kQdPaintToolRoundRect, kQdPaintToolSelect,
                            kQdPaintToolSpray};
 
@@ -64,20 +64,27 @@ void FuzzGestures(Reader &input, FuzzTool &tools) {
     gModifierState = (flags >> 1) & 7;
     gCentered = (flags & 0x10) != 0;
     const uint32_t steps = input.next() % 12;
-    QdUndoListClear(&gUndoList);
-    const std::vector<uint32_t> before = WorkingPixels(image);
+    std::vector<uint32_t> before;
+    // A press that starts a tool is a new action: the undo goes back to the picture before it.
+    auto press = [&] {
+      if (!image.getEditableRep()->isTracking()) {
+        QdUndoListClear(&gUndoList);
+        before = WorkingPixels(image);
+      }
+      image.mouseDown(button);
+    };
     auto point = [&] {
       // Points from 8 left of and above the picture to 8 beyond it.
       const int32_t x = int32_t(input.next() % 40) - 4, y = int32_t(input.next() % 36) - 4;
       image.mouseMove(x, y);
     };
     point();
-    image.mouseDown(button);
+    press();
     for (uint32_t i = 0; i < steps; ++i) {
       point();
       if (tools.tool == kQdPaintToolPolygon && (input.next() & 3) == 0) {
         image.mouseUp(button, false);
-        image.mouseDown(button);
+        press();
       }
     }
     image.mouseUp(button, false);

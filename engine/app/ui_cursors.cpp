@@ -68,8 +68,8 @@ void QdUiScreen::replaceStandardCursor(uint32_t index, QdUiCursor *cursor) {
   }
   if (cursor == nullptr) {
     const QdUiSystemCursor system = QdUiStandardCursor(index);
-    cursor = new QdUiCursor{system == kQdUiCursorNone ? QdUiCursor::kNone : QdUiCursor::kSystem,
-                            system};
+    cursor =
+        new QdUiCursor{system == kQdUiCursorNone ? QdUiCursor::kNone : QdUiCursor::kSystem, system};
   }
   freeCursor(cursors_[index]);
   cursors_[index] = cursor;

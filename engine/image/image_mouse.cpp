@@ -124,7 +124,8 @@ bool QdImage::mouseMove(int32_t x, int32_t y) {
     refreshMagnifier(rect);
     return true;
   }
-  if (QdEditableImageRep *editable = getEditableRep(); editable != nullptr && editable->mouseMove(x, y))
+  if (QdEditableImageRep *editable = getEditableRep();
+      editable != nullptr && editable->mouseMove(x, y))
     return true;
   switch (tool) {
     case kQdToolNumberBrowse:
@@ -164,7 +165,8 @@ bool QdImage::mouseUp(uint16_t button, bool release) {
     state &= ~kQdImageStateMagnifierDrag;
     return true;
   }
-  if (QdEditableImageRep *editable = getEditableRep(); editable != nullptr && editable->mouseUp(button))
+  if (QdEditableImageRep *editable = getEditableRep();
+      editable != nullptr && editable->mouseUp(button))
     return true;
   const uint32_t tool = getEffectiveTool();
   const QdRectangle point = {lastMouseX, lastMouseY, 1, 1};

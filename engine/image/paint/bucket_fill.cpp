@@ -107,8 +107,7 @@ bool QdImageBitmapBucketFill(const QdImageBitmap *bitmap, uint32_t seed_value, Q
   if (bitmap == nullptr || mask == nullptr || mask->pixels == nullptr ||
       mask->width < bitmap->width || mask->height < bitmap->height)
     return false;
-  if (x < 0 || y < 0 || uint32_t(x) >= bitmap->width || uint32_t(y) >= bitmap->height)
-    return true;
+  if (x < 0 || y < 0 || uint32_t(x) >= bitmap->width || uint32_t(y) >= bitmap->height) return true;
   SpanFill fill(bitmap, seed_value, mask);
   if (!fill.fillable(x, y)) return true;
   return fill.run(x, y);

@@ -228,8 +228,8 @@ bool QdEditableImageRep::mouseDown(uint16_t button) {
   }
   if (isTracking()) {
     const QdPoint first = gPaintPoints.count != 0 ? gPaintPoints.points[0] : currentPoint;
-    const bool on_first = gPaintPoints.count != 0 && first.x == currentPoint.x &&
-                          first.y == currentPoint.y;
+    const bool on_first =
+        gPaintPoints.count != 0 && first.x == currentPoint.x && first.y == currentPoint.y;
     const bool other_button = (button == 1 && gPaintErasing) || (button == 3 && !gPaintErasing);
     if (on_first || other_button) {
       if (on_first && gPaintPoints.count < gPaintPoints.capacity)
@@ -316,7 +316,9 @@ void ChooseSelectTool(QdEditableImageRep *rep) {
   if (gScreen != nullptr) gScreen->updateCursors();
 }
 
+// The image's timer moves the marquee while the image's paint-selection bit is set.
 void ScheduleMarquee(QdImage *image, uint32_t delay) {
+  image->state |= kQdImageStatePaintSelection;
   if (gScreen != nullptr) gScreen->addPendingMessage(image, gNameInternal, delay);
 }
 
@@ -361,6 +363,7 @@ void QdEditableImageRep::pasteBitmap(const QdImageBitmap *bitmap) {
   state |= kQdEditableStateHasSelection | kQdEditableStateFloating | kQdEditableStateModified;
   Replace(floatingBitmap, copy);
   gActivePaintImage = QdObjectHandle(image);
+  ScheduleMarquee(image, gMoveSpeed);
   redrawPicture();
 }
 
@@ -377,7 +380,8 @@ void QdEditableImageRep::liftSelection(bool clear_hole) {
   QdImageBitmap *lifted = nullptr;
   if (!QdImageBitmapCopyRect(workingBitmap, selection, &lifted)) return;
   Replace(floatingBitmap, lifted);
-  if (clear_hole) QdImageBitmapClearRect(workingBitmap, QdRectangleIntersect(selection, pictureBounds()));
+  if (clear_hole)
+    QdImageBitmapClearRect(workingBitmap, QdRectangleIntersect(selection, pictureBounds()));
   state |= kQdEditableStateFloating | kQdEditableStateModified;
 }
 
@@ -393,6 +397,7 @@ void QdEditableImageRep::endSelection() {
   state &= ~(kQdEditableStateHasSelection | kQdEditableStateFloating |
              kQdEditableStateDraggingSelection);
   if (gActivePaintImage.get() == image) gActivePaintImage = QdObjectHandle();
+  image->state &= ~kQdImageStatePaintSelection;
   redrawPictureArea(selection);
   gPaintPreviousTool = 0;
 }
@@ -467,8 +472,8 @@ void QdEditableImageRep::rotateSelection(int32_t angle) {
     selection = {int16_t(x), int16_t(y), trimmed.width, trimmed.height};
     if (whole) {
       // A locked whole picture: the rotated pixels go straight back into it.
-      QdImageBitmapCopyArea(rotated, workingBitmap, trimmed.x, trimmed.y, selection.x,
-                            selection.y, trimmed.width, trimmed.height);
+      QdImageBitmapCopyArea(rotated, workingBitmap, trimmed.x, trimmed.y, selection.x, selection.y,
+                            trimmed.width, trimmed.height);
       selection = pictureBounds();
     } else {
       if (floatingBitmap == nullptr || floatingBitmap->width < trimmed.width ||

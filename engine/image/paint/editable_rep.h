@@ -170,5 +170,5 @@ void QdPaintGrabPointer(QdObject *stack, bool grab);
 // The bucket fill: marks with 255 in the mask every pixel of the 4-connected area around
 // (x, y) whose 32-bit value equals the seed value. Its pending spans grow as needed (bounded by
 // the picture), so every region fills completely; false only when that memory runs out.
-bool QdImageBitmapBucketFill(const QdImageBitmap *bitmap, uint32_t seed_value,
-                             QdGRaster *mask, int32_t x, int32_t y);
+bool QdImageBitmapBucketFill(const QdImageBitmap *bitmap, uint32_t seed_value, QdGRaster *mask,
+                             int32_t x, int32_t y);

@@ -5,9 +5,9 @@
 #include "engine/image/bitmap_transform.h"
 #include "engine/image/image_control.h"
 #include "engine/image/image_limits.h"
-#include "engine/image/palette.h"
 #include "engine/image/paint/editable_rep.h"
 #include "engine/image/paint/paint_shapes.h"
+#include "engine/image/palette.h"
 
 namespace {
 
@@ -54,9 +54,11 @@ bool CopyStamp(QdImage *image, QdGImageRef *r_stamp) {
 }
 
 QdImage *FindBuiltInImage(uint32_t id) {
-  QdObject *found = gDispatch != nullptr ? gDispatch->findObjectById(kQdChunkTypeImage, id) : nullptr;
-  return found != nullptr && found->getChunkType() == kQdChunkTypeImage ? static_cast<QdImage *>(found)
-                                                                        : nullptr;
+  QdObject *found =
+      gDispatch != nullptr ? gDispatch->findObjectById(kQdChunkTypeImage, id) : nullptr;
+  return found != nullptr && found->getChunkType() == kQdChunkTypeImage
+             ? static_cast<QdImage *>(found)
+             : nullptr;
 }
 
 }  // namespace
@@ -87,10 +89,12 @@ void QdPaintToolsInitialize() {
   Clear(gBrushShape);
   Clear(gEraserShape);
   Clear(gSprayShape);
-  if (QdImage *brush = FindBuiltInImage(108)) brush->setAsPaintToolShape(kQdPaintShapePropertyBrush);
+  if (QdImage *brush = FindBuiltInImage(108))
+    brush->setAsPaintToolShape(kQdPaintShapePropertyBrush);
   if (QdImage *eraser = FindBuiltInImage(102))
     eraser->setAsPaintToolShape(kQdPaintShapePropertyEraser);
-  if (QdImage *spray = FindBuiltInImage(134)) spray->setAsPaintToolShape(kQdPaintShapePropertySpray);
+  if (QdImage *spray = FindBuiltInImage(134))
+    spray->setAsPaintToolShape(kQdPaintShapePropertySpray);
 }
 
 void QdPaintToolsFinalize() {

@@ -197,7 +197,8 @@ bool QdImage::crop(const QdRectangle *area) {
   if (area != nullptr) {
     const QdRectangle old = rect;
     QdRectangle next = *area;
-    next.width = std::max<uint16_t>(next.width, 1), next.height = std::max<uint16_t>(next.height, 1);
+    next.width = std::max<uint16_t>(next.width, 1),
+    next.height = std::max<uint16_t>(next.height, 1);
     const bool pixels = rep != nullptr && rep->getType() != kQdImageRepTypeVector;
     QdImageBitmap *shown = nullptr;
     if (pixels && !CopyShownPicture(this, old.width, old.height, &shown)) return false;
@@ -208,8 +209,10 @@ bool QdImage::crop(const QdRectangle *area) {
       if (openCount != 0) layerRectChangedFrom(old, false);
       return true;
     }
-    const int32_t sx = old.x < next.x ? next.x - old.x : 0, dx = old.x < next.x ? 0 : old.x - next.x;
-    const int32_t sy = old.y < next.y ? next.y - old.y : 0, dy = old.y < next.y ? 0 : old.y - next.y;
+    const int32_t sx = old.x < next.x ? next.x - old.x : 0,
+                  dx = old.x < next.x ? 0 : old.x - next.x;
+    const int32_t sy = old.y < next.y ? next.y - old.y : 0,
+                  dy = old.y < next.y ? 0 : old.y - next.y;
     QdImageBitmap *cropped = nullptr;
     bool ok = QdImageBitmapCreate(next.width, next.height, &cropped);
     if (ok) {

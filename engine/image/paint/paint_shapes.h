@@ -10,7 +10,7 @@
 
 struct QdPaintToolShape {
   QdGImageRef image = nullptr;  // retained; null when the tool has no stamp
-  int32_t hotX = 1, hotY = 1;    // 1-based
+  int32_t hotX = 1, hotY = 1;   // 1-based
 };
 
 // The property ids a shape is set through.

@@ -60,8 +60,8 @@ float Component(uint16_t value) {
 class WorkingContext {
  public:
   explicit WorkingContext(QdImageBitmap *bitmap) : bitmap_(bitmap) {
-    if (!QdGContextCreateWithPixels(int32_t(bitmap->width), int32_t(bitmap->height),
-                                    bitmap->stride, bitmap->pixels, true, &ctx_))
+    if (!QdGContextCreateWithPixels(int32_t(bitmap->width), int32_t(bitmap->height), bitmap->stride,
+                                    bitmap->pixels, true, &ctx_))
       ctx_ = nullptr;
     if (ctx_ != nullptr) QdGContextSetShouldAntialias(ctx_, false);
   }
@@ -244,8 +244,8 @@ bool IsShapeTool(uint32_t tool) {
 cairo_surface_t *MaskSurface(const QdPaintMask &mask) {
   if (mask.raster.pixels == nullptr) return nullptr;
   cairo_surface_t *surface = cairo_image_surface_create_for_data(
-      static_cast<unsigned char *>(mask.raster.pixels), CAIRO_FORMAT_A8,
-      int(mask.raster.width), int(mask.raster.height), int(mask.raster.stride));
+      static_cast<unsigned char *>(mask.raster.pixels), CAIRO_FORMAT_A8, int(mask.raster.width),
+      int(mask.raster.height), int(mask.raster.stride));
   if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(surface);
     return nullptr;
@@ -261,7 +261,8 @@ uint32_t MaxPoints() {
 
 bool QdPaintMaskPrepare(uint32_t width, uint32_t height, QdPaintMask *r_mask) {
   QdPaintMaskFree(r_mask);
-  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, int(std::min<uint32_t>(width, INT32_MAX / 4)));
+  const int stride =
+      cairo_format_stride_for_width(CAIRO_FORMAT_A8, int(std::min<uint32_t>(width, INT32_MAX / 4)));
   if (stride <= 0 || width == 0 || height == 0) return false;
   void *pixels = nullptr;
   const uint64_t size = uint64_t(stride) * height;
@@ -448,7 +449,8 @@ QdRectangle QdEditableImageRep::stepShape(bool angle_snapping) {
   QdPoint point = currentPoint;
   if (Shift() && tool != kQdPaintToolRegularPolygon)
     point = angle_snapping ? SnapToSlice(anchor, point) : Square(anchor, point);
-  const bool centring = gCentered && tool != kQdPaintToolPolygon && tool != kQdPaintToolRegularPolygon;
+  const bool centring =
+      gCentered && tool != kQdPaintToolPolygon && tool != kQdPaintToolRegularPolygon;
   if (centring) anchor = {int16_t(2 * anchor.x - point.x), int16_t(2 * anchor.y - point.y)};
   shapeAnchor = {int16_t(anchor.x - location.x), int16_t(anchor.y - location.y)};
   shapePoint = {int16_t(point.x - location.x), int16_t(point.y - location.y)};
@@ -458,7 +460,8 @@ QdRectangle QdEditableImageRep::stepShape(bool angle_snapping) {
     return {0, 0, 0, 0};
   }
   gPaintDirtyRect = QdRectangleFromPoints(shapeAnchor.x, shapeAnchor.y, shapePoint.x, shapePoint.y);
-  QdRectangle area = Grow(QdRectangleUnion(old, gPaintDirtyRect), int32_t(gPaintSettings->getLineSize() / 2 + 1));
+  QdRectangle area =
+      Grow(QdRectangleUnion(old, gPaintDirtyRect), int32_t(gPaintSettings->getLineSize() / 2 + 1));
   area.width = uint16_t(area.width + 1), area.height = uint16_t(area.height + 1);
   restoreSnapshot(area);
   return area;
@@ -488,7 +491,8 @@ QdRectangle QdEditableImageRep::drawShape(uint32_t tool, bool) {
       return {0, 0, 0, 0};
     case kQdPaintToolRectangle:
     case kQdPaintToolRoundRect: {
-      const float radius = tool == kQdPaintToolRoundRect ? float(gPaintSettings->getRoundRadius()) : 0;
+      const float radius =
+          tool == kQdPaintToolRoundRect ? float(gPaintSettings->getRoundRadius()) : 0;
       FillAndStroke(ctx, filled, false, [&] {
         QdGContextBeginPath(ctx);
         const QdGRectangle box = {{float(r.x), float(r.y)}, {float(r.width), float(r.height)}};
@@ -510,7 +514,8 @@ QdRectangle QdEditableImageRep::drawShape(uint32_t tool, bool) {
     }
     case kQdPaintToolOval: {
       const uint32_t arc = gPaintSettings->getArcAngle(), start = gPaintSettings->getStartAngle();
-      const float from = float(360.0 - double(start) - double(arc)), to = float(360.0 - double(start));
+      const float from = float(360.0 - double(start) - double(arc)),
+                  to = float(360.0 - double(start));
       const bool whole = arc != 0 && arc % 360 == 0;
       auto build = [&](float inset) {
         QdGContextBeginPath(ctx);
@@ -551,8 +556,8 @@ QdRectangle QdEditableImageRep::drawShape(uint32_t tool, bool) {
       }
       const QdRectangle old = gPaintDirtyRect;
       gPaintDirtyRect = QdRectangleFromPoints(left, top, right, bottom);
-      const QdRectangle area =
-          Grow(QdRectangleUnion(old, gPaintDirtyRect), int32_t(gPaintSettings->getLineSize() / 2 + 1));
+      const QdRectangle area = Grow(QdRectangleUnion(old, gPaintDirtyRect),
+                                    int32_t(gPaintSettings->getLineSize() / 2 + 1));
       restoreSnapshot(area);
       FillAndStroke(ctx, filled, outlined, [&] {
         QdGContextBeginPath(ctx);
@@ -625,7 +630,8 @@ QdRectangle QdEditableImageRep::curveStep() {
       });
     }
   }
-  return Grow(QdRectangleFromPoints(x0, y0, x1, y1), int32_t(gPaintSettings->getLineSize() / 2 + 1));
+  return Grow(QdRectangleFromPoints(x0, y0, x1, y1),
+              int32_t(gPaintSettings->getLineSize() / 2 + 1));
 }
 
 void QdEditableImageRep::finishCurve() {
@@ -658,8 +664,10 @@ namespace {
 class MaskStamper {
  public:
   MaskStamper(const QdPaintMask &mask, QdGImageRef shape)
-      : mask_(MaskSurface(mask)), source_(QdGImageGetSurface(shape)),
-        width_(double(QdGImageGetWidth(shape))), height_(double(QdGImageGetHeight(shape))) {
+      : mask_(MaskSurface(mask)),
+        source_(QdGImageGetSurface(shape)),
+        width_(double(QdGImageGetWidth(shape))),
+        height_(double(QdGImageGetHeight(shape))) {
     if (mask_ != nullptr && source_ != nullptr) cr_ = cairo_create(mask_);
   }
   ~MaskStamper() {
@@ -711,8 +719,8 @@ void QdEditableImageRep::paintThroughMask(const QdRectangle &) {
                                          pattern_image, transform)) {
       cairo_pattern_t *tile = cairo_pattern_create_for_surface(QdGImageGetSurface(pattern_image));
       cairo_pattern_set_extend(tile, CAIRO_EXTEND_REPEAT);
-      cairo_matrix_t matrix = {transform.a, transform.b, transform.c, transform.d, transform.tx,
-                               transform.ty};
+      cairo_matrix_t matrix = {transform.a, transform.b,  transform.c,
+                               transform.d, transform.tx, transform.ty};
       if (cairo_matrix_invert(&matrix) == CAIRO_STATUS_SUCCESS)
         cairo_pattern_set_matrix(tile, &matrix);
       cairo_set_source(cr, tile);
@@ -838,12 +846,13 @@ void QdEditableImageRep::beginSelect() {
   }
   Snap(currentPoint);
   previousPoint = currentPoint;
-  const QdRectangle one = {int16_t(currentPoint.x - location.x), int16_t(currentPoint.y - location.y),
-                           1, 1};
+  const QdRectangle one = {int16_t(currentPoint.x - location.x),
+                           int16_t(currentPoint.y - location.y), 1, 1};
   const QdRectangle bounds = pictureBounds();
   selection = QdRectangleConstrain(one, 0, 0, bounds.width, bounds.height);
   state |= kQdEditableStateHasSelection | kQdEditableStateTracking;
   gActivePaintImage = QdObjectHandle(image);
+  image->state |= kQdImageStatePaintSelection;
   if (gScreen != nullptr) gScreen->addPendingMessage(image, gNameInternal, gMoveSpeed);
 }
 

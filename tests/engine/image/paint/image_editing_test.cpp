@@ -1,8 +1,8 @@
 // The editing commands on an image: copy of a picture not being edited gives its stored bytes
 // as they are, the crop to a rectangle (at least 1 wide, a drawing only resized) and the crop
 // after a cropping resize, which keeps the pixels where they were on the card.
-#include "tests/engine/image/paint/paint_fixture.h"
 #include "platform/linux-ui/linux_ui.h"
+#include "tests/engine/image/paint/paint_fixture.h"
 
 namespace {
 
@@ -34,7 +34,8 @@ TEST_F(ImageEditingTest, CopyOfAnImageNotBeingEditedGivesItsStoredBytes) {
   QdDataRef copied = nullptr;
   ASSERT_TRUE(gClipboard->copyPng(&copied));
   gClipboard->unlock();
-  EXPECT_EQ(std::vector<uint8_t>(QdDataGetBytePtr(copied), QdDataGetBytePtr(copied) + QdDataGetLength(copied)),
+  EXPECT_EQ(std::vector<uint8_t>(QdDataGetBytePtr(copied),
+                                 QdDataGetBytePtr(copied) + QdDataGetLength(copied)),
             bytes);
   QdValueRelease(copied);
 
@@ -94,7 +95,7 @@ TEST_F(ImageEditingTest, ACroppingResizeOfTheLeftEdgeKeepsThePixelsInPlace) {
   };
   const Case cases[] = {
       {-10, 60, "          #."},  // out by 10: copied to x 10
-      {10, 40, "#..........."},  // in by 10: copied from x 10
+      {10, 40, "#..........."},   // in by 10: copied from x 10
   };
   for (const Case &c : cases) {
     image_.rect = {0, 0, 50, 50};
@@ -112,6 +113,36 @@ TEST_F(ImageEditingTest, ACroppingResizeOfTheLeftEdgeKeepsThePixelsInPlace) {
     image_.state &= ~(kQdImageStateCropResize | kQdControlStateResizeLeft);
     EXPECT_EQ(Picture(0, 0, 12, 1), c.row) << c.x;
   }
+}
+
+// The stack's side of an edit drag: the button stays held.
+class HeldButton : public ToolServices {
+ public:
+  bool isMouseButtonHeld() override { return true; }
+};
+
+TEST_F(ImageEditingTest, ControlDraggingAResizeHandleCropsOnRelease) {
+  HeldButton held;
+  held.tool = kQdToolNumberPointer;
+  gStackServices = &held;
+  image_.rect = {20, 20, 30, 30};
+  SetColumnPicture(30, 0);
+  gModifierState = kQdModifierCommand;
+  // The left edge's middle handle, dragged 10 to the left.
+  image_.mouseMove(20, 35);
+  image_.mouseDown(1);
+  EXPECT_TRUE(image_.getStateFlag(kQdImageStateCropResize));
+  image_.mouseMove(10, 35);
+  EXPECT_EQ(image_.rect.x, 10);
+  EXPECT_EQ(image_.rect.width, 40);
+  image_.mouseUp(1, false);
+  gModifierState = 0;
+  gStackServices = &tools_;
+  EXPECT_FALSE(image_.getStateFlag(kQdImageStateCropResize));
+  uint32_t width = 0, height = 0;
+  ASSERT_TRUE(image_.getRepGeometry(&width, &height));
+  EXPECT_EQ(width, 40u);
+  EXPECT_EQ(Picture(8, 0, 4, 1), "  #.");
 }
 
 TEST_F(ImageEditingTest, FlipAndRotateOfASelectionStayInsideIt) {

@@ -112,7 +112,11 @@ class PaintTest : public testing::Test {
       if (row != y) text += '|';
       for (uint32_t column = x; column < x + width; ++column) {
         const uint32_t p = QdImageBitmapGetPixel(bitmap, column, row);
-        text += p == kBlack ? '#' : p == kWhite ? '.' : (p >> 24) == 0 ? ' ' : p == kRed ? 'r' : '?';
+        text += p == kBlack      ? '#'
+                : p == kWhite    ? '.'
+                : (p >> 24) == 0 ? ' '
+                : p == kRed      ? 'r'
+                                 : '?';
       }
     }
     image_.unlockBitmap(bitmap);

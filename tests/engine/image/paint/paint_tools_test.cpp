@@ -118,6 +118,10 @@ TEST_F(PaintToolsTest, ASelectClickWithoutMovingLeavesNoSelection) {
   EXPECT_EQ(Editable()->selection.width, 11);
   EXPECT_EQ(Editable()->selection.height, 6);
   EXPECT_EQ(gActivePaintImage.get(), &image_);
+  // The image's timer moves the marquee while the selection lasts.
+  EXPECT_TRUE(image_.getStateFlag(kQdImageStatePaintSelection));
+  image_.finishPaintTool();
+  EXPECT_FALSE(image_.getStateFlag(kQdImageStatePaintSelection));
 }
 
 TEST_F(PaintToolsTest, TheBucketFillsOnlyExactlyEqualPixels) {
@@ -136,7 +140,8 @@ TEST_F(PaintToolsTest, TheBucketFillsOnlyExactlyEqualPixels) {
 }
 
 // A plain queue flood fill, the reference.
-uint32_t ReferenceFill(const QdImageBitmap *bitmap, int32_t x, int32_t y, std::vector<uint8_t> *r_mask) {
+uint32_t ReferenceFill(const QdImageBitmap *bitmap, int32_t x, int32_t y,
+                       std::vector<uint8_t> *r_mask) {
   const int32_t w = int32_t(bitmap->width), h = int32_t(bitmap->height);
   r_mask->assign(size_t(w) * size_t(h), 0);
   const uint32_t value = QdImageBitmapGetPixel(bitmap, uint32_t(x), uint32_t(y));
@@ -172,8 +177,9 @@ void ExpectFillMatchesReference(const QdImageBitmap *bitmap, int32_t x, int32_t 
   uint32_t differences = 0;
   for (uint32_t row = 0; row < bitmap->height; ++row)
     for (uint32_t column = 0; column < bitmap->width; ++column)
-      differences += static_cast<uint8_t *>(mask.raster.pixels)[row * mask.raster.stride + column] !=
-                     expected[row * bitmap->width + column];
+      differences +=
+          static_cast<uint8_t *>(mask.raster.pixels)[row * mask.raster.stride + column] !=
+          expected[row * bitmap->width + column];
   EXPECT_EQ(differences, 0u);
   QdPaintMaskFree(&mask);
 }
