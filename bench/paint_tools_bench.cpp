@@ -61,6 +61,14 @@ void BM_BrushDrag(benchmark::State &state) {
   cairo_surface_t *target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(side), int(side));
   cairo_surface_t *mask = cairo_image_surface_create(CAIRO_FORMAT_A8, int(side), int(side));
   cairo_t *cr = cairo_create(target);
+  // The peer's mask holds the same kind of stroke, so Cairo cannot skip it as clear.
+  cairo_t *stroke = cairo_create(mask);
+  cairo_set_line_width(stroke, 16);
+  cairo_move_to(stroke, 10, 10);
+  cairo_line_to(stroke, side - 10, side / 2);
+  cairo_stroke(stroke);
+  cairo_destroy(stroke);
+  cairo_surface_flush(mask);
   std::vector<double> ours_steps, peer_steps;
   double ours = 0, theirs = 0;
   for (auto _ : state) {

@@ -701,41 +701,42 @@ void QdEditableImageRep::stampShape(int32_t x, int32_t y, QdGImageRef shape, int
   stamper.stamp(x + 1 - hot_x, y + 1 - hot_y);
 }
 
+// The whole mask is painted at every step, as it has grown so far. The transparency flags are
+// kept as a safe summary rather than rescanned (painting can only add partial alpha where
+// there was transparency); every lock of the picture rescans them.
 void QdEditableImageRep::paintThroughMask(const QdRectangle &) {
   cairo_surface_t *mask = MaskSurface(paintMask);
   if (mask == nullptr) return;
-  {
-    WorkingContext context(workingBitmap);
-    QdGContextRef ctx = context.get();
-    cairo_surface_t *target = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char *>(workingBitmap->pixels), CAIRO_FORMAT_ARGB32,
-        int(workingBitmap->width), int(workingBitmap->height), int(workingBitmap->stride));
-    cairo_t *cr = cairo_create(target);
-    const Paint paint = FillPaint();
-    QdGImageRef pattern_image = nullptr;
-    QdGAffineTransform transform = {1, 0, 0, 1, 0, 0};
-    if (paint.pattern != nullptr && ctx != nullptr &&
-        QdPatternLockForContextTransform(paint.pattern, QdGContextGetDeviceTransform(ctx),
-                                         pattern_image, transform)) {
-      cairo_pattern_t *tile = cairo_pattern_create_for_surface(QdGImageGetSurface(pattern_image));
-      cairo_pattern_set_extend(tile, CAIRO_EXTEND_REPEAT);
-      cairo_matrix_t matrix = {transform.a, transform.b,  transform.c,
-                               transform.d, transform.tx, transform.ty};
-      if (cairo_matrix_invert(&matrix) == CAIRO_STATUS_SUCCESS)
-        cairo_pattern_set_matrix(tile, &matrix);
-      cairo_set_source(cr, tile);
-      cairo_pattern_destroy(tile);
-    } else {
-      cairo_set_source_rgb(cr, Component(paint.color.red), Component(paint.color.green),
-                           Component(paint.color.blue));
-    }
-    cairo_mask_surface(cr, mask, 0, 0);
-    cairo_destroy(cr);
-    cairo_surface_flush(target);
-    cairo_surface_destroy(target);
-    if (pattern_image != nullptr) QdPatternUnlock(paint.pattern, pattern_image);
+  cairo_surface_t *target = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char *>(workingBitmap->pixels), CAIRO_FORMAT_ARGB32,
+      int(workingBitmap->width), int(workingBitmap->height), int(workingBitmap->stride));
+  cairo_t *cr = cairo_create(target);
+  const Paint paint = FillPaint();
+  QdGImageRef pattern_image = nullptr;
+  QdGAffineTransform transform = {1, 0, 0, 1, 0, 0};
+  // The working bitmap is drawn in its own pixels: its device transform is the identity.
+  if (paint.pattern != nullptr &&
+      QdPatternLockForContextTransform(paint.pattern, QdGAffineTransformMakeIdentity(),
+                                       pattern_image, transform)) {
+    cairo_pattern_t *tile = cairo_pattern_create_for_surface(QdGImageGetSurface(pattern_image));
+    cairo_pattern_set_extend(tile, CAIRO_EXTEND_REPEAT);
+    cairo_matrix_t matrix = {transform.a, transform.b,  transform.c,
+                             transform.d, transform.tx, transform.ty};
+    if (cairo_matrix_invert(&matrix) == CAIRO_STATUS_SUCCESS)
+      cairo_pattern_set_matrix(tile, &matrix);
+    cairo_set_source(cr, tile);
+    cairo_pattern_destroy(tile);
+  } else {
+    cairo_set_source_rgb(cr, Component(paint.color.red), Component(paint.color.green),
+                         Component(paint.color.blue));
   }
+  cairo_mask_surface(cr, mask, 0, 0);
+  cairo_destroy(cr);
+  cairo_surface_flush(target);
+  cairo_surface_destroy(target);
+  if (pattern_image != nullptr) QdPatternUnlock(paint.pattern, pattern_image);
   cairo_surface_destroy(mask);
+  if (workingBitmap->hasTransparency) workingBitmap->hasPartialAlpha = 1;
 }
 
 void QdEditableImageRep::eraseThroughMask(const QdRectangle &) {
@@ -752,7 +753,7 @@ void QdEditableImageRep::eraseThroughMask(const QdRectangle &) {
   cairo_surface_flush(target);
   cairo_surface_destroy(target);
   cairo_surface_destroy(mask);
-  QdImageBitmapCheckTransparency(workingBitmap);
+  workingBitmap->hasTransparency = workingBitmap->hasPartialAlpha = 1;
 }
 
 QdRectangle QdEditableImageRep::brushStep(uint32_t tool) {
