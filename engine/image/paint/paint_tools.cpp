@@ -253,6 +253,13 @@ cairo_surface_t *MaskSurface(const QdPaintMask &mask) {
   return surface;
 }
 
+// A cairo surface over the working bitmap's premultiplied pixels.
+cairo_surface_t *WorkingSurface(QdImageBitmap *bitmap) {
+  return cairo_image_surface_create_for_data(reinterpret_cast<unsigned char *>(bitmap->pixels),
+                                             CAIRO_FORMAT_ARGB32, int(bitmap->width),
+                                             int(bitmap->height), int(bitmap->stride));
+}
+
 uint32_t MaxPoints() {
   return gScreen != nullptr ? gScreen->getMaxPoints() : 1;
 }
@@ -707,9 +714,7 @@ void QdEditableImageRep::stampShape(int32_t x, int32_t y, QdGImageRef shape, int
 void QdEditableImageRep::paintThroughMask(const QdRectangle &) {
   cairo_surface_t *mask = MaskSurface(paintMask);
   if (mask == nullptr) return;
-  cairo_surface_t *target = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char *>(workingBitmap->pixels), CAIRO_FORMAT_ARGB32,
-      int(workingBitmap->width), int(workingBitmap->height), int(workingBitmap->stride));
+  cairo_surface_t *target = WorkingSurface(workingBitmap);
   cairo_t *cr = cairo_create(target);
   const Paint paint = FillPaint();
   QdGImageRef pattern_image = nullptr;
@@ -742,9 +747,7 @@ void QdEditableImageRep::paintThroughMask(const QdRectangle &) {
 void QdEditableImageRep::eraseThroughMask(const QdRectangle &) {
   cairo_surface_t *mask = MaskSurface(paintMask);
   if (mask == nullptr) return;
-  cairo_surface_t *target = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char *>(workingBitmap->pixels), CAIRO_FORMAT_ARGB32,
-      int(workingBitmap->width), int(workingBitmap->height), int(workingBitmap->stride));
+  cairo_surface_t *target = WorkingSurface(workingBitmap);
   cairo_t *cr = cairo_create(target);
   cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
   cairo_set_source_rgb(cr, 1, 1, 1);
