@@ -31,6 +31,13 @@ class CommandImageCodecSettings : public QdImageCodecSettings {
   uint32_t getPaintCompression() override { return gPaintCompression; }
 };
 
+// The paint tools take their built-in shapes from the project's stacks, once they are loaded.
+bool LoadProjectWithPaintTools() {
+  const bool loaded = QdInstallerLoadProject();
+  QdPaintToolsInitialize();
+  return loaded;
+}
+
 }  // namespace
 
 void QdEngineInstallLibraries() {
@@ -72,6 +79,6 @@ void QdEngineInstallLibraries() {
   QdUrlInstallChunkHooks();
   // This is the installer build: its project comes from the program's own capsule, and a
   // packaged installer's platform modules from its own sections.
-  QdModeSetProjectLoader(QdInstallerLoadProject);
+  QdModeSetProjectLoader(LoadProjectWithPaintTools);
   QdPlatformModuleSetFinder(QdInstallerFindCarriedModule);
 }
