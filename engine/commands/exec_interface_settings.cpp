@@ -4,6 +4,7 @@
 #include "engine/commands/exec_interface_settings.h"
 
 #include "engine/app/app.h"
+#include "engine/commands/exec_interface_commands.h"
 #include "engine/commands/command_settings.h"
 #include "engine/commands/exec_dialogs.h"
 #include "engine/commands/exec_input.h"
@@ -337,6 +338,16 @@ bool QdExecInterfaceCopyObjectName(QdExecContext *ctx, QdObject *object, uint32_
   if (object->getPropertyAsString(ctx, 0, property, false, r_name)) return true;
   ctx->setStatus(kQdExecStatusError);
   return false;
+}
+
+void QdExecInterfaceResetPaint(QdExecContext &) {
+  QdExecInterfaceResetPaintRules();
+  gCentered = gFilled = gGrid = gMultiple = gRoundEnds = false;
+  gLineSize = gMultiSpace = 1;
+  gPolySides = 4;
+  gSlices = 16;
+  gGridSize = 8;
+  gMagnifyZoom = 8;
 }
 
 void QdExecInterfaceSettingsInstall() {
