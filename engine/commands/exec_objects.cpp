@@ -5,6 +5,8 @@
 #include <new>
 #include <string>
 
+#include "engine/controls/controls.h"
+
 namespace {
 
 enum : uint16_t {
@@ -382,14 +384,35 @@ void QdExecInterfaceCreateControl(QdExecContext &ctx, QdStringRef name, uint32_t
   FinishCreatedControl(ctx, copy, name);
 }
 
-void QdExecInterfaceCreateWidget(QdExecContext &ctx, QdStringRef, QdNameRef, QdObject *container,
-                                 bool) {
+// A widget control bound to the kind: made as any registered control, then bound, so that a
+// kind with no loaded module still leaves a control that keeps its kind.
+void QdExecInterfaceCreateWidget(QdExecContext &ctx, QdStringRef name, QdNameRef kind,
+                                 QdObject *container, bool invisible) {
   QdStack *stack = container != nullptr ? QdObjectFindStack(container) : QdStackGetDefault();
   if (CantModify(stack)) {
     ctx.throwError(kErrorCreateCantModify);
     return;
   }
-  FailMissingKind(ctx, "widget");
+  QdObject *owner = ContainerOrCurrentCard(container);
+  if (owner == nullptr) {
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  QdControl *pattern = QdRecordClassCreateControl(kQdChunkTypeWidget);
+  if (pattern == nullptr) {
+    FailMissingKind(ctx, "widget");
+    return;
+  }
+  pattern->rect.x = pattern->rect.y = -1;
+  if (invisible) pattern->setFlag(false, kQdObjectFlagVisible);
+  QdControl *copy = CopyControlInto(pattern, owner, 3);
+  delete pattern;
+  if (copy == nullptr) {
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  static_cast<QdWidget *>(copy)->bind(kind, nullptr);
+  FinishCreatedControl(ctx, copy, name);
 }
 
 void QdExecInterfaceClone(QdExecContext &ctx, QdObject *object, QdStringRef name,

@@ -5,6 +5,7 @@
 #include "engine/commands/exec_tool.h"
 
 #include "engine/app/app.h"
+#include "engine/controls/controls.h"
 #include "engine/script/script.h"
 #include "engine/stack/stack.h"
 #include "foundation/api/auto_ref.h"
@@ -54,6 +55,8 @@ void QdChooseTool(QdExecContext &ctx, QdStringRef name, uint32_t number) {
   if (number == kQdToolBrowse) RescheduleIdle(object);
   // Outside the browse tool players are drawn by the engine, so that they can be edited.
   gPlayerServices->sync(nullptr, nullptr);
+  // Widgets start editing out of the browse tool and fire their deferred timers back in it.
+  QdWidgetsToolChanged(number);
   if (object != nullptr) {
     QdParameter parameter;
     parameter.setValue(toolName.get());

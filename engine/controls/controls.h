@@ -1,6 +1,6 @@
 // The objects of cards and stacks beyond groups (buttons, graphics, players, scroll bars, EPS
-// controls, colour palettes, audio clips and video clips) and their start-up: what other engine
-// libraries may use.
+// controls, colour palettes, audio clips, video clips and widgets) and their start-up: what
+// other engine libraries may use.
 #pragma once
 
 #include "engine/controls/audio_clip.h"
@@ -14,3 +14,6 @@
 #include "engine/controls/player.h"
 #include "engine/controls/scrollbar.h"
 #include "engine/controls/video_clip.h"
+#include "engine/controls/widget.h"
+#include "engine/controls/widget_events.h"
+#include "engine/controls/widget_host.h"

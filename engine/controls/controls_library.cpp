@@ -11,6 +11,7 @@
 #include "engine/controls/player_list.h"
 #include "engine/controls/scrollbar.h"
 #include "engine/controls/video_clip.h"
+#include "engine/controls/widget.h"
 
 void QdControlsLibraryInitialize() {
   QdButtonRegisterRecordClass();
@@ -25,4 +26,5 @@ void QdControlsLibraryInitialize() {
   QdGraphicRegisterRecordClass();
   QdPlayerListInstallReports();
   QdHyperCardInstallBuild();
+  QdWidgetsInitialize();
 }

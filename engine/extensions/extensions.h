@@ -5,3 +5,4 @@
 #include "engine/extensions/canvas_paths.h"
 #include "engine/extensions/engine_library.h"
 #include "engine/extensions/extension_loading.h"
+#include "engine/extensions/widget_services.h"

@@ -66,6 +66,7 @@ void QdEngineInstallLibraries() {
   // Extensions scripts load, and the last stop of the message path that reaches them.
   if (!QdExtensionInitialize()) QdErrorReset();
   QdEngineScriptObjectServicesInstall();
+  QdExtensionInstallWidgetServices();
   QdNetInitialize();
   QdUrlInstallChunkHooks();
   // This is the installer build: its project comes from the program's own capsule, and a

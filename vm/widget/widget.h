@@ -2,3 +2,4 @@
 #pragma once
 
 #include "vm/widget/widget_library.h"
+#include "vm/widget/widget_host.h"
