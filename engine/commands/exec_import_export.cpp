@@ -7,6 +7,7 @@
 
 #include "engine/app/app.h"
 #include "engine/commands/exec_objects.h"
+#include "engine/commands/exec_stack_windows.h"
 #include "engine/controls/controls.h"
 #include "engine/stack/stack.h"
 
@@ -329,9 +330,17 @@ void QdExecInterfaceImportHyperCardStack(QdExecContext &ctx, QdStringRef file) {
     ctx.throwError(kErrorImportOpen);
     return;
   }
-  // No reader of foreign stack files is linked into this build, so every file is refused.
+  QdStack *stack = nullptr;
+  const bool read =
+      QdHyperCardImportStack(file, stream, &stack) == kQdIoStatusNormal && stack != nullptr;
   QdOsCloseFile(stream);
-  ctx.throwError(kErrorImportRefused);
+  if (!read) {
+    ctx.throwError(kErrorImportRefused);
+    return;
+  }
+  // The new stack joins the others like a loaded one, and opens.
+  gDispatch->addLoadedStack(file, &stack);
+  if (stack != nullptr) QdExecInterfaceOpenStackInMode(ctx, stack, kQdStackModeDefault);
 }
 
 void QdExecInterfaceImportWidget(QdExecContext &ctx, QdArrayRef array, QdObject *container) {
@@ -354,8 +363,16 @@ void QdExecInterfaceImportWidget(QdExecContext &ctx, QdArrayRef array, QdObject 
     ctx.throwError(kErrorWidgetArray);
     return;
   }
-  // No widget kind can be bound in this build: the array names a kind nothing provides.
-  ctx.throwError(kErrorImportRefused);
+  QdAutoRef<QdNameRef> kind_name;
+  if (QdValueGetTypeCode(kind) == kQdValueTypeCodeName) {
+    kind_name = QdAutoRef<QdNameRef>::Retained(QdNameRef(kind));
+  } else if (!QdNameCreate(QdStringRef(kind), &kind_name)) {
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  QdControl *made = QdExecInterfaceCreateRegisteredControl(ctx, kQdChunkTypeWidget, container);
+  if (made != nullptr && made->getChunkType() == kQdChunkTypeWidget)
+    static_cast<QdWidget *>(made)->bind(kind_name, state);
 }
 
 void QdExecInterfaceExportSnapshotOfScreen(QdExecContext &ctx, const QdRectangle *rectangle,
@@ -424,12 +441,22 @@ void QdExecInterfaceExportImage(QdExecContext &ctx, QdObject *image,
 }
 
 void QdExecInterfaceExportWidget(QdExecContext &ctx, QdObject *object, QdArrayRef *r_array) {
-  // Only a widget has a kind and a state, and no widget kind is bound in this build.
-  (void)object;
   QdAutoRef<QdArrayRef> array;
   if (!QdArrayCreateMutable(&array)) {
     ctx.setStatus(kQdExecStatusError);
     return;
+  }
+  if (object->getChunkType() == kQdChunkTypeWidget) {
+    QdWidget *widget = static_cast<QdWidget *>(object);
+    QdAutoRef<QdValueRef> state;
+    if (!widget->copyStateArray(ctx, &state)) return;
+    QdValueRef kind =
+        widget->getKind() != nullptr ? QdValueRef(widget->getKind()) : QdValueRef(kQdEmptyName);
+    if (!QdArrayStoreValue(array, false, QdNAME("$kind"), kind) ||
+        !QdArrayStoreValue(array, false, QdNAME("$state"), state)) {
+      ctx.setStatus(kQdExecStatusError);
+      return;
+    }
   }
   *r_array = QdArrayRef(QdValueRetain(array));
 }

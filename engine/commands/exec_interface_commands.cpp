@@ -1,8 +1,10 @@
-// doMenu's table of menu items and their scripts, and the colormap lock (see
-// exec_interface_commands.h).
+// doMenu's table of menu items and their scripts, the colormap lock and the widget forwards
+// (see exec_interface_commands.h).
 #include "engine/commands/exec_interface_commands.h"
 
 #include <string.h>
+
+#include "engine/controls/controls.h"
 
 namespace {
 
@@ -63,7 +65,23 @@ const MenuItemRow *FindMenuItem(QdStringRef item) {
   return nullptr;
 }
 
+bool DispatchToRootWidget(QdObject *widget, QdNameRef handler, QdProperListRef arguments) {
+  QdValueRef root = static_cast<QdWidget *>(widget)->getRootWidget();
+  return root != nullptr && QdWidgetDispatchWithList(root, handler, arguments);
+}
+
+void ForwardToWidget(QdObject *widget, QdNameRef handler, QdValueRef argument) {
+  if (widget == nullptr || widget->getChunkType() != kQdChunkTypeWidget) return;
+  QdAutoRef<QdProperListRef> arguments;
+  if (!QdProperListCreate(argument != nullptr ? &argument : nullptr, argument != nullptr ? 1 : 0,
+                          &arguments))
+    return;
+  gExecWidgetDispatch(widget, handler, arguments);
+}
+
 }  // namespace
+
+QdExecWidgetDispatch gExecWidgetDispatch = DispatchToRootWidget;
 
 bool gLockColormap = false;
 
@@ -94,4 +112,24 @@ void QdExecInterfaceLockColormap(QdExecContext &) {
 
 void QdExecInterfaceUnlockColormap(QdExecContext &) {
   gLockColormap = false;
+}
+
+void QdExecEngineDoInWidget(QdExecContext &, QdStringRef script, QdObject *widget) {
+  ForwardToWidget(widget, QdNAME("OnDo"), script);
+}
+
+void QdExecInterfaceLaunchUrlInWidget(QdExecContext &, QdStringRef url, QdObject *widget) {
+  ForwardToWidget(widget, QdNAME("OnLaunchUrl"), url);
+}
+
+void QdExecInterfaceGoBackInWidget(QdExecContext &, QdObject *widget) {
+  ForwardToWidget(widget, QdNAME("OnGoBack"), nullptr);
+}
+
+void QdExecInterfaceGoForwardInWidget(QdExecContext &, QdObject *widget) {
+  ForwardToWidget(widget, QdNAME("OnGoForward"), nullptr);
+}
+
+void QdExecInterfaceCommandsInstall() {
+  gScriptDoInWidget = QdExecEngineDoInWidget;
 }
