@@ -339,6 +339,11 @@ void QdExecInterfaceImportHyperCardStack(QdExecContext &ctx, QdStringRef file) {
     return;
   }
   // The new stack joins the others like a loaded one, and opens.
+  if (gDispatch == nullptr) {
+    delete stack;
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
   gDispatch->addLoadedStack(file, &stack);
   if (stack != nullptr) QdExecInterfaceOpenStackInMode(ctx, stack, kQdStackModeDefault);
 }

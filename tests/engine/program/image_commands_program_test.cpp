@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/engine/program/stack_script_fixture.h"
+#include "tests/engine/stack/hypercard_writer.h"
 
 namespace {
 
@@ -185,6 +186,20 @@ TEST_F(ImageCommandsProgramTest, ImportsPicturesClipsAndStacksWithTheirCodes) {
               "685\n"
               "679\n"
               "679\n");
+}
+
+TEST_F(ImageCommandsProgramTest, AHyperCardStackImportsAndOpens) {
+  hc::Card card;
+  card.id = 3000;
+  const hc::Bytes bytes = hc::Join({hc::Stak(2, 512, 342), hc::CardBlock(card), hc::Tail()});
+  const std::string path = work_ / "Old Stack";
+  WriteWholeFile(path, bytes);
+  const RunResult run = Run("  import stack from file \"" + path +
+                            "\"\n"
+                            "  put \"imported:\" && (there is a stack \"Old Stack\") && the "
+                            "number of cards of stack \"Old Stack\" into msg\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run, "imported: true 1\n");
 }
 
 TEST_F(ImageCommandsProgramTest, DomenuResetPaintAndTheColormap) {
