@@ -61,6 +61,26 @@ void QdUiScreen::freeCursor(QdUiCursor *cursor) {
   delete cursor;
 }
 
+void QdUiScreen::replaceStandardCursor(uint32_t index, QdUiCursor *cursor) {
+  if (index > kLastStandardCursor) {
+    freeCursor(cursor);
+    return;
+  }
+  if (cursor == nullptr) {
+    const QdUiSystemCursor system = QdUiStandardCursor(index);
+    cursor = new QdUiCursor{system == kQdUiCursorNone ? QdUiCursor::kNone : QdUiCursor::kSystem,
+                            system};
+  }
+  freeCursor(cursors_[index]);
+  cursors_[index] = cursor;
+  updateCursors();
+}
+
+void QdUiScreen::grabPointer(QdObject *object, bool grab) {
+  QdStack *stack = object != nullptr ? object->asStack() : nullptr;
+  if (stack != nullptr && stack->window != 0) device_->grabPointer(stack->window, grab);
+}
+
 const QdUiCursor *QdUiScreen::getCursorOfId(uint32_t id) const {
   if (id <= kLastStandardCursor && cursors_[id] != nullptr) return cursors_[id];
   return &kArrow;

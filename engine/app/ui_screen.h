@@ -115,6 +115,11 @@ class QdUiScreen : public QdScreen {
   // The caller frees it.
   QdUiCursor *createCursor(const QdGRaster &picture, int32_t hot_x, int32_t hot_y);
   void freeCursor(QdUiCursor *cursor);
+  // A cursor made from an image takes a standard cursor's place (the paint tools' 2 to 4); the
+  // table takes the record and frees the one it replaces. Null puts the system cursor back.
+  void replaceStandardCursor(uint32_t index, QdUiCursor *cursor);
+  // Keeps the pointer's events for the stack's window (the polygon tool) or lets them go.
+  void grabPointer(QdObject *stack, bool grab);
   // The record of a cursor id: a standard cursor's from the table; an image's id (above 28)
   // shows the arrow, as there are no image cursors to find.
   const QdUiCursor *getCursorOfId(uint32_t id) const;

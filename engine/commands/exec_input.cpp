@@ -8,6 +8,7 @@
 
 #include "engine/app/app.h"
 #include "engine/commands/command_settings.h"
+#include "engine/image/image.h"
 #include "engine/stack/stack.h"
 
 namespace {
@@ -217,6 +218,7 @@ void QdExecInterfaceDrag(QdExecContext &ctx, uint32_t button, QdPoint start, QdP
   SimulatedInput saved;
   gEventModifiers = modifiers;
   gMouseButtons = bit;
+  gPaintScriptDragging = true;
   PointerTo(stack, start);
   InputRoute route(stack);
   route.move(start);
@@ -250,6 +252,7 @@ void QdExecInterfaceDrag(QdExecContext &ctx, uint32_t button, QdPoint start, QdP
   }
   gMouseButtons = 0;
   if (route.isAlive()) route.up(button);
+  gPaintScriptDragging = false;
   if (quitting) ctx.throwError(kQdExecErrorDragQuit);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/commands/exec_custom_types.h"
 #include "engine/commands/exec_interface_settings.h"
 #include "engine/commands/exec_object_states.h"
+#include "engine/image/image.h"
 #include "engine/properties/properties.h"
 #include "engine/render/render.h"
 #include "engine/stack/stack.h"
@@ -151,16 +152,23 @@ void GetShape(QdExecContext *, void *, void *r_value) {
   *static_cast<uint32_t *>(r_value) =
       id > kShapeBase && id <= kShapeBase + kBuiltInShapeCount ? id - kShapeBase : id;
 }
-template <uint32_t *kId>
+// The shape's image becomes the tool's stamp and cursor; a built-in id whose image no stack
+// holds keeps the tool's stamp as it was.
+template <uint32_t *kId, uint32_t kProperty>
 void SetShape(QdExecContext *ctx, void *, const void *value) {
   uint32_t id = *static_cast<const uint32_t *>(value);
   if (id <= kBuiltInShapeCount) id += kShapeBase;
   const bool builtIn = id > kShapeBase && id <= kShapeBase + kBuiltInShapeCount;
-  if (!builtIn && gPatternImages->resolveImageById(RunningObject(ctx), id) == nullptr) {
+  QdObject *image = gPatternImages->resolveImageById(RunningObject(ctx), id);
+  if (image == nullptr && gDispatch != nullptr)
+    image = gDispatch->findObjectById(kQdChunkTypeImage, id);
+  if (!builtIn && image == nullptr) {
     ctx->throwError(kErrorPaintShape);
     return;
   }
   *kId = id;
+  if (image != nullptr && image->getChunkType() == kQdChunkTypeImage)
+    static_cast<QdImage *>(image)->setAsPaintToolShape(kProperty);
 }
 
 // Named colours; the hilite and link colours also keep the engine's plain colour that
@@ -463,9 +471,9 @@ const Row kRows[] = {
      SetPattern<&gBrushPattern, &gBrushPatternObject, kErrorBrushPattern>},
     {kQdPropertyIdPenpattern, GetPattern<&gPenPattern>,
      SetPattern<&gPenPattern, &gPenPatternObject, kErrorPenPattern>},
-    {kQdPropertyIdBrush, GetShape<&gBrush>, SetShape<&gBrush>},
-    {kQdPropertyIdEraser, GetShape<&gEraser>, SetShape<&gEraser>},
-    {kQdPropertyIdSpray, GetShape<&gSpray>, SetShape<&gSpray>},
+    {kQdPropertyIdBrush, GetShape<&gBrush>, SetShape<&gBrush, kQdPaintShapePropertyBrush>},
+    {kQdPropertyIdEraser, GetShape<&gEraser>, SetShape<&gEraser, kQdPaintShapePropertyEraser>},
+    {kQdPropertyIdSpray, GetShape<&gSpray>, SetShape<&gSpray, kQdPaintShapePropertySpray>},
     {kQdPropertyIdBrushcolor, GetNamedColor<&gBrushColor>,
      SetPaintColor<&gBrushColor, &gBrushPatternObject>},
     {kQdPropertyIdPencolor, GetNamedColor<&gPenColor>,
@@ -540,6 +548,45 @@ class PaintColors : public QdPaintColorServices {
 
 PaintColors gPaintColors;
 
+// The paint tools read the paint settings kept here.
+class CommandPaintSettings : public QdPaintSettings {
+ public:
+  uint32_t getLineSize() override { return gLineSize; }
+  uint32_t getPolySides() override { return gPolySides; }
+  uint32_t getRoundRadius() override { return gRoundRadius; }
+  uint32_t getStartAngle() override { return gStartAngle; }
+  uint32_t getArcAngle() override { return gArcAngle; }
+  uint32_t getSlices() override { return gSlices; }
+  bool getFilled() override { return gFilled; }
+  bool getRoundEnds() override { return gRoundEnds; }
+  uint32_t getDashCount() override { return uint32_t(gDashes.size()); }
+  const uint32_t *getDashes() override { return gDashes.data(); }
+  QdColor getBrushColor() override { return gBrushColor.color; }
+  QdColor getPenColor() override { return gPenColor.color; }
+  QdPattern *getBrushPattern() override { return gBrushPatternObject; }
+  QdPattern *getPenPattern() override { return gPenPatternObject; }
+
+  // The shapes go back to the built-in 8, 34 and 2 through their setters; the pen and brush
+  // lose their patterns and take black and white.
+  void reset(QdExecContext *ctx) override {
+    static const uint32_t kBrushDefault = 8, kSprayDefault = 34, kEraserDefault = 2;
+    if (ctx != nullptr) {
+      SetShape<&gBrush, kQdPaintShapePropertyBrush>(ctx, nullptr, &kBrushDefault);
+      SetShape<&gSpray, kQdPaintShapePropertySpray>(ctx, nullptr, &kSprayDefault);
+      SetShape<&gEraser, kQdPaintShapePropertyEraser>(ctx, nullptr, &kEraserDefault);
+    }
+    gLineSize = 1, gMultiSpace = 1, gPolySides = 4, gSlices = 16;
+    gFilled = gRoundEnds = false;
+    QdPatternListRelease(gPatternList, gBrushPatternObject);
+    QdPatternListRelease(gPatternList, gPenPatternObject);
+    gBrushPattern = gPenPattern = kNoPattern;
+    ResetNamed(gPenColor, {0, 0, 0});
+    ResetNamed(gBrushColor, {0xFFFF, 0xFFFF, 0xFFFF});
+  }
+};
+
+CommandPaintSettings gCommandPaintSettings;
+
 }  // namespace
 
 void QdExecInterfaceResetPaintRules() {
@@ -559,6 +606,7 @@ QdColor QdExecInterfaceGetPenColor() {
 
 void QdExecInterfaceRulesInstall() {
   gPaintColorServices = &gPaintColors;
+  gPaintSettings = &gCommandPaintSettings;
   for (const Row &row : kRows)
     QdGlobalPropertyInstall(row.property, false, false, row.getter, row.setter, nullptr);
   gCursorSet = gDefaultCursorSet = false;

@@ -6,6 +6,7 @@
 
 #include "engine/app/app.h"
 #include "engine/controls/controls.h"
+#include "engine/image/image.h"
 #include "engine/script/script.h"
 #include "engine/stack/stack.h"
 #include "foundation/api/auto_ref.h"
@@ -45,6 +46,10 @@ void QdChooseTool(QdExecContext &ctx, QdStringRef name, uint32_t number) {
     }
   }
   if (number == gEngineSettings.tool) return;
+  // A paint drag or polygon in progress ends before the tool changes.
+  QdObject *painted = gPaintLastImage.get();
+  if (painted != nullptr && painted->getChunkType() == kQdChunkTypeImage)
+    static_cast<QdImage *>(painted)->finishTracking();
   gEngineSettings.tool = number;
   if (gScreen != nullptr) gScreen->updateCursors();
   // Out of the browse tool an installed menu bar stays; back in it the stack's own returns.

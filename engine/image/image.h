@@ -13,5 +13,8 @@
 #include "engine/image/image_loader.h"
 #include "engine/image/image_rep.h"
 #include "engine/image/image_settings.h"
+#include "engine/image/paint/editable_rep.h"
+#include "engine/image/paint/paint_settings.h"
+#include "engine/image/paint/paint_shapes.h"
 #include "engine/image/palette.h"
 #include "engine/image/run_length.h"

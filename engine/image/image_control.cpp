@@ -13,6 +13,7 @@
 #include "engine/image/image_density.h"
 #include "engine/image/image_export.h"
 #include "engine/image/image_limits.h"
+#include "engine/image/paint/editable_rep.h"
 #include "engine/object/object.h"
 
 namespace {
@@ -55,7 +56,20 @@ QdImage::QdImage(const QdImage &source) : QdControl(source) {
 }
 
 void QdImage::initCopy(const QdImage &source) {
-  rep = QdImageRepRetainIfSet(source.rep);
+  if (source.isEditing()) {
+    // The copy gets the painted picture in stored form, never the editable representation.
+    QdImageBitmap *bitmap = nullptr;
+    if (source.rep->lockBitmapFrame(0, 1, bitmap)) {
+      QdImageCompressedBitmap *record = nullptr;
+      if (QdImageBitmapCompress(bitmap, !getFlag(kQdImageFlagDontDither), &record)) {
+        setCompressedRecord(record);
+        QdImageCompressedBitmapDestroy(record);
+      }
+      source.rep->unlockBitmapFrame(0, bitmap);
+    }
+  } else {
+    rep = QdImageRepRetainIfSet(source.rep);
+  }
   filename = source.filename;
   hotSpotX = source.hotSpotX, hotSpotY = source.hotSpotY;
   angle = source.angle;
@@ -437,6 +451,7 @@ bool QdImage::copyCompressedData(QdDataRef *r_data) {
 void QdImage::setRectangle(const QdRectangle &rectangle) {
   const QdRectangle old = rect;
   QdControl::setRectangle(rectangle);
+  if (QdEditableImageRep *editable = getEditableRep()) editable->setLocation(rect);
   if (getStateFlag(kQdImageStateCropResize) && (state & kQdControlStateResizing) != 0) return;
   if (angle != 0) buildRotationTransform(angle);
   if ((old.width != rect.width || old.height != rect.height) && rep != nullptr) {

@@ -12,6 +12,9 @@
 #include "engine/render/render.h"
 #include "engine/stack/stack.h"
 
+class QdEditableImageRep;
+struct QdUiCursor;
+
 // Persistent flag bits with image meanings.
 enum : uint32_t {
   kQdImageFlagDontDither = 0x4000,
@@ -89,6 +92,10 @@ class QdImage : public QdControl {
   bool mouseMove(int32_t x, int32_t y) override;
   bool mouseDown(uint16_t button) override;
   bool mouseUp(uint16_t button, bool release) override;
+  bool doubleDown(uint16_t button) override;
+  bool doubleUp(uint16_t button) override;
+  void undo(QdUndoRecord *record) override;
+  void freeUndo(QdUndoRecord *record) override;
   bool takeTimerMessage(QdNameRef message, QdAutoRef<QdProperListRef> &x_parameters) override;
   void setRectangle(const QdRectangle &rectangle) override;
   void select() override;
@@ -122,11 +129,46 @@ class QdImage : public QdControl {
   void releaseRep();
   float getDensity();
 
-  // Editing belongs to the paint tools: no picture is painted here yet.
+  // Editing (paint/image_editing.cpp): while painted on, the picture is the editable
+  // representation; ending stores it with the paint compression.
   bool isEditing() const { return rep != nullptr && rep->getType() == kQdImageRepTypeEditable; }
-  bool beginEditing() { return false; }
-  void endEditing() {}
-  void commitEditing() {}
+  bool beginEditing();
+  void endEditing();
+  // When open and editing: endEditing, and the cropping resize and extra-black bits cleared.
+  void commitEditing();
+  // The press of a paint tool: editing begins and the editable representation takes it.
+  bool startPaint(uint16_t button);
+  // The tool the image's stack has in effect, which decides what the paint tools do.
+  uint32_t getPaintTool() { return getEffectiveTool(); }
+  // The editable representation, null while not editing.
+  QdEditableImageRep *getEditableRep() const;
+  void finishPaintTool();
+  void finishTracking();
+  // Redraws an area given in card coordinates.
+  void redrawArea(const QdRectangle &area);
+  // Takes the rectangle and redraws from the old one without touching the picture.
+  void setRectangleKeepingPicture(const QdRectangle &rectangle);
+
+  // The editing commands (paint/image_editing.cpp): they make the image editable first where
+  // they change pixels; an image that references a file ignores them.
+  void cutSelection();
+  void copySelection();
+  void selectAll();
+  void clearSelection();
+  void pasteFromImage(QdImage *source);
+  void rotate(int32_t angle);
+  void flip(bool horizontal);
+  // Crop to the rectangle (card coordinates), or with none after a cropping resize.
+  bool crop(const QdRectangle *rectangle);
+  void getCropResizeGeometry(QdRectangle *r_rectangle, int32_t *r_source_x, int32_t *r_source_y);
+
+  // Shapes, cursors and patterns (paint/image_cursor.cpp).
+  void setAsPaintToolShape(uint32_t property);
+  QdUiCursor *buildCursor();
+  // Frees the previous cursor of the cache (default cursor or the cursor property) and makes
+  // and caches a new one.
+  QdUiCursor *makeCursor(bool default_cursor);
+  bool lockPattern(QdPattern **r_pattern);
   bool copyFrameImage(QdGImageRef *r_image);
   void flipReferenced(bool horizontal);
 

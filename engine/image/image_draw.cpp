@@ -8,6 +8,7 @@
 
 #include "engine/app/app.h"
 #include "engine/image/image_control.h"
+#include "engine/image/paint/editable_rep.h"
 
 namespace {
 
@@ -48,9 +49,17 @@ bool QdImage::draw(QdDrawContext *dc, const QdRectangle &dirty_in, bool isolated
     }
   }
   dirty = QdRectangleIntersect(dirty, rect);
+  QdRectangle source_rect = rect;
+  int32_t source_x = 0, source_y = 0;
+  if (getStateFlag(kQdImageStateCropResize) &&
+      (rect.width != resizeStartWidth || rect.height != resizeStartHeight)) {
+    // During a cropping resize the pixels stay where they are on the card.
+    getCropResizeGeometry(&source_rect, &source_x, &source_y);
+    dirty = QdRectangleIntersect(dirty, source_rect);
+  }
   if (dirty.width != 0 && dirty.height != 0)
-    drawInto(dc, dirty.x - rect.x, dirty.y - rect.y, dirty.width, dirty.height, dirty.x, dirty.y,
-             dirty.width, dirty.height);
+    drawInto(dc, dirty.x - source_rect.x + source_x, dirty.y - source_rect.y + source_y,
+             dirty.width, dirty.height, dirty.x, dirty.y, dirty.width, dirty.height);
   if (getFlag(kQdObjectFlagShowBorder)) {
     if (getFlag(kQdObjectFlagThreeD))
       QdObjectDrawThreeDBorder(this, dc, rect, 0, borderWidth);
@@ -59,6 +68,7 @@ bool QdImage::draw(QdDrawContext *dc, const QdRectangle &dirty_in, bool isolated
   }
   if (!isolated) {
     if (layer) dc->end();
+    if (QdEditableImageRep *editable = getEditableRep()) editable->draw(dc);
     if (getStateFlag(kQdImageStateMagnifying)) drawMagnifyOutline(dc);
   }
   return true;

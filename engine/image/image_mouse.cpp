@@ -5,6 +5,7 @@
 
 #include "engine/app/app.h"
 #include "engine/image/image_control.h"
+#include "engine/image/paint/editable_rep.h"
 
 QdObjectHandle gMagnifiedImage;
 QdRectangle gMagnifyRect = {0, 0, 0, 0};
@@ -94,7 +95,8 @@ bool QdImage::mouseDown(uint16_t button) {
       else
         startMagnify(px, py);
     } else {
-      // The paint tools come with the editable picture; until then a press paints nothing.
+      QdEditableImageRep *editable = getEditableRep();
+      if (editable == nullptr || !editable->mouseDown(button)) startPaint(button);
     }
   }
   return true;
@@ -122,6 +124,8 @@ bool QdImage::mouseMove(int32_t x, int32_t y) {
     refreshMagnifier(rect);
     return true;
   }
+  if (QdEditableImageRep *editable = getEditableRep(); editable != nullptr && editable->mouseMove(x, y))
+    return true;
   switch (tool) {
     case kQdToolNumberBrowse:
     case kQdToolNumberHelp:
@@ -160,6 +164,8 @@ bool QdImage::mouseUp(uint16_t button, bool release) {
     state &= ~kQdImageStateMagnifierDrag;
     return true;
   }
+  if (QdEditableImageRep *editable = getEditableRep(); editable != nullptr && editable->mouseUp(button))
+    return true;
   const uint32_t tool = getEffectiveTool();
   const QdRectangle point = {lastMouseX, lastMouseY, 1, 1};
   const bool over = !release && isInRectangle(point);
@@ -169,7 +175,11 @@ bool QdImage::mouseUp(uint16_t button, bool release) {
     QdObjectSendMessageWithCString(this, gNameHelp, nullptr);
   } else if (tool == kQdToolNumberImage || tool == kQdToolNumberPointer) {
     if (button == 1) {
-      // Cropping is the painting code's; the resize ends as a plain one.
+      uint32_t natural_width = 0, natural_height = 0;
+      getNaturalSize(&natural_width, &natural_height);
+      if (getStateFlag(kQdImageStateCropResize) &&
+          (natural_width != rect.width || natural_height != rect.height))
+        crop(nullptr);
       state &= ~kQdImageStateCropResize;
       finishEditDrag(false, release);
       if (getStateFlag(kQdImageStateMagnifying)) refreshMagnifier(rect);

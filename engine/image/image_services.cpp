@@ -30,29 +30,7 @@ class ImagePatternImages : public QdPatternImages {
 
   bool lockPattern(QdObject *object, QdPattern *&r_pattern) override {
     QdImage *image = AsImage(object);
-    if (image == nullptr) return false;
-    image->retainRep();
-    const QdGImageFilter filter = QdImageResizeQualityToFilter(image->resizeQuality);
-    bool ok;
-    if (image->rep != nullptr) {
-      image->updateTransform();
-      ok = QdPatternCreateWithImageRep(
-          image->rep, image->hasTransform ? image->transform : QdGAffineTransformMakeIdentity(),
-          filter, &r_pattern);
-    } else {
-      QdImageBitmap *bitmap = nullptr;
-      ok = QdImageFrameSizeAllowed(image->rect.width, image->rect.height) &&
-           QdImageBitmapCreate(image->rect.width, image->rect.height, &bitmap);
-      if (ok) {
-        QdImageBitmapClear(bitmap);
-        bitmap->hasTransparency = bitmap->hasPartialAlpha = 1;
-        ok = QdPatternCreateWithImage(QdImageBitmapGetRaster(bitmap, true), 1, filter,
-                                      &r_pattern);
-        QdImageBitmapDestroy(bitmap);
-      }
-    }
-    image->releaseRep();
-    return ok;
+    return image != nullptr && image->lockPattern(&r_pattern);
   }
 
   bool lockBitmapAtSize(QdObject *object, uint32_t width, uint32_t height,

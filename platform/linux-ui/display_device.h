@@ -126,6 +126,11 @@ class QdUiDisplayDevice {
   virtual uint32_t createImageCursor(const QdGRaster &picture, int32_t hot_x, int32_t hot_y) = 0;
   virtual void freeImageCursor(uint32_t cursor) = 0;
   virtual void setImageCursor(uint32_t window, uint32_t cursor) = 0;
+  // What image cursors may be: the largest side, and whether they may have partial alpha and
+  // colours other than black and white.
+  virtual uint32_t getMaxCursorSize() { return 32; }
+  virtual bool supportsCursorAlpha() { return true; }
+  virtual bool supportsCursorColor() { return true; }
   virtual void beep() = 0;
   virtual void grabPointer(uint32_t window, bool grab) {}
   // Text input for the window's focused field: the input method takes the window's keys while
@@ -248,6 +253,9 @@ class QdUiHeadlessDevice : public QdUiDisplayDevice {
   uint32_t createImageCursor(const QdGRaster &picture, int32_t hot_x, int32_t hot_y) override;
   void freeImageCursor(uint32_t cursor) override;
   void setImageCursor(uint32_t window, uint32_t cursor) override;
+  uint32_t getMaxCursorSize() override { return max_cursor_size_; }
+  bool supportsCursorAlpha() override { return cursor_alpha_; }
+  bool supportsCursorColor() override { return cursor_color_; }
   void beep() override { ++beeps_; }
   void prepareWait(std::vector<pollfd> *fds, double *io_timeout) override;
   bool finishWait(const pollfd *fds, size_t count) override;
@@ -281,10 +289,16 @@ class QdUiHeadlessDevice : public QdUiDisplayDevice {
   // The system cursor shown over the window; with an image cursor shown, its id (else 0).
   QdUiSystemCursor getCursor(uint32_t window) const;
   uint32_t getImageCursor(uint32_t window) const;
-  // The image cursors made and not yet freed, by id: their size and hot spot.
+  // The cursor limits the device answers (32, alpha and colour unless a test sets others).
+  void setCursorLimits(uint32_t max_size, bool alpha, bool color) {
+    max_cursor_size_ = max_size, cursor_alpha_ = alpha, cursor_color_ = color;
+  }
+  // The image cursors made and not yet freed, by id: their size, hot spot and pixels
+  // (premultiplied ARGB, rows without padding).
   struct ImageCursor {
     uint32_t width, height;
     int32_t hot_x, hot_y;
+    std::vector<uint32_t> pixels;
   };
   const ImageCursor *findImageCursor(uint32_t cursor) const;
   size_t getImageCursorCount() const { return image_cursors_.size(); }
@@ -323,6 +337,8 @@ class QdUiHeadlessDevice : public QdUiDisplayDevice {
   std::unique_ptr<QdUiStatusIcon> status_icon_;
   std::vector<std::pair<uint32_t, ImageCursor>> image_cursors_;
   uint32_t next_image_cursor_ = 1;
+  uint32_t max_cursor_size_ = 32;
+  bool cursor_alpha_ = true, cursor_color_ = true;
   uint32_t menu_bar_height_ = 24;
   // Serves GLib's sources (the media players' bus and timer) without a display.
   QdGlibPump pump_;

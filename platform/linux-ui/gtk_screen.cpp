@@ -59,6 +59,18 @@ class QdGtkScreen : public QdUiDisplayDevice {
   void setPointer(int32_t x, int32_t y) override;
   void setCursor(uint32_t window, QdUiSystemCursor cursor) override;
   uint32_t createImageCursor(const QdGRaster &picture, int32_t hot_x, int32_t hot_y) override;
+  uint32_t getMaxCursorSize() override {
+    guint width = 0, height = 0;
+    gdk_display_get_maximal_cursor_size(gdk_display_get_default(), &width, &height);
+    const guint side = std::min(width, height);
+    return side != 0 ? side : 32;
+  }
+  bool supportsCursorAlpha() override {
+    return gdk_display_supports_cursor_alpha(gdk_display_get_default());
+  }
+  bool supportsCursorColor() override {
+    return gdk_display_supports_cursor_color(gdk_display_get_default());
+  }
   void freeImageCursor(uint32_t cursor) override;
   void setImageCursor(uint32_t window, uint32_t cursor) override;
   void beep() override { gdk_display_beep(gdk_display_get_default()); }

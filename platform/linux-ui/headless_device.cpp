@@ -264,7 +264,13 @@ uint32_t QdUiHeadlessDevice::createImageCursor(const QdGRaster &picture, int32_t
                                                int32_t hot_y) {
   if (picture.width == 0 || picture.height == 0 || picture.pixels == nullptr) return 0;
   const uint32_t id = next_image_cursor_++;
-  image_cursors_.emplace_back(id, ImageCursor{picture.width, picture.height, hot_x, hot_y});
+  ImageCursor made{picture.width, picture.height, hot_x, hot_y, {}};
+  made.pixels.resize(size_t(picture.width) * picture.height);
+  for (uint32_t y = 0; y < picture.height; ++y)
+    memcpy(made.pixels.data() + size_t(y) * picture.width,
+           static_cast<const uint8_t *>(picture.pixels) + size_t(y) * picture.stride,
+           size_t(picture.width) * 4);
+  image_cursors_.emplace_back(id, std::move(made));
   return id;
 }
 
