@@ -1,10 +1,11 @@
-// doMenu's table of menu items and their scripts, the colormap lock and the widget forwards
-// (see exec_interface_commands.h).
+// doMenu's table of menu items and their scripts, the colormap lock, the image commands over
+// the paint tools' editing and the widget forwards (see exec_interface_commands.h).
 #include "engine/commands/exec_interface_commands.h"
 
 #include <string.h>
 
 #include "engine/controls/controls.h"
+#include "engine/image/image.h"
 
 namespace {
 
@@ -65,6 +66,33 @@ const MenuItemRow *FindMenuItem(QdStringRef item) {
   return nullptr;
 }
 
+enum : uint16_t {
+  kErrorCropFilename = 136,
+  kErrorFlipReferenced = 211,
+  kErrorRotateFilename = 514,
+};
+
+QdImage *ActiveImage() {
+  QdObject *object = gActivePaintImage.get();
+  return object != nullptr && object->getChunkType() == kQdChunkTypeImage
+             ? static_cast<QdImage *>(object)
+             : nullptr;
+}
+
+bool ShowsFile(const QdImage *image) {
+  return image->getFlag(kQdImageFlagReferencesFile);
+}
+
+bool HasFilename(const QdImage *image) {
+  return image->filename.get() != nullptr && !QdStringIsEmpty(image->filename);
+}
+
+void RotateBy(QdImage *image, int32_t angle) {
+  angle %= 360;
+  if (angle < 0) angle += 360;
+  if (angle != 0 && image != nullptr) image->rotate(angle);
+}
+
 bool DispatchToRootWidget(QdObject *widget, QdNameRef handler, QdProperListRef arguments) {
   QdValueRef root = static_cast<QdWidget *>(widget)->getRootWidget();
   return root != nullptr && QdWidgetDispatchWithList(root, handler, arguments);
@@ -112,6 +140,59 @@ void QdExecInterfaceLockColormap(QdExecContext &) {
 
 void QdExecInterfaceUnlockColormap(QdExecContext &) {
   gLockColormap = false;
+}
+
+void QdExecInterfaceFlipSelection(QdExecContext &ctx, bool horizontal) {
+  QdImage *active = ActiveImage();
+  if (active == nullptr) return;
+  if (ShowsFile(active)) {
+    ctx.throwError(kErrorFlipReferenced);
+    return;
+  }
+  active->flip(horizontal);
+}
+
+void QdExecInterfaceFlipImage(QdExecContext &ctx, QdObject *object, bool horizontal) {
+  QdImage *image = static_cast<QdImage *>(object);
+  const uint32_t return_tool = gEngineSettings.tool;
+  if (ShowsFile(image)) {
+    image->flipReferenced(horizontal);
+    return;
+  }
+  // Selecting the whole picture makes the image the active one under the select tool.
+  image->selectAll();
+  QdImage *active = ActiveImage();
+  if (active != nullptr && ShowsFile(active)) {
+    ctx.throwError(kErrorFlipReferenced);
+  } else if (active != nullptr) {
+    active->flip(horizontal);
+  }
+  gEngineSettings.tool = return_tool;
+  if ((active = ActiveImage()) != nullptr) active->finishPaintTool();
+  if (!ctx.hasError() && ActiveImage() != nullptr) QdExecInterfaceFlipSelection(ctx, horizontal);
+}
+
+void QdExecInterfaceRotateSelection(QdExecContext &, int32_t angle) {
+  RotateBy(ActiveImage(), angle);
+}
+
+void QdExecInterfaceRotateImage(QdExecContext &ctx, QdObject *object, int32_t angle) {
+  QdImage *image = static_cast<QdImage *>(object);
+  if (HasFilename(image)) {
+    ctx.throwError(kErrorRotateFilename);
+    return;
+  }
+  RotateBy(image, angle);
+}
+
+void QdExecInterfaceCrop(QdExecContext &ctx, QdObject *object, const QdRectangle &rectangle) {
+  if (object == nullptr) return;
+  QdImage *image = static_cast<QdImage *>(object);
+  if (HasFilename(image)) {
+    ctx.throwError(kErrorCropFilename);
+    return;
+  }
+  if (!image->crop(&rectangle)) ctx.setStatus(kQdExecStatusError);
 }
 
 void QdExecEngineDoInWidget(QdExecContext &, QdStringRef script, QdObject *widget) {

@@ -14,6 +14,18 @@ extern bool gLockColormap;
 void QdExecInterfaceLockColormap(QdExecContext &ctx);
 void QdExecInterfaceUnlockColormap(QdExecContext &ctx);
 
+// The image commands. Without an image they work on the active image, the one being painted
+// on (nothing when there is none): flip its selection or whole picture (error 211 when it shows
+// a file), rotate it by the angle taken modulo 360 into 0 to 359 (0 does nothing). With an
+// image: flipping one that shows a file toggles how it is shown, any other is selected whole,
+// flipped and let go again; rotating or cropping an image with a filename is refused (514,
+// 136). Crop without an image does nothing.
+void QdExecInterfaceFlipSelection(QdExecContext &ctx, bool horizontal);
+void QdExecInterfaceFlipImage(QdExecContext &ctx, QdObject *image, bool horizontal);
+void QdExecInterfaceRotateSelection(QdExecContext &ctx, int32_t angle);
+void QdExecInterfaceRotateImage(QdExecContext &ctx, QdObject *image, int32_t angle);
+void QdExecInterfaceCrop(QdExecContext &ctx, QdObject *image, const QdRectangle &rectangle);
+
 // The paint tools' shapes, sizes, switches, patterns and colours back to their first values:
 // brush 8, spray 34, eraser 2, line size 1, polygon sides 4, grid size 8, no patterns, a black
 // pen and a white brush (exec_interface_settings.cpp, beside the settings).

@@ -589,17 +589,6 @@ CommandPaintSettings gCommandPaintSettings;
 
 }  // namespace
 
-void QdExecInterfaceResetPaintRules() {
-  gBrush = kShapeBase + 8;
-  gSpray = kShapeBase + 34;
-  gEraser = kShapeBase + 2;
-  QdPatternListRelease(gPatternList, gPenPatternObject);
-  QdPatternListRelease(gPatternList, gBrushPatternObject);
-  gPenPattern = gBrushPattern = kNoPattern;
-  ResetNamed(gPenColor, {0, 0, 0});
-  ResetNamed(gBrushColor, {0xFFFF, 0xFFFF, 0xFFFF});
-}
-
 QdColor QdExecInterfaceGetPenColor() {
   return gPenColor.color;
 }

@@ -4,10 +4,10 @@
 #include "engine/commands/exec_interface_settings.h"
 
 #include "engine/app/app.h"
-#include "engine/commands/exec_interface_commands.h"
 #include "engine/commands/command_settings.h"
 #include "engine/commands/exec_dialogs.h"
 #include "engine/commands/exec_input.h"
+#include "engine/commands/exec_interface_commands.h"
 #include "engine/commands/exec_object_states.h"
 #include "engine/controls/controls.h"
 #include "engine/image/image.h"
@@ -352,14 +352,10 @@ bool QdExecInterfaceCopyObjectName(QdExecContext *ctx, QdObject *object, uint32_
   return false;
 }
 
-void QdExecInterfaceResetPaint(QdExecContext &) {
-  QdExecInterfaceResetPaintRules();
-  gCentered = gFilled = gGrid = gMultiple = gRoundEnds = false;
-  gLineSize = gMultiSpace = 1;
-  gPolySides = 4;
-  gSlices = 16;
-  gGridSize = 8;
-  gMagnifyZoom = 8;
+void QdExecInterfaceResetPaint(QdExecContext &ctx) {
+  // The paint tools' settings and their shared state; "multiple" is kept here alone.
+  QdPaintSettingsReset(&ctx);
+  gMultiple = false;
 }
 
 void QdExecInterfaceSettingsInstall() {

@@ -20,8 +20,6 @@ bool QdExecInterfaceGetCursorId(uint32_t *r_id);
 uint32_t QdExecInterfaceGetDefaultCursorId();
 // The current pen colour of the paint settings.
 QdColor QdExecInterfaceGetPenColor();
-// The brush, spray and eraser shapes, the patterns and the colours of reset paint.
-void QdExecInterfaceResetPaintRules();
 
 // A new reference to the object's name of that kind (name, long name ...), the empty string
 // without an object; false with the context's status Error when the name cannot be read.

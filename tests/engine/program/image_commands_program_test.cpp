@@ -202,6 +202,54 @@ TEST_F(ImageCommandsProgramTest, AHyperCardStackImportsAndOpens) {
   ExpectLines(run, "imported: true 1\n");
 }
 
+TEST_F(ImageCommandsProgramTest, RotateFlipAndCropImages) {
+  const std::string file = work_ / "row.png";
+  const RunResult run =
+      Run("  repeat for each item tName in \"a,b,c,d,e\"\n"
+          "    create image tName\n"
+          "    set the rect of image tName to 0,0,3,1\n"
+          "    set the imagedata of image tName to numToByte(255) & numToByte(255) & numToByte(0) "
+          "& numToByte(0) & numToByte(255) & numToByte(0) & numToByte(255) & numToByte(0) & "
+          "numToByte(255) & numToByte(0) & numToByte(0) & numToByte(255)\n"
+          "  end repeat\n"
+          "  put the imagedata of image \"a\" into tFirst\n"
+          "  rotate image \"a\" by 720\n"
+          "  rotate image \"b\" by -360\n"
+          "  put \"none:\" && (the imagedata of image \"a\" is tFirst) && (the imagedata of image "
+          "\"b\" is tFirst) && the width of image \"a\" into msg\n"
+          "  rotate image \"c\" by -90\n"
+          "  rotate image \"d\" by 270\n"
+          "  rotate image \"e\" by 90\n"
+          "  put \"quarter:\" && the width of image \"c\" && the height of image \"c\" && "
+          "(the imagedata of image \"c\" is the imagedata of image \"d\") && (the imagedata of "
+          "image \"c\" is the imagedata of image \"e\") into msg\n"
+          "  export image \"a\" to file \"" +
+          file +
+          "\" as png\n"
+          "  create image \"shown\"\n"
+          "  set the filename of image \"shown\" to \"" +
+          file +
+          "\"\n"
+          "  export snapshot from image \"shown\" to tBefore as raw argb\n"
+          "  flip image \"shown\" horizontal\n"
+          "  export snapshot from image \"shown\" to tOnce as raw argb\n"
+          "  flip image \"shown\" horizontal\n"
+          "  export snapshot from image \"shown\" to tTwice as raw argb\n"
+          "  put \"flip:\" && (tOnce is tBefore) && (tTwice is tBefore) into msg\n"
+          "  tryIt \"rotate image\" && quote & \"shown\" & quote && \"by 90\"\n"
+          "  tryIt \"crop image\" && quote & \"shown\" & quote && \"to 0,0,1,1\"\n"
+          "  crop image \"b\" to 0,0,2,1\n"
+          "  put \"crop:\" && the width of image \"b\" && the height of image \"b\" into msg\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "none: true true 3\n"
+              "quarter: 1 3 true false\n"
+              "flip: false true\n"
+              "514\n"
+              "136\n"
+              "crop: 2 1\n");
+}
+
 TEST_F(ImageCommandsProgramTest, DomenuResetPaintAndTheColormap) {
   const RunResult run =
       Run("  create card \"Two\"\n"
