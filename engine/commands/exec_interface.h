@@ -4,6 +4,6 @@
 #include "engine/object/object.h"
 #include "engine/script/script.h"
 
-// Tidies the stack's storage. A headless stack keeps no group-editing state and its cards hold
-// no per-card data to prune, so there is nothing to do until the editing tools exist.
+// Tidies the stack's storage: every control drops the per-card data of cards that are gone, and
+// each substack does the same.
 void QdExecInterfaceCompact(QdExecContext &ctx, QdObject *stack);

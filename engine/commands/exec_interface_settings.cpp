@@ -7,6 +7,7 @@
 #include "engine/commands/command_settings.h"
 #include "engine/commands/exec_dialogs.h"
 #include "engine/commands/exec_input.h"
+#include "engine/commands/exec_interface_commands.h"
 #include "engine/commands/exec_object_states.h"
 #include "engine/controls/controls.h"
 #include "engine/image/image.h"
@@ -26,7 +27,6 @@ QdRectangle gWindowBoundingRect;
 
 // The string settings: null until set, which reads as empty.
 enum StringSetting : uint32_t {
-  kHcImportStat,
   kScriptTextFont,
   kVideoClipPlayer,
   kStackFileType,
@@ -134,6 +134,19 @@ bool StoreString(StringSetting setting, const void *value) {
 template <StringSetting kSetting>
 void SetString(QdExecContext *, void *, const void *value) {
   StoreString(kSetting, value);
+}
+
+// The HyperCard import log lives with the importer, which writes it.
+void GetHcImportStat(QdExecContext *, void *, void *r_value) {
+  QdStringRef text = nullptr;
+  if (!QdHyperCardCopyImportLog(&text)) {
+    QdErrorReset();
+    text = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
+  }
+  *static_cast<QdStringRef *>(r_value) = text;
+}
+void SetHcImportStat(QdExecContext *, void *, const void *value) {
+  QdHyperCardSetImportLog(*static_cast<const QdStringRef *>(value));
 }
 
 // The status icon follows its three settings: a new icon id, or any menu or tooltip written.
@@ -295,7 +308,7 @@ const Row kRows[] = {
     {kQdPropertyIdScreengamma, GetScreenGamma, SetScreenGamma},
     {kQdPropertyIdWindowboundingrect, GetWindowBoundingRect, SetWindowBoundingRect},
     // Texts.
-    {kQdPropertyIdHcimportstat, GetString<kHcImportStat>, SetString<kHcImportStat>},
+    {kQdPropertyIdHcimportstat, GetHcImportStat, SetHcImportStat},
     {kQdPropertyIdScripttextfont, GetString<kScriptTextFont>, SetString<kScriptTextFont>},
     {kQdPropertyIdVideoclipplayer, GetString<kVideoClipPlayer>, SetString<kVideoClipPlayer>},
     {kQdPropertyIdStackfiletype, GetString<kStackFileType>, SetString<kStackFileType>},
@@ -337,6 +350,12 @@ bool QdExecInterfaceCopyObjectName(QdExecContext *ctx, QdObject *object, uint32_
   if (object->getPropertyAsString(ctx, 0, property, false, r_name)) return true;
   ctx->setStatus(kQdExecStatusError);
   return false;
+}
+
+void QdExecInterfaceResetPaint(QdExecContext &ctx) {
+  // The paint tools' settings and their shared state; "multiple" is kept here alone.
+  QdPaintSettingsReset(&ctx);
+  gMultiple = false;
 }
 
 void QdExecInterfaceSettingsInstall() {

@@ -11,6 +11,7 @@
 #include "engine/app/app.h"
 #include "engine/commands/command_settings.h"
 #include "engine/controls/controls.h"
+#include "engine/image/image.h"
 #include "engine/properties/properties.h"
 #include "foundation/api/auto_ref.h"
 #include "platform/linux-system/linux_system.h"
@@ -411,10 +412,31 @@ void QdExecMultimediaStopRecording(QdExecContext &) {
   QdGstRecorderStop();
 }
 
-void QdExecInterfacePrepareImage(QdExecContext &, QdObject *) {
-  // Images decode their data when first drawn; there is no cache to fill ahead.
+// Decoding the first frame now keeps it in the image cache, so the first drawing is quick.
+void QdExecInterfacePrepareImage(QdExecContext &, QdObject *object) {
+  if (object == nullptr || object->getChunkType() != kQdChunkTypeImage) return;
+  QdImage *image = static_cast<QdImage *>(object);
+  if (image->rep == nullptr) return;
+  QdImageGFrame frame = {nullptr, 1, 1};
+  if (image->rep->lockImageFrame(0, image->getDensity(), frame))
+    image->rep->unlockImageFrame(0, frame);
 }
 
-void QdExecInterfacePrepareImageFile(QdExecContext &, QdStringRef) {
-  // As for image objects: a file's image is decoded when a control first shows it.
+// The file is read into the shared representation of its path, which the cache keeps for
+// the images that show it later.
+void QdExecInterfacePrepareImageFile(QdExecContext &ctx, QdStringRef path) {
+  if (!ctx.ensureDiskAllowed()) return;
+  QdAutoRef<QdStringRef> resolved;
+  if (!QdOsResolvePath(path, &resolved)) {
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  QdImageRep *rep = nullptr;
+  if (!QdImageRepGetReferenced(resolved, &rep)) {
+    ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  uint32_t width = 0, height = 0;
+  rep->getGeometry(width, height);
+  QdImageRepReleaseIfSet(rep);
 }

@@ -69,6 +69,7 @@ double QdMultimediaSnapRecordRate(double kilohertz);
 // Installs the workers of the recording, movie-framework and loudness settings; at start-up.
 void QdExecMultimediaPropertiesInstall();
 
-// prepare image: the image must be one; images are decoded when drawn, so nothing more runs.
+// prepare image: the image's first frame (or the file's, after the disk check) is decoded and
+// kept in the image cache.
 void QdExecInterfacePrepareImage(QdExecContext &ctx, QdObject *image);
 void QdExecInterfacePrepareImageFile(QdExecContext &ctx, QdStringRef path);

@@ -12,6 +12,7 @@
 #include "engine/commands/exec_custom_types.h"
 #include "engine/commands/exec_engine_properties.h"
 #include "engine/commands/exec_files_properties.h"
+#include "engine/commands/exec_interface_commands.h"
 #include "engine/commands/exec_interface_settings.h"
 #include "engine/commands/exec_message_box.h"
 #include "engine/commands/exec_multimedia.h"
@@ -238,4 +239,5 @@ void QdExecGlobalPropertiesInitialize() {
                           &kNumberFormatType);
   QdExecInterfaceSettingsInstall();
   QdExecMultimediaPropertiesInstall();
+  QdExecInterfaceCommandsInstall();
 }

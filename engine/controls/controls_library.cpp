@@ -6,6 +6,7 @@
 #include "engine/controls/color_palette.h"
 #include "engine/controls/eps.h"
 #include "engine/controls/graphic.h"
+#include "engine/controls/hypercard_build.h"
 #include "engine/controls/player.h"
 #include "engine/controls/player_list.h"
 #include "engine/controls/scrollbar.h"
@@ -24,5 +25,6 @@ void QdControlsLibraryInitialize() {
   QdColorPaletteRegisterRecordClass();
   QdGraphicRegisterRecordClass();
   QdPlayerListInstallReports();
+  QdHyperCardInstallBuild();
   QdWidgetsInitialize();
 }

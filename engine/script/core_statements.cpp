@@ -352,6 +352,8 @@ void QdReturnStatement::exec(QdExecContext &ctx) {
   if (!ctx.hasError()) ctx.setStatus(kQdExecStatusReturn);
 }
 
+void (*gScriptDoInWidget)(QdExecContext &ctx, QdStringRef script, QdObject *widget) = nullptr;
+
 QdParseStatus QdDoStatement::parse(QdScriptPoint &point) {
   initPoint(point);
   if (point.parseExpression(false, true, script_) != kQdParseStatusNormal)
@@ -385,10 +387,7 @@ void QdDoStatement::exec(QdExecContext &ctx) {
       ctx.throwError(kExecErrorDoTargetNotWidget);
       return;
     }
-    QdParameter text;
-    text.setValue(script);
-    if (widget.object->message(QdNAME("OnDo"), &text) == kQdExecStatusError)
-      ctx.setStatus(kQdExecStatusError);
+    if (gScriptDoInWidget != nullptr) gScriptDoInWidget(ctx, script, widget.object);
   } else if (inBrowser_) {
     // There is no browser to run the script in.
     ctx.setLineAndColumn(0, 0);

@@ -26,6 +26,10 @@ void QdExecEvalStringAsExecValue(QdExecContext &ctx, QdStringRef text, QdExecVal
 // `column` are the asking statement's.
 void QdExecDoScript(QdExecContext &ctx, QdStringRef text, uint16_t line, uint16_t column);
 
+// How "do S in widget W" reaches the widget's own "OnDo"; the commands library fills it at
+// start-up (until then nothing is sent).
+extern void (*gScriptDoInWidget)(QdExecContext &ctx, QdStringRef script, QdObject *widget);
+
 // The display's answer whether the user pressed the abort key; headless engines have none
 // until the screen installs its check.
 extern bool (*gExecAbortKeyCheck)();

@@ -10,6 +10,7 @@
 #include "engine/object/object.h"
 #include "engine/script/script.h"
 #include "engine/stack/dispatch.h"
+#include "engine/stack/hypercard/hypercard_import.h"
 #include "engine/stack/object_record.h"
 #include "engine/stack/parent_script.h"
 #include "engine/stack/script_only_stack.h"
@@ -166,8 +167,13 @@ QdIoStatus QdDispatch::loadStackFromFile(QdStringRef path, QdFileHandle *stream,
   if (stack == nullptr) {
     // The program was started on a file that is neither kind of stack: it runs as a script.
     if (stacks_ == nullptr) return LoadScriptFile(this, stream);
-    SetMessage("file is not a stack", r_message);
-    return kQdIoStatusError;
+    if (QdHyperCardImportStack(path, stream, &stack) != kQdIoStatusNormal || stack == nullptr) {
+      SetMessage("file is not a stack", r_message);
+      return kQdIoStatusError;
+    }
+    // The imported stack joins the main stacks like any loaded one, so that it is found by
+    // name and deleted with the others. It keeps no file name: a save must not write over the
+    // HyperCard file.
   }
   // A stack of a name already loaded gives way, and the loaded one keeps its own origin.
   stack->origin = origin;

@@ -7,6 +7,8 @@
 #include "engine/stack/dispatch.h"
 #include "engine/stack/external_list.h"
 #include "engine/stack/group.h"
+#include "engine/stack/hypercard/hypercard_import.h"
+#include "engine/stack/hypercard/hypercard_records.h"
 #include "engine/stack/logical_font_table.h"
 #include "engine/stack/object_blob.h"
 #include "engine/stack/object_drawing.h"

@@ -243,20 +243,34 @@ QdParseStatus QdImageEditStatement::parse(QdScriptPoint &point) {
 
 void QdImageEditStatement::exec(QdExecContext &ctx) {
   ctx.setLineAndColumn(line, column);
-  // No image class exists yet: a named object is never an image, and no image is being edited,
-  // so the forms without one have nothing to change.
   QdObjectPtr image;
   switch (command_) {
-    case kQdCommandIdCrop:
+    case kQdCommandIdCrop: {
       if (image_ == nullptr) return;
       if (!Resolve(ctx, image_, kExecErrorCropNotImage, image)) return;
-      if (!IsImage(image.object)) ctx.throwError(kExecErrorCropNotImage);
+      if (!IsImage(image.object)) {
+        ctx.throwError(kExecErrorCropNotImage);
+        return;
+      }
+      QdRectangle rectangle;
+      if (!ctx.evalExprAsRectangle(amount_, kExecErrorCropRectangle, &rectangle)) return;
+      QdExecInterfaceCrop(ctx, image.object, rectangle);
       return;
-    case kQdCommandIdFlip:
-      if (image_ == nullptr) return;
+    }
+    case kQdCommandIdFlip: {
+      const bool horizontal = direction_ == 1;
+      if (image_ == nullptr) {
+        QdExecInterfaceFlipSelection(ctx, horizontal);
+        return;
+      }
       if (!Resolve(ctx, image_, kExecErrorFlipNoImage, image)) return;
-      if (!IsImage(image.object)) ctx.throwError(kExecErrorFlipNotImage);
+      if (!IsImage(image.object)) {
+        ctx.throwError(kExecErrorFlipNotImage);
+        return;
+      }
+      QdExecInterfaceFlipImage(ctx, image.object, horizontal);
       return;
+    }
     default: {
       if (image_ != nullptr) {
         if (!Resolve(ctx, image_, kExecErrorRotateNotImage, image)) return;
@@ -266,7 +280,11 @@ void QdImageEditStatement::exec(QdExecContext &ctx) {
         }
       }
       int32_t angle = 0;
-      ctx.evalExprAsInt(amount_, kExecErrorRotateAngle, &angle);
+      if (!ctx.evalExprAsInt(amount_, kExecErrorRotateAngle, &angle)) return;
+      if (image.object != nullptr)
+        QdExecInterfaceRotateImage(ctx, image.object, angle);
+      else
+        QdExecInterfaceRotateSelection(ctx, angle);
       return;
     }
   }

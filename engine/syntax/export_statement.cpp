@@ -1,12 +1,12 @@
-// Parsing and running of export (see export_statement.h). An image exports to a file in any
-// writable format; the other forms evaluate their operands, resolve their objects and check
-// their palette, then fail naming the routine, so nothing is written.
+// Parsing and running of export (see export_statement.h): the operands, the objects and the
+// palette clause are evaluated here, the export itself is the execution library's; data goes
+// into the container only once the whole picture was encoded.
 #include "engine/syntax/export_statement.h"
 
 #include "engine/app/app.h"
+#include "engine/commands/commands.h"
 #include "engine/image/image.h"
 #include "engine/script/script.h"
-#include "engine/syntax/unbuilt_words.h"
 
 namespace {
 
@@ -169,60 +169,18 @@ void QdExportStatement::exec(QdExecContext &ctx) {
     ctx.throwError(kExecErrorOperand);
     return;
   }
-  if (!evalPalette(ctx)) return;
+  QdExecImageExportSettings settings = {format_, {kQdImagePaletteNone, nullptr, 256}, metadata};
+  if (!evalPalette(ctx, &settings.palette)) return;
+  QdAutoRef<QdDataRef> data;
+  const QdExecImageExportTarget target = {file == nullptr ? &data : nullptr, file, mask};
+  ctx.setLineAndColumn(line, column);
   if (sourceKind_ == kQdTransferFormatSnapshot)
-    execSnapshot(ctx);
-  else if (object.object != nullptr && object.object->getChunkType() == kQdChunkTypeImage &&
-           file != nullptr)
-    execImageToFile(ctx, static_cast<QdImage *>(object.object), file, mask);
+    execSnapshot(ctx, object.object, settings, target);
   else
-    QdSyntaxFailNotAvailable(ctx, "export image");
-}
-
-// The image's current picture written to the file (and its mask to the mask file) by the format
-// and palette; the result is empty, or says why nothing could be written.
-void QdExportStatement::execImageToFile(QdExecContext &ctx, QdImage *image, QdStringRef file,
-                                        QdStringRef mask) {
-  QdResultClear();
-  QdImagePaletteSettings palette = {kQdImagePaletteNone, nullptr, 256};
-  QdColor *custom = nullptr;
-  if (paletteKind_ == kPaletteStandard) {
-    palette.kind = kQdImagePaletteColorCube;
-  } else if (paletteKind_ == kPaletteOptimized) {
-    int32_t count = 0;
-    if (!ctx.evalOptionalExprAsInt(colorCount_, 0, kExecErrorColorCount, &count)) return;
-    palette = {kQdImagePaletteOptimal, nullptr, count == 0 ? 256u : uint32_t(count)};
-  } else if (paletteKind_ == kPaletteCustom) {
-    QdAutoRef<QdStringRef> colors;
-    if (!ctx.evalExprAsString(palette_, kExecErrorCustomPalette, &colors)) return;
-    if (!QdPaletteParseColorList(colors, &palette.colorCount, &custom)) {
-      ctx.throwError(kExecErrorCustomPalette);
-      return;
-    }
-    palette.kind = kQdImagePaletteCustom, palette.colors = custom;
-  }
-  QdImageBitmap *bitmap = nullptr;
-  if (!image->copyBitmap(false, &bitmap)) {
-    QdMemoryDeallocate(custom);
-    QdResultSetCString("can't export image");
-    return;
-  }
-  QdFileHandle *stream = QdOsOpenFile(file, kQdOsOpenWrite);
-  QdFileHandle *mask_stream = mask != nullptr ? QdOsOpenFile(mask, kQdOsOpenWrite) : nullptr;
-  bool ok = false;
-  if (stream == nullptr || (mask != nullptr && mask_stream == nullptr)) {
-    QdResultSetCString("can't open file");
-  } else {
-    ok = QdImageBitmapExport(bitmap, format_, &palette,
-                             !image->getFlag(kQdImageFlagDontDither), nullptr, stream,
-                             mask_stream);
-  }
-  if (stream != nullptr && !QdOsCloseFile(stream)) ok = false;
-  if (mask_stream != nullptr && !QdOsCloseFile(mask_stream)) ok = false;
-  if (!ok && stream != nullptr && (mask == nullptr || mask_stream != nullptr))
-    QdResultSetCString("can't export image");
-  QdImageBitmapDestroy(bitmap);
-  QdMemoryDeallocate(custom);
+    QdExecInterfaceExportImage(ctx, object.object, settings, target);
+  QdMemoryDeallocate(settings.palette.colors);
+  if (ctx.hasError() || file != nullptr || data.get() == nullptr) return;
+  if (!destination_->putValue(ctx, 7, data)) ctx.setStatus(kQdExecStatusError);
 }
 
 void QdExportStatement::execWidget(QdExecContext &ctx) {
@@ -235,46 +193,63 @@ void QdExportStatement::execWidget(QdExecContext &ctx) {
     ctx.throwError(kExecErrorOperand);
     return;
   }
-  QdSyntaxFailNotAvailable(ctx, "export widget");
+  QdAutoRef<QdArrayRef> array;
+  QdExecInterfaceExportWidget(ctx, object.object, &array);
+  if (ctx.hasError() || array.get() == nullptr) return;
+  if (!destination_->putValue(ctx, 7, array)) ctx.setStatus(kQdExecStatusError);
 }
 
-bool QdExportStatement::evalPalette(QdExecContext &ctx) {
-  if (paletteKind_ == kPaletteOptimized) {
+// The palette clause as the encoder takes it: no count (or 0) is the full 256 colours, a
+// count outside 1 to 256 is refused, and a custom palette must list at least one colour, whose
+// list the caller frees.
+bool QdExportStatement::evalPalette(QdExecContext &ctx, QdImagePaletteSettings *r_palette) {
+  if (paletteKind_ == kPaletteStandard) {
+    r_palette->kind = kQdImagePaletteColorCube;
+  } else if (paletteKind_ == kPaletteOptimized) {
     int32_t count = 0;
     if (!ctx.evalOptionalExprAsInt(colorCount_, 0, kExecErrorColorCount, &count)) return false;
-    // No count (or 0) is the full palette.
     if (count < 0 || count > kMaxPaletteColors) {
       ctx.throwError(kExecErrorColorCount);
       return false;
     }
+    *r_palette = {kQdImagePaletteOptimal, nullptr, count == 0 ? 256u : uint32_t(count)};
   } else if (paletteKind_ == kPaletteCustom) {
     QdAutoRef<QdStringRef> colors;
     if (!ctx.evalExprAsString(palette_, kExecErrorCustomPalette, &colors)) return false;
-    if (!IsColorList(colors)) {
+    QdColor *custom = nullptr;
+    uint32_t count = 0;
+    if (!IsColorList(colors) || !QdPaletteParseColorList(colors, &count, &custom) || count == 0) {
+      QdMemoryDeallocate(custom);
       ctx.throwError(kExecErrorCustomPalette);
       return false;
     }
+    *r_palette = {kQdImagePaletteCustom, custom, count};
   }
   return true;
 }
 
-void QdExportStatement::execSnapshot(QdExecContext &ctx) {
+void QdExportStatement::execSnapshot(QdExecContext &ctx, QdObject *object,
+                                     const QdExecImageExportSettings &settings,
+                                     const QdExecImageExportTarget &target) {
   QdRectangle rectangle;
   QdPoint size;
   if (!QdEvalSnapshotArea(ctx, snapshot_, kExecErrorRectangle, kExecErrorOperand, &rectangle,
                           &size))
     return;
+  const QdRectangle *area = snapshot_.rectangle != nullptr ? &rectangle : nullptr;
+  const QdPoint *at_size = snapshot_.size != nullptr ? &size : nullptr;
   if (snapshot_.window != nullptr) {
-    QdAutoRef<QdValueRef> window;
+    QdAutoRef<QdStringRef> window;
     QdAutoRef<QdStringRef> display;
-    if (!ctx.evalExprAsValue(snapshot_.window, kExecErrorRectangle, &window) ||
+    if (!ctx.evalExprAsString(snapshot_.window, kExecErrorRectangle, &window) ||
         !ctx.evalOptionalExprAsStringOrNull(snapshot_.display, kExecErrorRectangle, &display))
       return;
-    QdSyntaxFailNotAvailable(ctx, "export snapshot of window");
-  } else if (snapshot_.object != nullptr) {
-    QdSyntaxFailNotAvailable(ctx, "export snapshot of object");
+    QdExecInterfaceExportSnapshotOfWindow(ctx, window, display, area, at_size, settings, target);
+  } else if (object != nullptr) {
+    QdExecInterfaceExportSnapshotOfObject(ctx, object, area, snapshot_.effects, at_size, settings,
+                                          target);
   } else {
-    QdSyntaxFailNotAvailable(ctx, "export snapshot of screen");
+    QdExecInterfaceExportSnapshotOfScreen(ctx, area, at_size, settings, target);
   }
 }
 

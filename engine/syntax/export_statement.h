@@ -3,10 +3,9 @@
 // or a widget into an array.
 #pragma once
 
+#include "engine/commands/commands.h"
 #include "engine/script/script.h"
 #include "engine/syntax/image_transfer.h"
-
-class QdImage;
 
 class QdExportStatement : public QdStatement {
  public:
@@ -25,10 +24,10 @@ class QdExportStatement : public QdStatement {
   QdParseStatus parseFormat(QdScriptPoint &point);
   QdParseStatus parsePalette(QdScriptPoint &point);
   void execWidget(QdExecContext &ctx);
-  // Checks the palette setting; false when the command has failed.
-  bool evalPalette(QdExecContext &ctx);
-  void execSnapshot(QdExecContext &ctx);
-  void execImageToFile(QdExecContext &ctx, QdImage *image, QdStringRef file, QdStringRef mask);
+  // The palette setting; false when the command has failed.
+  bool evalPalette(QdExecContext &ctx, QdImagePaletteSettings *r_palette);
+  void execSnapshot(QdExecContext &ctx, QdObject *object, const QdExecImageExportSettings &settings,
+                    const QdExecImageExportTarget &target);
 
   uint32_t format_ = 0;
   uint32_t sourceKind_ = 0;

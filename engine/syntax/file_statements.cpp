@@ -136,9 +136,15 @@ void QdLaunchStatement::exec(QdExecContext &ctx) {
   if (program.get() != nullptr) {
     QdExecFilesLaunchApp(ctx, program, target);
   } else if (url_) {
-    // This engine hosts no widget that could show a page.
+    // A widget shows the page itself.
     if (widget_ != nullptr) {
-      ctx.throwError(kErrorNoWidget);
+      QdObjectPtr widget;
+      if (!widget_->getObject(ctx, widget) ||
+          widget.object->getChunkType() != kQdChunkTypeWidget) {
+        ctx.throwError(kErrorNoWidget);
+        return;
+      }
+      QdExecInterfaceLaunchUrlInWidget(ctx, target, widget.object);
       return;
     }
     QdExecFilesLaunchUrl(ctx, target);

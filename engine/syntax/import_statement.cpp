@@ -1,11 +1,10 @@
-// Parsing and running of import (see import_statement.h). A picture file becomes a new image;
-// the other forms evaluate and resolve their operands, then fail naming the routine.
+// Parsing and running of import (see import_statement.h): the operands are evaluated and
+// resolved here, the import itself is the execution library's.
 #include "engine/syntax/import_statement.h"
 
 #include "engine/commands/commands.h"
 #include "engine/image/image.h"
 #include "engine/script/script.h"
-#include "engine/syntax/unbuilt_words.h"
 
 namespace {
 
@@ -23,21 +22,6 @@ enum : uint16_t {
   kExecErrorSize = 812,
   kExecErrorArray = 872,
 };
-
-const char *FileFormName(uint32_t format) {
-  switch (format) {
-    case kQdTransferFormatAudioClip:
-      return "import audioclip";
-    case kQdTransferFormatEps:
-      return "import eps";
-    case kQdTransferFormatStack:
-      return "import stack";
-    case kQdTransferFormatVideoClip:
-      return "import videoclip";
-    default:
-      return nullptr;
-  }
-}
 
 }  // namespace
 
@@ -96,25 +80,27 @@ void QdImportStatement::execSnapshot(QdExecContext &ctx) {
   QdPoint size;
   if (!QdEvalSnapshotArea(ctx, snapshot_, kExecErrorOperand, kExecErrorSize, &rectangle, &size))
     return;
+  const QdRectangle *area = snapshot_.rectangle != nullptr ? &rectangle : nullptr;
+  const QdPoint *at_size = snapshot_.size != nullptr ? &size : nullptr;
   if (snapshot_.object != nullptr) {
     QdObjectPtr object;
     if (!snapshot_.object->getObject(ctx, object)) {
       ctx.throwError(kExecErrorOperand);
       return;
     }
-    QdSyntaxFailNotAvailable(ctx, "import snapshot of object");
+    QdExecInterfaceImportSnapshotOfObject(ctx, object.object, area, snapshot_.effects, at_size);
     return;
   }
   if (snapshot_.window != nullptr) {
-    QdAutoRef<QdValueRef> window;
+    QdAutoRef<QdStringRef> window;
     QdAutoRef<QdStringRef> display;
-    if (!ctx.evalExprAsValue(snapshot_.window, kExecErrorOperand, &window) ||
+    if (!ctx.evalExprAsString(snapshot_.window, kExecErrorOperand, &window) ||
         !ctx.evalOptionalExprAsStringOrNull(snapshot_.display, kExecErrorOperand, &display))
       return;
-    QdSyntaxFailNotAvailable(ctx, "import snapshot of window");
+    QdExecInterfaceImportSnapshotOfWindow(ctx, window, display, area, at_size);
     return;
   }
-  QdSyntaxFailNotAvailable(ctx, "import snapshot of screen");
+  QdExecInterfaceImportSnapshotOfScreen(ctx, area, at_size);
 }
 
 void QdImportStatement::execWidget(QdExecContext &ctx) {
@@ -122,46 +108,34 @@ void QdImportStatement::execWidget(QdExecContext &ctx) {
   if (!ctx.evalExprAsArray(source_, kExecErrorArray, &array)) return;
   QdObjectPtr destination;
   if (destination_ != nullptr && !QdEvalGroupOrCard(ctx, destination_, destination)) return;
-  QdSyntaxFailNotAvailable(ctx, "import widget");
+  QdExecInterfaceImportWidget(ctx, array, destination.object);
 }
 
 void QdImportStatement::execFile(QdExecContext &ctx) {
   QdAutoRef<QdStringRef> file;
   if (!ctx.evalOptionalExprAsStringOrNull(source_, kExecErrorOperand, &file)) return;
-  if (const char *form = FileFormName(format_)) {
-    QdSyntaxFailNotAvailable(ctx, form);
-    return;
+  ctx.setLineAndColumn(line, column);
+  switch (format_) {
+    case kQdTransferFormatAudioClip:
+      QdExecInterfaceImportAudioClip(ctx, file);
+      return;
+    case kQdTransferFormatVideoClip:
+      QdExecInterfaceImportVideoClip(ctx, file);
+      return;
+    case kQdTransferFormatEps:
+      QdExecInterfaceImportEps(ctx, file);
+      return;
+    case kQdTransferFormatStack:
+      QdExecInterfaceImportHyperCardStack(ctx, file);
+      return;
+    default:
+      break;
   }
   QdObjectPtr destination;
   if (destination_ != nullptr && !QdEvalGroupOrCard(ctx, destination_, destination)) return;
   QdAutoRef<QdStringRef> mask;
   if (!ctx.evalOptionalExprAsStringOrNull(mask_, kExecErrorOperand, &mask)) return;
-  importImage(ctx, file, mask, destination.object);
-}
-
-// A new image in the destination (else the current card) takes the file's picture; the result
-// says when the file can't be read or holds no picture, and the image is deleted again then.
-void QdImportStatement::importImage(QdExecContext &ctx, QdStringRef file, QdStringRef mask,
-                                    QdObject *destination) {
-  QdResultClear();
-  QdFileHandle *stream = file != nullptr ? QdOsOpenFile(file, kQdOsOpenRead) : nullptr;
-  QdFileHandle *mask_stream = mask != nullptr ? QdOsOpenFile(mask, kQdOsOpenRead) : nullptr;
-  if (stream == nullptr || (mask != nullptr && mask_stream == nullptr)) {
-    if (stream != nullptr) QdOsCloseFile(stream);
-    QdResultSetCString("can't open file");
-    return;
-  }
-  QdControl *made = QdExecInterfaceCreateRegisteredControl(ctx, kQdChunkTypeImage, destination);
-  uint32_t status = 2;
-  if (made != nullptr && made->getChunkType() == kQdChunkTypeImage)
-    status = static_cast<QdImage *>(made)->importFromStream(file, stream, mask_stream);
-  QdOsCloseFile(stream);
-  if (mask_stream != nullptr) QdOsCloseFile(mask_stream);
-  if (made != nullptr && status != 0) {
-    const QdObjectPtr doomed = {made, 0};
-    QdExecInterfaceDeleteObjects(ctx, &doomed, 1);
-    QdResultSetCString("can't import image");
-  }
+  QdExecInterfaceImportImage(ctx, file, mask, destination.object);
 }
 
 void QdSyntaxRegisterImportStatement() {

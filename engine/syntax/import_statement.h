@@ -16,7 +16,6 @@ class QdImportStatement : public QdStatement {
   void execSnapshot(QdExecContext &ctx);
   void execWidget(QdExecContext &ctx);
   void execFile(QdExecContext &ctx);
-  void importImage(QdExecContext &ctx, QdStringRef file, QdStringRef mask, QdObject *destination);
 
   uint32_t format_ = 0;
   QdOwnedNode<QdExpression> source_;  // the file or the array

@@ -140,6 +140,11 @@ void QdLockStatement::exec(QdExecContext &ctx) {
       }
       return;
     case kTargetColormap:
+      if (lock_)
+        QdExecInterfaceLockColormap(ctx);
+      else
+        QdExecInterfaceUnlockColormap(ctx);
+      return;
     case kTargetMenus:
       return;
   }

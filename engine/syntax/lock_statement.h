@@ -1,6 +1,6 @@
 // The lock and unlock statements: "lock messages", "unlock the screen with visual dissolve",
-// "lock screen for visual effect in rect tRect", "lock error dialogs" ... Without a display
-// the colormap, menus and clipboard have nothing to lock.
+// "lock screen for visual effect in rect tRect", "lock error dialogs" ... The colormap lock
+// is only a flag; menus have nothing to lock.
 #pragma once
 
 #include "engine/script/script.h"

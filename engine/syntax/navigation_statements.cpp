@@ -487,9 +487,18 @@ void QdGoStatement::exec(QdExecContext &ctx) {
   QdStack *stack = QdStackGetDefault();
   QdResultClear();
   if (widget_ != nullptr) {
-    // Widgets keep their own back and forth; no widget class exists here, so the chunk names
-    // something else.
-    ctx.throwError(kExecErrorGoWidget);
+    // Widgets keep their own back and forth: the request goes to the widget.
+    QdObjectPtr widget;
+    if (!widget_->getObject(ctx, widget) ||
+        widget.object->getChunkType() != kQdChunkTypeWidget ||
+        (mode_ != kGoBack && mode_ != kGoForth)) {
+      ctx.throwError(kExecErrorGoWidget);
+      return;
+    }
+    if (mode_ == kGoBack)
+      QdExecInterfaceGoBackInWidget(ctx, widget.object);
+    else
+      QdExecInterfaceGoForwardInWidget(ctx, widget.object);
     return;
   }
   if (stacks_ == nullptr && background_ == nullptr && card_ == nullptr) {

@@ -4,7 +4,6 @@
 #include "engine/app/app.h"
 #include "engine/commands/commands.h"
 #include "engine/exec/exec.h"
-#include "engine/syntax/unbuilt_words.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ void QdResetStatement::exec(QdExecContext &ctx) {
       if (gScreen != nullptr) gScreen->resetCursors();
       return;
     case kResetPaint:
-      QdSyntaxFailNotAvailable(ctx, "paint");
+      QdExecInterfaceResetPaint(ctx);
       return;
     case kResetPrinting:
       QdExecPrintingResetPrinting(ctx);

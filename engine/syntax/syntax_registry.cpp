@@ -8,6 +8,7 @@
 #include "engine/syntax/conversion_functions.h"
 #include "engine/syntax/convert_statement.h"
 #include "engine/syntax/delete_statement.h"
+#include "engine/syntax/domenu_statement.h"
 #include "engine/syntax/dispatch_statement.h"
 #include "engine/syntax/display_statements.h"
 #include "engine/syntax/editing_statements.h"
@@ -67,6 +68,7 @@ void QdSyntaxInitialize() {
   QdSyntaxRegisterSetStatement();
   QdSyntaxRegisterDeleteStatement();
   QdSyntaxRegisterCompactStatement();
+  QdSyntaxRegisterDomenuStatement();
   QdSyntaxRegisterFilterStatement();
   QdSyntaxRegisterImportStatement();
   QdSyntaxRegisterExportStatement();

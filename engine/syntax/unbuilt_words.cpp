@@ -15,7 +15,6 @@ void QdSyntaxFailNotAvailable(QdExecContext &ctx, const char *operation) {
 
 // The templates follow each command's syntax; "X" stands for the tail of the longer ones.
 const QdUnbuiltCommandRow kQdUnbuiltCommands[] = {
-    {kQdCommandIdDomenu, "domenu", "E", 85, kQdUnbuiltFails},
     {kQdCommandIdResolve, "resolve", "image [ id ] E relative/rel [ to ] C", 534, kQdUnbuiltFails},
 };
 const uint32_t kQdUnbuiltCommandCount = sizeof kQdUnbuiltCommands / sizeof kQdUnbuiltCommands[0];

@@ -27,17 +27,16 @@ TEST_F(ImageTransferProgramTest, AScriptExportsAndImportsPictures) {
       "  export image \"pic\" to file \"" + out + ".ppm\" with mask \"" + out + ".pbm\" as paint\n"
       "  put \"paint\" && (line 1 of url \"binfile:" + out + ".ppm\") && (line 1 of url "
       "\"binfile:" + out + ".pbm\") into msg\n"
-      "  export image \"pic\" to file \"/nonexistent/x.png\" as png\n"
-      "  put \"bad\" && the result into msg\n"
+      "  tryIt \"export image 1 to file\" && quote & \"/nonexistent/x.png\" & quote\n"
       "  import paint from file \"" + png + "\"\n"
       "  put \"import\" && the number of images && the short name of last image && the "
       "paintcompression of last image && (the text of last image is url \"binfile:" + png +
       "\") into msg\n"
-      "  import paint from file \"/nonexistent/none.png\"\n"
-      "  put \"missing\" && the result && the number of images into msg\n");
+      "  tryIt \"import paint from file\" && quote & \"/nonexistent/none.png\" & quote\n"
+      "  put \"missing\" && the number of images into msg\n");
   ExpectLines(run,
-              "png true PNG\ngif GIF\njpeg 255\npaint P6 P4\nbad can't open file\n"
-              "import 2 gamma0.png png true\nmissing can't open file 2\n");
+              "png true PNG\ngif GIF\njpeg 255\npaint P6 P4\n189\n"
+              "import 2 gamma0.png png true\n262\nmissing 2\n");
 }
 
 }  // namespace

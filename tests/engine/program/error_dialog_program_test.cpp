@@ -28,22 +28,8 @@ class ErrorDialogProgramTest : public StackScriptProgramTest {
  protected:
   // Packs a binary stack (stack and card scripts) and runs it on the display, with a time limit.
   RunResult RunOnDisplay(const std::string &openStack, const std::string &handlers = kHandlers) {
-    const std::string stack_script =
-        "on openStack\n" + openStack + "\nend openStack\n" + handlers;
-    WriteWholeFile(work_ / "stack.script", Bytes(stack_script));
-    WriteWholeFile(work_ / "card.script", Bytes(kCardScript));
-    WriteWholeFile(work_ / "stack.desc",
-                   Bytes("stack \"Main\" stack.script\ncard \"One\" card.script\n"));
-    RunResult built = RunProgram({QD_STACK_TOOL, work_ / "stack.desc", work_ / "Main.qd"});
-    EXPECT_EQ(built.exit_code, 0) << built.output;
-    mkdir((work_ / "product").c_str(), 0755);
-    WriteWholeFile(work_ / "product/a.txt", Bytes("a\n"));
-    RunResult packaged = RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM,
-                                     "--payload-folder", work_ / "product", "--output",
-                                     work_ / "setup", "--binary-stack", "--stack",
-                                     work_ / "Main.qd"});
-    EXPECT_EQ(packaged.exit_code, 0) << packaged.output;
-    return RunProgram({"timeout", "60", work_ / "setup"});
+    return RunBinaryStackOnDisplay(
+        work_, "on openStack\n" + openStack + "\nend openStack\n" + handlers, kCardScript);
   }
 };
 
@@ -70,15 +56,16 @@ TEST_F(ErrorDialogProgramTest, TheObjectThatLockedTheDialogsHearsThem) {
 // A handler of "errorDialog" that fails itself is not handed its own error again.
 TEST_F(ErrorDialogProgramTest, AFailingErrorDialogHandlerIsNotCalledAgain) {
   if (!QdTestXvfb::Start()) GTEST_SKIP() << "no X server could start";
-  RunResult run = RunOnDisplay("  send \"quitNow\" to me in 500 milliseconds\n"
-                               "  get noSuchFunction()\n",
-                               "on errorDialog\n"
-                               "  write \"dialog ran\" & return to stdout\n"
-                               "  get noSuchFunction()\n"
-                               "end errorDialog\n"
-                               "on quitNow\n"
-                               "  quit 0\n"
-                               "end quitNow\n");
+  RunResult run = RunOnDisplay(
+      "  send \"quitNow\" to me in 500 milliseconds\n"
+      "  get noSuchFunction()\n",
+      "on errorDialog\n"
+      "  write \"dialog ran\" & return to stdout\n"
+      "  get noSuchFunction()\n"
+      "end errorDialog\n"
+      "on quitNow\n"
+      "  quit 0\n"
+      "end quitNow\n");
   const size_t first = run.output.find("dialog ran\n");
   ASSERT_NE(first, std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("dialog ran\n", first + 1), std::string::npos) << run.output;

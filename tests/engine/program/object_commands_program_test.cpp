@@ -148,7 +148,7 @@ TEST_F(ObjectCommandsProgramTest, TemplatesResetEvenWhileANewObjectIsMadeFromThe
               "made: 2 3\n"
               "stack: S\n"
               "856\n"
-              "856\n");
+              "no error: reset paint\n");
 }
 
 TEST_F(ObjectCommandsProgramTest, RelayeringMarkingCopyingAndCutting) {
@@ -239,10 +239,10 @@ TEST_F(ObjectCommandsProgramTest, ReplaceInVariablesPixelScaleAndScreenRectangle
               "rect: 0,0,1920,1080 1\n");
 }
 
-TEST_F(ObjectCommandsProgramTest, ImportAndExportFailNamingTheImageRoutineAndKeepTheTarget) {
-  // A picture file that is missing is no error (the result says so); the snapshot forms fail
-  // with the routine they need once their destination or source is found (a missing group is
-  // "no such object", 87), and leave the variable they would have filled alone.
+TEST_F(ObjectCommandsProgramTest, ImportAndExportFailWithTheirCodesAndKeepTheTarget) {
+  // A picture file that is missing cannot be opened (262); a group gives a snapshot, the screen
+  // none without a display (191), and a missing group is "no such object" (87); a failed
+  // export leaves the variable it would have filled alone.
   RunResult run = Run(
       "  put \"kept\" into tOut\n"
       "  create group \"G\"\n"
@@ -261,9 +261,9 @@ TEST_F(ObjectCommandsProgramTest, ImportAndExportFailNamingTheImageRoutineAndKee
       "end tryRoutine\n");
   EXPECT_EQ(run.exit_code, 0) << run.output;
   ExpectLines(run,
-              "no error: import paint from file \"a.png\"\n"
-              "856 import snapshot of object\n"
-              "856 export snapshot of screen\n"
+              "262 \n"
+              "no error: import snapshot from group \"G\"\n"
+              "191 \n"
               "87 \n"
               "out: kept\n");
 }

@@ -28,8 +28,7 @@ inline RunResult RunStackScript(const TemporaryFolder &work, const std::string &
   const std::string stack =
       "script \"Main\"\n"
       "on openStack\n" +
-      body +
-      "\nend openStack\n" + handlers +
+      body + "\nend openStack\n" + handlers +
       "on tryIt pStatement\n"
       "  try\n"
       "    do pStatement\n"
@@ -40,6 +39,25 @@ inline RunResult RunStackScript(const TemporaryFolder &work, const std::string &
       "end tryIt\n";
   PackScriptOnlyStack(work, stack);
   return RunProgram({work / "setup", "-u"});
+}
+
+// Packs a binary stack with the two scripts (stack and card) into work/setup and runs it on
+// the display, with a time limit.
+inline RunResult RunBinaryStackOnDisplay(const TemporaryFolder &work, const std::string &stack,
+                                         const std::string &card) {
+  WriteWholeFile(work / "stack.script", Bytes(stack));
+  WriteWholeFile(work / "card.script", Bytes(card));
+  WriteWholeFile(work / "stack.desc",
+                 Bytes("stack \"Main\" stack.script\ncard \"One\" card.script\n"));
+  RunResult built = RunProgram({QD_STACK_TOOL, work / "stack.desc", work / "Main.qd"});
+  EXPECT_EQ(built.exit_code, 0) << built.output;
+  mkdir((work / "product").c_str(), 0755);
+  WriteWholeFile(work / "product/a.txt", Bytes("a\n"));
+  RunResult packaged = RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM,
+                                   "--payload-folder", work / "product", "--output", work / "setup",
+                                   "--binary-stack", "--stack", work / "Main.qd"});
+  EXPECT_EQ(packaged.exit_code, 0) << packaged.output;
+  return RunProgram({"timeout", "60", work / "setup"});
 }
 
 class StackScriptProgramTest : public testing::Test {
@@ -58,8 +76,7 @@ class StackScriptProgramTest : public testing::Test {
     const char *expression;
     const char *text;
   };
-  static std::string PutEachBracketed(const std::vector<ValueCase> &cases,
-                                      std::string *r_lines) {
+  static std::string PutEachBracketed(const std::vector<ValueCase> &cases, std::string *r_lines) {
     std::string body;
     for (const ValueCase &c : cases) {
       body += std::string("  put \"[\" & ") + c.expression + " & \"]\"\n";

@@ -1,6 +1,6 @@
-// import and export: the parse of every form with its error codes, and execution up to the
-// image routines this build lacks: operands and objects first, the destination kind, the
-// palette checks, then the error naming the missing routine.
+// import and export: the parse of every form with its error codes, and execution: operands and
+// objects first, the destination kind, the palette checks, then the source (no display here,
+// so screens and windows give no snapshot).
 #include <string>
 
 #include "tests/engine/stack/sample_stack_script_fixture.h"
@@ -96,49 +96,49 @@ class ImageTransferRunTest : public SampleStackScriptTest {
   }
 };
 
-TEST_F(ImageTransferRunTest, ImportResolvesItsDestinationThenFailsNamingTheRoutine) {
+TEST_F(ImageTransferRunTest, ImportResolvesItsDestinationThenAnswersItsCodes) {
   const Case cases[] = {
       {"import paint from file \"a.png\" into button 1", "89,131,|"},
       {"import paint from file \"a.png\" into group 7", "87,131,|"},
       {"import paint from file \"a.png\" into this stack", "131,|"},
       {"import widget from array \"x\" into stack \"Main\"", "131,|"},
-      // A picture file that is not there is no error: the result says the file can't be opened.
-      {"import paint from file \"a.png\" into group \"Background\"", "none"},
-      {"import paint from file \"a.png\" into this card", "none"},
-      {"import paint from file \"a.png\"", "none"},
-      {"import audioclip from file \"a.wav\"", "856,|import audioclip"},
-      {"import videoclip from file \"a.avi\"", "856,|import videoclip"},
-      {"import eps from file \"a.eps\"", "856,|import eps"},
-      {"import stack from file \"a.stack\"", "856,|import stack"},
-      {"import widget from array tArray into group \"Background\"", "856,|import widget"},
-      {"import snapshot", "856,|import snapshot of screen"},
+      // A file that is not there cannot be opened.
+      {"import paint from file \"a.png\" into group \"Background\"", "262,|"},
+      {"import paint from file \"a.png\" into this card", "262,|"},
+      {"import paint from file \"a.png\"", "262,|"},
+      {"import audioclip from file \"a.wav\"", "262,|"},
+      {"import videoclip from file \"a.avi\"", "262,|"},
+      {"import eps from file \"a.eps\"", "262,|"},
+      {"import stack from file \"a.stack\"", "262,|"},
+      {"import widget from array tArray into group \"Background\"", "873,|"},
+      // Without a display there is no screen or window to take.
+      {"import snapshot", "903,|"},
       {"import snapshot from rect 1,2 at size 3,3", "261,|"},
       {"import snapshot at size \"x\"", "812,|"},
-      {"import snapshot from window 1", "856,|import snapshot of window"},
-      {"import snapshot from group \"Background\"", "856,|import snapshot of object"},
+      {"import snapshot from window 1", "903,|"},
+      {"import snapshot from window \"w\"", "261,|"},
+      {"import snapshot from group \"Background\"", "none"},
       {"import snapshot from group \"Missing\"", "87,261,|"},
   };
   for (const Case &c : cases) EXPECT_EQ(Failure(c.script), c.expected) << c.script;
 }
 
-TEST_F(ImageTransferRunTest, ExportChecksObjectsAndPaletteBeforeFailingNamingTheRoutine) {
+TEST_F(ImageTransferRunTest, ExportChecksObjectsAndPaletteBeforeItsSource) {
   const Case cases[] = {
       {"export snapshot to tVar as png with palette \"red\" & return & \"nocolour\"", "705,|"},
       {"export snapshot to tVar as png with palette empty", "705,|"},
       {"export snapshot to tVar as gif with 300 color palette", "706,|"},
       {"export snapshot to tVar as gif with -1 color palette", "706,|"},
       {"export snapshot to tVar as gif with \"many\" color palette", "706,|"},
-      {"export snapshot to tVar as gif with palette \"red\" & return & \"0,0,255\"",
-       "856,|export snapshot of screen"},
-      {"export snapshot to tVar as gif with 0 color palette", "856,|export snapshot of screen"},
+      {"export snapshot to tVar as gif with palette \"red\" & return & \"0,0,255\"", "191,|"},
+      {"export snapshot to tVar as gif with 0 color palette", "191,|"},
       {"export group \"Missing\" to file \"a.png\" as png with palette \"x\"", "87,191,|"},
-      {"export snapshot from group \"Background\" to tVar", "856,|export snapshot of object"},
-      {"export snapshot from rect 0,0,10,10 of window 1 to file \"a.png\" as png",
-       "856,|export snapshot of window"},
+      {"export snapshot from group \"Background\" to tVar", "none"},
+      {"export snapshot from rect 0,0,10,10 of window 1 to file \"a.png\" as png", "191,|"},
+      {"export snapshot from window \"w\" to tVar", "191,|"},
       {"export snapshot from rect 1,2 to tVar", "261,|"},
-      {"export group \"Background\" to file \"a.png\" as png with standard palette",
-       "856,|export image"},
-      {"export group \"Background\" to array tOut", "856,|export widget"},
+      {"export group \"Background\" to file \"a.png\" as png with standard palette", "192,|"},
+      {"export group \"Background\" to array tOut", "none"},
       {"export group \"Missing\" to array tOut", "87,191,|"},
   };
   for (const Case &c : cases) EXPECT_EQ(Failure(c.script), c.expected) << c.script;
