@@ -315,3 +315,53 @@ void QdObject::setPropertyToData(QdExecContext *ctx, uint32_t part, uint32_t pro
   WriteNative(this, ctx, part, property, effective, kQdExecValueTypeDataRef,
               &QdExecPayload::valueRef, QdValueRef(value));
 }
+
+// --- Text ranges ---
+
+namespace {
+
+const QdPropertyInfo *FindRangeRow(const QdObject *object, uint32_t property, QdNameRef index,
+                                   bool effective, bool lineChunk, bool forWriting) {
+  const bool indexed = index != nullptr && !QdNameIsEmpty(index);
+  const uint32_t first = lineChunk ? kQdPropertyModeParagraphs : kQdPropertyModeCharacters;
+  const uint32_t other = lineChunk ? kQdPropertyModeCharacters : kQdPropertyModeParagraphs;
+  const QdPropertyInfo *row =
+      QdPropertyTableLookup(object->getPropertyTable(), property, effective, indexed, first);
+  if (row == nullptr)
+    row = QdPropertyTableLookup(object->getPropertyTable(), property, effective, indexed, other);
+  if (row != nullptr && (forWriting ? row->setter == nullptr : row->getter == nullptr))
+    return nullptr;
+  return row;
+}
+
+}  // namespace
+
+bool QdObjectGetTextRangeProperty(QdExecContext *ctx, QdTextRangePropertyRef &reference,
+                                  uint32_t property, QdNameRef index, bool effective,
+                                  bool lineChunk, QdExecValue *r_value) {
+  const QdPropertyInfo *row =
+      FindRangeRow(reference.object.object, property, index, effective, lineChunk, false);
+  if (row == nullptr) {
+    ctx->throwError(kErrorNoPropertyToRead);
+    return false;
+  }
+  reference.object.index = row->isArray ? index : nullptr;
+  QdExecFetchProperty(ctx, row, &reference, r_value);
+  return !ctx->hasError();
+}
+
+bool QdObjectSetTextRangeProperty(QdExecContext *ctx, QdTextRangePropertyRef &reference,
+                                  uint32_t property, QdNameRef index, bool effective,
+                                  bool lineChunk, const QdExecValue &value) {
+  QdObject *object = reference.object.object;
+  const QdPropertyInfo *row = FindRangeRow(object, property, index, effective, lineChunk, true);
+  if (row == nullptr) {
+    ctx->throwError(kErrorNoPropertyToWrite);
+    return false;
+  }
+  reference.object.index = row->isArray ? index : nullptr;
+  QdExecStoreProperty(ctx, row, &reference, value);
+  if (ctx->hasError()) return false;
+  object->markPropertyChanged(property);
+  return true;
+}

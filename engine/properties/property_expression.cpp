@@ -237,7 +237,12 @@ QdParseStatus QdProperty::parse(QdScriptPoint &point, bool the_form) {
         !Take(point, kQdTokenClassCloseParen))
       return Fail(point, kErrorParenWithoutClose);
     // The object form only before "of" or "on", for "textstyle" too, so the global form
-    // can stand anywhere in an expression.
+    // can stand anywhere in an expression; a key in brackets ("textStyle["bold"] of") belongs
+    // to the object form, as no global of these takes one.
+    if (Take(point, kQdTokenClassOpenBracket)) {
+      point.backup();
+      return parseObjectForm(point, the_form, word);
+    }
     if (!TakeKeyword(point, kQdSymbolTypeOf)) return kQdParseStatusNormal;
     point.backup();
   }

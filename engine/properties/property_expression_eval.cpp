@@ -30,6 +30,29 @@ bool RefuseTextRange(QdExecContext &ctx, QdChunk &target, const QdObjectPtr &obj
   return true;
 }
 
+// A target with text parts names a range of the object's text; its rows are the object's
+// text-range rows. Resolves the range (for writing with the delimiters the chunk lacks) into
+// the row record; false when the target names no text range, with the context failed when
+// resolving it failed.
+bool ResolveTextRange(QdExecContext &ctx, QdChunk &target, bool forWriting,
+                      QdChunkObjectRange &r_range, QdTextRangePropertyRef &r_reference) {
+  QdObjectPtr object;
+  if (!target.getObject(ctx, object)) return false;
+  QdChunkType type = object.object != nullptr ? object.object->getChunkType() : kQdChunkTypeField;
+  if (type != kQdChunkTypeField && type != kQdChunkTypeButton) {
+    ctx.throwError(kErrorTextRangeOfObject);
+    return false;
+  }
+  if (!QdChunkMarkObjectRangeOf(ctx, target, object, forWriting, r_range)) return false;
+  r_reference = {{r_range.object.object, r_range.object.partId, nullptr},
+                 int32_t(r_range.start),
+                 int32_t(r_range.finish),
+                 r_range.chunkType,
+                 r_range.insertedLength != 0 ? r_range.text.get() : nullptr,
+                 r_range.insertedLength};
+  return true;
+}
+
 bool Failed(const QdExecContext &ctx) {
   QdExecStatus status = ctx.getStatus();
   return status == kQdExecStatusError || status == kQdExecStatusNotHandled ||
@@ -130,7 +153,19 @@ void QdProperty::evalObject(QdExecContext &ctx, QdExecValue &r_value) {
   uint32_t property;
   QdAutoRef<QdNameRef> set, name, index;
   QdObjectPtr object;
-  bool read = resolveTarget(ctx, property, set, name, index) && target_->getObject(ctx, object);
+  bool read = resolveTarget(ctx, property, set, name, index);
+  if (read && property != kQdPropertyCustom && !target_->hasNoTextParts()) {
+    QdChunkObjectRange range;
+    QdTextRangePropertyRef reference;
+    read = ResolveTextRange(ctx, *target_, false, range, reference);
+    ctx.setLineAndColumn(line, column);
+    if (read)
+      read = QdObjectGetTextRangeProperty(&ctx, reference, property, index.get(), effective_,
+                                          target_->isLineChunk(), &r_value);
+    if (!read) ctx.throwError(kErrorCannotGet);
+    return;
+  }
+  read = read && target_->getObject(ctx, object);
   ctx.setLineAndColumn(line, column);
   if (read && RefuseTextRange(ctx, *target_, object, property == kQdPropertyCustom)) return;
   if (read) {
@@ -148,7 +183,22 @@ void QdProperty::setObject(QdExecContext &ctx, const QdExecValue &value) {
   uint32_t property;
   QdAutoRef<QdNameRef> set, name, index;
   QdObjectPtr object;
-  if (!resolveTarget(ctx, property, set, name, index) || !target_->getObject(ctx, object)) {
+  if (!resolveTarget(ctx, property, set, name, index)) {
+    if (ctx.getStatus() != kQdExecStatusError) ctx.setStatus(kQdExecStatusError);
+    return;
+  }
+  if (property != kQdPropertyCustom && !target_->hasNoTextParts()) {
+    QdChunkObjectRange range;
+    QdTextRangePropertyRef reference;
+    bool written = ResolveTextRange(ctx, *target_, true, range, reference);
+    ctx.setLineAndColumn(line, column);
+    if (written)
+      written = QdObjectSetTextRangeProperty(&ctx, reference, property, index.get(), effective_,
+                                             target_->isLineChunk(), value);
+    if (!written) ctx.throwError(kErrorCannotSetObject);
+    return;
+  }
+  if (!target_->getObject(ctx, object)) {
     if (ctx.getStatus() != kQdExecStatusError) ctx.setStatus(kQdExecStatusError);
     return;
   }

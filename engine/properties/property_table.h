@@ -120,6 +120,30 @@ struct QdObjectPropertyRef {
   QdNameRef index;
 };
 
+// What the getter or setter of a text-range row (modes 1 and 2) receives: the object record,
+// whose part is the card whose text is meant, and the range [start, finish) in code units of
+// that card's text, each paragraph break counting one. For writing, `extendedText` is the
+// object's text with the line or item delimiters the chunk lacked added (`insertedLength`
+// code units), or null when none were missing; the row adds them to the object first.
+struct QdTextRangePropertyRef {
+  QdObjectPropertyRef object;
+  int32_t start;
+  int32_t finish;
+  uint16_t chunkType;
+  QdStringRef extendedText;
+  uint32_t insertedLength;
+};
+
+// Reads or writes a text-range property of a field: the row of the line form (mode 2) for a
+// line chunk, else the character form (mode 1), the other form when that finds none. No row
+// is error 348 (read) or 361 (write); false when the context failed.
+bool QdObjectGetTextRangeProperty(QdExecContext *ctx, QdTextRangePropertyRef &reference,
+                                  uint32_t property, QdNameRef index, bool effective,
+                                  bool lineChunk, QdExecValue *r_value);
+bool QdObjectSetTextRangeProperty(QdExecContext *ctx, QdTextRangePropertyRef &reference,
+                                  uint32_t property, QdNameRef index, bool effective,
+                                  bool lineChunk, const QdExecValue &value);
+
 // The first row of the table or its parents for the property in that form, or null.
 const QdPropertyInfo *QdPropertyTableLookup(const QdPropertyTable *table, uint32_t property,
                                             bool effective, bool isArray, uint32_t mode);

@@ -3,6 +3,7 @@
 
 #include "engine/script/chunk.h"
 #include "engine/script/chunk_lookup.h"
+#include "engine/script/chunk_text_range.h"
 #include "engine/script/color.h"
 #include "engine/script/container.h"
 #include "engine/script/control_statements.h"

@@ -9,6 +9,7 @@
 #include "engine/properties/properties.h"
 #include "engine/script/script.h"
 #include "engine/text/field.h"
+#include "engine/text/field_chunk_properties.h"
 #include "engine/text/field_interchange.h"
 #include "engine/text/line.h"
 #include "engine/text/text_export.h"
@@ -485,6 +486,22 @@ void SetFlaggedRanges(QdExecContext *, void *reference, const void *value) {
                                     std::vector<QdFieldRange>(in.ranges, in.ranges + in.count));
 }
 
+void GetChunkFlaggedRanges(QdExecContext *ctx, void *reference, void *r_value) {
+  uint32_t part;
+  int32_t start, finish;
+  QdField *field = QdFieldChunkOf(reference, &part, &start, &finish);
+  PutRanges(ctx, QdFieldChunkCopyFlaggedRanges(field, part, start, finish), r_value);
+}
+void SetChunkFlaggedRanges(QdExecContext *ctx, void *reference, const void *value) {
+  uint32_t part;
+  int32_t start, finish;
+  QdField *field = QdFieldChunkForWriting(ctx, reference, &part, &start, &finish);
+  const auto &in = *static_cast<const FieldRanges *>(value);
+  QdFieldChunkSetFlaggedRanges(ctx, field, part, start, finish,
+                               std::vector<QdFieldRange>(in.ranges, in.ranges + in.count));
+  if (field->isOpen()) field->layerRedrawAll();
+}
+
 template <bool kWidths>
 void GetTabs(QdExecContext *ctx, void *reference, void *r_value) {
   const std::vector<uint16_t> &stops = Self(reference)->tabStops;
@@ -613,6 +630,14 @@ constexpr QdPropertyInfo ChunkRow(const void *typeInfo = nullptr) {
 
 constexpr uint32_t kRun = kQdPropertyModeCharacters, kPara = kQdPropertyModeParagraphs;
 
+// A row of the runs of a chunk.
+constexpr QdPropertyInfo RunRow(uint32_t property, QdPropertyType type, QdPropertyGetter getter,
+                                QdPropertySetter setter, const void *typeInfo = nullptr,
+                                uint8_t effective = 0, uint8_t hasEffective = 0,
+                                uint8_t byKey = 0) {
+  return {property, effective, type, typeInfo, getter, setter, hasEffective, byKey, kRun};
+}
+
 const QdPropertyInfo kFieldRows[] = {
     // 0-8
     Row(kQdPropertyIdAutotab, kQdPropertyTypeBool, GetFlag<kQdFieldFlagAutoTab>,
@@ -708,6 +733,7 @@ const QdPropertyInfo kFieldRows[] = {
     Row(kQdPropertyIdTextalign, kQdPropertyTypeEnum, GetEffectiveTextAlign, nullptr, &kAlignType,
         1, 1),
     // 54-81: runs
+    // text, position and paragraph rows: chunk75b
     ChunkRow<kQdPropertyIdText, kQdPropertyTypeString, kRun, true>(&kPendingType),
     ChunkRow<kQdPropertyIdUnicodetext, kQdPropertyTypeData, kRun, true>(&kPendingType),
     ChunkRow<kQdPropertyIdPlaintext, kQdPropertyTypeString, kRun, false>(&kPendingType),
@@ -728,14 +754,21 @@ const QdPropertyInfo kFieldRows[] = {
     ChunkRow<kQdPropertyIdFormattedwidth, kQdPropertyTypeInt32, kRun, false>(&kPendingType),
     ChunkRow<kQdPropertyIdFormattedheight, kQdPropertyTypeInt32, kRun, false>(&kPendingType),
     ChunkRow<kQdPropertyIdFormattedrect, kQdPropertyTypeRectangle32, kRun, false>(&kPendingType),
-    ChunkRow<kQdPropertyIdLinktext, kQdPropertyTypeString, kRun, true>(&kPendingType),
-    ChunkRow<kQdPropertyIdImagesource, kQdPropertyTypeString, kRun, true>(&kPendingType),
-    ChunkRow<kQdPropertyIdMetadata, kQdPropertyTypeString, kRun, true>(&kPendingType),
+    RunRow(kQdPropertyIdLinktext, kQdPropertyTypeString, QdFieldChunkGetLinkText,
+           QdFieldChunkSetLinkText),
+    RunRow(kQdPropertyIdImagesource, kQdPropertyTypeString, QdFieldChunkGetImageSource,
+           QdFieldChunkSetImageSource),
+    RunRow(kQdPropertyIdMetadata, kQdPropertyTypeString, QdFieldChunkGetMetadata,
+           QdFieldChunkSetMetadata),
     ChunkRow<kQdPropertyIdMetadata, kQdPropertyTypeString, kPara, true>(&kPendingType),
-    ChunkRow<kQdPropertyIdVisited, kQdPropertyTypeBool, kRun, true>(&kPendingType),
-    ChunkRow<kQdPropertyIdEncoding, kQdPropertyTypeEnum, kRun, false>(&kEncodingType),
-    ChunkRow<kQdPropertyIdFlagged, kQdPropertyTypeMixedBool, kRun, true>(&kPendingType),
-    ChunkRow<kQdPropertyIdFlaggedranges, kQdPropertyTypeCustom, kRun, true>(&kRangesType),
+    RunRow(kQdPropertyIdVisited, kQdPropertyTypeBool, QdFieldChunkGetVisited,
+           QdFieldChunkSetVisited),
+    RunRow(kQdPropertyIdEncoding, kQdPropertyTypeEnum, QdFieldChunkGetEncoding, nullptr,
+           &kEncodingType),
+    RunRow(kQdPropertyIdFlagged, kQdPropertyTypeMixedBool, QdFieldChunkGetFlagged,
+           QdFieldChunkSetFlagged),
+    RunRow(kQdPropertyIdFlaggedranges, kQdPropertyTypeCustom, GetChunkFlaggedRanges,
+           SetChunkFlaggedRanges, &kRangesType),
     // 82-120: paragraphs
     ChunkRow<kQdPropertyIdListstyle, kQdPropertyTypeMixedEnum, kPara, true>(&kPendingType),
     ChunkRow<kQdPropertyIdListdepth, kQdPropertyTypeMixedOptionalUInt16, kPara, true>(&kPendingType),
@@ -780,20 +813,34 @@ const QdPropertyInfo kFieldRows[] = {
     ChunkRow<kQdPropertyIdInvisible, kQdPropertyTypeMixedBool, kPara, true>(&kQdNamedColorType),
     ChunkRow<kQdPropertyIdVisible, kQdPropertyTypeMixedBool, kPara, true>(&kQdNamedColorType),
     // 121-134: runs
-    ChunkRow<kQdPropertyIdForegroundcolor, kQdPropertyTypeMixedCustom, kRun, true, 0, 1>(&kQdNamedColorType),
-    ChunkRow<kQdPropertyIdForegroundcolor, kQdPropertyTypeMixedCustom, kRun, false, 1, 1>(&kQdNamedColorType),
-    ChunkRow<kQdPropertyIdBackgroundcolor, kQdPropertyTypeMixedCustom, kRun, true, 0, 1>(&kQdNamedColorType),
-    ChunkRow<kQdPropertyIdBackgroundcolor, kQdPropertyTypeMixedCustom, kRun, false, 1, 1>(&kQdNamedColorType),
-    ChunkRow<kQdPropertyIdTextfont, kQdPropertyTypeMixedOptionalString, kRun, true, 0, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdTextfont, kQdPropertyTypeMixedOptionalString, kRun, false, 1, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdTextsize, kQdPropertyTypeMixedOptionalUInt16, kRun, true, 0, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdTextsize, kQdPropertyTypeMixedUInt16, kRun, false, 1, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdTextstyle, kQdPropertyTypeMixedCustom, kRun, true, 0, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdTextstyle, kQdPropertyTypeMixedCustom, kRun, false, 1, 1>(&kPendingType),
-    ChunkRow<kQdPropertyIdTextshift, kQdPropertyTypeMixedOptionalInt16, kRun, true, 0, 1>(),
-    ChunkRow<kQdPropertyIdTextshift, kQdPropertyTypeMixedInt16, kRun, false, 1, 1>(),
-    ChunkRow<kQdPropertyIdTextstyle, kQdPropertyTypeMixedOptionalBool, kRun, true, 0, 1, 1>(),
-    ChunkRow<kQdPropertyIdTextstyle, kQdPropertyTypeMixedBool, kRun, false, 1, 1, 1>(),
+    RunRow(kQdPropertyIdForegroundcolor, kQdPropertyTypeMixedCustom, QdFieldChunkGetForeColor,
+           QdFieldChunkSetForeColor, &kQdNamedColorType, 0, 1),
+    RunRow(kQdPropertyIdForegroundcolor, kQdPropertyTypeMixedCustom,
+           QdFieldChunkGetEffectiveForeColor, nullptr, &kQdNamedColorType, 1, 1),
+    RunRow(kQdPropertyIdBackgroundcolor, kQdPropertyTypeMixedCustom, QdFieldChunkGetBackColor,
+           QdFieldChunkSetBackColor, &kQdNamedColorType, 0, 1),
+    RunRow(kQdPropertyIdBackgroundcolor, kQdPropertyTypeMixedCustom,
+           QdFieldChunkGetEffectiveBackColor, nullptr, &kQdNamedColorType, 1, 1),
+    RunRow(kQdPropertyIdTextfont, kQdPropertyTypeMixedOptionalString, QdFieldChunkGetTextFont,
+           QdFieldChunkSetTextFont, nullptr, 0, 1),
+    RunRow(kQdPropertyIdTextfont, kQdPropertyTypeMixedOptionalString,
+           QdFieldChunkGetEffectiveTextFont, nullptr, nullptr, 1, 1),
+    RunRow(kQdPropertyIdTextsize, kQdPropertyTypeMixedOptionalUInt16, QdFieldChunkGetTextSize,
+           QdFieldChunkSetTextSize, nullptr, 0, 1),
+    RunRow(kQdPropertyIdTextsize, kQdPropertyTypeMixedUInt16, QdFieldChunkGetEffectiveTextSize,
+           nullptr, nullptr, 1, 1),
+    RunRow(kQdPropertyIdTextstyle, kQdPropertyTypeMixedCustom, QdFieldChunkGetTextStyle,
+           QdFieldChunkSetTextStyle, &kQdFieldChunkTextStyleType, 0, 1),
+    RunRow(kQdPropertyIdTextstyle, kQdPropertyTypeMixedCustom,
+           QdFieldChunkGetEffectiveTextStyle, nullptr, &kQdFieldChunkTextStyleType, 1, 1),
+    RunRow(kQdPropertyIdTextshift, kQdPropertyTypeMixedOptionalInt16, QdFieldChunkGetTextShift,
+           QdFieldChunkSetTextShift, nullptr, 0, 1),
+    RunRow(kQdPropertyIdTextshift, kQdPropertyTypeMixedInt16, QdFieldChunkGetEffectiveTextShift,
+           nullptr, nullptr, 1, 1),
+    RunRow(kQdPropertyIdTextstyle, kQdPropertyTypeMixedOptionalBool, QdFieldChunkGetTextStyleFlag,
+           QdFieldChunkSetTextStyleFlag, nullptr, 0, 1, 1),
+    RunRow(kQdPropertyIdTextstyle, kQdPropertyTypeMixedBool,
+           QdFieldChunkGetEffectiveTextStyleFlag, nullptr, nullptr, 1, 1, 1),
 };
 
 static_assert(sizeof kFieldRows / sizeof kFieldRows[0] == 135, "the field table has 135 rows");

@@ -1,0 +1,56 @@
+// Marking a chunk's text parts in the text of the object it names.
+#include "engine/script/chunk_text_range.h"
+
+#include <algorithm>
+
+bool QdChunkMarkObjectRange(QdExecContext &ctx, QdChunk &chunk, bool addDelimiters,
+                            QdChunkObjectRange &r_range) {
+  QdObjectPtr object;
+  if (!chunk.getObject(ctx, object)) return false;
+  return QdChunkMarkObjectRangeOf(ctx, chunk, object, addDelimiters, r_range);
+}
+
+bool QdChunkMarkObjectRangeOf(QdExecContext &ctx, QdChunk &chunk, const QdObjectPtr &object,
+                              bool addDelimiters, QdChunkObjectRange &r_range) {
+  r_range = QdChunkObjectRange();
+  r_range.object = object;
+  if (r_range.object.object == nullptr) {
+    ctx.throwError(kQdExecErrorChunkNoObject);
+    return false;
+  }
+  QdStringRef text = nullptr;
+  if (gChunkObjectLookup == nullptr ||
+      !gChunkObjectLookup->copyObjectText(ctx, r_range.object, &text)) {
+    if (!ctx.hasError()) ctx.throwError(kQdExecErrorChunkElementValue);
+    return false;
+  }
+  QdTextMark mark;
+  mark.text.reset(text);
+  mark.start = 0;
+  mark.finish = QdStringGetLength(text);
+  r_range.chunkType = chunk.getTextChunkType();
+  if (r_range.chunkType != 0 && !chunk.markText(ctx, addDelimiters, false, mark)) {
+    if (!ctx.hasError()) ctx.throwError(kQdExecErrorChunkBadMark);
+    return false;
+  }
+  if (mark.data) {
+    ctx.throwError(kQdExecErrorChunkBadMark);
+    return false;
+  }
+  const QdRange range = QdTextMarkGetRange(mark);
+  r_range.start = range.offset;
+  r_range.finish = range.offset + range.length;
+  r_range.insertedLength = mark.insertedLength;
+  r_range.text = mark.text;
+  return true;
+}
+
+uint32_t QdChunkObjectRangeInsertionPoint(QdStringRef oldText, QdStringRef markedText) {
+  // The delimiters went in at one place: the first code unit where the texts part. Should the
+  // inserted units repeat the ones after them, any point in the repeat gives the same text.
+  const uint32_t length = std::min(QdStringGetLength(oldText), QdStringGetLength(markedText));
+  uint32_t at = 0;
+  while (at < length && QdStringGetCharAtIndex(oldText, at) == QdStringGetCharAtIndex(markedText, at))
+    ++at;
+  return at;
+}
