@@ -60,6 +60,7 @@ void QdEngineInstallLibraries() {
   gImageCodecSettings = &image_codec_settings;
   QdTextLibraryInitialize();
   QdControlsLibraryInitialize();
+  QdExecTextChunksInstall();
   gGraphicSlices = &gSlices;
   QdBrowserCoreLibraryInitialize();
   QdExternalsInitialize();

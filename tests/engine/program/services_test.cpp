@@ -61,6 +61,7 @@ std::vector<std::string> HeadlessServices() {
   NoteHeadless("image codec settings", gImageCodecSettings, &headless);
   NoteHeadless("canvas fonts", gCanvasFontServices, &headless);
   if (gChunkObjectLookup == nullptr) headless.push_back("chunk objects");
+  if (gChunkObjectTextPutter == nullptr) headless.push_back("chunk object text");
   // The system services' host: the engine's own once it has started.
   if (gSystemHost == QdSystemHostGetDefault() || gSystemHost == QdScriptSystemHostGet())
     headless.push_back("system host");
