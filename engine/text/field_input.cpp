@@ -138,7 +138,7 @@ bool QdField::mouseDown(uint16_t button) {
         continue;
       state |=
           bar == vScrollbar ? kQdFieldStateTrackingVScrollbar : kQdFieldStateTrackingHScrollbar;
-      bar->mouseMove(gMouseX, gMouseY);
+      bar->recordMove(gMouseX, gMouseY);
       bar->mouseDown(button);
       return true;
     }
