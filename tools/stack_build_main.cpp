@@ -14,10 +14,22 @@
 //     in "Group"      inside that group of the same card, not on the card itself
 //     script file     the group's script
 //   button "Name" left,top,width,height [option value]...
-//                                  a push button on the last card; options as a group's
-//                                  (label, border, back, border-color, text-color, script),
-//                                  and "default true" makes it the card's default button
-// Script files are read relative to the description; "#" starts a comment line.
+//                                  a button on the last card; options as a group's (label,
+//                                  border, back, border-color, text-color, script), "default
+//                                  true" makes it the card's default button, and "style" one of
+//                                  standard (the default), rectangle, roundrect, oval, shadow,
+//                                  opaque, transparent, checkbox, radiobutton
+//   field "Name" left,top,width,height [option value]...
+//                                  a field on the last card; options "style" (scrolling, with
+//                                  its vertical scroll bar, rectangle, transparent, shadow,
+//                                  opaque), "text file" (its text, UTF-8), "locked true" (the
+//                                  user cannot edit it), "wrap false", and back, border-color,
+//                                  text-color and script as a group's
+//   scrollbar "Name" left,top,width,height [option value]...
+//                                  a scroll bar on the last card, horizontal when wider than
+//                                  high; options "style" (scrollbar, scale, progress), "start
+//                                  N", "end N", "position N" (numbers) and "script file"
+// Script and text files are read relative to the description; "#" starts a comment line.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -27,6 +39,7 @@
 #include "engine/controls/controls.h"
 #include "engine/installer/installer.h"
 #include "engine/stack/stack.h"
+#include "engine/text/text.h"
 #include "foundation/foundation.h"
 
 namespace {
@@ -142,19 +155,72 @@ bool ApplyLookOption(QdObject *object, const std::string &option, const std::str
   return false;
 }
 
-// A standard push button of the card from its line's words.
-bool AddButton(QdStack *stack, QdCard *card, const std::vector<std::string> &words,
-               const std::string &folder) {
+struct StyleName {
+  const char *name;
+  uint32_t style;
+};
+const StyleName kButtonStyles[] = {
+    {"standard", kQdButtonStyleStandard},       {"rectangle", kQdButtonStyleRectangle},
+    {"roundrect", kQdButtonStyleRoundRectCode}, {"oval", kQdButtonStyleOval},
+    {"shadow", kQdButtonStyleShadow},           {"opaque", kQdButtonStyleOpaque},
+    {"transparent", kQdButtonStyleTransparent}, {"checkbox", kQdButtonStyleCheckBox},
+    {"radiobutton", kQdButtonStyleRadioButton}, {nullptr, 0}};
+const StyleName kFieldStyles[] = {
+    {"scrolling", kQdFieldStyleScrolling},     {"rectangle", kQdFieldStyleRectangle},
+    {"transparent", kQdFieldStyleTransparent}, {"shadow", kQdFieldStyleShadow},
+    {"opaque", kQdFieldStyleOpaque},           {nullptr, 0}};
+const StyleName kScrollbarStyles[] = {{"scrollbar", kQdScrollbarStylePlain},
+                                      {"scale", kQdScrollbarStyleScale},
+                                      {"progress", kQdScrollbarStyleProgress},
+                                      {nullptr, 0}};
+
+bool FindStyle(const StyleName *table, const std::string &name, uint32_t *r_style) {
+  for (; table->name != nullptr; ++table)
+    if (name == table->name) {
+      *r_style = table->style;
+      return true;
+    }
+  return false;
+}
+
+// The style a control's line names ("standard" ... when it names none): read before the other
+// options, as setting a style resets the border and fill they set. False for an unknown name.
+bool ReadStyleOption(const std::vector<std::string> &words, const StyleName *table,
+                     uint32_t *r_style) {
+  for (size_t i = 3; i + 1 < words.size(); i += 2)
+    if (words[i] == "style" && !FindStyle(table, words[i + 1], r_style)) return false;
+  return true;
+}
+
+// The card shows the control, which the stack owns.
+void AppendToCard(QdStack *stack, QdCard *card, QdControl *control) {
+  stack->appendControl(control);
+  card->appendEntry(control->id);
+}
+
+// A new visible control of the stack with the name and rectangle that begin its line, kept
+// at that rectangle; null when they are wrong.
+template <typename Control>
+Control *NewControl(QdStack *stack, const std::vector<std::string> &words) {
   std::string name;
   QdRectangle rect;
-  if (!ReadPlacement(words, &name, &rect)) return false;
-  QdButton *button = new QdButton;
-  button->id = stack->allocateObjectId();
-  button->setNameFromCString(name.c_str());
-  button->rect = rect;
-  button->setStyle(kQdButtonStyleStandard);
-  button->setFlag(true, kQdObjectFlagVisible | kQdObjectFlagLockLocation);
-  bool ok = true;
+  if (!ReadPlacement(words, &name, &rect)) return nullptr;
+  Control *control = new Control;
+  control->id = stack->allocateObjectId();
+  control->setNameFromCString(name.c_str());
+  control->rect = rect;
+  control->setFlag(true, kQdObjectFlagVisible | kQdObjectFlagLockLocation);
+  return control;
+}
+
+// A button of the card from its line's words.
+bool AddButton(QdStack *stack, QdCard *card, const std::vector<std::string> &words,
+               const std::string &folder) {
+  QdButton *button = NewControl<QdButton>(stack, words);
+  if (button == nullptr) return false;
+  uint32_t style = kQdButtonStyleStandard;
+  bool ok = ReadStyleOption(words, kButtonStyles, &style);
+  button->setStyle(QdButtonStyle(style));
   for (size_t i = 3; ok && i + 1 < words.size(); i += 2) {
     const std::string &option = words[i], &value = words[i + 1];
     std::string text;
@@ -162,6 +228,8 @@ bool AddButton(QdStack *stack, QdCard *card, const std::vector<std::string> &wor
       button->setLabel(QdInstallerString(text));
     } else if (option == "default" && (value == "true" || value == "false")) {
       button->setDefault(value == "true");
+    } else if (option == "style") {
+      continue;
     } else {
       ok = ApplyLookOption(button, option, value, words[1], folder);
     }
@@ -170,8 +238,79 @@ bool AddButton(QdStack *stack, QdCard *card, const std::vector<std::string> &wor
     delete button;
     return false;
   }
-  stack->appendControl(button);
-  card->appendEntry(button->id);
+  AppendToCard(stack, card, button);
+  return true;
+}
+
+// A field of the card: its text from a file, its style, whether the user may edit it.
+bool AddField(QdStack *stack, QdCard *card, const std::vector<std::string> &words,
+              const std::string &folder) {
+  QdField *field = NewControl<QdField>(stack, words);
+  if (field == nullptr) return false;
+  uint32_t style = kQdFieldStyleRectangle;
+  std::string text;
+  bool ok = ReadStyleOption(words, kFieldStyles, &style);
+  // A scrolling field's bar is made with its style.
+  field->setStyle(style);
+  for (size_t i = 3; ok && i + 1 < words.size(); i += 2) {
+    const std::string &option = words[i], &value = words[i + 1];
+    if (option == "style") {
+      continue;
+    } else if (option == "text") {
+      ok = ReadFile(folder + value, &text);
+      if (!ok) fprintf(stderr, "quaverline-stack: cannot read %s\n", value.c_str());
+      // One paragraph a line: the file's last line feed ends its last line.
+      if (!text.empty() && text.back() == '\n') text.pop_back();
+    } else if ((option == "locked" || option == "wrap") && (value == "true" || value == "false")) {
+      const bool on = value == "true";
+      if (option == "locked") field->setFlag(on, kQdFieldFlagLockText);
+      if (option == "wrap") field->setFlag(!on, kQdFieldFlagDontWrap);
+    } else {
+      ok = ApplyLookOption(field, option, value, words[1], folder);
+    }
+  }
+  if (!ok) {
+    delete field;
+    return false;
+  }
+  AppendToCard(stack, card, field);
+  field->setText(card->id, QdInstallerString(text), false);
+  return true;
+}
+
+// A scroll bar, scale or progress bar of the card, with its range and position.
+bool AddScrollbar(QdStack *stack, QdCard *card, const std::vector<std::string> &words,
+                  const std::string &folder) {
+  QdScrollbar *bar = NewControl<QdScrollbar>(stack, words);
+  if (bar == nullptr) return false;
+  bar->flags =
+      (bar->flags & ~kQdScrollbarFlagOrientation) | (bar->rect.width > bar->rect.height ? 1u : 0u);
+  uint32_t style = kQdScrollbarStylePlain;
+  double position = 0;
+  bool ok = ReadStyleOption(words, kScrollbarStyles, &style);
+  for (size_t i = 3; ok && i + 1 < words.size(); i += 2) {
+    const std::string &option = words[i], &value = words[i + 1];
+    if (option == "style") {
+      continue;
+    } else if (option == "start" || option == "end") {
+      ok = bar->setRangeEnd(option == "end", QdInstallerString(value));
+    } else if (option == "position") {
+      char *end = nullptr;
+      position = strtod(value.c_str(), &end);
+      ok = !value.empty() && *end == '\0';
+    } else if (option == "script") {
+      ok = Describe(bar, words[1], value, folder);
+    } else {
+      ok = false;
+    }
+  }
+  if (!ok) {
+    delete bar;
+    return false;
+  }
+  bar->setStyle(style);
+  bar->setThumbPosition(position);
+  AppendToCard(stack, card, bar);
   return true;
 }
 
@@ -179,15 +318,9 @@ bool AddButton(QdStack *stack, QdCard *card, const std::vector<std::string> &wor
 // visible, kept at its rectangle (it does not shrink to its children), and not a background.
 bool AddGroup(QdStack *stack, QdCard *card, const std::vector<std::string> &words,
               const std::string &folder) {
-  std::string name;
-  QdRectangle rect;
-  if (!ReadPlacement(words, &name, &rect)) return false;
-  QdGroup *group = new QdGroup;
-  group->id = stack->allocateObjectId();
-  group->setNameFromCString(name.c_str());
-  group->rect = rect;
-  group->setFlag(true,
-                 kQdObjectFlagVisible | kQdObjectFlagLockLocation | kQdGroupFlagNotBackground);
+  QdGroup *group = NewControl<QdGroup>(stack, words);
+  if (group == nullptr) return false;
+  group->setFlag(true, kQdGroupFlagNotBackground);
   QdGroup *owner = nullptr;
   bool ok = true;
   for (size_t i = 3; ok && i + 1 < words.size(); i += 2) {
@@ -218,8 +351,7 @@ bool AddGroup(QdStack *stack, QdCard *card, const std::vector<std::string> &word
   if (owner != nullptr) {
     owner->appendControl(group);
   } else {
-    stack->appendControl(group);
-    card->appendEntry(group->id);
+    AppendToCard(stack, card, group);
   }
   return true;
 }
@@ -269,6 +401,10 @@ QdStack *Build(const std::string &description_path) {
       ok = AddGroup(stack, card, words, folder);
     } else if (word == "button" && card != nullptr) {
       ok = AddButton(stack, card, words, folder);
+    } else if (word == "field" && card != nullptr) {
+      ok = AddField(stack, card, words, folder);
+    } else if (word == "scrollbar" && card != nullptr) {
+      ok = AddScrollbar(stack, card, words, folder);
     } else {
       ok = false;
     }
@@ -301,6 +437,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   QdStackLibraryInitialize();
+  QdTextLibraryInitialize();
   QdControlsLibraryInitialize();
   int status = 1;
   if (QdStack *stack = Build(argv[1])) {

@@ -32,6 +32,7 @@
 #include "engine/commands/exec_screen.h"
 #include "engine/commands/exec_security.h"
 #include "engine/commands/exec_stack_windows.h"
+#include "engine/commands/exec_text_chunks.h"
 #include "engine/commands/exec_text_fonts.h"
 #include "engine/commands/exec_tool.h"
 #include "engine/commands/exec_value_types.h"

@@ -68,6 +68,7 @@ void QdEngineInstallLibraries() {
   QdTextLibraryInitialize();
   QdControlsLibraryInitialize();
   QdWidgetInstallPopupOperations();
+  QdExecTextChunksInstall();
   gGraphicSlices = &gSlices;
   QdBrowserCoreLibraryInitialize();
   QdExternalsInitialize();

@@ -137,3 +137,12 @@ struct QdChunkUrlRange {
 typedef bool (*QdChunkUrlStorer)(QdExecContext &ctx, QdValueRef value, uint16_t preposition,
                                  QdStringRef url, const QdChunkUrlRange *range);
 extern QdChunkUrlStorer gChunkUrlStorer;
+
+// Writes into a text chunk of an object ("put x after word 2 of field 1"): the range is the
+// object's text as the chunk marked it for writing, with the missing line and item delimiters
+// it added. Button and field text are the libraries above's, which install the writer at
+// start-up; until then, and for objects that hold no text, it answers false.
+struct QdChunkObjectRange;
+typedef bool (*QdChunkObjectTextPutter)(QdExecContext &ctx, const QdChunkObjectRange &range,
+                                        uint16_t preposition, QdValueRef value);
+extern QdChunkObjectTextPutter gChunkObjectTextPutter;

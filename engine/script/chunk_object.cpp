@@ -1,6 +1,7 @@
 // Resolving the object parts of a chunk through the installed object lookups: which search
 // runs for each part, in which order, from which object, and the error when it finds nothing.
 #include "engine/script/chunk.h"
+#include "engine/script/chunk_text_range.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ QdChunkObjectLookup *gChunkObjectLookup = nullptr;
 QdChunkUrlFetcher gChunkUrlFetcher = nullptr;
 QdChunkUrlStorer gChunkUrlStorer = nullptr;
 QdChunkPointerObjectFinder gChunkPointerObjectFinder = nullptr;
+QdChunkObjectTextPutter gChunkObjectTextPutter = nullptr;
 
 bool QdChunk::fetchUrl(QdExecContext &ctx, QdStringRef *r_content) {
   QdAutoRef<QdStringRef> address;
@@ -248,6 +250,16 @@ bool QdChunk::getOwner(QdExecContext &ctx, QdObjectPtr &r_owner) {
 }
 
 bool QdChunk::putObjectText(QdExecContext &ctx, uint16_t preposition, QdValueRef value) {
+  if (!hasNoTextParts()) {
+    // A range of the object's text, its missing lines and items made.
+    QdChunkObjectRange range;
+    if (!QdChunkMarkObjectRange(ctx, *this, true, range)) return false;
+    if (gChunkObjectTextPutter != nullptr &&
+        gChunkObjectTextPutter(ctx, range, preposition, value))
+      return !ctx.hasError();
+    if (!ctx.hasError()) ctx.throwError(kQdExecErrorChunkCannotPut);
+    return false;
+  }
   QdObjectPtr object;
   if (!getObject(ctx, object)) return false;
   QdAutoRef<QdStringRef> text;

@@ -51,6 +51,13 @@ uint32_t NameNumber(QdNameRef name) {
   return QdReferenceTextToUInt16(QdNameGetString(name), &number) ? number : 0;
 }
 
+// The objects whose text chunks name: fields and buttons.
+bool HoldsText(const QdObjectPtr &object) {
+  if (object.object == nullptr) return false;
+  const QdChunkType type = object.object->getChunkType();
+  return type == kQdChunkTypeField || type == kQdChunkTypeButton;
+}
+
 // The selector as the stack's card and background references take it.
 bool ToReference(const QdChunkSelector &selector, QdObjectReference *r_type,
                  QdAutoRef<QdStringRef> &r_text) {
@@ -405,11 +412,10 @@ class StackChunkLookup final : public QdChunkObjectLookup {
     return true;
   }
 
-  // Stacks, cards and groups hold no text; a field's is its text property.
+  // Stacks, cards and groups hold no text; a field's or a button's is its text property.
   bool copyObjectText(QdExecContext &ctx, const QdObjectPtr &object,
                       QdStringRef *r_text) override {
-    if (object.object == nullptr || object.object->getChunkType() != kQdChunkTypeField)
-      return false;
+    if (!HoldsText(object)) return false;
     QdExecValue value;
     if (!object.object->getProperty(&ctx, object.partId, kQdPropertyIdText, nullptr, false,
                                     &value))
@@ -421,8 +427,7 @@ class StackChunkLookup final : public QdChunkObjectLookup {
 
   bool putObjectText(QdExecContext &ctx, const QdObjectPtr &object, uint16_t preposition,
                      QdStringRef text) override {
-    if (object.object == nullptr || object.object->getChunkType() != kQdChunkTypeField)
-      return false;
+    if (!HoldsText(object)) return false;
     QdAutoRef<QdStringRef> whole = QdAutoRef<QdStringRef>::Retained(text);
     if (preposition == kQdPrepositionBefore || preposition == kQdPrepositionAfter) {
       QdAutoRef<QdStringRef> old;

@@ -51,8 +51,20 @@ void QdReplaceStatement::exec(QdExecContext &ctx) {
   }
   if (!ctx.evalExprAsString(replacement_, kExecErrorReplaceReplacement, &replacement)) return;
   if (styleMode_ != 0) {
-    // Styles belong to fields, which this build does not have: every container is no field.
-    ctx.throwError(kExecErrorReplaceNotField);
+    // Styles belong to fields: the container must name a field, or a chunk of one, whose
+    // matches are replaced in place. What fails to resolve is no field either.
+    QdChunkObjectRange range;
+    ++gErrorLock;
+    QdExecContext probe(ctx);
+    const bool found = container_->namesObject() &&
+                       QdChunkMarkObjectRange(probe, *container_, false, range) &&
+                       range.object.object->getChunkType() == kQdChunkTypeField;
+    --gErrorLock;
+    if (!found) {
+      ctx.throwError(kExecErrorReplaceNotField);
+      return;
+    }
+    QdExecInterfaceReplaceInField(ctx, pattern, replacement, range, styleMode_ == 2);
     return;
   }
   QdAutoRef<QdStringRef> text;

@@ -15,6 +15,13 @@
 
 namespace {
 
+// The field's own scroll bar that a press went to, while the press lasts.
+QdControl *TrackedScrollbar(const QdField *field) {
+  if (field->getStateFlag(kQdFieldStateTrackingVScrollbar)) return field->vScrollbar;
+  if (field->getStateFlag(kQdFieldStateTrackingHScrollbar)) return field->hScrollbar;
+  return nullptr;
+}
+
 // The link run under the last press: its paragraph and range, while the button is held.
 struct PressedLink {
   QdObjectHandle field;
@@ -122,6 +129,20 @@ bool QdField::mouseDown(uint16_t button) {
   state &= ~kQdFieldStatePressInSelection;
   const uint32_t tool = ToolOf(this);
   if (!self.isValid()) return true;
+  // A press on one of the field's own scroll bars is the bar's until it ends: the bar moves
+  // its thumb (and repeats a held arrow or page), and the field scrolls to follow it.
+  if (tool == kQdToolNumberBrowse) {
+    for (QdControl *bar : {vScrollbar, hScrollbar}) {
+      if (bar == nullptr ||
+          !bar->isInRectangle(QdRectangle{int16_t(gMouseX), int16_t(gMouseY), 1, 1}))
+        continue;
+      state |=
+          bar == vScrollbar ? kQdFieldStateTrackingVScrollbar : kQdFieldStateTrackingHScrollbar;
+      bar->recordMove(gMouseX, gMouseY);
+      bar->mouseDown(button);
+      return true;
+    }
+  }
   const bool locked = getFlag(kQdFieldFlagLockText);
   const bool list = getFlag(kQdFieldFlagListBehavior);
   const bool control = (gModifierState & kQdModifierCommand) != 0;
@@ -204,6 +225,12 @@ bool QdField::mouseDown(uint16_t button) {
 bool QdField::mouseUp(uint16_t button, bool release) {
   if (!getStateFlag(kQdObjectStatePressed) && !getStateFlag(kQdFieldStateDragging)) return false;
   if (getStateFlag(kQdObjectStatePoppedUpMenu)) return QdControl::mouseUp(button, release);
+  if (QdControl *bar = TrackedScrollbar(this)) {
+    state &= ~(uint32_t(kQdObjectStatePressed) | kQdFieldStateTrackingVScrollbar |
+               kQdFieldStateTrackingHScrollbar);
+    bar->mouseUp(button, release);
+    return true;
+  }
   QdObjectHandle self(this);
   state &= ~(uint32_t(kQdObjectStatePressed) | kQdFieldStateFocusByPress);
   if (getStateFlag(kQdFieldStateOwedMouseUp)) {
@@ -344,6 +371,11 @@ bool QdField::doubleUp(uint16_t button) {
 }
 
 bool QdField::mouseMove(int32_t x, int32_t y) {
+  if (QdControl *bar = TrackedScrollbar(this)) {
+    recordMove(x, y);
+    bar->mouseMove(x, y);
+    return true;
+  }
   if (isQuietMiss(x, y)) {
     recordMove(x, y);
     return false;

@@ -1,14 +1,16 @@
 // The sample installer in a real window under a private Xvfb: the packaging tool builds it around
-// a small product, the test reads the screen and drives the pages with XTest clicks and keys,
-// picks the destination in the folder dialog that "Choose" opens, and the installer extracts
-// every file there and ends with 0 on "Done". The window is titled with the stack's label, its
-// progress bar moves while a long install runs, the folder dialog holds the installer's input
-// while it is open, and properties set from a handler are drawn. Skipped when no X server can
-// start.
+// a small product, the test reads the screen and drives the pages with XTest clicks and keys:
+// "Next" is the welcome page's default button, the licence's field scrolls when its scroll bar
+// is clicked, the destination is picked in the folder dialog that "Browse…" opens, and the
+// installer extracts every file there and ends with 0 on "Done". The window is titled with the
+// stack's label, its progress bar fills while a 64 MB file installs, the folder dialog holds
+// the installer's input while it is open, "Cancel" and Escape end it with 2, and properties set
+// from a handler are drawn. Skipped when no X server can start.
 #include <ctype.h>
 #include <signal.h>
 #include <time.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "tests/engine/installer/installer_fixture.h"
@@ -31,16 +33,17 @@ std::ostream &operator<<(std::ostream &out, const Rgb &c) {
   return out << c.r << "," << c.g << "," << c.b;
 }
 
-// The page colours and group rectangles of samples/installer/installer.stack.
-const Rgb kWelcome = {226, 236, 250}, kDestination = {232, 246, 226}, kInstall = {250, 240, 224},
-          kFinish = {238, 232, 248}, kButtonBorder = {0, 84, 166}, kFill = {0, 120, 215};
+// The page colours and control rectangles of samples/installer/installer.stack.
+const Rgb kWelcome = {226, 236, 250}, kLicence = {250, 246, 226}, kDestination = {232, 246, 226},
+          kInstall = {250, 240, 224}, kFinish = {238, 232, 248}, kButtonBorder = {0, 84, 166};
 struct Box {
   int x, y, width, height;
 };
 const char kWindowTitle[] = "Quaverline Sample Product Setup";
 const Box kTitle = {20, 16, 440, 32}, kText = {20, 64, 440, 24}, kFolder = {20, 96, 336, 24},
-          kCancel = {260, 268, 96, 32}, kNext = {364, 268, 96, 32}, kBar = {20, 140, 440, 24},
-          kChoose = {364, 92, 96, 32};
+          kCancel = {20, 268, 96, 32}, kBack = {260, 268, 96, 32}, kNext = {364, 268, 96, 32},
+          kBar = {20, 140, 440, 24}, kBrowse = {364, 92, 96, 32}, kLicenceText = {24, 60, 410, 188},
+          kLicenceBar = {440, 56, 20, 196};
 constexpr int kCardWidth = 480, kCardHeight = 320;
 
 double Now() {
@@ -59,12 +62,20 @@ class Screenshot {
     image_ =
         XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
   }
+  // Only the box at (x, y) of the screen, quick enough to take many while a file installs;
+  // `at` still takes screen coordinates.
+  Screenshot(Display *display, int x, int y, int width, int height) : x_(x), y_(y) {
+    image_ = XGetImage(display, DefaultRootWindow(display), x, y, unsigned(width), unsigned(height),
+                       AllPlanes, ZPixmap);
+  }
   ~Screenshot() {
     if (image_ != nullptr) XDestroyImage(image_);
   }
   int width() const { return image_ != nullptr ? image_->width : 0; }
   int height() const { return image_ != nullptr ? image_->height : 0; }
   Rgb at(int x, int y) const {
+    x -= x_;
+    y -= y_;
     if (x < 0 || y < 0 || x >= width() || y >= height()) return {-1, -1, -1};
     const unsigned long pixel = XGetPixel(image_, x, y);
     return {int((pixel >> 16) & 0xFF), int((pixel >> 8) & 0xFF), int(pixel & 0xFF)};
@@ -90,6 +101,7 @@ class Screenshot {
 
  private:
   XImage *image_ = nullptr;
+  int x_ = 0, y_ = 0;
 };
 
 bool Inside(const Box &box, int x, int y, int margin) {
@@ -260,6 +272,37 @@ class InstallerWindowTest : public testing::Test {
         << "no welcome page";
   }
 
+  // From the welcome page through the licence to the destination page with clicks on "Next",
+  // each page shown within the time.
+  void GoOnToDestination() {
+    ClickCentreOf(kNext);
+    ASSERT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kLicence); }))
+        << "no licence page" << Log();
+    // Long enough after the last click on this spot not to make a double click of it.
+    usleep(400000);
+    ClickCentreOf(kNext);
+    ASSERT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kDestination); }))
+        << "no destination page" << Log();
+  }
+  // The bar's middle row on a capture of the bar's box alone.
+  std::vector<Rgb> BarRow(const Screenshot &shot) const {
+    std::vector<Rgb> row;
+    for (int x = kBar.x; x < kBar.x + kBar.width; ++x)
+      row.push_back(shot.at(x_ + x, y_ + kBar.y + kBar.height / 2));
+    return row;
+  }
+  Screenshot CaptureBar() {
+    return Screenshot(display_, x_ + kBar.x, y_ + kBar.y, kBar.width, kBar.height);
+  }
+  // How far the fill reaches: one past the last column of the row that differs from the
+  // empty bar's (the fill is drawn from the left, in the theme's look or the emulated one).
+  static int FillReach(const std::vector<Rgb> &row, const std::vector<Rgb> &empty) {
+    int reach = 0;
+    for (size_t i = 0; i < row.size() && i < empty.size(); ++i)
+      if (!(row[i] == empty[i])) reach = int(i) + 1;
+    return reach;
+  }
+
   Display *display_ = nullptr;
   TemporaryFolder product_, work_, destination_, chosen_;
   std::string installer_ = work_ / "setup";
@@ -306,9 +349,13 @@ TEST_F(InstallerWindowTest, ShowsItsPagesAndInstallsThroughClicksAndKeys) {
   }
 
   ClickCentreOf(kNext);
+  EXPECT_TRUE(WaitFor(1, [&](const Screenshot &shot) { return PageShows(shot, kLicence); }))
+      << "the click on Next did not show the licence page";
+  usleep(400000);
+  ClickCentreOf(kNext);
   EXPECT_TRUE(WaitFor(1, [&](const Screenshot &shot) { return PageShows(shot, kDestination); }))
       << "the click on Next did not show the destination page";
-  // The destination from the command line is shown in its label.
+  // The destination from the command line is shown in its field.
   EXPECT_TRUE(WaitFor(1, [&](const Screenshot &shot) {
     for (int y = kFolder.y; y < kFolder.y + kFolder.height; ++y)
       for (int x = kFolder.x; x < kFolder.x + kFolder.width; ++x)
@@ -316,8 +363,8 @@ TEST_F(InstallerWindowTest, ShowsItsPagesAndInstallsThroughClicksAndKeys) {
     return false;
   }));
 
-  // "Choose" opens the folder dialog; the folder typed into it becomes the destination.
-  ClickCentreOf(kChoose);
+  // "Browse…" opens the folder dialog; the folder typed into it becomes the destination.
+  ClickCentreOf(kBrowse);
   const Window dialog = WaitForWindowTitled("Where should the sample product be installed?", 10);
   ASSERT_NE(dialog, 0u) << "no folder dialog" << Log();
   {
@@ -343,18 +390,13 @@ TEST_F(InstallerWindowTest, ShowsItsPagesAndInstallsThroughClicksAndKeys) {
   PressKey(XK_Return);
   EXPECT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kInstall); }))
       << "Return did not show the install page";
-  // Extraction ends with the fill in the bar's last inner column, and in its first.
-  const int fillRight = kBar.x + kBar.width - 2, fillY = kBar.y + kBar.height / 2;
-  EXPECT_TRUE(WaitFor(60,
-                      [&](const Screenshot &shot) {
-                        return shot.at(x_ + fillRight, y_ + fillY) == kFill &&
-                               shot.at(x_ + kBar.x + 1, y_ + fillY) == kFill;
-                      }))
-      << "the bar never filled" << Log();
-  {
-    Screenshot shot(display_);
-    EXPECT_EQ(shot.at(x_ + fillRight + 1, y_ + fillY), (Rgb{64, 64, 64})) << "the bar's border";
-  }
+  // Next goes on only once every file is in.
+  EXPECT_TRUE(WaitFor(60, [&](const Screenshot &) {
+    const std::string log = Log();
+    for (const auto &file : files_)
+      if (log.find("  installed " + file.first + "\n") == std::string::npos) return false;
+    return true;
+  })) << Log();
 
   // Long enough after the last click on this spot not to make a double click of it.
   usleep(400000);
@@ -383,16 +425,14 @@ TEST_F(InstallerWindowTest, TheFolderDialogHoldsTheInstallersInput) {
   const std::string target = destination_ / "product";
   InstallerProcess installer({installer_, target}, work_ / "log");
   FindWindow();
-  ClickCentreOf(kNext);
-  ASSERT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kDestination); }))
-      << Log();
+  GoOnToDestination();
   usleep(300000);
   std::vector<bool> shown;
   {
     Screenshot shot(display_);
     shown = DarkPixels(shot, kFolder);
   }
-  ClickCentreOf(kChoose);
+  ClickCentreOf(kBrowse);
   const Window dialog = WaitForWindowTitled("Where should the sample product be installed?", 10);
   ASSERT_NE(dialog, 0u) << "no folder dialog" << Log();
   // Beside the installer's window, which there is no window manager to keep it off.
@@ -438,41 +478,48 @@ TEST_F(InstallerWindowTest, TheFolderDialogHoldsTheInstallersInput) {
   EXPECT_EQ(installer.waitForExit(10), 0) << Log();
 }
 
-// While a long install runs in one handler, the window shows the bar growing: captures taken
-// meanwhile see it partly filled, at several widths.
-TEST_F(InstallerWindowTest, TheProgressBarMovesWhileTheFilesInstall) {
-  for (int i = 0; i < 6; ++i)
-    WriteWholeFile(product_ / ("big" + std::to_string(i) + ".bin"),
-                   SampleBytes(12 << 20, 20 + uint32_t(i), true));
+// While a 64 MB file installs in one handler, the window shows the progress bar growing:
+// captures of it taken meanwhile see the fill reach further and further, to the bar's end. Done
+// then ends the installer with 0, and the file is there byte for byte.
+TEST_F(InstallerWindowTest, TheProgressBarFillsWhileA64MegabyteFileInstalls) {
+  for (const auto &[name, bytes] : files_) unlink((product_ / name).c_str());
+  rmdir((product_ / "docs").c_str());
+  files_ = {{"big.bin", SampleBytes(64 << 20, 20, false)}};
+  WriteWholeFile(product_ / "big.bin", files_[0].second);
   RunResult packaged = RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM, "--binary-stack",
                                    "--stack", QD_SAMPLE_INSTALLER_STACK, "--payload-folder",
                                    product_.path(), "--output", installer_});
   ASSERT_EQ(packaged.exit_code, 0) << packaged.output;
-  InstallerProcess installer({installer_, destination_ / "product"}, work_ / "log");
+  const std::string target = destination_ / "product";
+  InstallerProcess installer({installer_, target}, work_ / "log");
   FindWindow();
-  ClickCentreOf(kNext);
-  ASSERT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kDestination); }))
-      << Log();
+  GoOnToDestination();
+  // The bar as the page first shows it, before the first file's first block is in.
   usleep(400000);
   ClickCentreOf(kNext);
   ASSERT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kInstall); }))
       << Log();
-  // The fill's width on each capture until it is full.
-  const int fillY = kBar.y + kBar.height / 2, inner = kBar.width - 2;
-  std::vector<int> widths;
+  const std::vector<Rgb> empty = BarRow(CaptureBar());
+  // The fill's reach on each capture until the install has ended.
+  std::vector<int> reaches;
   const double end = Now() + 120;
   while (Now() < end) {
-    Screenshot shot(display_);
-    const int width = shot.count(x_ + kBar.x + 1, y_ + fillY, inner, 1, kFill);
-    if (widths.empty() || widths.back() != width) widths.push_back(width);
-    if (width == inner) break;
-    usleep(10000);
+    const int reach = FillReach(BarRow(CaptureBar()), empty);
+    if (reaches.empty() || reaches.back() != reach) reaches.push_back(reach);
+    if (Log().find("  installed big.bin\n") != std::string::npos) break;
   }
-  ASSERT_FALSE(widths.empty());
-  EXPECT_EQ(widths.back(), inner) << "the bar never filled" << Log();
+  // Once it has ended the bar shows full.
+  EXPECT_TRUE(WaitFor(
+      5,
+      [&](const Screenshot &) { return FillReach(BarRow(CaptureBar()), empty) >= kBar.width - 6; }))
+      << "the fill never reached the bar's end" << Log();
+  ASSERT_FALSE(reaches.empty());
   int partial = 0;
-  for (int width : widths) partial += width > 0 && width < inner;
-  EXPECT_GE(partial, 2) << "the bar was seen at " << widths.size() << " widths" << Log();
+  for (size_t i = 0; i < reaches.size(); ++i) {
+    partial += reaches[i] > 0 && reaches[i] < kBar.width - 6;
+    if (i > 0) EXPECT_GE(reaches[i], reaches[i - 1]) << "the fill went back";
+  }
+  EXPECT_GE(partial, 2) << "the bar was seen at " << reaches.size() << " widths" << Log();
   usleep(400000);
   ClickCentreOf(kNext);
   EXPECT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kFinish); }))
@@ -480,6 +527,9 @@ TEST_F(InstallerWindowTest, TheProgressBarMovesWhileTheFilesInstall) {
   usleep(400000);
   ClickCentreOf(kNext);
   EXPECT_EQ(installer.waitForExit(10), 0) << Log();
+  std::vector<uint8_t> extracted;
+  ASSERT_TRUE(ReadWholeFile(target + "/big.bin", &extracted)) << Log();
+  EXPECT_TRUE(extracted == files_[0].second) << "big.bin differs";
 }
 
 // Properties set from a handler after the card is shown are drawn: each group's pixels change
@@ -625,6 +675,126 @@ TEST_F(InstallerWindowTest, EscapeCancelsBeforeAnythingIsInstalled) {
   EXPECT_EQ(installer.waitForExit(10), 2);
   struct stat info;
   EXPECT_NE(stat(target.c_str(), &info), 0);
+}
+
+// The welcome page shows "Next" as its default button: its label is drawn inside its
+// rectangle, and the default ring one pixel around it, which "Cancel" has not.
+TEST_F(InstallerWindowTest, TheWelcomePageShowsNextAsItsDefaultButton) {
+  InstallerProcess installer({installer_, destination_ / "product"}, work_ / "log");
+  FindWindow();
+  XTestFakeMotionEvent(display_, -1, x_ + 200, y_ + 160, CurrentTime);
+  XFlush(display_);
+  ASSERT_TRUE(WaitFor(5,
+                      [&](const Screenshot &shot) {
+                        const std::vector<bool> dark = DarkPixels(shot, kNext);
+                        return std::count(dark.begin(), dark.end(), true) > 0;
+                      }))
+      << "no label on Next" << Log();
+  Screenshot shot(display_);
+  // The label's dark pixels lie inside the button, well away from its border and ring.
+  const Box label = {kNext.x + 8, kNext.y + 8, kNext.width - 16, kNext.height - 16};
+  const std::vector<bool> inner = DarkPixels(shot, label);
+  EXPECT_GT(std::count(inner.begin(), inner.end(), true), 20);
+  // The ring outside Next's rectangle; none outside Cancel's.
+  const int middle = kNext.y + kNext.height / 2;
+  EXPECT_NE(shot.at(x_ + kNext.x - 1, y_ + middle), kWelcome) << "no default ring";
+  EXPECT_NE(shot.at(x_ + kNext.x + kNext.width, y_ + middle), kWelcome) << "no default ring";
+  EXPECT_EQ(shot.at(x_ + kCancel.x - 1, y_ + middle), kWelcome);
+  EXPECT_EQ(shot.at(x_ + kCancel.x + kCancel.width, y_ + middle), kWelcome);
+  // Return presses the default: the licence shows.
+  PressKey(XK_Return);
+  EXPECT_TRUE(WaitFor(5, [&](const Screenshot &s) { return PageShows(s, kLicence); })) << Log();
+}
+
+// "Next" shows the licence within a second, its text in the locked field; a click on the
+// track of the field's scroll bar below the thumb scrolls the text (the field's pixels change)
+// and moves the thumb (the bar's do); "Back" goes back to the welcome page.
+TEST_F(InstallerWindowTest, TheLicenceScrollsWhenItsScrollBarsTrackIsClicked) {
+  InstallerProcess installer({installer_, destination_ / "product"}, work_ / "log");
+  FindWindow();
+  ClickCentreOf(kNext);
+  ASSERT_TRUE(WaitFor(1,
+                      [&](const Screenshot &shot) {
+                        if (!PageShows(shot, kLicence)) return false;
+                        const std::vector<bool> dark = DarkPixels(shot, kLicenceText);
+                        return std::count(dark.begin(), dark.end(), true) > 200;
+                      }))
+      << "the licence did not show within a second" << Log();
+  usleep(300000);
+  std::vector<bool> text, bar;
+  {
+    Screenshot shot(display_);
+    text = DarkPixels(shot, kLicenceText);
+    for (int y = kLicenceBar.y; y < kLicenceBar.y + kLicenceBar.height; ++y)
+      for (int x = kLicenceBar.x; x < kLicenceBar.x + kLicenceBar.width; ++x)
+        bar.push_back(shot.at(x_ + x, y_ + y) == shot.at(x_ + kLicenceBar.x + 10, y_ + 230));
+  }
+  // Near the bottom of the track, below the thumb, which starts at the top.
+  ClickAt(kLicenceBar.x + kLicenceBar.width / 2, kLicenceBar.y + kLicenceBar.height - 40);
+  EXPECT_TRUE(
+      WaitFor(3, [&](const Screenshot &shot) { return DarkPixels(shot, kLicenceText) != text; }))
+      << "the text did not scroll" << Log();
+  EXPECT_TRUE(WaitFor(3,
+                      [&](const Screenshot &shot) {
+                        std::vector<bool> now;
+                        for (int y = kLicenceBar.y; y < kLicenceBar.y + kLicenceBar.height; ++y)
+                          for (int x = kLicenceBar.x; x < kLicenceBar.x + kLicenceBar.width; ++x)
+                            now.push_back(shot.at(x_ + x, y_ + y) ==
+                                          shot.at(x_ + kLicenceBar.x + 10, y_ + 230));
+                        return now != bar;
+                      }))
+      << "the thumb did not move" << Log();
+  usleep(400000);
+  ClickCentreOf(kBack);
+  EXPECT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kWelcome); }))
+      << Log();
+}
+
+// A click on "Cancel" on the welcome page ends the installer with 2, and nothing is written.
+TEST_F(InstallerWindowTest, CancelOnTheWelcomePageEndsWithTwoAndWritesNothing) {
+  const std::string target = destination_ / "product";
+  InstallerProcess installer({installer_, target}, work_ / "log");
+  FindWindow();
+  usleep(300000);
+  ClickCentreOf(kCancel);
+  EXPECT_EQ(installer.waitForExit(10), 2) << Log();
+  struct stat info;
+  EXPECT_NE(stat(target.c_str(), &info), 0);
+  EXPECT_NE(Log().find("Cancelled: nothing was installed."), std::string::npos) << Log();
+}
+
+// With a display, "-ui" runs the same stack without a window: it prints the same lines as a run
+// with no display at all.
+TEST_F(InstallerWindowTest, TheNoUserInterfaceOptionPrintsWhatARunWithoutADisplayPrints) {
+  // The lines the program prints itself, without the sanitizer's notes.
+  auto lines = [](const std::string &output) {
+    std::string kept;
+    size_t at = 0;
+    while (at < output.size()) {
+      size_t end = output.find('\n', at);
+      if (end == std::string::npos) end = output.size();
+      const std::string line = output.substr(at, end - at);
+      // What the engine itself says of the display it lacks is no line of the stack's.
+      if (line.find("==WARNING:") == std::string::npos &&
+          line.find("no display can be opened") == std::string::npos)
+        kept += line + "\n";
+      at = end + 1;
+    }
+    return kept;
+  };
+  const RunResult bare =
+      RunProgram({"/usr/bin/env", "-u", "DISPLAY", installer_, destination_ / "bare"});
+  const RunResult option = RunProgram({installer_, "-ui", destination_ / "option"});
+  EXPECT_EQ(bare.exit_code, 0) << bare.output;
+  EXPECT_EQ(option.exit_code, 0) << option.output;
+  std::string expected = lines(bare.output);
+  // Only the folder named differs.
+  for (size_t at = expected.find("/bare"); at != std::string::npos; at = expected.find("/bare", at))
+    expected.replace(at, 5, "/option");
+  EXPECT_EQ(lines(option.output), expected);
+  // The licence page says nothing without a window.
+  EXPECT_NE(expected.find("== Destination folder =="), std::string::npos) << expected;
+  EXPECT_EQ(expected.find("Licence"), std::string::npos) << expected;
 }
 
 // With no display to open the same installer runs as with "-ui": its pages and progress go to

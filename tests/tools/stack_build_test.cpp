@@ -1,9 +1,12 @@
 // The stack builder: a description of a stack and its cards becomes a stack file whose cards
 // come in the described order with their names, size, scripts and background colours, with
 // groups that keep the rectangle, label, border, colours, script and parent described, and
-// push buttons with their label and default flag; a description it cannot use builds nothing.
+// buttons with their label, style and default flag, fields with their style and lock (their
+// text shows in the installer's window tests), and scroll bars with their style, range and
+// position; a description it cannot use builds nothing.
 #include "engine/controls/controls.h"
 #include "engine/stack/stack.h"
+#include "engine/text/text.h"
 #include "tests/engine/installer/installer_fixture.h"
 
 namespace {
@@ -13,6 +16,7 @@ class StackBuildTest : public testing::Test {
   static void SetUpTestSuite() {
     ASSERT_TRUE(QdSInitialize());
     QdStackLibraryInitialize();
+    QdTextLibraryInitialize();
     QdControlsLibraryInitialize();
   }
   static void TearDownTestSuite() { QdSFinalize(); }
@@ -212,6 +216,79 @@ TEST_F(StackBuildTest, ButtonsArePushButtonsWithTheirLabelAndDefault) {
                   "button \"B\" 1,2,3,4 default maybe\n")
                 .exit_code,
             0);
+}
+
+// The controls of the stack of one kind, in the order they were described.
+template <typename Control>
+std::vector<Control *> ControlsOf(QdStack *stack, uint32_t chunk_type) {
+  std::vector<Control *> found;
+  for (QdObject *control : QdListRange<QdObject>(stack->controls))
+    if (control->getChunkType() == chunk_type) found.push_back(static_cast<Control *>(control));
+  return found;
+}
+
+TEST_F(StackBuildTest, FieldsAndScrollBarsKeepTheirStyleTextAndRange) {
+  Write("stack.script", "");
+  Write("licence.txt", "First line\nsecond line\n");
+  RunResult run = Build(
+      "stack \"S\" stack.script\ncard \"c\" stack.script\n"
+      "field \"Licence\" 20,56,440,196 style scrolling locked true text licence.txt "
+      "back 255,255,255\n"
+      "field \"Folder\" 20,96,336,24 wrap false\n"
+      "scrollbar \"Progress\" 20,140,440,24 style progress start 0 end 1000 position 250\n"
+      "scrollbar \"Side\" 0,0,16,100\n"
+      "button \"Check\" 1,2,60,20 style checkbox border 2\n");
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  QdStack *stack = Load();
+  ASSERT_NE(stack, nullptr);
+  const std::vector<QdField *> fields = ControlsOf<QdField>(stack, kQdChunkTypeField);
+  ASSERT_EQ(fields.size(), 2u);
+  EXPECT_EQ(fields[0]->getStyle(), kQdFieldStyleScrolling);
+  EXPECT_TRUE(fields[0]->getFlag(kQdFieldFlagVScrollbar));
+  EXPECT_TRUE(fields[0]->getFlag(kQdFieldFlagLockText));
+  EXPECT_EQ(fields[0]->rect.height, 196);
+  EXPECT_EQ(fields[0]->getEffectivePixel(1), 0xFFFFFFFFu);
+  EXPECT_EQ(fields[1]->getStyle(), kQdFieldStyleRectangle);
+  EXPECT_FALSE(fields[1]->getFlag(kQdFieldFlagLockText));
+  EXPECT_TRUE(fields[1]->getFlag(kQdFieldFlagDontWrap));
+
+  const std::vector<QdScrollbar *> bars = ControlsOf<QdScrollbar>(stack, kQdChunkTypeScrollbar);
+  ASSERT_EQ(bars.size(), 2u);
+  EXPECT_EQ(bars[0]->getStyle(), kQdScrollbarStyleProgress);
+  EXPECT_TRUE(bars[0]->isHorizontal());
+  EXPECT_EQ(bars[0]->endValue, 1000);
+  EXPECT_NEAR(bars[0]->getThumbPosition(), 250, 0.1);
+  EXPECT_EQ(bars[1]->getStyle(), kQdScrollbarStylePlain);
+  EXPECT_FALSE(bars[1]->isHorizontal());
+
+  const std::vector<QdButton *> buttons = ControlsOf<QdButton>(stack, kQdChunkTypeButton);
+  ASSERT_EQ(buttons.size(), 1u);
+  EXPECT_EQ(buttons[0]->getStyle(), kQdButtonStyleCheckBox);
+  // The style is set before the border, which it would otherwise take away.
+  EXPECT_TRUE(buttons[0]->getFlag(kQdObjectFlagShowBorder));
+  delete stack;
+}
+
+TEST_F(StackBuildTest, RefusesFieldAndScrollBarLinesItCannotUse) {
+  Write("stack.script", "");
+  const std::string head = "stack \"S\" stack.script\ncard \"one\" stack.script\n";
+  for (const char *line : {
+           "field \"F\" 1,2,3,4 style round\n",       // no such field style
+           "field \"F\" 1,2,3,4 text missing.txt\n",  // no such text file
+           "field \"F\" 1,2,3,4 locked yes\n",        // not true or false
+           "field \"F\" 1,2,3\n",                     // three numbers
+           "scrollbar \"B\" 1,2,3,4 style slider\n",  // no such scroll bar style
+           "scrollbar \"B\" 1,2,3,4 end lots\n",      // not a number
+           "scrollbar \"B\" 1,2,3,4 position 1x\n",   // not a number
+           "scrollbar \"B\" 1,2,3,4 label \"x\"\n",   // no such option
+           "button \"B\" 1,2,3,4 style menu\n",       // not a style of the description
+       }) {
+    RunResult run = Build(head + line);
+    EXPECT_NE(run.exit_code, 0) << line;
+    EXPECT_NE(run.output.find("quaverline-stack: "), std::string::npos) << run.output;
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(ReadWholeFile(output_, &bytes)) << line;
+  }
 }
 
 }  // namespace

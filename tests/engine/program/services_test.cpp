@@ -72,6 +72,7 @@ std::vector<std::string> HeadlessServices() {
   if (QdWidgetGetHostServices() != nullptr && (QdWidgetGetHostServices()->popup_menu == nullptr ||
                                                QdWidgetGetHostServices()->close_popup == nullptr))
     headless.push_back("widget popups");
+  if (gChunkObjectTextPutter == nullptr) headless.push_back("chunk object text");
   // The system services' host: the engine's own once it has started.
   if (gSystemHost == QdSystemHostGetDefault() || gSystemHost == QdScriptSystemHostGet())
     headless.push_back("system host");
