@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the record readers of the controls that carry their own values: the
-// scroll bar (tag 15), the colour palette (tag 17), the graphic (tag 18) and the EPS control
-// (tag 19), to the EPS header parser and to the gradient ramp parser. A record that reads must
+// scroll bar (tag 15), the magnify control (tag 16), the colour palette (tag 17), the graphic
+// (tag 18) and the EPS control (tag 19), to the EPS header parser and to the gradient ramp parser. A record that reads must
 // write again, and what it writes must read back; every page the parser finds must lie inside
 // the text it keeps; a ramp gives at most 255 stops in offset order.
 #include <stddef.h>
@@ -61,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
   const uint32_t version = kVersions[bytes[0] % (sizeof kVersions / sizeof kVersions[0])];
   Check(bytes + 1, count - 1, kQdObjectTagScrollbar, version);
   Check(bytes + 1, count - 1, kQdObjectTagEps, version);
+  Check(bytes + 1, count - 1, kQdObjectTagMagnify, version);
   Check(bytes + 1, count - 1, kQdObjectTagColorPalette, version);
   Check(bytes + 1, count - 1, kQdObjectTagGraphic, version);
   QdStringRef ramp = nullptr;

@@ -3,6 +3,7 @@
 // background, buttons and fields with their per-card contents and style runs, images for the
 // pictures, icons and cursors, and audio clips for the sounds. The controls library installs it
 // at start-up, as it stands above the fields and images it makes.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/controls/audio_clip.h"
 #include "engine/controls/button.h"
 #include "engine/controls/hypercard_build.h"
+#include "engine/controls/standard_icons.h"
 #include "engine/image/image.h"
 #include "engine/object/object.h"
 #include "engine/stack/stack.h"
@@ -80,8 +82,13 @@ class Builder {
   QdParagraph *makeParagraphs(const QdHcContentsRecord &contents, QdField *field);
   QdImage *makeImage(const QdHcImageRecord &record);
 
+  bool fileHasId(uint32_t id) const;
+  void addStandardIcons();
+
   QdHyperCardImporter &hc_;
   QdStack *stack_ = nullptr;
+  // The engine's standard icons the buttons show, in the order they were first used.
+  std::vector<uint32_t> standardIcons_;
 };
 
 // Contents records go to the part of the owner with their part id, a field first.
@@ -299,6 +306,9 @@ QdButton *Builder::buildButton(QdHcPartRecord &part) {
   if (part.style == 11) button->updateLabelFromMenuHistory();
   const uint32_t icon = useIcon ? hc_.resolveIconId(part.iconId) : 0;
   if (icon != 0) {
+    if (icon != part.iconId && std::find(standardIcons_.begin(), standardIcons_.end(), icon) ==
+                                   standardIcons_.end())
+      standardIcons_.push_back(icon);
     button->setIconId(kQdButtonIconNormal, icon);
     button->setFlag(true, kQdButtonFlagShowIcon);
     button->setFontAttributes(NativeName("textfont"), 9, kPlainStyle);
@@ -392,6 +402,42 @@ QdImage *Builder::makeImage(const QdHcImageRecord &record) {
   return image;
 }
 
+bool Builder::fileHasId(uint32_t id) const {
+  for (const std::vector<QdHcCardRecord> *records : {&hc_.cards, &hc_.backgrounds})
+    for (const QdHcCardRecord &record : *records)
+      if (record.id == id) return true;
+  for (const std::vector<QdHcImageRecord> *records : {&hc_.bitmaps, &hc_.icons, &hc_.cursors})
+    for (const QdHcImageRecord &record : *records)
+      if (record.id == id) return true;
+  return false;
+}
+
+// The standard icons the buttons show become images of a group of their own, kept off the
+// cards, so that the buttons find them by id; an id the file itself uses keeps its object.
+void Builder::addStandardIcons() {
+  QdGroup *group = nullptr;
+  uint32_t slot = 0;
+  for (uint32_t id : standardIcons_) {
+    const QdStandardIcon *icon = QdStandardIconFind(id);
+    if (icon == nullptr || fileHasId(id)) continue;
+    if (group == nullptr) {
+      group = new QdGroup;
+      group->id = nextId();
+      group->setFlag(false, kQdGroupFlagNotBackground);
+      group->setFlag(true, kQdGroupFlagShared);
+      group->setNameRef(NativeName("Standard Icons"));
+      stack_->appendControl(group);
+    }
+    QdImage *image = new QdImage;
+    image->id = id;
+    image->setNameRef(NativeName("icon " + std::to_string(id)));
+    image->rect = QdRectangle{int16_t(slot % 16 * 32), int16_t(slot / 16 * 32), 32, 32};
+    image->setEncodedBytes(icon->png, static_cast<uint32_t>(icon->size));
+    group->appendControl(image);
+    slot++;
+  }
+}
+
 QdStack *Builder::build() {
   stack_ = QdModeCreateStack();
   if (stack_ == nullptr) return nullptr;
@@ -434,6 +480,7 @@ QdStack *Builder::build() {
     for (const QdHcImageRecord &record : *records)
       if (QdImage *image = makeImage(record)) group->appendControl(image);
   }
+  addStandardIcons();
   for (QdHcSoundRecord &sound : hc_.sounds) {
     QdAudioClip *clip = new QdAudioClip;
     clip->id = nextId();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/controls/controls.h"
+#include "engine/controls/standard_icons.h"
 #include "engine/image/image.h"
 #include "engine/stack/stack.h"
 #include "engine/text/text.h"
@@ -248,6 +249,18 @@ TEST_F(HyperCardBuildTest, ButtonStylesIconsAndHilites) {
   EXPECT_EQ(size, 9);
   EXPECT_EQ(iconic->textHeight, 12);
   EXPECT_TRUE(iconic->getFlag(kQdButtonFlagSharedHilite));
+  // The engine's icon 379 comes with the stack, in a group kept off the cards.
+  QdGroup *standard = static_cast<QdGroup *>(Control("Standard Icons"));
+  ASSERT_NE(standard, nullptr);
+  ASSERT_NE(standard->children, nullptr);
+  EXPECT_EQ(standard->children->id, 379u);
+  uint32_t width = 0, height = 0;
+  static_cast<QdImage *>(static_cast<QdObject *>(standard->children))
+      ->getNaturalSize(&width, &height);
+  EXPECT_EQ(width, 32u);
+  EXPECT_EQ(height, 32u);
+  EXPECT_EQ(imported_->findControlById(330) != nullptr, true);
+  EXPECT_EQ(imported_->findControlById(344), nullptr);
 
   QdButton *check = static_cast<QdButton *>(Control("check"));
   ASSERT_NE(check, nullptr);
@@ -269,6 +282,15 @@ TEST_F(HyperCardBuildTest, ButtonStylesIconsAndHilites) {
   QdButton *other = static_cast<QdButton *>(Control("other"));
   ASSERT_NE(other, nullptr);
   EXPECT_EQ(other->getIconId(kQdButtonIconNormal), 330u);
+}
+
+TEST(StandardIconTest, EveryEngineIdOfTheIconTableHasAPicture) {
+  QdHyperCardImporter importer;
+  for (uint32_t hcId = 0; hcId < 65536; hcId++) {
+    const uint32_t id = importer.resolveIconId(hcId);
+    if (id != 0) ASSERT_NE(QdStandardIconFind(id), nullptr) << hcId;
+  }
+  EXPECT_EQ(kQdStandardIconCount, 76u);
 }
 
 TEST_F(HyperCardBuildTest, PicturesIconsCursorsAndSoundsBecomeImagesAndClips) {
