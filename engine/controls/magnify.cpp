@@ -79,18 +79,11 @@ bool QdMagnify::draw(QdDrawContext *context, const QdRectangle &dirty, bool, boo
 }
 
 QdIoStatus QdMagnify::save(QdFileHandle *stream, uint32_t part, uint32_t version) {
-  QdIoStatus status = QdIoWriteUInt8(kQdObjectTagMagnify, stream);
-  if (status == kQdIoStatusNormal)
-    status = QdObjectRecordSave(this, stream, part, false, version, QdObjectRecordClassPart{});
-  if (status == kQdIoStatusNormal) status = savePropertySets(stream, version);
-  return status;
+  return QdControlsSavePlainRecord(this, kQdObjectTagMagnify, stream, part, version);
 }
 
 QdIoStatus QdMagnify::load(QdFileHandle *stream, QdStackFileReader &reader) {
-  QdObjectRecordClassPart classPart;
-  QdIoStatus status = QdObjectRecordLoad(this, stream, reader, &classPart);
-  if (status != kQdIoStatusNormal) return status;
-  return loadPropertySets(stream, reader.version, reader.charsetMapped);
+  return QdControlsLoadPlainRecord(this, stream, reader);
 }
 
 void QdMagnifyRegisterRecordClass() {
