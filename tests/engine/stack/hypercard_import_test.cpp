@@ -198,6 +198,41 @@ TEST(HyperCardEnvelopeTest, BadPartsAndContentsAreBoundedByTheirBlock) {
   EXPECT_EQ(Parse(hc::Join({hc::Stak(2, 512, 342), overParts, hc::Tail()}), &fifth), 2u);
 }
 
+TEST(HyperCardEnvelopeTest, VersionOneCardsPlaceTheirFieldsAndTextsAsThatVersionDoes) {
+  hc::Body body;
+  body.u32(12, 0);     // no picture
+  body.u8(18, 0x40);   // flags
+  body.u32(32, 900);   // background
+  body.u16(36, 0);     // parts
+  body.u16(44, 2);     // contents entries
+  hc::Bytes entries;
+  hc::Put(entries, uint16_t(-3), 2);
+  hc::PutText(entries, "card\rtext");
+  entries.insert(entries.end(), 2, 0);
+  hc::Put(entries, 4, 2);
+  hc::PutText(entries, "bg");
+  entries.insert(entries.end(), 2, 0);
+  hc::PutText(entries, "Old card");
+  hc::PutText(entries, "on x\r\xb2" "end x");
+  body.raw(50, entries);
+  QdHyperCardImporter importer;
+  ASSERT_EQ(Parse(hc::Join({hc::Stak(1, 0, 0), hc::Block("CARD", 12, body.bytes), hc::Tail()}),
+                  &importer),
+            0u);
+  ASSERT_EQ(importer.cards.size(), 1u);
+  const QdHcCardRecord &card = importer.cards[0];
+  EXPECT_EQ(card.backgroundId, 900u);
+  EXPECT_EQ(card.flags, 0x40);
+  ASSERT_EQ(card.contents.size(), 2u);
+  EXPECT_TRUE(card.contents[0].cardPart);
+  EXPECT_EQ(card.contents[0].partId, 3);
+  EXPECT_EQ(card.contents[0].text, "card\ntext");
+  EXPECT_FALSE(card.contents[1].cardPart);
+  EXPECT_EQ(card.contents[1].partId, 4);
+  EXPECT_EQ(card.name, "Old card");
+  EXPECT_EQ(card.script, "on x\n<=end x");
+}
+
 // Decodes coded bytes as a bitmap of the width and height.
 Bytes Decode(const Bytes &coded, uint32_t width, uint32_t height) {
   Bytes bits;
