@@ -80,8 +80,7 @@ void BM_HyperCardImport(benchmark::State &state) {
       kQdIoStatusNormal)
     abort();
   QdAutoRef<QdStringRef> message;
-  if (QdStackFileSave(stack, Text(saved), kQdStackFileVersionNewest, &message) !=
-      kQdIoStatusNormal)
+  if (QdStackFileSave(stack, Text(saved), kQdStackFileVersionNewest, &message) != kQdIoStatusNormal)
     abort();
   delete stack;
   double imported = 0, loaded = 0;

@@ -11,10 +11,9 @@
 #include "foundation/foundation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
-  static bool initialized =
-      QdInitialize() && QdGPlatformInitialize() &&
-      (QdStackLibraryInitialize(), QdImageLibraryInitialize(), QdTextLibraryInitialize(),
-       QdControlsLibraryInitialize(), true);
+  static bool initialized = QdInitialize() && QdGPlatformInitialize() &&
+                            (QdStackLibraryInitialize(), QdImageLibraryInitialize(),
+                             QdTextLibraryInitialize(), QdControlsLibraryInitialize(), true);
   if (!initialized) return 0;
   QdStringRef path = nullptr;
   if (!QdStringCreateWithCString("/fuzz/Stack", &path)) return 0;

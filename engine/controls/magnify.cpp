@@ -51,7 +51,9 @@ bool QdMagnify::mouseMove(int32_t x, int32_t y) {
   return image->magnifyMouseMove(x, y);
 }
 
-void QdMagnify::releaseMouseFocus() { cursorSet = 0; }
+void QdMagnify::releaseMouseFocus() {
+  cursorSet = 0;
+}
 
 bool QdMagnify::mouseDown(uint16_t button) {
   QdImage *image = MagnifiedImage();

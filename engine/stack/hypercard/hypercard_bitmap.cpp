@@ -110,7 +110,9 @@ void Decoder::transform() {
       if (!first)
         for (uint32_t k = 0; k < rowBytes_; k++) row[k] ^= above(2, k);
       break;
-    case 0x8C: Delta(row, rowBytes_, 1); break;
+    case 0x8C:
+      Delta(row, rowBytes_, 1);
+      break;
     case 0x8D:
       Delta(row, rowBytes_, 1);
       if (!first)
@@ -125,7 +127,8 @@ void Decoder::transform() {
       if (!first)
         for (uint32_t k = 1; k < rowBytes_; k++) row[k] ^= row[k - 1];
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -162,8 +165,12 @@ void Decoder::run() {
           repeat_ = 1;
           if (!copy(rowBytes_)) return;
           break;
-        case 0x81: rows([](uint64_t, uint32_t) -> uint8_t { return 0x00; }); break;
-        case 0x82: rows([](uint64_t, uint32_t) -> uint8_t { return 0xFF; }); break;
+        case 0x81:
+          rows([](uint64_t, uint32_t) -> uint8_t { return 0x00; });
+          break;
+        case 0x82:
+          rows([](uint64_t, uint32_t) -> uint8_t { return 0xFF; });
+          break;
         case 0x83:
         case 0x84: {
           if (op == 0x83) {
@@ -188,7 +195,8 @@ void Decoder::run() {
             return start >= 2u * rowBytes_ ? read(start - 2u * rowBytes_ + k) : uint8_t{0};
           });
           break;
-        default: break;
+        default:
+          break;
       }
     }
     if (data) transform();
@@ -231,9 +239,13 @@ std::vector<uint8_t> Widen(const std::vector<uint8_t> &bits, const QdHcRect &rec
 
 }  // namespace
 
-uint32_t QdHcRowBytes(uint32_t width) { return ((width + 31) / 8) & ~3u; }
+uint32_t QdHcRowBytes(uint32_t width) {
+  return ((width + 31) / 8) & ~3u;
+}
 
-void QdHcResetPatterns() { memcpy(gPatterns, kStartPatterns, sizeof gPatterns); }
+void QdHcResetPatterns() {
+  memcpy(gPatterns, kStartPatterns, sizeof gPatterns);
+}
 
 bool QdHcDecodeBitmap(const uint8_t *coded, size_t length, uint32_t width, uint32_t height,
                       std::vector<uint8_t> *r_bits) {
@@ -256,8 +268,8 @@ bool QdHcParseBitmap(QdHyperCardImporter &importer, const uint8_t *bytes, size_t
   uint64_t maskLength = block.u32(v1 ? 52 : 56);
   uint64_t start = v1 ? 60 : 64;
   QdHcBytes data = block.sub(start, block.length);
-  if (maskLength != 0 && ReadRect(block, v1 ? 28 : 32, &r->maskRect) &&
-      r->maskRect.width != 0 && r->maskRect.height != 0 &&
+  if (maskLength != 0 && ReadRect(block, v1 ? 28 : 32, &r->maskRect) && r->maskRect.width != 0 &&
+      r->maskRect.height != 0 &&
       !QdHcDecodeBitmap(data.bytes, data.length, r->maskRect.width, r->maskRect.height,
                         &r->maskBits))
     r->maskBits.clear();

@@ -48,8 +48,7 @@ class HyperCardBuildTest : public CardScriptTest {
     if (!resources.empty()) file = hc::MacBinary("Home", file, resources);
     delete imported_;
     imported_ = nullptr;
-    EXPECT_EQ(QdHyperCardImportStackFromBytes(In("/hc/Home"), file.data(), file.size(),
-                                              &imported_),
+    EXPECT_EQ(QdHyperCardImportStackFromBytes(In("/hc/Home"), file.data(), file.size(), &imported_),
               kQdIoStatusNormal);
     return imported_;
   }
@@ -77,10 +76,9 @@ hc::Card CardOf(uint32_t id, uint32_t background = 0, std::string name = "") {
 }
 
 TEST_F(HyperCardBuildTest, TheStackTakesItsNameSizeFlagsAndCardOrderFromTheFile) {
-  QdStack *stack =
-      Import({hc::List(5), hc::Page({{2, false}, {5, true}, {3, false}, {5, false}}),
-              hc::CardBlock(CardOf(3)), hc::CardBlock(CardOf(5)), hc::CardBlock(CardOf(2)),
-              hc::CardBlock(CardOf(9))});
+  QdStack *stack = Import({hc::List(5), hc::Page({{2, false}, {5, true}, {3, false}, {5, false}}),
+                           hc::CardBlock(CardOf(3)), hc::CardBlock(CardOf(5)),
+                           hc::CardBlock(CardOf(2)), hc::CardBlock(CardOf(9))});
   ASSERT_NE(stack, nullptr);
   EXPECT_EQ(Name(stack), "Home");
   EXPECT_TRUE(stack->getHcAddressing());
@@ -181,9 +179,9 @@ TEST_F(HyperCardBuildTest, StyleRunsGiveTheirCharactersTheStylesAttributes) {
   field.name = "f";
   card.parts = {field};
   card.contents = {{-1, "ab\rcd", {{0, 1}, {4, 2}}}};
-  QdStack *stack = Import({hc::Ftbl({{20, "Geneva"}}),
-                           hc::Stbl({{1, 20, 0x100, 14}, {2, 0xFFFF, 0, 0xFFFF}}),
-                           hc::CardBlock(card)});
+  QdStack *stack =
+      Import({hc::Ftbl({{20, "Geneva"}}), hc::Stbl({{1, 20, 0x100, 14}, {2, 0xFFFF, 0, 0xFFFF}}),
+              hc::CardBlock(card)});
   ASSERT_NE(stack, nullptr);
   QdField *made = static_cast<QdField *>(Control("f"));
   ASSERT_NE(made, nullptr);

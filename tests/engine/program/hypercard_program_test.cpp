@@ -27,8 +27,8 @@ TEST(HyperCardProgramTest, GoStackImportsAHyperCardFile) {
   second.id = 3002;
   second.name = "Back";
   const hc::Bytes dataFork =
-      hc::Join({hc::Stak(2, 400, 300, "on openCard\r  put 1 into x\rend openCard"),
-                hc::List(5), hc::Page({{3002, false}, {3001, true}}), hc::CardBlock(first),
+      hc::Join({hc::Stak(2, 400, 300, "on openCard\r  put 1 into x\rend openCard"), hc::List(5),
+                hc::Page({{3002, false}, {3001, true}}), hc::CardBlock(first),
                 hc::CardBlock(second), hc::Block("ODD!", 0, {}), hc::Tail()});
   const hc::Bytes file = hc::MacBinary("Old Stack", dataFork, {});
   const std::string path = work / "Old Stack.bin";
