@@ -12,8 +12,10 @@
 
 namespace {
 
-// The most bytes a decoded bitmap may take, spare rows included.
-constexpr uint64_t kMaxBitmapBytes = 32u << 20;
+// The most pixels a bitmap may have (2048 by 2048, above the largest card), and the most bytes its
+// decoding buffer may take, spare rows included.
+constexpr uint64_t kMaxBitmapPixels = uint64_t{2048} * 2048;
+constexpr uint64_t kMaxBitmapBytes = 1u << 20;
 // Rows beyond the last that take the overruns of one operation.
 constexpr uint32_t kSpareRows = 64;
 
@@ -251,7 +253,9 @@ bool QdHcDecodeBitmap(const uint8_t *coded, size_t length, uint32_t width, uint3
                       std::vector<uint8_t> *r_bits) {
   uint32_t rowBytes = QdHcRowBytes(width);
   uint64_t total = static_cast<uint64_t>(rowBytes) * (static_cast<uint64_t>(height) + kSpareRows);
-  if (rowBytes == 0 || total > kMaxBitmapBytes) return false;
+  if (rowBytes == 0 || total > kMaxBitmapBytes ||
+      static_cast<uint64_t>(width) * height > kMaxBitmapPixels)
+    return false;
   std::vector<uint8_t> buffer(static_cast<size_t>(total), 0);
   Decoder(coded, length, rowBytes, height, buffer).run();
   buffer.resize(static_cast<size_t>(rowBytes) * height);
@@ -372,6 +376,10 @@ bool QdHcImageRecordMakePixels(const QdHcImageRecord &record, QdHcRect *r_rect,
     int32_t left = std::min(rect.left, m.left), top = std::min(rect.top, m.top);
     int32_t right = std::max(rect.left + rect.width, m.left + m.width);
     int32_t bottom = std::max(rect.top + rect.height, m.top + m.height);
+    if (right - left > 65535 || bottom - top > 65535 ||
+        static_cast<uint64_t>(right - left) * static_cast<uint64_t>(bottom - top) >
+            kMaxBitmapPixels)
+      return false;
     QdHcRect u{static_cast<int16_t>(left), static_cast<int16_t>(top),
                static_cast<uint16_t>(right - left), static_cast<uint16_t>(bottom - top)};
     auto same = [&](const QdHcRect &a) {
@@ -390,7 +398,7 @@ bool QdHcImageRecordMakePixels(const QdHcImageRecord &record, QdHcRect *r_rect,
     mask = image;
   }
   uint32_t rowBytes = QdHcRowBytes(rect.width);
-  if (static_cast<uint64_t>(rowBytes) * rect.height > kMaxBitmapBytes) return false;
+  if (static_cast<uint64_t>(rect.width) * rect.height > kMaxBitmapPixels) return false;
   r_pixels->assign(static_cast<size_t>(rect.width) * rect.height, 0);
   auto bit = [&](const std::vector<uint8_t> &bits, uint32_t x, uint32_t y) {
     size_t at = static_cast<size_t>(y) * rowBytes + x / 8;

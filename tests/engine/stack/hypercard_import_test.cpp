@@ -351,6 +351,15 @@ TEST(HyperCardBitmapTest, BmapBlocksGiveRectanglesAndBits) {
   QdHcImageRecord white;
   ASSERT_TRUE(QdHcParseBitmap(importer, pastEnd.data(), pastEnd.size(), &white));
   EXPECT_EQ(white.imageBits, Rows({0, 0}, 8));
+  // A mask far from the picture would widen both past the pixel cap: no pixels are made.
+  QdHcImageRecord apart = record;
+  apart.maskRect = {32000, 32000, 32, 2};
+  apart.maskBits.assign(8, 0xFF);
+  QdHcRect covered;
+  std::vector<uint32_t> pixels;
+  EXPECT_FALSE(QdHcImageRecordMakePixels(apart, &covered, &pixels));
+  ASSERT_TRUE(QdHcImageRecordMakePixels(record, &covered, &pixels));
+  EXPECT_EQ(pixels.size(), 64u * 2);
 }
 
 TEST(HyperCardResourceTest, IconsCursorsAndSoundsFromTheirData) {
