@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the record readers of the controls that carry their own values: the
-// scroll bar (tag 15), the colour palette (tag 17), the graphic (tag 18), the EPS control
-// (tag 19) and the widget control with its state (tag 28, no module loaded, so every kind keeps
-// its state as a placeholder), to the EPS header parser and to the gradient ramp parser. A record that reads must
+// scroll bar (tag 15), the magnify control (tag 16), the colour palette (tag 17), the graphic
+// (tag 18), the EPS control (tag 19) and the widget control with its state (tag 28, no module
+// loaded, so every kind keeps its state as a placeholder), to the EPS header parser and to the
+// gradient ramp parser. A record that reads must
 // write again, and what it writes must read back; every page the parser finds must lie inside
 // the text it keeps; a ramp gives at most 255 stops in offset order.
 #include <stddef.h>
@@ -62,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
   const uint32_t version = kVersions[bytes[0] % (sizeof kVersions / sizeof kVersions[0])];
   Check(bytes + 1, count - 1, kQdObjectTagScrollbar, version);
   Check(bytes + 1, count - 1, kQdObjectTagEps, version);
+  Check(bytes + 1, count - 1, kQdObjectTagMagnify, version);
   Check(bytes + 1, count - 1, kQdObjectTagColorPalette, version);
   Check(bytes + 1, count - 1, kQdObjectTagGraphic, version);
   Check(bytes + 1, count - 1, kQdObjectTagWidget, version);

@@ -135,18 +135,11 @@ bool QdColorPalette::draw(QdDrawContext *context, const QdRectangle &, bool, boo
 }
 
 QdIoStatus QdColorPalette::save(QdFileHandle *stream, uint32_t part, uint32_t version) {
-  QdIoStatus status = QdIoWriteUInt8(kQdObjectTagColorPalette, stream);
-  if (status == kQdIoStatusNormal)
-    status = QdObjectRecordSave(this, stream, part, false, version, QdObjectRecordClassPart{});
-  if (status == kQdIoStatusNormal) status = savePropertySets(stream, version);
-  return status;
+  return QdControlsSavePlainRecord(this, kQdObjectTagColorPalette, stream, part, version);
 }
 
 QdIoStatus QdColorPalette::load(QdFileHandle *stream, QdStackFileReader &reader) {
-  QdObjectRecordClassPart class_part;
-  QdIoStatus status = QdObjectRecordLoad(this, stream, reader, &class_part);
-  if (status != kQdIoStatusNormal) return status;
-  return loadPropertySets(stream, reader.version, reader.charsetMapped);
+  return QdControlsLoadPlainRecord(this, stream, reader);
 }
 
 void QdColorPaletteRegisterRecordClass() {

@@ -22,6 +22,24 @@ inline int32_t QdControlsFixedFromReal(double value) {
   return int32_t(uint32_t(QdControlsRecordBits(value * kQdControlsFixedOne)));
 }
 
+// The record of a control with no values of its own beyond the object record: the tag, the
+// object record and the custom property sets.
+inline QdIoStatus QdControlsSavePlainRecord(QdObject *control, uint8_t tag, QdFileHandle *stream,
+                                            uint32_t part, uint32_t version) {
+  QdIoStatus status = QdIoWriteUInt8(tag, stream);
+  if (status == kQdIoStatusNormal)
+    status = QdObjectRecordSave(control, stream, part, false, version, QdObjectRecordClassPart{});
+  if (status == kQdIoStatusNormal) status = control->savePropertySets(stream, version);
+  return status;
+}
+inline QdIoStatus QdControlsLoadPlainRecord(QdObject *control, QdFileHandle *stream,
+                                            QdStackFileReader &reader) {
+  QdObjectRecordClassPart classPart;
+  QdIoStatus status = QdObjectRecordLoad(control, stream, reader, &classPart);
+  if (status != kQdIoStatusNormal) return status;
+  return control->loadPropertySets(stream, reader.version, reader.charsetMapped);
+}
+
 template <class T>
 void QdControlsRegisterRecordClass(uint8_t tag, QdChunkType type) {
   QdRecordClassRegister(QdRecordClass{

@@ -11,6 +11,7 @@
 #include "engine/controls/menu_string.h"
 #include "engine/controls/eps.h"
 #include "engine/controls/graphic.h"
+#include "engine/controls/magnify.h"
 #include "engine/controls/player.h"
 #include "engine/controls/scrollbar.h"
 #include "engine/controls/video_clip.h"

@@ -7,6 +7,7 @@
 #include "engine/controls/eps.h"
 #include "engine/controls/graphic.h"
 #include "engine/controls/hypercard_build.h"
+#include "engine/controls/magnify.h"
 #include "engine/controls/player.h"
 #include "engine/controls/player_list.h"
 #include "engine/controls/scrollbar.h"
@@ -23,6 +24,7 @@ void QdControlsLibraryInitialize() {
   QdScrollbarInstallFieldServices();
   QdEpsRegisterRecordClass();
   QdColorPaletteRegisterRecordClass();
+  QdMagnifyRegisterRecordClass();
   QdGraphicRegisterRecordClass();
   QdPlayerListInstallReports();
   QdHyperCardInstallBuild();

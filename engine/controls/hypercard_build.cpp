@@ -3,6 +3,7 @@
 // background, buttons and fields with their per-card contents and style runs, images for the
 // pictures, icons and cursors, and audio clips for the sounds. The controls library installs it
 // at start-up, as it stands above the fields and images it makes.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/controls/audio_clip.h"
 #include "engine/controls/button.h"
 #include "engine/controls/hypercard_build.h"
+#include "engine/controls/standard_icons.h"
 #include "engine/image/image.h"
 #include "engine/object/object.h"
 #include "engine/stack/stack.h"
@@ -80,8 +82,13 @@ class Builder {
   QdParagraph *makeParagraphs(const QdHcContentsRecord &contents, QdField *field);
   QdImage *makeImage(const QdHcImageRecord &record);
 
+  bool fileHasId(uint32_t id) const;
+  void addStandardIcons();
+
   QdHyperCardImporter &hc_;
   QdStack *stack_ = nullptr;
+  // The engine's standard icons the buttons show, in the order they were first used.
+  std::vector<uint32_t> standardIcons_;
 };
 
 // Contents records go to the part of the owner with their part id, a field first.
@@ -182,7 +189,8 @@ QdField *Builder::buildField(QdHcPartRecord &part) {
   QdField *field = new QdField;
   describePart(field, part);
   field->textHeight = part.lineHeight;
-  const uint8_t high = static_cast<uint8_t>(part.flags >> 8), low = static_cast<uint8_t>(part.flags);
+  const uint8_t high = static_cast<uint8_t>(part.flags >> 8),
+                low = static_cast<uint8_t>(part.flags);
   field->setFlag(false, kQdFieldFlagVGrid | kQdFieldFlagHGrid | 0x4 | kQdObjectFlagShowBorder |
                             kQdObjectFlagOpaque | kQdObjectFlagShadow | kQdFieldFlagAutoTab |
                             kQdFieldFlagDontSearch | kQdFieldFlagDontWrap | kQdFieldFlagLockText |
@@ -205,8 +213,12 @@ QdField *Builder::buildField(QdHcPartRecord &part) {
   if (part.alignment == 1) field->setFlag(true, kCenteredText);
   if (part.alignment == 255) field->setFlag(true, kRightText);
   switch (part.style) {
-    case 0: field->setFlag(true, kQdObjectFlagThreeD); break;
-    case 1: field->setFlag(true, kQdObjectFlagThreeD | kQdObjectFlagOpaque); break;
+    case 0:
+      field->setFlag(true, kQdObjectFlagThreeD);
+      break;
+    case 1:
+      field->setFlag(true, kQdObjectFlagThreeD | kQdObjectFlagOpaque);
+      break;
     case 2:
       field->setFlag(true, kQdObjectFlagThreeD | kQdObjectFlagOpaque | kQdObjectFlagShowBorder);
       break;
@@ -218,7 +230,8 @@ QdField *Builder::buildField(QdHcPartRecord &part) {
       field->setFlag(true, kQdObjectFlagThreeD | kQdObjectFlagOpaque | kQdObjectFlagShowBorder);
       if (field->vScrollbar == nullptr) field->setScrollbar(false, true);
       break;
-    default: break;
+    default:
+      break;
   }
   applyFont(field, part);
   for (const QdHcContentsRecord &contents : part.contents) {
@@ -232,14 +245,14 @@ QdField *Builder::buildField(QdHcPartRecord &part) {
 QdButton *Builder::buildButton(QdHcPartRecord &part) {
   QdButton *button = new QdButton;
   describePart(button, part);
-  const uint8_t high = static_cast<uint8_t>(part.flags >> 8), low = static_cast<uint8_t>(part.flags);
+  const uint8_t high = static_cast<uint8_t>(part.flags >> 8),
+                low = static_cast<uint8_t>(part.flags);
   button->setFlag(false, kQdButtonFlagStyleMask | kQdObjectFlagShowBorder | kQdObjectFlagOpaque |
                              kQdObjectFlagShadow | kQdButtonFlagAlignMask |
                              kQdObjectFlagTraversalOn | kQdButtonFlagAutoHilite |
                              kQdButtonFlagSharedHilite | kQdButtonFlagShowIcon |
-                             kQdButtonFlagShowName | kQdButtonFlagArmFill |
-                             kQdButtonFlagArmBorder | kQdButtonFlagHiliteFill |
-                             kQdButtonFlagHiliteBorder);
+                             kQdButtonFlagShowName | kQdButtonFlagArmFill | kQdButtonFlagArmBorder |
+                             kQdButtonFlagHiliteFill | kQdButtonFlagHiliteBorder);
   button->family = low & 0x0F;
   if ((low & 0x10) == 0) button->setFlag(true, kQdButtonFlagSharedHilite);
   if ((low & 0x80) != 0) button->setFlag(true, kQdButtonFlagShowName);
@@ -251,21 +264,27 @@ QdButton *Builder::buildButton(QdHcPartRecord &part) {
                  hiliteBorder = kQdButtonFlagHiliteBorder, arm = kQdButtonFlagArmBorder;
   bool useIcon = true, useAlignment = true;
   switch (part.style) {
-    case 0: button->setFlag(true, kQdButtonBitsRectangle | threeD); break;
-    case 1: button->setFlag(true, kQdButtonBitsRectangle | threeD | opaque | fill); break;
-    case 2:
-      button->setFlag(true, kQdButtonBitsRectangle | threeD | opaque | border | arm | fill |
-                                hiliteBorder);
+    case 0:
+      button->setFlag(true, kQdButtonBitsRectangle | threeD);
       break;
-    case 3: button->setFlag(true, kQdButtonBitsRoundRect | opaque | border | fill); break;
+    case 1:
+      button->setFlag(true, kQdButtonBitsRectangle | threeD | opaque | fill);
+      break;
+    case 2:
+      button->setFlag(
+          true, kQdButtonBitsRectangle | threeD | opaque | border | arm | fill | hiliteBorder);
+      break;
+    case 3:
+      button->setFlag(true, kQdButtonBitsRoundRect | opaque | border | fill);
+      break;
     case 4:
-      button->setFlag(true, kQdButtonBitsRectangle | opaque | border | kQdObjectFlagShadow |
-                                fill | hiliteBorder);
+      button->setFlag(true, kQdButtonBitsRectangle | opaque | border | kQdObjectFlagShadow | fill |
+                                hiliteBorder);
       break;
     case 5:
     case 6:
-      button->setFlag(true, (part.style == 5 ? kQdButtonBitsCheckBox : kQdButtonBitsRadio) |
-                                threeD);
+      button->setFlag(true,
+                      (part.style == 5 ? kQdButtonBitsCheckBox : kQdButtonBitsRadio) | threeD);
       useIcon = useAlignment = false;
       break;
     case 8:
@@ -273,7 +292,9 @@ QdButton *Builder::buildButton(QdHcPartRecord &part) {
       button->setFlag(true, threeD | opaque | border | arm | fill | hiliteBorder);
       if (part.style == 9) button->setFlag(true, kQdButtonFlagDefault);
       break;
-    case 10: button->setFlag(true, kQdButtonBitsOval | fill); break;
+    case 10:
+      button->setFlag(true, kQdButtonBitsOval | fill);
+      break;
     case 11:
       button->setFlag(true, kQdButtonBitsMenu | threeD | opaque | border | kCenteredText | arm);
       button->menuMode = kQdButtonMenuOption;
@@ -282,7 +303,8 @@ QdButton *Builder::buildButton(QdHcPartRecord &part) {
       button->setFlag(true, kQdButtonFlagLabelWidthSet);
       useIcon = useAlignment = false;
       break;
-    default: break;  // 7 and above 11: standard
+    default:
+      break;  // 7 and above 11: standard
   }
   if (useAlignment && part.alignment == 1) button->setFlag(true, kCenteredText);
   if (useAlignment && part.alignment == 255) button->setFlag(true, kRightText);
@@ -299,6 +321,9 @@ QdButton *Builder::buildButton(QdHcPartRecord &part) {
   if (part.style == 11) button->updateLabelFromMenuHistory();
   const uint32_t icon = useIcon ? hc_.resolveIconId(part.iconId) : 0;
   if (icon != 0) {
+    if (icon != part.iconId &&
+        std::find(standardIcons_.begin(), standardIcons_.end(), icon) == standardIcons_.end())
+      standardIcons_.push_back(icon);
     button->setIconId(kQdButtonIconNormal, icon);
     button->setFlag(true, kQdButtonFlagShowIcon);
     button->setFontAttributes(NativeName("textfont"), 9, kPlainStyle);
@@ -392,6 +417,42 @@ QdImage *Builder::makeImage(const QdHcImageRecord &record) {
   return image;
 }
 
+bool Builder::fileHasId(uint32_t id) const {
+  for (const std::vector<QdHcCardRecord> *records : {&hc_.cards, &hc_.backgrounds})
+    for (const QdHcCardRecord &record : *records)
+      if (record.id == id) return true;
+  for (const std::vector<QdHcImageRecord> *records : {&hc_.bitmaps, &hc_.icons, &hc_.cursors})
+    for (const QdHcImageRecord &record : *records)
+      if (record.id == id) return true;
+  return false;
+}
+
+// The standard icons the buttons show become images of a group of their own, kept off the
+// cards, so that the buttons find them by id; an id the file itself uses keeps its object.
+void Builder::addStandardIcons() {
+  QdGroup *group = nullptr;
+  uint32_t slot = 0;
+  for (uint32_t id : standardIcons_) {
+    const QdStandardIcon *icon = QdStandardIconFind(id);
+    if (icon == nullptr || fileHasId(id)) continue;
+    if (group == nullptr) {
+      group = new QdGroup;
+      group->id = nextId();
+      group->setFlag(false, kQdGroupFlagNotBackground);
+      group->setFlag(true, kQdGroupFlagShared);
+      group->setNameRef(NativeName("Standard Icons"));
+      stack_->appendControl(group);
+    }
+    QdImage *image = new QdImage;
+    image->id = id;
+    image->setNameRef(NativeName("icon " + std::to_string(id)));
+    image->rect = QdRectangle{int16_t(slot % 16 * 32), int16_t(slot / 16 * 32), 32, 32};
+    image->setEncodedBytes(icon->png, static_cast<uint32_t>(icon->size));
+    group->appendControl(image);
+    slot++;
+  }
+}
+
 QdStack *Builder::build() {
   stack_ = QdModeCreateStack();
   if (stack_ == nullptr) return nullptr;
@@ -422,8 +483,8 @@ QdStack *Builder::build() {
   for (QdHcCardRecord &background : hc_.backgrounds) buildBackground(background);
   for (const QdHcImageRecord &bitmap : hc_.bitmaps)
     if (QdImage *image = makeImage(bitmap)) stack_->appendControl(image);
-  for (auto [records, name] : {std::pair{&hc_.icons, "HC Icons"},
-                               std::pair{&hc_.cursors, "HC cursors"}}) {
+  for (auto [records, name] :
+       {std::pair{&hc_.icons, "HC Icons"}, std::pair{&hc_.cursors, "HC cursors"}}) {
     if (records->empty()) continue;
     QdGroup *group = new QdGroup;
     group->id = nextId();
@@ -434,6 +495,7 @@ QdStack *Builder::build() {
     for (const QdHcImageRecord &record : *records)
       if (QdImage *image = makeImage(record)) group->appendControl(image);
   }
+  addStandardIcons();
   for (QdHcSoundRecord &sound : hc_.sounds) {
     QdAudioClip *clip = new QdAudioClip;
     clip->id = nextId();
@@ -451,8 +513,12 @@ QdStack *Builder::build() {
   return stack_;
 }
 
-QdStack *Build(QdHyperCardImporter &importer) { return Builder(importer).build(); }
+QdStack *Build(QdHyperCardImporter &importer) {
+  return Builder(importer).build();
+}
 
 }  // namespace
 
-void QdHyperCardInstallBuild() { QdHyperCardSetBuildFunction(Build); }
+void QdHyperCardInstallBuild() {
+  QdHyperCardSetBuildFunction(Build);
+}

@@ -76,6 +76,9 @@ extern QdRectangle gPaintSelectionRect;
 // The stack the magnifier shows its view in, by name; null when there is none. The stack
 // search answers until the magnify control exists.
 extern QdObject *(*gImageFindMagnifyStack)(QdObject *image);
+// The open magnify control, which shows the magnified view and hands its mouse back; set by
+// the control while it is open.
+extern QdObjectHandle gMagnifyWindow;
 
 class QdImage : public QdControl {
  public:
@@ -234,6 +237,16 @@ class QdImage : public QdControl {
   void startMagnify(int32_t x, int32_t y);
   void endMagnify(bool close_stack);
   void refreshMagnifier(const QdRectangle &area);
+  // The magnify control's mouse, its points in the control's own coordinates, handed back to
+  // the image at magnification; true when the image took the action.
+  bool magnifyMouseMove(int32_t x, int32_t y);
+  bool magnifyMouseDown(uint16_t button);
+  bool magnifyMouseUp(uint16_t button);
+  bool magnifyDoubleDown(uint16_t button);
+  bool magnifyDoubleUp(uint16_t button);
+  // Draws the magnified area, each pixel a square of the zoom's size, into the magnify
+  // control's rectangle.
+  void drawMagnified(QdDrawContext *dc, const QdRectangle &dirty, const QdRectangle &into);
 
   bool hasCenterRect() const { return centerRect.x != -32768; }
 

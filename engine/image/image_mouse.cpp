@@ -1,6 +1,7 @@
 // The image's reactions to the mouse by tool, its two timers (the animation and the moving
 // outlines) and the magnifier, which shows an enlarged part of the image in the "Magnify"
 // palette stack when there is one.
+#include <algorithm>
 #include <string>
 
 #include "engine/app/app.h"
@@ -8,6 +9,7 @@
 #include "engine/image/paint/editable_rep.h"
 
 QdObjectHandle gMagnifiedImage;
+QdObjectHandle gMagnifyWindow;
 QdRectangle gMagnifyRect = {0, 0, 0, 0};
 uint16_t gMagnifyZoom = 8;
 QdPoint gMagnifyDragOrigin = {0, 0};
@@ -222,9 +224,78 @@ void QdImage::endMagnify(bool close_stack) {
 }
 
 void QdImage::refreshMagnifier(const QdRectangle &area) {
-  // The magnify control redraws from the image's pixels; until it exists there is nothing to
-  // tell.
-  (void)area;
+  QdObject *window = gMagnifyWindow.get();
+  if (window == nullptr || gMagnifyRect.width == 0 || gMagnifyRect.height == 0) return;
+  QdControl *control = static_cast<QdControl *>(window);
+  QdRectangle inside = QdRectangleIntersect(
+      QdRectangleOffset(area, -rect.x - gMagnifyRect.x, -rect.y - gMagnifyRect.y),
+      QdRectangle{0, 0, gMagnifyRect.width, gMagnifyRect.height});
+  if (inside.width == 0 || inside.height == 0) return;
+  const int32_t zoom = gMagnifyZoom != 0 ? gMagnifyZoom : 8;
+  control->layerRedrawRect(QdRectangle{int16_t(control->rect.x + inside.x * zoom),
+                                       int16_t(control->rect.y + inside.y * zoom),
+                                       uint16_t(std::min<int32_t>(inside.width * zoom, 65535)),
+                                       uint16_t(std::min<int32_t>(inside.height * zoom, 65535))});
+}
+
+// A point of the magnify control, relative to its rectangle, back in card coordinates.
+bool QdImage::magnifyMouseMove(int32_t x, int32_t y) {
+  const int32_t zoom = gMagnifyZoom != 0 ? gMagnifyZoom : 8;
+  QdObject *window = gMagnifyWindow.get();
+  const int32_t left = window != nullptr ? window->rect.x : 0;
+  const int32_t top = window != nullptr ? window->rect.y : 0;
+  lastMouseX = int16_t((x - left) / zoom + rect.x + gMagnifyRect.x);
+  lastMouseY = int16_t((y - top) / zoom + rect.y + gMagnifyRect.y);
+  return true;
+}
+
+bool QdImage::magnifyMouseDown(uint16_t button) {
+  if (getStateFlag(kQdObjectStatePressed)) return false;
+  if ((gModifierState & kQdModifierCommand) != 0) {
+    endMagnify(true);
+    return false;
+  }
+  state |= kQdObjectStatePressed;
+  return button != 2;
+}
+
+bool QdImage::magnifyMouseUp(uint16_t) {
+  state &= ~kQdObjectStatePressed;
+  return false;
+}
+
+// Double clicks at magnification belong to the paint tools' editing, which takes none here.
+bool QdImage::magnifyDoubleDown(uint16_t) { return false; }
+bool QdImage::magnifyDoubleUp(uint16_t) { return false; }
+
+void QdImage::drawMagnified(QdDrawContext *dc, const QdRectangle &dirty, const QdRectangle &into) {
+  if (gMagnifyRect.width == 0 || gMagnifyRect.height == 0) return;
+  const int32_t zoom = gMagnifyZoom != 0 ? gMagnifyZoom : 8;
+  QdImageBitmap *bitmap = nullptr;
+  if (!lockBitmap(&bitmap, false, false) || bitmap == nullptr) return;
+  const QdRectangle area = QdRectangleIntersect(dirty, into);
+  for (int32_t row = 0; row < gMagnifyRect.height; row++) {
+    const int32_t top = into.y + row * zoom;
+    if (top + zoom <= area.y || top >= area.y + area.height) continue;
+    const int32_t sy = gMagnifyRect.y + row;
+    for (int32_t column = 0; column < gMagnifyRect.width; column++) {
+      const int32_t left = into.x + column * zoom;
+      if (left + zoom <= area.x || left >= area.x + area.width) continue;
+      const int32_t sx = gMagnifyRect.x + column;
+      uint32_t pixel = 0xFFFFFFFF;
+      if (sx >= 0 && sy >= 0 && uint32_t(sx) < bitmap->width && uint32_t(sy) < bitmap->height) {
+        pixel = bitmap->pixels[size_t(sy) * (bitmap->stride / 4) + size_t(sx)];
+        // Transparent pixels show as the white a paint surface has.
+        if ((pixel >> 24) == 0) pixel = 0xFFFFFFFF;
+      }
+      dc->setForeground(QdColor{uint16_t(((pixel >> 16) & 0xFF) * 257),
+                                uint16_t(((pixel >> 8) & 0xFF) * 257),
+                                uint16_t((pixel & 0xFF) * 257)});
+      dc->fillRect(QdRectangle{int16_t(left), int16_t(top), uint16_t(zoom), uint16_t(zoom)},
+                   false);
+    }
+  }
+  unlockBitmap(bitmap);
 }
 
 bool QdImage::takeTimerMessage(QdNameRef message, QdAutoRef<QdProperListRef> &) {

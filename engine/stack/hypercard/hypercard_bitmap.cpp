@@ -12,8 +12,10 @@
 
 namespace {
 
-// The most bytes a decoded bitmap may take, spare rows included.
-constexpr uint64_t kMaxBitmapBytes = 32u << 20;
+// The most pixels a bitmap may have (2048 by 2048, above the largest card), and the most bytes its
+// decoding buffer may take, spare rows included.
+constexpr uint64_t kMaxBitmapPixels = uint64_t{2048} * 2048;
+constexpr uint64_t kMaxBitmapBytes = 1u << 20;
 // Rows beyond the last that take the overruns of one operation.
 constexpr uint32_t kSpareRows = 64;
 
@@ -110,7 +112,9 @@ void Decoder::transform() {
       if (!first)
         for (uint32_t k = 0; k < rowBytes_; k++) row[k] ^= above(2, k);
       break;
-    case 0x8C: Delta(row, rowBytes_, 1); break;
+    case 0x8C:
+      Delta(row, rowBytes_, 1);
+      break;
     case 0x8D:
       Delta(row, rowBytes_, 1);
       if (!first)
@@ -125,7 +129,8 @@ void Decoder::transform() {
       if (!first)
         for (uint32_t k = 1; k < rowBytes_; k++) row[k] ^= row[k - 1];
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -162,8 +167,12 @@ void Decoder::run() {
           repeat_ = 1;
           if (!copy(rowBytes_)) return;
           break;
-        case 0x81: rows([](uint64_t, uint32_t) -> uint8_t { return 0x00; }); break;
-        case 0x82: rows([](uint64_t, uint32_t) -> uint8_t { return 0xFF; }); break;
+        case 0x81:
+          rows([](uint64_t, uint32_t) -> uint8_t { return 0x00; });
+          break;
+        case 0x82:
+          rows([](uint64_t, uint32_t) -> uint8_t { return 0xFF; });
+          break;
         case 0x83:
         case 0x84: {
           if (op == 0x83) {
@@ -188,7 +197,8 @@ void Decoder::run() {
             return start >= 2u * rowBytes_ ? read(start - 2u * rowBytes_ + k) : uint8_t{0};
           });
           break;
-        default: break;
+        default:
+          break;
       }
     }
     if (data) transform();
@@ -231,15 +241,21 @@ std::vector<uint8_t> Widen(const std::vector<uint8_t> &bits, const QdHcRect &rec
 
 }  // namespace
 
-uint32_t QdHcRowBytes(uint32_t width) { return ((width + 31) / 8) & ~3u; }
+uint32_t QdHcRowBytes(uint32_t width) {
+  return ((width + 31) / 8) & ~3u;
+}
 
-void QdHcResetPatterns() { memcpy(gPatterns, kStartPatterns, sizeof gPatterns); }
+void QdHcResetPatterns() {
+  memcpy(gPatterns, kStartPatterns, sizeof gPatterns);
+}
 
 bool QdHcDecodeBitmap(const uint8_t *coded, size_t length, uint32_t width, uint32_t height,
                       std::vector<uint8_t> *r_bits) {
   uint32_t rowBytes = QdHcRowBytes(width);
   uint64_t total = static_cast<uint64_t>(rowBytes) * (static_cast<uint64_t>(height) + kSpareRows);
-  if (rowBytes == 0 || total > kMaxBitmapBytes) return false;
+  if (rowBytes == 0 || total > kMaxBitmapBytes ||
+      static_cast<uint64_t>(width) * height > kMaxBitmapPixels)
+    return false;
   std::vector<uint8_t> buffer(static_cast<size_t>(total), 0);
   Decoder(coded, length, rowBytes, height, buffer).run();
   buffer.resize(static_cast<size_t>(rowBytes) * height);
@@ -256,8 +272,8 @@ bool QdHcParseBitmap(QdHyperCardImporter &importer, const uint8_t *bytes, size_t
   uint64_t maskLength = block.u32(v1 ? 52 : 56);
   uint64_t start = v1 ? 60 : 64;
   QdHcBytes data = block.sub(start, block.length);
-  if (maskLength != 0 && ReadRect(block, v1 ? 28 : 32, &r->maskRect) &&
-      r->maskRect.width != 0 && r->maskRect.height != 0 &&
+  if (maskLength != 0 && ReadRect(block, v1 ? 28 : 32, &r->maskRect) && r->maskRect.width != 0 &&
+      r->maskRect.height != 0 &&
       !QdHcDecodeBitmap(data.bytes, data.length, r->maskRect.width, r->maskRect.height,
                         &r->maskBits))
     r->maskBits.clear();
@@ -360,6 +376,10 @@ bool QdHcImageRecordMakePixels(const QdHcImageRecord &record, QdHcRect *r_rect,
     int32_t left = std::min(rect.left, m.left), top = std::min(rect.top, m.top);
     int32_t right = std::max(rect.left + rect.width, m.left + m.width);
     int32_t bottom = std::max(rect.top + rect.height, m.top + m.height);
+    if (right - left > 65535 || bottom - top > 65535 ||
+        static_cast<uint64_t>(right - left) * static_cast<uint64_t>(bottom - top) >
+            kMaxBitmapPixels)
+      return false;
     QdHcRect u{static_cast<int16_t>(left), static_cast<int16_t>(top),
                static_cast<uint16_t>(right - left), static_cast<uint16_t>(bottom - top)};
     auto same = [&](const QdHcRect &a) {
@@ -378,7 +398,7 @@ bool QdHcImageRecordMakePixels(const QdHcImageRecord &record, QdHcRect *r_rect,
     mask = image;
   }
   uint32_t rowBytes = QdHcRowBytes(rect.width);
-  if (static_cast<uint64_t>(rowBytes) * rect.height > kMaxBitmapBytes) return false;
+  if (static_cast<uint64_t>(rect.width) * rect.height > kMaxBitmapPixels) return false;
   r_pixels->assign(static_cast<size_t>(rect.width) * rect.height, 0);
   auto bit = [&](const std::vector<uint8_t> &bits, uint32_t x, uint32_t y) {
     size_t at = static_cast<size_t>(y) * rowBytes + x / 8;

@@ -46,7 +46,9 @@ void ShowStatus() {
 
 }  // namespace
 
-void QdHyperCardSetBuildFunction(QdHyperCardBuildFunction build) { gBuild = build; }
+void QdHyperCardSetBuildFunction(QdHyperCardBuildFunction build) {
+  gBuild = build;
+}
 
 QdIoStatus QdHyperCardImportStackFromBytes(QdStringRef path, const uint8_t *bytes, size_t length,
                                            QdStack **r_stack) {

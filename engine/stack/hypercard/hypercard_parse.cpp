@@ -29,7 +29,8 @@ int BinHexValue(uint8_t c) {
   static bool made = false;
   if (!made) {
     memset(table, -1, sizeof table);
-    for (int i = 0; i < 64; i++) table[static_cast<uint8_t>(kBinHexAlphabet[i])] = static_cast<int8_t>(i);
+    for (int i = 0; i < 64; i++)
+      table[static_cast<uint8_t>(kBinHexAlphabet[i])] = static_cast<int8_t>(i);
     made = true;
   }
   return table[c] < 0 ? 0 : table[c];
@@ -70,8 +71,8 @@ class BinHexOutput {
   void fixLimit() {
     QdHcBytes header{out_->data(), out_->size()};
     size_t n = (*out_)[0];
-    uint64_t total = n + 22 + static_cast<uint64_t>(header.u32(n + 12)) + 2 +
-                     header.u32(n + 16) + 2;
+    uint64_t total =
+        n + 22 + static_cast<uint64_t>(header.u32(n + 12)) + 2 + header.u32(n + 16) + 2;
     limit_ = total < kCap ? total : kCap;
   }
   static constexpr uint64_t kCap = 512u << 20;

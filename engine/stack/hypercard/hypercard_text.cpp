@@ -62,12 +62,23 @@ std::string QdHcConvertScript(const uint8_t *bytes, size_t length) {
   text.reserve(length);
   for (size_t i = 0; i < length; i++) {
     switch (bytes[i]) {
-      case 13: text.push_back('\n'); break;
-      case 173: text += "<>"; break;
-      case 178: text += "<="; break;
-      case 179: text += ">="; break;
-      case 194: text.push_back('\\'); break;
-      default: text.push_back(static_cast<char>(kQdCharsetToNative[bytes[i]]));
+      case 13:
+        text.push_back('\n');
+        break;
+      case 173:
+        text += "<>";
+        break;
+      case 178:
+        text += "<=";
+        break;
+      case 179:
+        text += ">=";
+        break;
+      case 194:
+        text.push_back('\\');
+        break;
+      default:
+        text.push_back(static_cast<char>(kQdCharsetToNative[bytes[i]]));
     }
   }
   return text;

@@ -30,7 +30,9 @@ uint32_t Parse(const Bytes &file, QdHyperCardImporter *importer) {
   return importer->parse(file.data(), file.size());
 }
 
-Bytes Icon(uint8_t fill) { return Bytes(128, fill); }
+Bytes Icon(uint8_t fill) {
+  return Bytes(128, fill);
+}
 
 // A data fork of exactly size bytes: a short STAK block, padding and the tail.
 Bytes DataForkOf(size_t size) {
@@ -130,8 +132,8 @@ TEST(HyperCardEnvelopeTest, FilesThatAreNoStackOrPointPastTheirBytesFail) {
   hc::PutAt(macBinaryOther, 65, hc::Type("TEXT"), 4);
   const std::string noColon = "BinHex but nothing follows";
   // The FF FF 53 54 block stands for 512 bytes, which this file does not have.
-  Bytes shortSpecial = hc::Join({hc::Stak(2, 512, 342), hc::Block("\xFF\xFFST", 0, Bytes(8)),
-                                 hc::Tail()});
+  Bytes shortSpecial =
+      hc::Join({hc::Stak(2, 512, 342), hc::Block("\xFF\xFFST", 0, Bytes(8)), hc::Tail()});
   for (const Bytes &file : {tooBig, tinyBlock, noTail, futureVersion, macBinaryOther,
                             Bytes(noColon.begin(), noColon.end()), shortSpecial, Bytes{1, 2}}) {
     QdHyperCardImporter importer;
@@ -198,6 +200,43 @@ TEST(HyperCardEnvelopeTest, BadPartsAndContentsAreBoundedByTheirBlock) {
   EXPECT_EQ(Parse(hc::Join({hc::Stak(2, 512, 342), overParts, hc::Tail()}), &fifth), 2u);
 }
 
+TEST(HyperCardEnvelopeTest, VersionOneCardsPlaceTheirFieldsAndTextsAsThatVersionDoes) {
+  hc::Body body;
+  body.u32(12, 0);    // no picture
+  body.u8(18, 0x40);  // flags
+  body.u32(32, 900);  // background
+  body.u16(36, 0);    // parts
+  body.u16(44, 2);    // contents entries
+  hc::Bytes entries;
+  hc::Put(entries, uint16_t(-3), 2);
+  hc::PutText(entries, "card\rtext");
+  entries.insert(entries.end(), 2, 0);
+  hc::Put(entries, 4, 2);
+  hc::PutText(entries, "bg");
+  entries.insert(entries.end(), 2, 0);
+  hc::PutText(entries, "Old card");
+  hc::PutText(entries,
+              "on x\r\xb2"
+              "end x");
+  body.raw(50, entries);
+  QdHyperCardImporter importer;
+  ASSERT_EQ(Parse(hc::Join({hc::Stak(1, 0, 0), hc::Block("CARD", 12, body.bytes), hc::Tail()}),
+                  &importer),
+            0u);
+  ASSERT_EQ(importer.cards.size(), 1u);
+  const QdHcCardRecord &card = importer.cards[0];
+  EXPECT_EQ(card.backgroundId, 900u);
+  EXPECT_EQ(card.flags, 0x40);
+  ASSERT_EQ(card.contents.size(), 2u);
+  EXPECT_TRUE(card.contents[0].cardPart);
+  EXPECT_EQ(card.contents[0].partId, 3);
+  EXPECT_EQ(card.contents[0].text, "card\ntext");
+  EXPECT_FALSE(card.contents[1].cardPart);
+  EXPECT_EQ(card.contents[1].partId, 4);
+  EXPECT_EQ(card.name, "Old card");
+  EXPECT_EQ(card.script, "on x\n<=end x");
+}
+
 // Decodes coded bytes as a bitmap of the width and height.
 Bytes Decode(const Bytes &coded, uint32_t width, uint32_t height) {
   Bytes bits;
@@ -237,14 +276,22 @@ TEST(HyperCardBitmapTest, TheRowCoderWritesEachOpcodesRows) {
       {"0xE1 writes 16 zeros", {0x82, 0xE1, 0x82}, 6, Rows({0xFF, 0, 0, 0, 0, 0xFF})},
       {"mode 0x8A copies the row above", {0x82, 0x8A, 0x04}, 2, Rows({0xFF, 0xFF})},
       {"mode 0x8B the row two above", {0x82, 0x81, 0x8B, 0x04}, 3, Rows({0xFF, 0, 0xFF})},
-      {"mode 0x8F byte delta", {0x8F, 0x40, 0, 0, 0, 0, 0x40, 1, 0, 0, 0}, 2,
+      {"mode 0x8F byte delta",
+       {0x8F, 0x40, 0, 0, 0, 0, 0x40, 1, 0, 0, 0},
+       2,
        {0, 0, 0, 0, 1, 1, 1, 1}},
-      {"mode 0x88 16-bit delta", {0x88, 0x40, 0, 0, 0, 0, 0x40, 1, 2, 0, 0}, 2,
+      {"mode 0x88 16-bit delta",
+       {0x88, 0x40, 0, 0, 0, 0, 0x40, 1, 2, 0, 0},
+       2,
        {0, 0, 0, 0, 1, 2, 1, 2}},
-      {"mode 0x8C bit delta from the first row", {0x8C, 0x40, 0x80, 0, 0, 0}, 1,
+      {"mode 0x8C bit delta from the first row",
+       {0x8C, 0x40, 0x80, 0, 0, 0},
+       1,
        {0xFF, 0xFF, 0xFF, 0xFF}},
       {"mode 0x8E 2-bit delta", {0x8E, 0x40, 0x40, 0, 0, 0}, 1, {0x55, 0x55, 0x55, 0x55}},
-      {"data ending early leaves the rest white", {0x82, 0x40, 1}, 3,
+      {"data ending early leaves the rest white",
+       {0x82, 0x40, 1},
+       3,
        {0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0}},
   };
   for (const Case &c : cases) {
@@ -304,6 +351,15 @@ TEST(HyperCardBitmapTest, BmapBlocksGiveRectanglesAndBits) {
   QdHcImageRecord white;
   ASSERT_TRUE(QdHcParseBitmap(importer, pastEnd.data(), pastEnd.size(), &white));
   EXPECT_EQ(white.imageBits, Rows({0, 0}, 8));
+  // A mask far from the picture would widen both past the pixel cap: no pixels are made.
+  QdHcImageRecord apart = record;
+  apart.maskRect = {32000, 32000, 32, 2};
+  apart.maskBits.assign(8, 0xFF);
+  QdHcRect covered;
+  std::vector<uint32_t> pixels;
+  EXPECT_FALSE(QdHcImageRecordMakePixels(apart, &covered, &pixels));
+  ASSERT_TRUE(QdHcImageRecordMakePixels(record, &covered, &pixels));
+  EXPECT_EQ(pixels.size(), 64u * 2);
 }
 
 TEST(HyperCardResourceTest, IconsCursorsAndSoundsFromTheirData) {
@@ -357,11 +413,9 @@ TEST(HyperCardResourceTest, IconsCursorsAndSoundsFromTheirData) {
     uint16_t expectRate;
     uint32_t expectCount;
   } cases[] = {
-      {11127, 60, 4, 4, true, 11127, 4},
-      {11127, 72, 4, 4, true, 5563, 4},
+      {11127, 60, 4, 4, true, 11127, 4}, {11127, 72, 4, 4, true, 5563, 4},
       {40000, 48, 4, 4, false, 0, 0},  // twice the rate is more than 16 bits hold
-      {0, 60, 4, 4, false, 0, 0},
-      {8000, 60, 1000000, 3, true, 8000, 3},
+      {0, 60, 4, 4, false, 0, 0},        {8000, 60, 1000000, 3, true, 8000, 3},
   };
   for (const Case &c : cases) {
     QdHcSoundRecord record;
@@ -394,21 +448,21 @@ TEST(HyperCardResourceTest, ResourcesOfOtherTypesAreLoggedByTypeIdAndName) {
   Bytes broken = resources;
   hc::PutAt(broken, 8, 0xFFFFFF00, 4);
   QdHyperCardImporter second;
-  ASSERT_EQ(Parse(hc::MacBinary("S", hc::Join({hc::Stak(2, 512, 342), hc::Tail()}), broken),
-                  &second),
-            0u);
+  ASSERT_EQ(
+      Parse(hc::MacBinary("S", hc::Join({hc::Stak(2, 512, 342), hc::Tail()}), broken), &second),
+      0u);
   EXPECT_TRUE(second.icons.empty());
 }
 
 TEST(HyperCardTextTest, TextScriptAndStyleConversions) {
   const uint8_t text[] = {'a', 13, 0x8A, 173};
-  EXPECT_EQ(QdHcConvertText(text, 4), std::string("a\n") + char(kQdCharsetToNative[0x8A]) +
-                                          char(kQdCharsetToNative[173]));
+  EXPECT_EQ(QdHcConvertText(text, 4),
+            std::string("a\n") + char(kQdCharsetToNative[0x8A]) + char(kQdCharsetToNative[173]));
   const uint8_t script[] = {'a', 173, 'b', 178, 179, 194, 13};
   EXPECT_EQ(QdHcConvertScript(script, 7), "a<>b<=>=\\\n");
   struct Case {
     uint16_t hc, engine;
-  } cases[] = {{0xFFFF, 0x55}, {0, 0x55},       {0x100, 0x57},  {0x200, 0x155},
+  } cases[] = {{0xFFFF, 0x55},  {0, 0x55},        {0x100, 0x57},  {0x200, 0x155},
                {0x400, 0x1055}, {0x8000, 0x4055}, {0x0800, 0x55}, {0x300, 0x157}};
   for (const Case &c : cases) EXPECT_EQ(QdHcConvertTextStyle(c.hc), c.engine) << c.hc;
 }

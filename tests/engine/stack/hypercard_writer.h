@@ -16,7 +16,9 @@ inline void PutAt(Bytes &out, size_t offset, uint32_t value, int bytes) {
   if (out.size() < offset + bytes) out.resize(offset + bytes, 0);
   for (int i = 0; i < bytes; i++) out[offset + i] = uint8_t(value >> (8 * (bytes - 1 - i)));
 }
-inline void Put(Bytes &out, uint32_t value, int bytes) { PutAt(out, out.size(), value, bytes); }
+inline void Put(Bytes &out, uint32_t value, int bytes) {
+  PutAt(out, out.size(), value, bytes);
+}
 inline void PutText(Bytes &out, const std::string &text, bool terminate = true) {
   out.insert(out.end(), text.begin(), text.end());
   if (terminate) out.push_back(0);
@@ -63,7 +65,9 @@ inline Bytes Stak(uint8_t version, uint16_t width, uint16_t height, const std::s
   if (size > 12 && b.bytes.size() < size - 12) b.bytes.resize(size - 12, 0);
   return Block("STAK", 0, b.bytes);
 }
-inline Bytes Tail() { return Block("TAIL", 0, {}); }
+inline Bytes Tail() {
+  return Block("TAIL", 0, {});
+}
 inline Bytes List(uint16_t entrySize) {
   Body b;
   b.u16(28, entrySize);
@@ -88,8 +92,7 @@ struct Part {
   uint8_t type = 1;  // 1 button, 2 field
   uint8_t flagsHigh = 0, flagsLow = 0, style = 0, alignment = 0;
   int16_t top = 10, left = 20, bottom = 29, right = 119;
-  uint16_t titleWidth = 0, iconId = 0, fontId = 0, textSize = 12, textStyle = 0,
-           lineHeight = 16;
+  uint16_t titleWidth = 0, iconId = 0, fontId = 0, textSize = 12, textStyle = 0, lineHeight = 16;
   std::string name = "P", script;
 };
 inline Bytes PartBytes(const Part &p) {

@@ -1,0 +1,17 @@
+// The engine's standard icons, the pictures behind the icon ids that imported HyperCard buttons
+// map to: small PNG images embedded by the build, made into image controls on demand.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+struct QdStandardIcon {
+  uint32_t id;
+  const uint8_t *png;
+  size_t size;
+};
+extern const QdStandardIcon kQdStandardIcons[];
+extern const size_t kQdStandardIconCount;
+
+// The icon of that id, null when the engine has none.
+const QdStandardIcon *QdStandardIconFind(uint32_t id);

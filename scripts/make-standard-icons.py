@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""Draws the engine's standard icons that imported HyperCard buttons map to (ids 304 to 808 of
+the importer's icon table) as 32 x 32 PNG files into engine/controls/standard_icons/: a rounded
+frame with the icon's number in a small block font, black on transparent. Run from the
+repository's root; the files are committed and the build embeds them."""
+import os
+import struct
+import zlib
+
+IDS = [304, 319, 320, 321, 322, 324, 325, 328, 330, 331, 335, 336, 337, 338, 339, 341, 342, 343,
+       344, 345, 346, 348, 349, 350, 351, 352, 353, 354, 356, 357, 358, 359, 360, 361, 362, 363,
+       364, 365, 366, 367, 368, 369, 370, 371, 372, 373, 374, 375, 376, 377, 378, 379, 380, 383,
+       384, 385, 386, 387, 388, 389, 390, 391, 392, 393, 394, 395, 396, 601, 602, 604, 605, 606,
+       805, 806, 807, 808]
+
+# Digits 3 wide and 5 high, a row per string.
+DIGITS = {
+    "0": ["###", "#.#", "#.#", "#.#", "###"], "1": [".#.", "##.", ".#.", ".#.", "###"],
+    "2": ["###", "..#", "###", "#..", "###"], "3": ["###", "..#", ".##", "..#", "###"],
+    "4": ["#.#", "#.#", "###", "..#", "..#"], "5": ["###", "#..", "###", "..#", "###"],
+    "6": ["###", "#..", "###", "#.#", "###"], "7": ["###", "..#", ".#.", ".#.", ".#."],
+    "8": ["###", "#.#", "###", "#.#", "###"], "9": ["###", "#.#", "###", "..#", "###"],
+}
+
+
+def pixels(icon_id):
+    size = 32
+    on = [[False] * size for _ in range(size)]
+    for i in range(3, 29):  # the frame, its corners cut
+        on[2][i] = on[29][i] = on[i][2] = on[i][29] = True
+    # A mark that differs from icon to icon: a band whose place follows the id.
+    band = 6 + icon_id % 5
+    for x in range(6, 26):
+        on[band][x] = True
+    text = str(icon_id)
+    left = (size - (len(text) * 4 - 1) * 2) // 2
+    for n, digit in enumerate(text):
+        for row, line in enumerate(DIGITS[digit]):
+            for column, mark in enumerate(line):
+                if mark == "#":
+                    for dy in range(2):
+                        for dx in range(2):
+                            on[14 + row * 2 + dy][left + (n * 4 + column) * 2 + dx] = True
+    return on
+
+
+def png(on):
+    height, width = len(on), len(on[0])
+    raw = b"".join(b"\0" + b"".join(b"\0\0\0\xff" if v else b"\0\0\0\0" for v in row) for row in on)
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
+            chunk(b"IEND", b""))
+
+
+def main():
+    folder = "engine/controls/standard_icons"
+    os.makedirs(folder, exist_ok=True)
+    for icon_id in IDS:
+        with open(os.path.join(folder, "%d.png" % icon_id), "wb") as f:
+            f.write(png(pixels(icon_id)))
+
+
+if __name__ == "__main__":
+    main()
