@@ -12,8 +12,9 @@ constexpr QdUiCursor kArrow = {QdUiCursor::kSystem, kQdUiCursorArrow};
 
 }  // namespace
 
-// Each index shows its system cursor; index 0 hides the pointer. An image of the same id
-// would make the cursor instead, once image objects exist.
+QdUiImageCursorMaker gUiImageCursorMaker = nullptr;
+
+// Each index shows its system cursor; index 0 hides the pointer.
 void QdUiScreen::buildCursorTable() {
   freeCursorTable();
   for (uint32_t index = 0; index < kQdUiStandardCursorCount; ++index) {
@@ -82,7 +83,12 @@ void QdUiScreen::grabPointer(QdObject *object, bool grab) {
 }
 
 const QdUiCursor *QdUiScreen::getCursorOfId(uint32_t id) const {
-  if (id <= kLastStandardCursor && cursors_[id] != nullptr) return cursors_[id];
+  if (id <= kLastStandardCursor) return cursors_[id] != nullptr ? cursors_[id] : &kArrow;
+  // An image's id: the script's cursor when it is that id, else the default cursor.
+  if (gUiImageCursorMaker != nullptr) {
+    const bool default_cursor = !(gCursorSet && gCursorId == id);
+    if (const QdUiCursor *made = gUiImageCursorMaker(id, default_cursor)) return made;
+  }
   return &kArrow;
 }
 

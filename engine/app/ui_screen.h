@@ -23,6 +23,12 @@ extern QdUiStackRedrawFunction gUiStackRedraw;
 // A redraw that goes to the callback instead (visual effects draw their frames so).
 typedef void (*QdUiRedrawCallback)(QdStackSurface *surface, QdGRegionRef region, void *context);
 
+// The cursor made of the image with the id, kept by the images library in its cache for the
+// default cursor or for the cursor property; null when no image has the id. Null until that
+// library starts.
+typedef const QdUiCursor *(*QdUiImageCursorMaker)(uint32_t image_id, bool default_cursor);
+extern QdUiImageCursorMaker gUiImageCursorMaker;
+
 class QdUiScreen : public QdScreen {
  public:
   explicit QdUiScreen(std::unique_ptr<QdUiDisplayDevice> device);
@@ -121,7 +127,7 @@ class QdUiScreen : public QdScreen {
   // Keeps the pointer's events for the stack's window (the polygon tool) or lets them go.
   void grabPointer(QdObject *stack, bool grab);
   // The record of a cursor id: a standard cursor's from the table; an image's id (above 28)
-  // shows the arrow, as there are no image cursors to find.
+  // the cursor the images library makes of that image, else the arrow.
   const QdUiCursor *getCursorOfId(uint32_t id) const;
   // Every open stack's window shows its cursor by the cursor rule, and the backdrop its own.
   void updateCursors() override;

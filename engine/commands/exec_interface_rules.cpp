@@ -124,6 +124,8 @@ void GetPattern(QdExecContext *, void *, void *r_value) {
 }
 template <uint32_t *kId, QdPattern **kObject, uint16_t kError>
 void SetPattern(QdExecContext *ctx, void *, const void *value) {
+  // The paint tools start again from the new paint.
+  gPaintLastImage = QdObjectHandle();
   uint32_t id = value != nullptr ? *static_cast<const uint32_t *>(value) : 0;
   if (id == 0) {
     QdPatternListRelease(gPatternList, *kObject);
@@ -194,6 +196,7 @@ void SetDrawnColor(QdExecContext *, void *, const void *value) {
 // A new brush or pen colour ends the pattern of that tool's fill.
 template <QdNamedColor *kNamed, QdPattern **kObject>
 void SetPaintColor(QdExecContext *, void *, const void *value) {
+  gPaintLastImage = QdObjectHandle();
   QdPatternListRelease(gPatternList, *kObject);
   StoreNamedColor(*kNamed, value);
 }

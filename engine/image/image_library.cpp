@@ -5,6 +5,7 @@
 #include "engine/image/image_control.h"
 #include "engine/image/image_rep.h"
 #include "engine/image/image_settings.h"
+#include "engine/image/paint/paint_shapes.h"
 
 namespace {
 QdImageCodecSettings gDefaultCodecSettings;
@@ -15,4 +16,5 @@ QdImageCodecSettings *gImageCodecSettings = &gDefaultCodecSettings;
 void QdImageLibraryInitialize() {
   QdImageRegisterRecordClass();
   QdImageInstallServices();
+  QdImageInstallCursorMaker();
 }

@@ -9,6 +9,7 @@
 #include "engine/exec/exec.h"
 #include "engine/extensions/extensions.h"
 #include "engine/externals/externals.h"
+#include "engine/image/image.h"
 #include "engine/net/net.h"
 #include "engine/program/program.h"
 #include "engine/text/text.h"
@@ -35,6 +36,8 @@ int main(int argc, char **argv) {
   }
   QdEngineInstallLibraries();
   const int exit_code = QdEngineRun(argc, argv, environ);
+  // The paint tools' stamps and point lists go with the engine.
+  QdPaintToolsFinalize();
   // The font files scripts started using are let go with the engine.
   QdFontFinalize();
   QdNetFinalize();

@@ -12,8 +12,10 @@
 namespace {
 
 QdPaintToolShape gBrushShape, gEraserShape, gSprayShape;
-// The last cursors made for the cursor property and for the default cursor.
+// The last cursors made for the cursor property and for the default cursor, with the ids of
+// the images they were made of.
 QdUiCursor *gPropertyCursor = nullptr, *gDefaultImageCursor = nullptr;
+uint32_t gPropertyCursorImage = 0, gDefaultCursorImage = 0;
 
 // The standard cursor each shape's tool shows.
 constexpr uint32_t kBrushCursor = 2, kSprayCursor = 3, kEraserCursor = 4;
@@ -108,6 +110,28 @@ void QdPaintToolsFinalize() {
     screen->freeCursor(gDefaultImageCursor);
   }
   gPropertyCursor = gDefaultImageCursor = nullptr;
+  gPropertyCursorImage = gDefaultCursorImage = 0;
+}
+
+namespace {
+
+// The cursor of an image id as the display asks for it: made once for each id a cache takes,
+// from the image the id names for the default stack.
+const QdUiCursor *ImageCursorForId(uint32_t image_id, bool default_cursor) {
+  QdUiCursor *cache = default_cursor ? gDefaultImageCursor : gPropertyCursor;
+  uint32_t &cached = default_cursor ? gDefaultCursorImage : gPropertyCursorImage;
+  if (cache != nullptr && cached == image_id) return cache;
+  QdObject *found = gPatternImages->resolveImageById(gDefaultStack.get(), image_id);
+  if (found == nullptr || found->getChunkType() != kQdChunkTypeImage) return nullptr;
+  QdUiCursor *made = static_cast<QdImage *>(found)->makeCursor(default_cursor);
+  cached = made != nullptr ? image_id : 0;
+  return made;
+}
+
+}  // namespace
+
+void QdImageInstallCursorMaker() {
+  gUiImageCursorMaker = ImageCursorForId;
 }
 
 void QdImage::setAsPaintToolShape(uint32_t property) {

@@ -23,6 +23,8 @@ enum : uint32_t {
 // Start-up: the built-in images 108, 102 and 134 (else the template image) become the brush,
 // eraser and spray with their cursors. Shutdown releases them and a vertex list left over.
 void QdPaintToolsInitialize();
+// Lets the display make cursors of images named by the cursor properties.
+void QdImageInstallCursorMaker();
 void QdPaintToolsFinalize();
 // The shape of brush (2), eraser (7) or spray (25); null for other tools.
 QdPaintToolShape *QdPaintToolGetShape(uint32_t tool);

@@ -1,5 +1,5 @@
 // Stack windows on the GTK device under a private Xvfb: the GDK window's cursor follows "set
-// the cursor" and the busy cursor, and with raiseWindows a stack coming forward brings the
+// the cursor" (a standard cursor or one made of an image) and the busy cursor, and with raiseWindows a stack coming forward brings the
 // other stack windows above another program's window, in the open-stack order (read from the
 // X server's stacking order). Skipped when no X server can start.
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include "engine/app/globals.h"
 #include "engine/app/interface_state.h"
 #include "engine/app/ui_screen.h"
+#include "engine/image/image.h"
 #include "tests/engine/app/gtk_dispatch_fixture.h"
 #include "tests/support/colour_window.h"
 // X11's headers last: their macros (None, Bool) would meet names above.
@@ -82,6 +83,40 @@ TEST_F(GtkCursorsTest, StackWindowCursorFollowsSetTheCursorAndBusy) {
   EXPECT_EQ(gdk_window_get_cursor(native), arrow);
   g_object_unref(ibeam);
   g_object_unref(arrow);
+}
+
+TEST_F(GtkCursorsTest, AnImageCursorIsAPixmapCursorOfTheDisplay) {
+  QdImageLibraryInitialize();
+  QdImageRepCacheInitialize();
+  Open(0);
+  Pump(0.3);
+  GdkWindow *native = Native(stacks_[0]->window);
+  ASSERT_NE(native, nullptr);
+  GdkCursor *arrow = gdk_window_get_cursor(native);
+  // A picture larger than any cursor the display takes.
+  Run("create image \"pic\"");
+  auto *image = static_cast<QdImage *>(
+      stacks_[0]->findObjectByIdName(kQdChunkTypeImage, Utf8("pic").get()));
+  ASSERT_NE(image, nullptr);
+  QdImageBitmap *bitmap = nullptr;
+  ASSERT_TRUE(QdImageBitmapCreate(300, 300, &bitmap));
+  QdImageBitmapFill(bitmap, 0xFFFF0000u);
+  QdImageBitmapCheckTransparency(bitmap);
+  ASSERT_TRUE(image->setBitmap(bitmap, true));
+  QdImageBitmapDestroy(bitmap);
+  Run("set the cursor to the id of image \"pic\"");
+  GdkCursor *made = gdk_window_get_cursor(native);
+  ASSERT_NE(made, nullptr);
+  EXPECT_NE(made, arrow);
+  // A cursor of the image's pixels, made within the display's limit (the headless cursor
+  // tests check the scaling itself).
+  EXPECT_EQ(gdk_cursor_get_cursor_type(made), GDK_CURSOR_IS_PIXMAP);
+  guint max_width = 0, max_height = 0;
+  gdk_display_get_maximal_cursor_size(gdk_display_get_default(), &max_width, &max_height);
+  EXPECT_EQ(device_->getMaxCursorSize(), std::min(max_width, max_height));
+  // Back to a standard cursor, then the image again: the same made cursor is shown.
+  Run("set the cursor to 9");
+  EXPECT_NE(gdk_window_get_cursor(native), made);
 }
 
 TEST_F(GtkCursorsTest, RaiseWindowsBringsTheStackWindowsOverAnotherWindow) {

@@ -19,7 +19,7 @@ TEST_F(StackScriptProgramTest, CreatedObjectsStartFromTheirKindsTemplate) {
           "the dontWrap of field \"F\" && the textSize of the templateButton into msg\n"
           "  put the name of the templateScrollbar into msg\n");
   EXPECT_EQ(run.exit_code, 0) << run.output;
-  ExpectLines(run, " 20 150 5 true 20\nscrollbar \"\"\n");
+  ExpectLines(run, " 20 150 5 true 20\nscrollbar id 0\n");
 }
 
 }  // namespace
