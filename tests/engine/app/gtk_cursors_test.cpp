@@ -1,7 +1,8 @@
 // Stack windows on the GTK device under a private Xvfb: the GDK window's cursor follows "set
-// the cursor" (a standard cursor or one made of an image) and the busy cursor, and with raiseWindows a stack coming forward brings the
-// other stack windows above another program's window, in the open-stack order (read from the
-// X server's stacking order). Skipped when no X server can start.
+// the cursor" (a standard cursor or one made of an image) and the busy cursor, and with
+// raiseWindows a stack coming forward brings the other stack windows above another program's
+// window, in the open-stack order (read from the X server's stacking order). Skipped when no
+// X server can start.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
