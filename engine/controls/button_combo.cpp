@@ -17,9 +17,9 @@ uint32_t QdButtonCountTextLines(QdStringRef text) {
 
 namespace {
 
-// A new field copied from the start-up template.
+// A new field as "create field" makes one: a copy of the start-up template.
 QdField *NewTemplateField() {
-  return new QdField(*QdFieldGetTemplate());
+  return static_cast<QdField *>(QdRecordClassCreateControl(kQdChunkTypeField));
 }
 
 uint16_t TextHeight(QdButton *button) {

@@ -1,7 +1,8 @@
 // The widget library through the real program: an installer made by the packaging tool runs
 // with -u a stack whose script loads a widget module built on "com.zortavel.widget", creates a
 // widget of it and reads the module's properties, whose getters ask the library about the
-// widget they run in: its width, and a placement of the widget inside itself, which is refused.
+// widget they run in: its width, and a placement of the widget inside itself, which is refused;
+// and "do … in widget" and "go back in widget" reach the widget's own handlers.
 #include <string>
 
 #include "tests/engine/program/stack_script_fixture.h"
@@ -66,6 +67,57 @@ TEST_F(WidgetProgramTest, AWidgetModuleAsksTheLibraryAboutItsWidget) {
   ExpectLines(run, "loaded: widget.program\n");
   ExpectLines(run, "width: 120\n");
   ExpectLines(run, "itself: Widget cannot be placed inside itself or its owners\n");
+}
+
+// "do … in widget" and "go back in widget" reach the widget's own handlers, which record what
+// they heard for a property to read back.
+const char kForwardsModule[] = R"(module widget.forwards kind 3
+dependency __builtin__
+dependency com.zortavel.widget
+type any.t foreign "QdAnyTypeInfo"
+type oany.t optional any.t
+type get.type handler () returns oany.t
+type heard.type handler (in said as oany.t) returns oany.t
+type plain.type handler () returns oany.t
+variable last oany.t
+value backword "back"
+handler OnDo heard.type
+  store said last
+  return said
+end
+handler OnGoBack plain.type
+  local word as oany.t
+  assign-constant word backword
+  store word last
+  return word
+end
+handler getLast get.type
+  local heard as oany.t
+  fetch heard last
+  return heard
+end
+property heard getLast none
+export OnDo
+export OnGoBack
+export getLast
+export heard
+)";
+
+TEST_F(WidgetProgramTest, DoAndGoBackReachTheWidgetsHandlers) {
+  std::vector<uint8_t> module;
+  std::string error;
+  ASSERT_TRUE(QdModuleAssemble(kForwardsModule, &module, &error)) << error;
+  const std::string path = work_ / "forwards.qdm";
+  WriteWholeFile(path, module);
+  RunResult run = Run(
+      "  load extension from file \"" + path +
+      "\"\n"
+      "  create widget \"Web\" as \"widget.forwards\"\n"
+      "  do \"put 1 into x\" in widget \"Web\"\n"
+      "  put \"do:\" && the heard of widget \"Web\" into msg\n"
+      "  go back in widget \"Web\"\n"
+      "  put \"back:\" && the heard of widget \"Web\" into msg\n");
+  ExpectLines(run, "do: put 1 into x\nback: back\n");
 }
 
 }  // namespace
