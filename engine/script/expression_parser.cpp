@@ -25,6 +25,7 @@ constexpr int32_t kRankOpenGroup = 1;
 constexpr int32_t kRankPower = 12;
 constexpr int32_t kRankSign = 13;
 constexpr uint16_t kChunkUrl = 30;
+constexpr uint16_t kChunkMarked = 47;
 
 #define QD_INTEGER(n, v)           \
   {                                \
@@ -448,6 +449,10 @@ ExpressionBuilder::Step ExpressionBuilder::row(const QdKeywordEntry &entry) {
   QdSymbolType type = entry.type;
   if (theSeen_ && type == kQdSymbolTypeChunk && entry.which == kChunkUrl) {
     // "the url" is the property of that name (id 662), not the chunk word.
+    type = kQdSymbolTypeProperty;
+  }
+  if (theSeen_ && type == kQdSymbolTypePluralChunk && entry.which == kChunkMarked) {
+    // "the marked of card 2" is the mark property, which the property parse reads from this word.
     type = kQdSymbolTypeProperty;
   }
   switch (type) {

@@ -462,6 +462,15 @@ class StackChunkLookup final : public QdChunkObjectLookup {
       stack->backgroundFilter = filter;
       return count;
     }
+    if (chunk_type == kQdChunkTypeAudioClip || chunk_type == kQdChunkTypeVideoClip) {
+      // Clips belong to the stack whatever object the count names.
+      QdStack *stack = StackOf(container);
+      if (stack == nullptr) return 0;
+      uint32_t count = 0;
+      QdObject *clips = chunk_type == kQdChunkTypeAudioClip ? stack->audioClips : stack->videoClips;
+      for ([[maybe_unused]] QdObject *clip : QdListRange<QdObject>(clips)) ++count;
+      return count;
+    }
     if (container->getChunkType() == kQdChunkTypeStack) {
       QdStack *stack = static_cast<QdStack *>(container);
       if (chunk_type == kQdChunkTypeCard) return stack->getCardNumber(nullptr);

@@ -141,11 +141,12 @@ TEST_F(ImageCommandsProgramTest, ImportsPicturesClipsAndStacksWithTheirCodes) {
       wav +
       "\"\n"
       "  put \"audio:\" && (there is an audioClip \"tone.wav\") && the short name of audioClip 1 "
-      "into msg\n"
+      "&& the number of audioClips && the number of audioClips of this card into msg\n"
       "  import videoClip from file \"" +
       wav +
       "\"\n"
-      "  put \"video:\" && (there is a videoClip \"tone.wav\") into msg\n"
+      "  put \"video:\" && (there is a videoClip \"tone.wav\") && the number of videoClips into "
+      "msg\n"
       "  tryIt \"import audioClip from file\" && quote & \"" +
       std::string(work_ / "no.wav") +
       "\" & quote\n"
@@ -175,8 +176,8 @@ TEST_F(ImageCommandsProgramTest, ImportsPicturesClipsAndStacksWithTheirCodes) {
               "262\n"
               "263\n"
               "images: 1\n"
-              "audio: true tone.wav\n"
-              "video: true\n"
+              "audio: true tone.wav 1 1\n"
+              "video: true 1\n"
               "262\n"
               "263\n"
               "262\n"

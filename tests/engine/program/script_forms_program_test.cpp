@@ -50,7 +50,8 @@ TEST_F(ScriptFormsProgramTest, TheNumberOfChunksOfAFunctionWrittenWithThe) {
       "  mark card 3\n"
       "  put \"marked:\" && the number of marked cards && \"of\" && the number of cards\n"
       "  unmark card 1\n"
-      "  put \"marked:\" && the number of marked cards of this stack\n");
+      "  put \"marked:\" && the number of marked cards of this stack\n"
+      "  put \"marks:\" && the marked of card 1 && the marked of card 3\n");
   ExpectLines(run,
               "date: 1\n"
               "version: 1\n"
@@ -59,7 +60,8 @@ TEST_F(ScriptFormsProgramTest, TheNumberOfChunksOfAFunctionWrittenWithThe) {
               "bytes: 0\n"
               "marked: 0\n"
               "marked: 2 of 3\n"
-              "marked: 1\n");
+              "marked: 1\n"
+              "marks: false true\n");
   EXPECT_FALSE(Reported(run)) << run.output;
 }
 
