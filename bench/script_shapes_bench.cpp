@@ -141,6 +141,14 @@ on appendText pN
   put the length of t into gResult
 end appendText
 
+on appendMeasuring pN
+  put empty into t
+  repeat while the length of t < pN * 3
+    put "abc" after t
+  end repeat
+  put the length of t into gResult
+end appendMeasuring
+
 on doNothing pA, pB
 end doNothing
 
@@ -378,6 +386,13 @@ const Shape kAppendText = {nullptr, 0, "appendText", "",
                            "set s {}\nfor {set i 1} {$i <= $n} {incr i} {append s abc}\nunset s", "",
                            "  s = ''\n  for i in range(1, n + 1):\n    s += 'abc'\n  del s"};
 
+// Appends that read the length of the text they grow before each one (tclsh reads the length
+// in bytes, the same for this ASCII text, since counting its characters walks the text).
+const Shape kAppendMeasuring = {
+    nullptr, 0, "appendMeasuring", "",
+    "set s {}\nwhile {[string bytelength $s] < $n * 3} {append s abc}\nunset s", "",
+    "  s = ''\n  while len(s) < n * 3:\n    s += 'abc'\n  del s"};
+
 const Shape kWalkLines = {
     "makeLines", 1, "walkLines", kTclLines,
     "set c 0\nforeach l [split $text \\n] {\n"
@@ -402,6 +417,7 @@ void BM_StoreTextKeys(benchmark::State &state) { RunShape(state, kStoreKeys); }
 void BM_BuildTextFromNumbers(benchmark::State &state) { RunShape(state, kBuildText); }
 void BM_ArithmeticLoop(benchmark::State &state) { RunShape(state, kArithmetic); }
 void BM_AppendText(benchmark::State &state) { RunShape(state, kAppendText); }
+void BM_AppendWhileMeasuring(benchmark::State &state) { RunShape(state, kAppendMeasuring); }
 void BM_WalkLinesWordsItems(benchmark::State &state) { RunShape(state, kWalkLines); }
 
 void Apply(benchmark::internal::Benchmark *bench, std::initializer_list<int64_t> sizes) {
@@ -428,6 +444,7 @@ BENCHMARK(BM_StoreTextKeys)->Apply([](auto *b) { Apply(b, {10000, 1000000}); });
 BENCHMARK(BM_BuildTextFromNumbers)->Apply([](auto *b) { Apply(b, {10000, 1000000}); });
 BENCHMARK(BM_ArithmeticLoop)->Apply([](auto *b) { Apply(b, {100000, 10000000}); });
 BENCHMARK(BM_AppendText)->Apply([](auto *b) { Apply(b, {10000, 1000000}); });
+BENCHMARK(BM_AppendWhileMeasuring)->Apply([](auto *b) { Apply(b, {10000, 100000}); });
 BENCHMARK(BM_WalkLinesWordsItems)->Apply([](auto *b) { Apply(b, {1000, 100000}); });
 
 }  // namespace

@@ -77,6 +77,9 @@ bool CreateIndirect(QdDataRef shared, QdDataRef *r_data) {
 }
 
 // Gives a direct record's buffer exactly its length; an empty buffer is freed.
+// Values at least this long keep their buffer's spare room when frozen into a copy.
+constexpr uint32_t kKeptRoomBytes = 4096;
+
 bool ShrinkToLength(__QdData *data) {
   if (data->count == 0) {
     QdMemoryDeallocate(data->bytes);
@@ -94,13 +97,18 @@ bool ShrinkToLength(__QdData *data) {
 // then refers to; hands out that value (borrowed).
 bool Freeze(__QdData *data, __QdData **r_shared) {
   assert(IsMutable(data) && !IsIndirect(data));
-  if (!ShrinkToLength(data)) return false;
+  // Long values keep their spare room, which a thaw takes back once the copy is gone, so a loop
+  // that appends and reads in turn neither shrinks nor regrows the buffer.
+  const uint32_t room = data->count >= kKeptRoomBytes ? data->capacity : 0;
+  if (room == 0 && !ShrinkToLength(data)) return false;
   QdDataRef shared;
   if (data->count == 0) {
     shared = static_cast<QdDataRef>(QdValueRetain(kQdEmptyData));
   } else if (!CreateOwning(data->bytes, data->count, &shared)) {
     return false;
   }
+  if (data->count != 0) static_cast<__QdData *>(shared)->capacity = room;
+  data->capacity = 0;
   data->count = 0;
   data->bytes = nullptr;
   data->shared = shared;

@@ -9,6 +9,10 @@
 
 namespace {
 
+// Texts at least this long keep their buffer's spare room when frozen into a copy; shorter ones
+// are compacted, so the many small copies a script makes hold no slack.
+constexpr uint32_t kKeptRoomLength = 4096;
+
 inline QdStringRef Retained(QdStringRef string) {
   return static_cast<QdStringRef>(QdValueRetain(string));
 }
@@ -23,12 +27,15 @@ bool Freeze(QdStringRef string, QdStringRef *r_frozen) {
   } else {
     __QdString *record;
     if (!QdStringCreateRecord(&record)) return false;
-    if (!QdStringCompactBuffer(string)) {
+    // A long text keeps its spare room: the mutable string takes the buffer back when the copy
+    // is gone, so a loop that appends and reads the text in turn neither shrinks nor regrows it.
+    const bool keep_room = string->length >= kKeptRoomLength;
+    if (!keep_room && !QdStringCompactBuffer(string)) {
       QdValueRelease(record);
       return false;
     }
     record->length = string->length;
-    record->capacity = 0;
+    record->capacity = keep_room ? string->capacity : 0;
     record->native = string->native;
     record->flags |= QdStringSameTextFlags(string);
     frozen = record;

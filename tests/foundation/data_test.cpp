@@ -502,3 +502,30 @@ TEST(DataTest, ConvertStringToDataGivesNativeBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A long value read (copied) between appends takes its buffer back each time, room included;
+// a copy still held sees none of the later appends.
+TEST(DataTest, ALongValueReadBetweenAppendsKeepsItsBuffer) {
+  QdDataRef data = MakeMutable(std::string(5000, 'a'));
+  ASSERT_TRUE(QdDataAppendByte(data, 'b'));
+  const uint8_t *buffer = QdDataGetBytePtr(data);
+  for (int i = 0; i < 50; ++i) {
+    QdDataRef copy = nullptr;
+    ASSERT_TRUE(QdDataCopy(data, &copy));
+    EXPECT_EQ(QdDataGetLength(copy), 5001u + i);
+    QdValueRelease(copy);
+    ASSERT_TRUE(QdDataAppendByte(data, 'c'));
+  }
+  EXPECT_EQ(QdDataGetBytePtr(data), buffer);
+  QdDataRef held = nullptr;
+  ASSERT_TRUE(QdDataCopy(data, &held));
+  ASSERT_TRUE(QdDataAppendByte(data, 'z'));
+  EXPECT_EQ(Bytes(held), std::string(5000, 'a') + "b" + std::string(50, 'c'));
+  EXPECT_EQ(Bytes(data), std::string(5000, 'a') + "b" + std::string(50, 'c') + "z");
+  QdValueRelease(held);
+  QdValueRelease(data);
+}
+
+}  // namespace

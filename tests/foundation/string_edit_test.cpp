@@ -702,3 +702,35 @@ TEST(StringEdit, EditsCopyOnWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// A long text read (copied) between appends takes its buffer back each time, room included, so
+// the loop neither copies nor regrows it; a copy still held sees none of the later appends.
+TEST(StringEdit, ALongTextReadBetweenAppendsKeepsItsBuffer) {
+  for (bool wide : {false, true}) {
+    const std::u16string start(5000, u'a');
+    Str string(MutableOf(Str(wide ? Wide(start) : Native(std::string(5000, 'a')))));
+    ASSERT_TRUE(QdStringAppendNativeChar(string, 'b'));  // direct, with room
+    const char *buffer = string->native;
+    for (int i = 0; i < 50; ++i) {
+      Str copy;
+      ASSERT_TRUE(QdStringCopy(string, copy.out()));
+      EXPECT_EQ(QdStringGetLength(copy), 5001u + i);
+      EXPECT_FALSE(QdStringIsMutable(copy));
+      QdValueRelease(copy.ref);
+      copy.ref = nullptr;
+      ASSERT_TRUE(QdStringAppendNativeChar(string, 'c'));
+    }
+    EXPECT_EQ(string->native, buffer);
+    Str held;
+    ASSERT_TRUE(QdStringCopy(string, held.out()));
+    ASSERT_TRUE(QdStringAppendNativeChars(string, "zz", 2));
+    EXPECT_EQ(QdStringGetLength(held), 5051u);
+    EXPECT_EQ(QdStringGetLength(string), 5053u);
+    EXPECT_EQ(Units(held), start + u"b" + std::u16string(50, u'c'));
+    EXPECT_EQ(Units(string), start + u"b" + std::u16string(50, u'c') + u"zz");
+  }
+}
+
+}  // namespace
