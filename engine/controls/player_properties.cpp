@@ -174,8 +174,10 @@ void GetEmptyText(QdExecContext *, void *, void *r_value) {
   PutText(r_value, kQdEmptyString);
 }
 
-const QdExecEnumEntry kMediaTypeEntries[] = {{"video", 0, 0}, {"audio", 1, 0}};
-const QdExecEnumTypeInfo kMediaTypes = {"Player.MediaTypes", 2, kMediaTypeEntries};
+// Bit positions of the media types; sprites and flash share one.
+const QdExecEnumEntry kMediaTypeEntries[] = {{"video", 0, 0}, {"audio", 1, 0},  {"text", 2, 0},
+                                             {"qtvr", 3, 0},  {"sprite", 4, 0}, {"flash", 4, 1}};
+const QdExecEnumTypeInfo kMediaTypes = {"Interface.MediaTypes", 6, kMediaTypeEntries};
 
 void GetMediaTypes(QdExecContext *, void *reference, void *r_value) {
   QdPlayer *player = Self(reference);
@@ -197,11 +199,45 @@ void GetPlatformValue(QdExecContext *, void *reference, void *r_value) {
   *static_cast<T *>(r_value) = value;
 }
 
+// A view that was set is drawn again with it.
 template <typename T, uint32_t kProperty>
 void SetPlatformValue(QdExecContext *, void *reference, const void *value) {
   QdPlayer *player = Self(reference);
+  if (player->platformPlayer == nullptr) return;
+  QdPlatformPlayerSetProperty(player->platformPlayer, kProperty, 0, value);
+  if (player->getOpenCount() != 0 && player->isVisible(true)) player->layerRedrawAll();
+}
+
+// The panorama's limits, pan, tilt and zoom each from its least to its most; all 0 for a
+// movie without a panorama.
+struct Constraints {
+  float values[6];
+};
+constexpr uint32_t kConstraintsProperty = 29;
+
+void FormatConstraints(QdExecContext *ctx, const void *native, QdExecValue *r_value) {
+  const float *v = static_cast<const Constraints *>(native)->values;
+  QdStringRef text = nullptr;
+  if (!QdStringFormat(&text, "%f,%f\n%f,%f\n%f,%f", double(v[0]), double(v[1]), double(v[2]),
+                      double(v[3]), double(v[4]), double(v[5]))) {
+    ctx->setStatus(kQdExecStatusError);
+    return;
+  }
+  QdExecValueSetValueRef(*r_value, text);
+}
+
+void FreeConstraints(QdExecContext *, void *) {}
+
+const QdExecCustomTypeInfo kConstraintsType = {"Multimedia.QTVRConstraints", sizeof(Constraints),
+                                               nullptr, FormatConstraints, FreeConstraints};
+
+void GetConstraints(QdExecContext *, void *reference, void *r_value) {
+  QdPlayer *player = Self(reference);
+  Constraints constraints = {};
   if (player->platformPlayer != nullptr)
-    QdPlatformPlayerSetProperty(player->platformPlayer, kProperty, 0, value);
+    QdPlatformPlayerGetProperty(player->platformPlayer, kConstraintsProperty, 21,
+                                &constraints.values);
+  *static_cast<Constraints *>(r_value) = constraints;
 }
 
 void GetTrackCount(QdExecContext *, void *reference, void *r_value) {
@@ -328,8 +364,9 @@ void SetBalance(QdExecContext *, void *reference, const void *value) {
 }
 
 // Loading while some but not all of the movie is there; else paused or playing.
-const QdExecEnumEntry kStatusEntries[] = {{"loading", 1, 0}, {"playing", 2, 0}, {"paused", 3, 0}};
-const QdExecEnumTypeInfo kStatusType = {"Player.Status", 3, kStatusEntries};
+const QdExecEnumEntry kStatusEntries[] = {
+    {"", 0, 0}, {"loading", 1, 0}, {"playing", 2, 0}, {"paused", 3, 0}};
+const QdExecEnumTypeInfo kStatusType = {"Interface.PlayerStatus", 4, kStatusEntries};
 
 void GetStatus(QdExecContext *, void *reference, void *r_value) {
   QdPlayer *player = Self(reference);
@@ -382,7 +419,8 @@ const QdPropertyInfo kPlayerRows[] = {
     Row(kQdPropertyIdTrackcount, kQdPropertyTypeUInt32, GetTrackCount, nullptr),
     Row(kQdPropertyIdNodes, kQdPropertyTypeString, GetEmptyText, nullptr),
     Row(kQdPropertyIdHotspots, kQdPropertyTypeString, GetEmptyText, nullptr),
-    Row(kQdPropertyIdConstraints, kQdPropertyTypeString, GetEmptyText, nullptr),
+    Row(kQdPropertyIdConstraints, kQdPropertyTypeCustom, GetConstraints, nullptr,
+        &kConstraintsType),
     Row(kQdPropertyIdEnabledtracks, kQdPropertyTypeUIntArrayOfLines, GetEnabledTracks,
         SetEnabledTracks),
     Row(kQdPropertyIdPlayloudness, kQdPropertyTypeUInt16, GetPlayLoudness, SetPlayLoudness),

@@ -80,6 +80,15 @@ TEST_F(PlayerScriptTest, PropertiesKeepTheirLimits) {
       {"set the playRate of player 1 to 2.5\nput the playRate of player 1 into "
        "gOut",
        "2.5"},
+      {"set the playLoudness of player 1 to -5\nput the playLoudness of player 1 into gOut", "0"},
+      // Without a panorama the view answers zeros, the limits too, and there are no nodes.
+      {"set the pan of player 1 to 30\n"
+       "put the pan of player 1 & comma & the tilt of player 1 & comma & the zoom of player 1 "
+       "& comma & the currentNode of player 1 & comma & the nodes of player 1 & comma & the "
+       "hotSpots of player 1 & comma & the mediaTypes of player 1 into gOut",
+       "0,0,0,0,,,"},
+      {"put the constraints of player 1 into gOut",
+       "0.000000,0.000000\n0.000000,0.000000\n0.000000,0.000000"},
   };
   for (const Case &test : cases)
     EXPECT_EQ(Run(std::string("create player\n") + test.script + "\ndelete player 1"),
