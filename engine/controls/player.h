@@ -161,6 +161,9 @@ class QdPlayer : public QdControl {
   // Makes the player one that plays the file once and deletes itself when stopped.
   void setupTemporary(QdStringRef file, bool deleteFile);
 
+  // Sends one of the player's own messages through the same steps as a queued one.
+  void deliver(QdNameRef message);
+
   // What the platform player reports.
   void handleTimeChanged();
   void triggerCallbacksAt(uint64_t time);
@@ -212,8 +215,6 @@ class QdPlayer : public QdControl {
 
  private:
   bool hasMovie() const;
-  // Sends one of the player's own messages through the same steps as a queued one.
-  void deliver(QdNameRef message);
   void queue(QdNameRef message, QdStringRef parameter);
   void sizeToMovie();
   void setPlatform(uint32_t property, const void *value);
