@@ -2,6 +2,7 @@
 // the selection, the rate, the loudness and balance, the flags the platform player mirrors, the
 // callbacks, the tracks and the sizes the movie gives. Times are numbers of movie time units.
 #include <math.h>
+#include <string.h>
 
 #include <algorithm>
 
@@ -264,15 +265,23 @@ void GetTracks(QdExecContext *ctx, void *reference, void *r_value) {
   if (Prepared(player)) QdPlatformPlayerCountTracks(player->platformPlayer, &count);
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t track_id = 0, a = 0, b = 0;
-    QdStringRef track_name = nullptr;
+    // The platform player's texts are UTF-8 it keeps.
+    const char *track_name = nullptr;
     QdPlatformPlayerGetTrackProperty(player->platformPlayer, i, 0, 8, &track_id);
     QdPlatformPlayerGetTrackProperty(player->platformPlayer, i, 1, 12, &track_name);
     QdPlatformPlayerGetTrackProperty(player->platformPlayer, i, 2, 8, &a);
     QdPlatformPlayerGetTrackProperty(player->platformPlayer, i, 3, 8, &b);
+    QdAutoRef<QdStringRef> name;
+    if (track_name != nullptr &&
+        !QdStringCreateWithBytes(reinterpret_cast<const uint8_t *>(track_name),
+                                 uint32_t(strlen(track_name)), kQdStringEncodingUTF8, false,
+                                 &name)) {
+      ctx->setStatus(kQdExecStatusError);
+      return;
+    }
     QdAutoRef<QdStringRef> line;
     const bool made = QdStringFormat(&line, "%u,%@,%u,%u", track_id,
-                                     track_name != nullptr ? track_name : kQdEmptyString, a, b);
-    QdValueRelease(track_name);
+                                     name.get() != nullptr ? name.get() : kQdEmptyString, a, b);
     if (!made || !QdListAppend(lines, line)) {
       ctx->setStatus(kQdExecStatusError);
       return;
