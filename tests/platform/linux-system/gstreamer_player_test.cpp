@@ -284,4 +284,21 @@ TEST_F(GstreamerPlayerTest, TheStreamsAreTracksThatCanBeTurnedOff) {
   EXPECT_TRUE(enabled);
 }
 
+TEST_F(GstreamerPlayerTest, ATheoraMovieReportsItsDurationAndSize) {
+  const std::string path = ::testing::TempDir() + "theora" + std::to_string(getpid()) + ".ogv";
+  if (!QdTestWriteTheoraMovie(path)) GTEST_SKIP() << "GStreamer could not make a Theora movie";
+  paths_.push_back(path);
+  QdPlatformPlayerSetProperty(player_, kQdPlatformPlayerPropertyFilename, 0, path.c_str());
+  bool failed = true;
+  QdPlatformPlayerGetProperty(player_, kQdPlatformPlayerPropertyInvalidFilename, 0, &failed);
+  ASSERT_FALSE(failed);
+  int64_t duration = 0;
+  QdPlatformPlayerGetProperty(player_, kQdPlatformPlayerPropertyDuration, 0, &duration);
+  EXPECT_NEAR(double(duration), double(1000 * kMillisecond), double(100 * kMillisecond));
+  QdPlatformPlayerRectangle bounds = {};
+  QdPlatformPlayerGetProperty(player_, kQdPlatformPlayerPropertyMovieRect, 0, &bounds);
+  EXPECT_EQ(bounds.width, 80);
+  EXPECT_EQ(bounds.height, 60);
+}
+
 }  // namespace
