@@ -155,6 +155,9 @@ class QdPlayer : public QdControl {
   // Sets the file name: the movie stops, the selection is cleared and the new one prepared.
   void setFileName(QdStringRef name);
   void controllerShownChanged(bool shown);
+  // Takes the movie's natural size, and unless the location is locked sizes the player to it
+  // (with the bar and the border) around its old centre.
+  void sizeToMovie();
   // The rectangle the movie has: its natural size, with the bar and the border.
   QdRectangle getFormattedRectangle();
   bool isDisposable() const { return disposable; }
@@ -216,7 +219,6 @@ class QdPlayer : public QdControl {
  private:
   bool hasMovie() const;
   void queue(QdNameRef message, QdStringRef parameter);
-  void sizeToMovie();
   void setPlatform(uint32_t property, const void *value);
   void getPlatform(uint32_t property, void *r_value);
   void setPlatformTime(uint32_t property, uint64_t time);

@@ -333,6 +333,8 @@ void SetEnabledTracks(QdExecContext *, void *reference, const void *value) {
     if (!QdPlatformPlayerFindTrackWithId(player->platformPlayer, ids[i], &index)) break;
     QdPlatformPlayerSetTrackProperty(player->platformPlayer, index, 4, 1, &on);
   }
+  // The tracks that play now may make another size.
+  player->sizeToMovie();
 }
 
 void GetPlayLoudness(QdExecContext *, void *reference, void *r_value) {

@@ -287,6 +287,28 @@ TEST_F(PlayerScriptTest, AnOpenPlayerMirrorsItsStateIntoThePlatformPlayer) {
   unlink(wav.c_str());
 }
 
+// A sound's one stream is the player's one track: its line, and turning it off and on.
+TEST_F(PlayerScriptTest, TheMoviesStreamsAreItsTracks) {
+  const std::string wav = ::testing::TempDir() + "tracks" + std::to_string(getpid()) + ".wav";
+  ASSERT_TRUE(QdTestWriteWav(wav, 8000, 500));
+  Run("create player \"P\"");
+  QdPlayer *player = QdPlayerListFindByName(Utf8("P"));
+  ASSERT_NE(player, nullptr);
+  player->open();
+  EXPECT_EQ(Run("set the filename of player \"P\" to \"" + wav +
+                "\"\n"
+                "put the trackCount of player \"P\" && item 1 to 3 of the tracks of player \"P\" "
+                "&& the enabledTracks of player \"P\" into gOut\n"
+                "set the enabledTracks of player \"P\" to empty\n"
+                "put comma & the enabledTracks of player \"P\" after gOut\n"
+                "set the enabledTracks of player \"P\" to 1\n"
+                "put comma & the enabledTracks of player \"P\" after gOut"),
+            "1 1,audio,0 1,,1");
+  player->close();
+  Run("delete player \"P\"");
+  unlink(wav.c_str());
+}
+
 // A platform player with a native view that remembers whether it was told to draw offscreen.
 class ViewPlayer : public QdPlatformPlayer {
  public:
