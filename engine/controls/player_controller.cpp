@@ -14,6 +14,9 @@ namespace {
 
 using namespace qd_player_drawing;
 
+// The drawing context type of a printout, which replays what was drawn after the drawing.
+constexpr int32_t kPrintContextType = 2;
+
 // Movie time at a fraction of a length, in 64-bit integers as the bar computes it.
 int64_t Scale(int64_t length, uint64_t time, uint64_t duration) {
   if (duration == 0) return 0;
@@ -274,11 +277,15 @@ bool QdPlayer::draw(QdDrawContext *context, const QdRectangle &dirty, bool, bool
     if (context->lockGContext(gc)) {
       bool drawn = false;
       if (QdPlatformPlayerLockBitmap(platformPlayer, &area, &frame) && frame != nullptr) {
-        // The frame stays the platform player's, so the image takes a copy of it.
+        // The frame stays the platform player's until it is given back: drawing now shares
+        // it, while a printout, which draws later, keeps a copy.
         const QdGRaster raster = {kQdGRasterFormatPremultipliedARGB, frame->width, frame->height,
                                   frame->stride, frame->pixels};
         QdGImageRef image = nullptr;
-        if (QdGImageCreateWithRaster(&raster, &image)) {
+        const bool made = context->getType() == kPrintContextType
+                              ? QdGImageCreateWithRaster(&raster, &image)
+                              : QdGImageCreateWithRasterNoCopy(&raster, &image);
+        if (made) {
           QdGContextDrawImage(
               gc, image,
               QdGRectangle{float(movie.x), float(movie.y), float(movie.width), float(movie.height)},
