@@ -10,6 +10,7 @@
 
 #include "engine/app/app.h"
 #include "engine/controls/player_list.h"
+#include "engine/controls/player_popups.h"
 #include "engine/script/script.h"
 
 namespace {
@@ -535,6 +536,7 @@ uint32_t QdPlayer::open() {
 
 uint32_t QdPlayer::close() {
   const uint32_t count = QdControl::close();
+  QdPlayerPopupsCloseFor(this);
   if (count != 0) return count;
   state |= kQdPlayerStateClosing;
   playStop();
@@ -546,6 +548,7 @@ uint32_t QdPlayer::close() {
 
 void QdPlayer::removeReferences() {
   while (openCount != 0) close();
+  QdPlayerPopupsCloseFor(this);
   playStop();
   // Out of the list while handles to the player still read it, so the list stays linked.
   QdPlayerListRemove(this);

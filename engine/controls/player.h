@@ -155,11 +155,17 @@ class QdPlayer : public QdControl {
   // Sets the file name: the movie stops, the selection is cleared and the new one prepared.
   void setFileName(QdStringRef name);
   void controllerShownChanged(bool shown);
+  // Takes the movie's natural size, and unless the location is locked sizes the player to it
+  // (with the bar and the border) around its old centre.
+  void sizeToMovie();
   // The rectangle the movie has: its natural size, with the bar and the border.
   QdRectangle getFormattedRectangle();
   bool isDisposable() const { return disposable; }
   // Makes the player one that plays the file once and deletes itself when stopped.
   void setupTemporary(QdStringRef file, bool deleteFile);
+
+  // Sends one of the player's own messages through the same steps as a queued one.
+  void deliver(QdNameRef message);
 
   // What the platform player reports.
   void handleTimeChanged();
@@ -212,10 +218,7 @@ class QdPlayer : public QdControl {
 
  private:
   bool hasMovie() const;
-  // Sends one of the player's own messages through the same steps as a queued one.
-  void deliver(QdNameRef message);
   void queue(QdNameRef message, QdStringRef parameter);
-  void sizeToMovie();
   void setPlatform(uint32_t property, const void *value);
   void getPlatform(uint32_t property, void *r_value);
   void setPlatformTime(uint32_t property, uint64_t time);

@@ -6,55 +6,22 @@
 
 #include "engine/app/app.h"
 #include "engine/controls/player.h"
+#include "engine/controls/player_drawing.h"
+#include "engine/controls/player_popups.h"
 #include "engine/render/render.h"
 
 namespace {
 
-// The bar's colours as 0xRRGGBB.
-constexpr uint32_t kBarColor = 0x222222;
-constexpr uint32_t kPressedDefault = 0x000080;
-constexpr uint32_t kLoadedColor = 0x3D3D3D;
-constexpr uint32_t kWellLine = 0x383838;
-constexpr uint32_t kKnobColor = 0xDBDBDB;
+using namespace qd_player_drawing;
+
+// The drawing context type of a printout, which replays what was drawn after the drawing.
+constexpr int32_t kPrintContextType = 2;
 
 // Movie time at a fraction of a length, in 64-bit integers as the bar computes it.
 int64_t Scale(int64_t length, uint64_t time, uint64_t duration) {
   if (duration == 0) return 0;
   return int64_t((__int128)length * (__int128)std::min(time, uint64_t(INT64_MAX)) /
                  (__int128)duration);
-}
-
-QdRectangle Make(int32_t x, int32_t y, int32_t width, int32_t height) {
-  return QdRectangle{int16_t(x), int16_t(y), uint16_t(std::max(0, width)),
-                     uint16_t(std::max(0, height))};
-}
-
-bool Contains(const QdRectangle &r, int32_t x, int32_t y) {
-  return r.width != 0 && r.height != 0 && x >= r.x && x < r.x + r.width && y >= r.y &&
-         y < r.y + r.height;
-}
-
-int32_t Bottom(const QdRectangle &r) {
-  return r.y + r.height;
-}
-
-void SetFill(QdGContextRef gc, uint32_t rgb) {
-  QdGContextSetFillRGBAColor(gc, ((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f,
-                             (rgb & 0xFF) / 255.0f, 1.0f);
-}
-
-void FillRect(QdGContextRef gc, const QdRectangle &r) {
-  QdGContextBeginPath(gc);
-  QdGContextAddRectangle(gc, QdGRectangle{float(r.x), float(r.y), float(r.width), float(r.height)});
-  QdGContextFill(gc);
-}
-
-void FillRounded(QdGContextRef gc, float x, float y, float width, float height, float radius) {
-  if (width <= 0 || height <= 0) return;
-  QdGContextBeginPath(gc);
-  const float r = std::min({radius / 2, width / 2, height / 2});
-  QdGContextAddRoundedRectangle(gc, QdGRectangle{x, y, width, height}, QdGSize{r, r});
-  QdGContextFill(gc);
 }
 
 // A shape of the part given as fractions of its width and height.
@@ -202,14 +169,6 @@ void QdPlayer::redrawController() {
   if (getFlag(kQdPlayerFlagShowController)) layerRedrawRect(getControllerRectangle());
 }
 
-// The colour of a slot the player sets itself, else the default.
-static uint32_t OwnColor(const QdPlayer *player, uint32_t slot, uint32_t fallback) {
-  uint16_t index = 0;
-  if (!player->getColorIndex(slot, &index) || player->colors == nullptr) return fallback;
-  const QdColor &c = player->colors[index];
-  return uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | uint32_t(c.blue >> 8);
-}
-
 void QdPlayer::drawController(QdDrawContext *context) {
   const QdRectangle c = getControllerRectangle();
   context->save();
@@ -250,10 +209,13 @@ void QdPlayer::drawController(QdDrawContext *context) {
 
   const QdRectangle well = getControllerPartRect(kQdControllerPartWell, c);
   if (well.width != 0) {
-    SetFill(gc, 0x000000);
-    FillRounded(gc, well.x + 4, well.y + 10, well.width - 10.0f, 5, 10);
-    SetFill(gc, kWellLine);
-    FillRounded(gc, well.x + 5, well.y + 13, well.width - 12.0f, 2, 10);
+    DrawWell(gc, Well{{well.x + 4.0f, well.y + 10.0f, well.width - 10.0f, 5},
+                      10,
+                      0x38383838,
+                      float(3 * M_PI / 2),
+                      1,
+                      {well.x + 5.0f, well.y + 13.0f, well.width - 12.0f, 2},
+                      10});
     const QdRectangle loaded = getControllerPartRect(kQdControllerPartLoadedRange, c);
     SetFill(gc, kLoadedColor);
     FillRounded(gc, loaded.x - 1, loaded.y + 11, loaded.width, 3, 30);
@@ -297,11 +259,9 @@ void QdPlayer::drawController(QdDrawContext *context) {
     }
     const QdRectangle thumb = getControllerPartRect(kQdControllerPartThumb, c);
     if (thumb.width != 0) {
-      SetFill(gc, kKnobColor);
-      QdGContextBeginPath(gc);
-      QdGContextAddEllipse(gc, QdGPoint{thumb.x + 4.0f, thumb.y + 7 + 5.5f},
-                           QdGSize{9.6f / 2, 8.8f / 2}, 0);
-      QdGContextFill(gc);
+      const Box box = {float(thumb.x), thumb.y + 7.0f, 8, 11};
+      FillKnob(gc, QdGPoint{box.x + box.width / 2, box.y + box.height / 2},
+               QdGSize{9.6f / 2, 8.8f / 2}, box);
     }
   }
   context->unlockGContext(gc);
@@ -317,11 +277,15 @@ bool QdPlayer::draw(QdDrawContext *context, const QdRectangle &dirty, bool, bool
     if (context->lockGContext(gc)) {
       bool drawn = false;
       if (QdPlatformPlayerLockBitmap(platformPlayer, &area, &frame) && frame != nullptr) {
-        // The frame stays the platform player's, so the image takes a copy of it.
+        // The frame stays the platform player's until it is given back: drawing now shares
+        // it, while a printout, which draws later, keeps a copy.
         const QdGRaster raster = {kQdGRasterFormatPremultipliedARGB, frame->width, frame->height,
                                   frame->stride, frame->pixels};
         QdGImageRef image = nullptr;
-        if (QdGImageCreateWithRaster(&raster, &image)) {
+        const bool made = context->getType() == kPrintContextType
+                              ? QdGImageCreateWithRaster(&raster, &image)
+                              : QdGImageCreateWithRasterNoCopy(&raster, &image);
+        if (made) {
           QdGContextDrawImage(
               gc, image,
               QdGRectangle{float(movie.x), float(movie.y), float(movie.width), float(movie.height)},
@@ -382,8 +346,9 @@ void QdPlayer::controllerMouseDown() {
   const bool alt = (gModifierState & kQdModifierOption) != 0;
   switch (part) {
     case kQdControllerPartVolume:
-      // The volume slider opens over the bar's volume button and is drawn and pressed there.
+      // The volume slider opens in its popup above the bar's volume button.
       controllerState ^= kQdControllerVolumeOpen;
+      if ((controllerState & kQdControllerVolumeOpen) != 0) QdPlayerVolumeStack::openFor(this);
       layerRedrawAll();
       return;
     case kQdControllerPartVolumeArea:
@@ -454,6 +419,11 @@ void QdPlayer::controllerShiftMouseDown() {
         shiftPlay();
       else
         controllerMouseDown();
+      return;
+    case kQdControllerPartStepBack:
+    case kQdControllerPartStepForward:
+      QdPlayerRateStack::openFor(this);
+      layerRedrawAll();
       return;
     case kQdControllerPartThumb:
     case kQdControllerPartWell: {

@@ -2,6 +2,7 @@
 // the selection, the rate, the loudness and balance, the flags the platform player mirrors, the
 // callbacks, the tracks and the sizes the movie gives. Times are numbers of movie time units.
 #include <math.h>
+#include <string.h>
 
 #include <algorithm>
 
@@ -174,8 +175,10 @@ void GetEmptyText(QdExecContext *, void *, void *r_value) {
   PutText(r_value, kQdEmptyString);
 }
 
-const QdExecEnumEntry kMediaTypeEntries[] = {{"video", 0, 0}, {"audio", 1, 0}};
-const QdExecEnumTypeInfo kMediaTypes = {"Player.MediaTypes", 2, kMediaTypeEntries};
+// Bit positions of the media types; sprites and flash share one.
+const QdExecEnumEntry kMediaTypeEntries[] = {{"video", 0, 0}, {"audio", 1, 0},  {"text", 2, 0},
+                                             {"qtvr", 3, 0},  {"sprite", 4, 0}, {"flash", 4, 1}};
+const QdExecEnumTypeInfo kMediaTypes = {"Interface.MediaTypes", 6, kMediaTypeEntries};
 
 void GetMediaTypes(QdExecContext *, void *reference, void *r_value) {
   QdPlayer *player = Self(reference);
@@ -197,11 +200,45 @@ void GetPlatformValue(QdExecContext *, void *reference, void *r_value) {
   *static_cast<T *>(r_value) = value;
 }
 
+// A view that was set is drawn again with it.
 template <typename T, uint32_t kProperty>
 void SetPlatformValue(QdExecContext *, void *reference, const void *value) {
   QdPlayer *player = Self(reference);
+  if (player->platformPlayer == nullptr) return;
+  QdPlatformPlayerSetProperty(player->platformPlayer, kProperty, 0, value);
+  if (player->getOpenCount() != 0 && player->isVisible(true)) player->layerRedrawAll();
+}
+
+// The panorama's limits, pan, tilt and zoom each from its least to its most; all 0 for a
+// movie without a panorama.
+struct Constraints {
+  float values[6];
+};
+constexpr uint32_t kConstraintsProperty = 29;
+
+void FormatConstraints(QdExecContext *ctx, const void *native, QdExecValue *r_value) {
+  const float *v = static_cast<const Constraints *>(native)->values;
+  QdStringRef text = nullptr;
+  if (!QdStringFormat(&text, "%f,%f\n%f,%f\n%f,%f", double(v[0]), double(v[1]), double(v[2]),
+                      double(v[3]), double(v[4]), double(v[5]))) {
+    ctx->setStatus(kQdExecStatusError);
+    return;
+  }
+  QdExecValueSetValueRef(*r_value, text);
+}
+
+void FreeConstraints(QdExecContext *, void *) {}
+
+const QdExecCustomTypeInfo kConstraintsType = {"Multimedia.QTVRConstraints", sizeof(Constraints),
+                                               nullptr, FormatConstraints, FreeConstraints};
+
+void GetConstraints(QdExecContext *, void *reference, void *r_value) {
+  QdPlayer *player = Self(reference);
+  Constraints constraints = {};
   if (player->platformPlayer != nullptr)
-    QdPlatformPlayerSetProperty(player->platformPlayer, kProperty, 0, value);
+    QdPlatformPlayerGetProperty(player->platformPlayer, kConstraintsProperty, 21,
+                                &constraints.values);
+  *static_cast<Constraints *>(r_value) = constraints;
 }
 
 void GetTrackCount(QdExecContext *, void *reference, void *r_value) {
@@ -228,15 +265,23 @@ void GetTracks(QdExecContext *ctx, void *reference, void *r_value) {
   if (Prepared(player)) QdPlatformPlayerCountTracks(player->platformPlayer, &count);
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t track_id = 0, a = 0, b = 0;
-    QdStringRef track_name = nullptr;
+    // The platform player's texts are UTF-8 it keeps.
+    const char *track_name = nullptr;
     QdPlatformPlayerGetTrackProperty(player->platformPlayer, i, 0, 8, &track_id);
     QdPlatformPlayerGetTrackProperty(player->platformPlayer, i, 1, 12, &track_name);
     QdPlatformPlayerGetTrackProperty(player->platformPlayer, i, 2, 8, &a);
     QdPlatformPlayerGetTrackProperty(player->platformPlayer, i, 3, 8, &b);
+    QdAutoRef<QdStringRef> name;
+    if (track_name != nullptr &&
+        !QdStringCreateWithBytes(reinterpret_cast<const uint8_t *>(track_name),
+                                 uint32_t(strlen(track_name)), kQdStringEncodingUTF8, false,
+                                 &name)) {
+      ctx->setStatus(kQdExecStatusError);
+      return;
+    }
     QdAutoRef<QdStringRef> line;
     const bool made = QdStringFormat(&line, "%u,%@,%u,%u", track_id,
-                                     track_name != nullptr ? track_name : kQdEmptyString, a, b);
-    QdValueRelease(track_name);
+                                     name.get() != nullptr ? name.get() : kQdEmptyString, a, b);
     if (!made || !QdListAppend(lines, line)) {
       ctx->setStatus(kQdExecStatusError);
       return;
@@ -288,6 +333,8 @@ void SetEnabledTracks(QdExecContext *, void *reference, const void *value) {
     if (!QdPlatformPlayerFindTrackWithId(player->platformPlayer, ids[i], &index)) break;
     QdPlatformPlayerSetTrackProperty(player->platformPlayer, index, 4, 1, &on);
   }
+  // The tracks that play now may make another size.
+  player->sizeToMovie();
 }
 
 void GetPlayLoudness(QdExecContext *, void *reference, void *r_value) {
@@ -328,8 +375,9 @@ void SetBalance(QdExecContext *, void *reference, const void *value) {
 }
 
 // Loading while some but not all of the movie is there; else paused or playing.
-const QdExecEnumEntry kStatusEntries[] = {{"loading", 1, 0}, {"playing", 2, 0}, {"paused", 3, 0}};
-const QdExecEnumTypeInfo kStatusType = {"Player.Status", 3, kStatusEntries};
+const QdExecEnumEntry kStatusEntries[] = {
+    {"", 0, 0}, {"loading", 1, 0}, {"playing", 2, 0}, {"paused", 3, 0}};
+const QdExecEnumTypeInfo kStatusType = {"Interface.PlayerStatus", 4, kStatusEntries};
 
 void GetStatus(QdExecContext *, void *reference, void *r_value) {
   QdPlayer *player = Self(reference);
@@ -382,7 +430,8 @@ const QdPropertyInfo kPlayerRows[] = {
     Row(kQdPropertyIdTrackcount, kQdPropertyTypeUInt32, GetTrackCount, nullptr),
     Row(kQdPropertyIdNodes, kQdPropertyTypeString, GetEmptyText, nullptr),
     Row(kQdPropertyIdHotspots, kQdPropertyTypeString, GetEmptyText, nullptr),
-    Row(kQdPropertyIdConstraints, kQdPropertyTypeString, GetEmptyText, nullptr),
+    Row(kQdPropertyIdConstraints, kQdPropertyTypeCustom, GetConstraints, nullptr,
+        &kConstraintsType),
     Row(kQdPropertyIdEnabledtracks, kQdPropertyTypeUIntArrayOfLines, GetEnabledTracks,
         SetEnabledTracks),
     Row(kQdPropertyIdPlayloudness, kQdPropertyTypeUInt16, GetPlayLoudness, SetPlayLoudness),

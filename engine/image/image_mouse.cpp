@@ -33,6 +33,45 @@ bool IsPaintMagnifierTool(uint32_t tool) {
   return tool == 2 || tool == 7 || tool == 15 || tool == 25;
 }
 
+// The tools that paint at magnification: brush, bucket, curve, eraser, pencil, polygon,
+// select and spray.
+bool PaintsAtMagnification(uint32_t tool) {
+  switch (tool) {
+    case 2:
+    case 3:
+    case 5:
+    case 7:
+    case 15:
+    case 17:
+    case 24:
+    case 25:
+      return true;
+    default:
+      return false;
+  }
+}
+
+constexpr uint32_t kDropperTool = 6;
+constexpr uint32_t kPolygonTool = 17;
+
+uint32_t MagnifyZoom() {
+  return gMagnifyZoom != 0 ? gMagnifyZoom : 8;
+}
+
+// The current card of the object's stack.
+QdCard *CurrentCardOf(QdObject *object) {
+  QdObject *stack_object = object->findStack();
+  QdStack *stack = stack_object != nullptr ? stack_object->asStack() : nullptr;
+  return stack != nullptr ? stack->currentCard : nullptr;
+}
+
+// The stack the magnify control shows in.
+QdStack *MagnifyControlStack() {
+  QdObject *window = gMagnifyWindow.get();
+  QdObject *stack = window != nullptr ? window->findStack() : nullptr;
+  return stack != nullptr ? stack->asStack() : nullptr;
+}
+
 // The image rectangle clipped to its card, in the image's own coordinates.
 QdRectangle VisiblePart(QdImage *image) {
   QdRectangle area = image->rect;
@@ -145,8 +184,8 @@ bool QdImage::mouseMove(int32_t x, int32_t y) {
       return false;
     default:
       if (tool < 1 || tool > 26) return false;
-      if ((filename.get() == nullptr || QdStringIsEmpty(filename)) && x >= rect.x &&
-          y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height) {
+      if ((filename.get() == nullptr || QdStringIsEmpty(filename)) && x >= rect.x && y >= rect.y &&
+          x < rect.x + rect.width && y < rect.y + rect.height) {
         QdObjectSendPoint(this, gNameMouseMove, x, y);
         return true;
       }
@@ -202,13 +241,33 @@ void QdImage::startMagnify(int32_t x, int32_t y) {
   if (previous != nullptr && previous != this) static_cast<QdImage *>(previous)->endMagnify(false);
   gMagnifiedImage = QdObjectHandle(this);
   state |= kQdImageStateMagnifying;
-  const uint32_t zoom = gMagnifyZoom != 0 ? gMagnifyZoom : 8;
-  const uint32_t width = std::min<uint32_t>(rect.width, 32), height = std::min<uint32_t>(rect.height, 32);
-  (void)zoom;
-  gMagnifyRect.width = uint16_t(width), gMagnifyRect.height = uint16_t(height);
+  const uint32_t zoom = MagnifyZoom();
+  // The palette holds at most the image at the zoom, and opens on at most 32 by 32 of its
+  // pixels; the area magnified is what its size holds at the zoom.
+  QdStack *palette = magnify->asStack();
+  const uint32_t most_width = std::min<uint32_t>(rect.width * zoom, 65535);
+  const uint32_t most_height = std::min<uint32_t>(rect.height * zoom, 65535);
+  uint32_t width = std::min<uint32_t>(rect.width, 32) * zoom;
+  uint32_t height = std::min<uint32_t>(rect.height, 32) * zoom;
+  if (palette != nullptr) {
+    palette->maxWidth = uint16_t(most_width);
+    palette->maxHeight = uint16_t(most_height);
+    palette->rect.width = uint16_t(std::min<uint32_t>(width, 65535));
+    palette->rect.height = uint16_t(std::min<uint32_t>(height, 65535));
+    width = palette->rect.width, height = palette->rect.height;
+  }
+  gMagnifyRect.width = uint16_t(width / zoom), gMagnifyRect.height = uint16_t(height / zoom);
   gMagnifyRect.x = int16_t(x - gMagnifyRect.width / 2);
   gMagnifyRect.y = int16_t(y - gMagnifyRect.height / 2);
   gMagnifyRect = KeepInside(gMagnifyRect, VisiblePart(this));
+  if (palette != nullptr) {
+    QdObject *own = findStack();
+    QdStack *reference = own != nullptr ? own->asStack() : nullptr;
+    QdObjectHandle self(this);
+    palette->openWindow(reference != nullptr ? reference->rect : palette->rect, kQdStackModePalette,
+                        nullptr, 0, 0);
+    if (!self.isValid()) return;
+  }
   if (gScreen != nullptr) gScreen->addPendingMessage(this, gNameInternal2, gMoveSpeed);
   if (openCount != 0) layerRedrawAll();
 }
@@ -231,57 +290,116 @@ void QdImage::refreshMagnifier(const QdRectangle &area) {
       QdRectangleOffset(area, -rect.x - gMagnifyRect.x, -rect.y - gMagnifyRect.y),
       QdRectangle{0, 0, gMagnifyRect.width, gMagnifyRect.height});
   if (inside.width == 0 || inside.height == 0) return;
-  const int32_t zoom = gMagnifyZoom != 0 ? gMagnifyZoom : 8;
+  const int32_t zoom = int32_t(MagnifyZoom());
   control->layerRedrawRect(QdRectangle{int16_t(control->rect.x + inside.x * zoom),
                                        int16_t(control->rect.y + inside.y * zoom),
                                        uint16_t(std::min<int32_t>(inside.width * zoom, 65535)),
                                        uint16_t(std::min<int32_t>(inside.height * zoom, 65535))});
 }
 
-// A point of the magnify control, relative to its rectangle, back in card coordinates.
+// A point of the magnify control, relative to its rectangle, back in card coordinates; the
+// paint action in progress goes on there.
 bool QdImage::magnifyMouseMove(int32_t x, int32_t y) {
-  const int32_t zoom = gMagnifyZoom != 0 ? gMagnifyZoom : 8;
+  const int32_t zoom = int32_t(MagnifyZoom());
   QdObject *window = gMagnifyWindow.get();
   const int32_t left = window != nullptr ? window->rect.x : 0;
   const int32_t top = window != nullptr ? window->rect.y : 0;
   lastMouseX = int16_t((x - left) / zoom + rect.x + gMagnifyRect.x);
   lastMouseY = int16_t((y - top) / zoom + rect.y + gMagnifyRect.y);
+  if (QdEditableImageRep *editable = getEditableRep()) editable->mouseMove(lastMouseX, lastMouseY);
   return true;
 }
 
 bool QdImage::magnifyMouseDown(uint16_t button) {
   if (getStateFlag(kQdObjectStatePressed)) return false;
+  const uint32_t tool = getEffectiveTool();
+  if (tool == kDropperTool) {
+    // The colour under the pointer in the magnifier's window becomes the paint colour.
+    const int32_t zoom = int32_t(MagnifyZoom());
+    QdObject *window = gMagnifyWindow.get();
+    const int32_t left = window != nullptr ? window->rect.x : 0;
+    const int32_t top = window != nullptr ? window->rect.y : 0;
+    if (gScreen != nullptr)
+      gScreen->getPixelColorAt(MagnifyControlStack(),
+                               left + (lastMouseX - rect.x - gMagnifyRect.x) * zoom,
+                               top + (lastMouseY - rect.y - gMagnifyRect.y) * zoom, nullptr);
+    QdObject *card = getCard(0);
+    if (card == nullptr) card = CurrentCardOf(this);
+    if (card != nullptr) QdObjectSendMessage(card, gNameColorChanged);
+    return true;
+  }
   if ((gModifierState & kQdModifierCommand) != 0) {
     endMagnify(true);
     return false;
   }
+  if (PaintsAtMagnification(tool) && beginEditing()) {
+    QdEditableImageRep *editable = getEditableRep();
+    if (editable != nullptr && editable->mouseDown(button)) return true;
+  }
   state |= kQdObjectStatePressed;
-  return button != 2;
+  if (button == 2) return false;
+  // The polygon takes every point until it closes, inside the magnifier or not.
+  if (tool == kPolygonTool) QdPaintGrabPointer(MagnifyControlStack(), true);
+  return true;
 }
 
-bool QdImage::magnifyMouseUp(uint16_t) {
+bool QdImage::magnifyMouseUp(uint16_t button) {
   state &= ~kQdObjectStatePressed;
-  return false;
+  QdEditableImageRep *editable = getEditableRep();
+  return editable != nullptr && editable->mouseUp(button);
 }
 
-// Double clicks at magnification belong to the paint tools' editing, which takes none here.
-bool QdImage::magnifyDoubleDown(uint16_t) { return false; }
-bool QdImage::magnifyDoubleUp(uint16_t) { return false; }
+bool QdImage::magnifyDoubleDown(uint16_t button) {
+  QdEditableImageRep *editable = getEditableRep();
+  return editable != nullptr && editable->doubleDown(button);
+}
 
+bool QdImage::magnifyDoubleUp(uint16_t button) {
+  QdEditableImageRep *editable = getEditableRep();
+  return editable != nullptr && editable->doubleUp(button);
+}
+
+// The magnifier enlarges what the card shows under its area: the image with whatever lies over
+// it. A magnify control on that same card is left out of its own picture.
 void QdImage::drawMagnified(QdDrawContext *dc, const QdRectangle &dirty, const QdRectangle &into) {
+  static bool drawing = false;
+  if (drawing) return;
+  if (!gMagnifyWindow.isValid()) {
+    state &= ~(kQdImageStateMagnifying | kQdImageStateMagnifierDrag);
+    if (openCount != 0) layerRedrawAll();
+    if (gMagnifiedImage.refersTo(this)) gMagnifiedImage = QdObjectHandle();
+  }
   if (gMagnifyRect.width == 0 || gMagnifyRect.height == 0) return;
-  const int32_t zoom = gMagnifyZoom != 0 ? gMagnifyZoom : 8;
-  QdImageBitmap *bitmap = nullptr;
-  if (!lockBitmap(&bitmap, false, false) || bitmap == nullptr) return;
+  const int32_t zoom = int32_t(MagnifyZoom());
+  QdCard *card = CurrentCardOf(this);
+  const QdRectangle under = {int16_t(rect.x + gMagnifyRect.x), int16_t(rect.y + gMagnifyRect.y),
+                             gMagnifyRect.width, gMagnifyRect.height};
+  // A closed card shows nothing, and opening it for the picture would close the magnifier.
+  if (card == nullptr || card->getOpenCount() == 0) return;
+  drawing = true;
+  QdGImageRef picture = QdObjectSnapshot(card, &under, nullptr, 1, true);
+  drawing = false;
+  QdGRaster raster;
+  if (picture == nullptr || !QdGImageGetRaster(picture, &raster)) {
+    QdGImageRelease(picture);
+    return;
+  }
+  // The snapshot covers the part of the area inside the card.
+  const QdRectangle shown = QdRectangleIntersect(under, card->rect);
+  const int32_t offset_x = shown.x - under.x, offset_y = shown.y - under.y;
+  QdImageBitmap frame = {};
+  frame.width = raster.width, frame.height = raster.height, frame.stride = raster.stride;
+  frame.pixels = static_cast<uint32_t *>(raster.pixels);
+  QdImageBitmap *bitmap = &frame;
   const QdRectangle area = QdRectangleIntersect(dirty, into);
   for (int32_t row = 0; row < gMagnifyRect.height; row++) {
     const int32_t top = into.y + row * zoom;
     if (top + zoom <= area.y || top >= area.y + area.height) continue;
-    const int32_t sy = gMagnifyRect.y + row;
+    const int32_t sy = row - offset_y;
     for (int32_t column = 0; column < gMagnifyRect.width; column++) {
       const int32_t left = into.x + column * zoom;
       if (left + zoom <= area.x || left >= area.x + area.width) continue;
-      const int32_t sx = gMagnifyRect.x + column;
+      const int32_t sx = column - offset_x;
       uint32_t pixel = 0xFFFFFFFF;
       if (sx >= 0 && sy >= 0 && uint32_t(sx) < bitmap->width && uint32_t(sy) < bitmap->height) {
         pixel = bitmap->pixels[size_t(sy) * (bitmap->stride / 4) + size_t(sx)];
@@ -291,11 +409,10 @@ void QdImage::drawMagnified(QdDrawContext *dc, const QdRectangle &dirty, const Q
       dc->setForeground(QdColor{uint16_t(((pixel >> 16) & 0xFF) * 257),
                                 uint16_t(((pixel >> 8) & 0xFF) * 257),
                                 uint16_t((pixel & 0xFF) * 257)});
-      dc->fillRect(QdRectangle{int16_t(left), int16_t(top), uint16_t(zoom), uint16_t(zoom)},
-                   false);
+      dc->fillRect(QdRectangle{int16_t(left), int16_t(top), uint16_t(zoom), uint16_t(zoom)}, false);
     }
   }
-  unlockBitmap(bitmap);
+  QdGImageRelease(picture);
 }
 
 bool QdImage::takeTimerMessage(QdNameRef message, QdAutoRef<QdProperListRef> &) {
@@ -326,7 +443,8 @@ bool QdImage::takeTimerMessage(QdNameRef message, QdAutoRef<QdProperListRef> &) 
       endMagnify(true);
       return true;
     }
-    if (!getStateFlag(kQdImageStatePaintSelection)) gMarqueePhase = uint8_t((gMarqueePhase + 1) % 8);
+    if (!getStateFlag(kQdImageStatePaintSelection))
+      gMarqueePhase = uint8_t((gMarqueePhase + 1) % 8);
     if (openCount != 0) layerRedrawAll();
     if (gScreen != nullptr) gScreen->addPendingMessage(this, gNameInternal2, gMoveSpeed);
     return true;

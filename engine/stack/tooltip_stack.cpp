@@ -214,7 +214,10 @@ void QdTooltipStack::measureTip(uint16_t *r_width, uint16_t *r_height) {
   }
   const int32_t line_height = font_.ascent + font_.descent + kLineGap;
   *r_width = uint16_t(std::clamp<int32_t>(int32_t(ceilf(widest)) + 2 * kTextInset, 0, 65535));
-  *r_height = uint16_t(std::clamp<int64_t>(int64_t(lines.size()) * line_height, 0, 65535));
+  // The theme's tooltip border and padding come on top of the lines.
+  const int32_t margin = gTheme != nullptr ? gTheme->getMetric(kQdThemeMetricTooltipMargin) : 0;
+  *r_height = uint16_t(
+      std::clamp<int64_t>(int64_t(margin) + int64_t(lines.size()) * line_height, 0, 65535));
 }
 
 void QdTooltipStack::showTip() {

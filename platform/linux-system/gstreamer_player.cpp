@@ -266,10 +266,67 @@ class QdGstPlayer : public QdPlatformPlayer {
     }
   }
 
-  void countTracks(uint32_t *r_count) override { *r_count = 0; }
-  bool findTrackWithId(uint32_t, uint32_t *) override { return false; }
-  void setTrackProperty(uint32_t, uint32_t, uint32_t, const void *) override {}
-  void getTrackProperty(uint32_t, uint32_t, uint32_t, void *) override {}
+  // The tracks are playbin's streams: the videos, then the sounds, then the texts, numbered
+  // from 1 in that order. A track plays when its kind plays and it is its kind's current one.
+  void countTracks(uint32_t *r_count) override {
+    gint counts[3];
+    streamCounts(counts);
+    *r_count = uint32_t(counts[0] + counts[1] + counts[2]);
+  }
+  bool findTrackWithId(uint32_t id, uint32_t *r_index) override {
+    uint32_t count = 0;
+    countTracks(&count);
+    if (id == 0 || id > count) return false;
+    *r_index = id - 1;
+    return true;
+  }
+  void setTrackProperty(uint32_t index, uint32_t property, uint32_t, const void *value) override {
+    uint32_t kind = 0;
+    gint within = 0;
+    if (property != kTrackEnabled || !trackKind(index, &kind, &within)) return;
+    guint flags = 0;
+    g_object_get(playbin_, "flags", &flags, nullptr);
+    gint current = -1;
+    g_object_get(playbin_, kKinds[kind].current, &current, nullptr);
+    if (*static_cast<const bool *>(value)) {
+      flags |= kKinds[kind].flag;
+      g_object_set(playbin_, kKinds[kind].current, within, "flags", flags, nullptr);
+    } else if (current == within || current < 0) {
+      g_object_set(playbin_, "flags", flags & ~kKinds[kind].flag, nullptr);
+    }
+  }
+  void getTrackProperty(uint32_t index, uint32_t property, uint32_t, void *r_value) override {
+    uint32_t kind = 0;
+    gint within = 0;
+    if (!trackKind(index, &kind, &within)) return;
+    switch (property) {
+      case kTrackId:
+        *static_cast<uint32_t *>(r_value) = index + 1;
+        return;
+      case kTrackName:
+        *static_cast<const char **>(r_value) = trackName(kind, within);
+        return;
+      case kTrackStart:
+        *static_cast<uint32_t *>(r_value) = 0;
+        return;
+      case kTrackDuration: {
+        gint64 duration = 0;
+        if (!loaded_ || !gst_element_query_duration(playbin_, GST_FORMAT_TIME, &duration))
+          duration = 0;
+        *static_cast<uint32_t *>(r_value) = uint32_t(std::clamp<gint64>(duration, 0, UINT32_MAX));
+        return;
+      }
+      case kTrackEnabled: {
+        guint flags = 0;
+        gint current = -1;
+        g_object_get(playbin_, "flags", &flags, kKinds[kind].current, &current, nullptr);
+        *static_cast<bool *>(r_value) = (flags & kKinds[kind].flag) != 0 && current == within;
+        return;
+      }
+      default:
+        return;
+    }
+  }
 
  private:
   struct FrameGeometry {
@@ -391,6 +448,64 @@ class QdGstPlayer : public QdPlatformPlayer {
     gst_object_unref(pad);
     *r_flip = flip;
     return bin;
+  }
+
+  // The track properties, and playbin's stream kinds with their current-stream property, their
+  // flag and the signal that gives a stream's tags.
+  enum : uint32_t {
+    kTrackId = 0,
+    kTrackName = 1,
+    kTrackStart = 2,
+    kTrackDuration = 3,
+    kTrackEnabled = 4
+  };
+  struct StreamKind {
+    const char *count, *current, *tags, *name;
+    guint flag;
+  };
+  static constexpr StreamKind kKinds[3] = {
+      {"n-video", "current-video", "get-video-tags", "video", 1u << 0},
+      {"n-audio", "current-audio", "get-audio-tags", "audio", 1u << 1},
+      {"n-text", "current-text", "get-text-tags", "text", 1u << 2},
+  };
+
+  void streamCounts(gint r_counts[3]) const {
+    for (int kind = 0; kind < 3; ++kind) {
+      r_counts[kind] = 0;
+      if (loaded_) g_object_get(playbin_, kKinds[kind].count, &r_counts[kind], nullptr);
+      r_counts[kind] = std::max(0, r_counts[kind]);
+    }
+  }
+
+  bool trackKind(uint32_t index, uint32_t *r_kind, gint *r_within) const {
+    gint counts[3];
+    streamCounts(counts);
+    gint left = gint(std::min<uint32_t>(index, INT32_MAX));
+    for (uint32_t kind = 0; kind < 3; ++kind) {
+      if (left < counts[kind]) {
+        *r_kind = kind;
+        *r_within = left;
+        return true;
+      }
+      left -= counts[kind];
+    }
+    return false;
+  }
+
+  // The stream's title or language from its tags, else its kind; the text stays the player's
+  // until the next name is asked for.
+  const char *trackName(uint32_t kind, gint within) {
+    GstTagList *tags = nullptr;
+    g_signal_emit_by_name(playbin_, kKinds[kind].tags, within, &tags);
+    gchar *text = nullptr;
+    if (tags != nullptr) {
+      if (!gst_tag_list_get_string(tags, GST_TAG_TITLE, &text))
+        gst_tag_list_get_string(tags, GST_TAG_LANGUAGE_CODE, &text);
+      gst_tag_list_unref(tags);
+    }
+    track_name_ = text != nullptr ? text : kKinds[kind].name;
+    g_free(text);
+    return track_name_.c_str();
   }
 
   // What the movie holds: its streams, the video's size and frame length.
@@ -629,6 +744,7 @@ class QdGstPlayer : public QdPlatformPlayer {
   bool looping_ = false;
   bool mirrored_ = false;
   bool offscreen_ = false;
+  std::string track_name_;
   // The gtksink and its widget, once the player has a view.
   GstElement *view_sink_ = nullptr;
   void *view_ = nullptr;

@@ -74,9 +74,23 @@ int32_t QdNativeTheme::getMetric(uint32_t index) {
       return 2;
     case 12:
       return 20;
+    case kQdThemeMetricTooltipMargin:
+      return tooltipMargin();
     default:
       return 0;
   }
+}
+
+// What the style's tooltip puts above and below its content, measured on a sample box.
+int32_t QdNativeTheme::tooltipMargin() {
+  QdWidgetInfo info;
+  info.type = kQdWidgetTooltip;
+  info.part = kQdWidgetPartWhole;
+  const QdRectangle box = {0, 0, 64, 64};
+  QdThemePart part;
+  QdRectangle content;
+  if (!partOf(info, box, &part) || !style_->getContentRect(part, &content)) return 0;
+  return std::max(0, int32_t(box.height) - int32_t(content.height));
 }
 
 bool QdNativeTheme::isWidgetSupported(uint32_t type, const QdWidgetInfo *, const QdRectangle &) {

@@ -52,6 +52,10 @@ enum : uint16_t {
   kQdLookWindows95 = 5,
 };
 
+// Metric indices of the themes beside the tab and arrow ones: the height a tooltip's border and
+// padding add to its lines.
+enum : uint32_t { kQdThemeMetricTooltipMargin = 18 };
+
 class QdTheme {
  public:
   virtual ~QdTheme() = default;
@@ -158,6 +162,7 @@ class QdNativeTheme : public QdTheme {
 
  private:
   bool partOf(const QdWidgetInfo &info, const QdRectangle &rect, QdThemePart *r_part);
+  int32_t tooltipMargin();
   // The true size of a widget type's part, {0, 0} when the style has none.
   QdThemeSize trueSize(uint32_t type);
   void drawPart(QdThemePartSink *sink, uint32_t type, uint32_t state, uint32_t attributes,

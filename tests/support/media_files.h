@@ -31,12 +31,8 @@ inline bool QdTestWriteWav(const std::string &path, uint32_t rate, uint32_t mill
   return fclose(file) == 0;
 }
 
-// A 64x48 AVI of SMPTE bars, 5 frames at 10 a second; false when GStreamer could not make it.
-inline bool QdTestWriteBarsMovie(const std::string &path) {
-  const std::string description =
-      "videotestsrc num-buffers=5 pattern=smpte ! "
-      "video/x-raw,format=I420,width=64,height=48,framerate=10/1 ! avimux ! filesink location=" +
-      path;
+// Runs a GStreamer pipeline that writes a file until its end; false when it cannot be made.
+inline bool QdTestRunPipeline(const std::string &description) {
   GstElement *pipeline = gst_parse_launch(description.c_str(), nullptr);
   if (pipeline == nullptr) return false;
   gst_element_set_state(pipeline, GST_STATE_PLAYING);
@@ -49,4 +45,20 @@ inline bool QdTestWriteBarsMovie(const std::string &path) {
   gst_element_set_state(pipeline, GST_STATE_NULL);
   gst_object_unref(pipeline);
   return made;
+}
+
+// A 64x48 AVI of SMPTE bars, 5 frames at 10 a second; false when GStreamer could not make it.
+inline bool QdTestWriteBarsMovie(const std::string &path) {
+  return QdTestRunPipeline(
+      "videotestsrc num-buffers=5 pattern=smpte ! "
+      "video/x-raw,format=I420,width=64,height=48,framerate=10/1 ! avimux ! filesink location=" +
+      path);
+}
+
+// An 80x60 Ogg Theora movie, 10 frames at 10 a second; false when GStreamer could not make it.
+inline bool QdTestWriteTheoraMovie(const std::string &path) {
+  return QdTestRunPipeline(
+      "videotestsrc num-buffers=10 ! video/x-raw,width=80,height=60,framerate=10/1 ! theoraenc ! "
+      "oggmux ! filesink location=" +
+      path);
 }

@@ -3,6 +3,9 @@
 // entry, ends the magnification when it closes, and its record is tag 16.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/app/app.h"
@@ -12,6 +15,25 @@
 #include "tests/engine/stack/stack_io_support.h"
 
 namespace {
+
+// The tool every object is under; the stack's own otherwise.
+class ToolServices : public QdStackServices {
+ public:
+  uint32_t tool = 0;
+  QdStackServices *next = nullptr;
+  uint32_t getObjectTool(QdObject *object) override {
+    return tool != 0 ? tool : next->getObjectTool(object);
+  }
+};
+
+std::vector<std::string> gSentMessages;
+QdObjectMessageSender gSender = nullptr;
+
+QdExecStatus RecordMessage(QdObject *object, QdNameRef message, const QdValueRef *values,
+                           uint32_t count) {
+  gSentMessages.push_back(QdStringGetCString(QdNameGetString(message)));
+  return gSender(object, message, values, count);
+}
 
 class MagnifyTest : public EventFixture {
  protected:
@@ -35,12 +57,33 @@ class MagnifyTest : public EventFixture {
     QdImageBitmapDestroy(bitmap);
     stack_->appendControl(image_);
     card_->appendEntry(image_->id);
+    // The magnifier shows what the open card shows.
+    image_->open();
     magnify_->open();
   }
   void TearDown() override {
     gMagnifiedImage = QdObjectHandle();
     gMagnifyRect = {0, 0, 0, 0};
+    gMagnifyZoom = 8;
+    if (tools_.next != nullptr) gStackServices = tools_.next;
+    if (gSender != nullptr) gObjectMessageSender = std::exchange(gSender, nullptr);
+    if (finder_ != nullptr) gImageFindMagnifyStack = finder_;
     EventFixture::TearDown();
+  }
+  void UseTool(uint32_t tool) {
+    if (tools_.next == nullptr) tools_.next = std::exchange(gStackServices, &tools_);
+    tools_.tool = tool;
+  }
+  void RecordMessages() {
+    gSentMessages.clear();
+    gSender = std::exchange(gObjectMessageSender, RecordMessage);
+  }
+  uint32_t ImagePixel(uint32_t x, uint32_t y) {
+    QdImageBitmap *bitmap = nullptr;
+    if (!image_->lockBitmap(&bitmap, false, false) || bitmap == nullptr) return 0;
+    const uint32_t pixel = bitmap->pixels[y * (bitmap->stride / 4) + x];
+    image_->unlockBitmap(bitmap);
+    return pixel;
   }
   void Magnify() {
     gMagnifiedImage = QdObjectHandle(image_);
@@ -57,6 +100,8 @@ class MagnifyTest : public EventFixture {
 
   QdMagnify *magnify_ = nullptr;
   QdImage *image_ = nullptr;
+  ToolServices tools_;
+  QdObject *(*finder_)(QdObject *) = nullptr;
 };
 
 TEST_F(MagnifyTest, WithNoImageMagnifiedItDrawsNothingAndIgnoresTheMouse) {
@@ -130,6 +175,91 @@ TEST_F(MagnifyTest, TheRecordIsTagSixteenAndCopiesKeepTheObject) {
   QdControl *copy = magnify_->clone(false, 0, false);
   EXPECT_EQ(copy->getChunkType(), kQdChunkTypeMagnifier);
   delete copy;
+}
+
+TEST_F(MagnifyTest, TheViewEnlargesWhatTheCardShowsUnderTheArea) {
+  // A green picture lies over the image's pixels (4, 6) to (7, 9), the area's first squares.
+  auto *cover = new QdImage;
+  cover->id = stack_->allocateObjectId();
+  cover->rect = {14, 26, 4, 4};
+  QdImageBitmap *bitmap = nullptr;
+  ASSERT_TRUE(QdImageBitmapCreate(4, 4, &bitmap));
+  for (uint32_t i = 0; i < 16; i++) bitmap->pixels[i] = 0xFF00FF00;
+  cover->setBitmap(bitmap, false);
+  QdImageBitmapDestroy(bitmap);
+  stack_->appendControl(cover);
+  card_->appendEntry(cover->id);
+  cover->open();
+  Magnify();
+  const std::vector<uint32_t> pixels = Drawn();
+  auto square = [&](int column, int row) {
+    return pixels[size_t((row * 8 + 4) * 64 + column * 8 + 4)] & 0xFFFFFF;
+  };
+  EXPECT_EQ(square(0, 0), 0x00FF00u);
+  EXPECT_EQ(square(3, 3), 0x00FF00u);
+  // Beyond the cover the image shows: pixel (8, 10) is red, (9, 10) blue.
+  EXPECT_EQ(square(4, 4), 0xFF0000u);
+  EXPECT_EQ(square(5, 4), 0x0000FFu);
+}
+
+TEST_F(MagnifyTest, StartingSizesThePaletteByTheZoomAndOpensIt) {
+  auto *palette = new QdStack;
+  palette->setNameFromCString("Magnify");
+  palette->rect = {0, 0, 100, 100};
+  QdCard *card = new QdCard;
+  card->id = palette->allocateObjectId();
+  palette->appendCard(card);
+  palette->currentCard = card;
+  static QdStack *gPalette = nullptr;
+  gPalette = palette;
+  finder_ =
+      std::exchange(gImageFindMagnifyStack, [](QdObject *) -> QdObject * { return gPalette; });
+  for (const uint16_t zoom : {uint16_t(4), uint16_t(2)}) {
+    SCOPED_TRACE(zoom);
+    gMagnifyZoom = zoom;
+    image_->startMagnify(8, 8);
+    // The 16-pixel image at the zoom: the palette holds all of it and shows all of it.
+    EXPECT_EQ(palette->rect.width, 16 * zoom);
+    EXPECT_EQ(palette->rect.height, 16 * zoom);
+    EXPECT_EQ(palette->maxWidth, 16 * zoom);
+    EXPECT_EQ(gMagnifyRect.width, 16);
+    EXPECT_EQ(gMagnifyRect.x, 0);
+    EXPECT_NE(palette->getOpenCount(), 0u);
+    EXPECT_EQ(gMagnifiedImage.get(), image_);
+    image_->endMagnify(true);
+    EXPECT_EQ(palette->getOpenCount(), 0u);
+  }
+  delete palette;
+}
+
+TEST_F(MagnifyTest, PaintToolsPaintAndTheDropperPicksAtMagnification) {
+  Magnify();
+  ASSERT_EQ(ImagePixel(6, 7), 0xFF0000FFu);
+  // The pencil at the magnifier's (17, 9), the image's pixel (6, 7), paints there.
+  UseTool(15);
+  EXPECT_TRUE(magnify_->mouseMove(17, 9));
+  EXPECT_TRUE(magnify_->mouseDown(1));
+  EXPECT_TRUE(image_->isEditing());
+  EXPECT_TRUE(magnify_->mouseMove(17, 9));
+  EXPECT_TRUE(magnify_->mouseUp(1, false));
+  EXPECT_NE(ImagePixel(6, 7), 0xFF0000FFu);
+  EXPECT_EQ(ImagePixel(7, 7), 0xFFFF0000u) << "the pixel beside it stays";
+  EXPECT_FALSE(image_->getStateFlag(kQdObjectStatePressed));
+
+  // The dropper takes the colour and tells the card, and presses nothing.
+  RecordMessages();
+  UseTool(6);
+  EXPECT_TRUE(magnify_->mouseDown(1));
+  EXPECT_FALSE(image_->getStateFlag(kQdObjectStatePressed));
+  EXPECT_NE(std::find(gSentMessages.begin(), gSentMessages.end(), "colorChanged"),
+            gSentMessages.end());
+
+  // With the control key the magnification ends.
+  UseTool(15);
+  gModifierState = kQdModifierCommand;
+  EXPECT_FALSE(magnify_->mouseDown(1));
+  gModifierState = 0;
+  EXPECT_EQ(gMagnifiedImage.get(), nullptr);
 }
 
 }  // namespace

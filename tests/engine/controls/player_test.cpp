@@ -11,6 +11,7 @@
 
 #include "engine/controls/controls.h"
 #include "engine/controls/player_list.h"
+#include "engine/controls/player_popups.h"
 #include "engine/render/render.h"
 #include "engine/script/secure_mode.h"
 #include "engine/stack/record_class.h"
@@ -80,6 +81,15 @@ TEST_F(PlayerScriptTest, PropertiesKeepTheirLimits) {
       {"set the playRate of player 1 to 2.5\nput the playRate of player 1 into "
        "gOut",
        "2.5"},
+      {"set the playLoudness of player 1 to -5\nput the playLoudness of player 1 into gOut", "0"},
+      // Without a panorama the view answers zeros, the limits too, and there are no nodes.
+      {"set the pan of player 1 to 30\n"
+       "put the pan of player 1 & comma & the tilt of player 1 & comma & the zoom of player 1 "
+       "& comma & the currentNode of player 1 & comma & the nodes of player 1 & comma & the "
+       "hotSpots of player 1 & comma & the mediaTypes of player 1 into gOut",
+       "0,0,0,0,,,"},
+      {"put the constraints of player 1 into gOut",
+       "0.000000,0.000000\n0.000000,0.000000\n0.000000,0.000000"},
   };
   for (const Case &test : cases)
     EXPECT_EQ(Run(std::string("create player\n") + test.script + "\ndelete player 1"),
@@ -274,6 +284,28 @@ TEST_F(PlayerScriptTest, AnOpenPlayerMirrorsItsStateIntoThePlatformPlayer) {
   player->close();
   EXPECT_EQ(player->platformPlayer, nullptr);
   delete player;
+  unlink(wav.c_str());
+}
+
+// A sound's one stream is the player's one track: its line, and turning it off and on.
+TEST_F(PlayerScriptTest, TheMoviesStreamsAreItsTracks) {
+  const std::string wav = ::testing::TempDir() + "tracks" + std::to_string(getpid()) + ".wav";
+  ASSERT_TRUE(QdTestWriteWav(wav, 8000, 500));
+  Run("create player \"P\"");
+  QdPlayer *player = QdPlayerListFindByName(Utf8("P"));
+  ASSERT_NE(player, nullptr);
+  player->open();
+  EXPECT_EQ(Run("set the filename of player \"P\" to \"" + wav +
+                "\"\n"
+                "put the trackCount of player \"P\" && item 1 to 3 of the tracks of player \"P\" "
+                "&& the enabledTracks of player \"P\" into gOut\n"
+                "set the enabledTracks of player \"P\" to empty\n"
+                "put comma & the enabledTracks of player \"P\" after gOut\n"
+                "set the enabledTracks of player \"P\" to 1\n"
+                "put comma & the enabledTracks of player \"P\" after gOut"),
+            "1 1,audio,0 1,,1");
+  player->close();
+  Run("delete player \"P\"");
   unlink(wav.c_str());
 }
 
@@ -509,6 +541,137 @@ TEST_F(PlayerScriptTest, ControllerDrawsTheBarAndItsGlyphs) {
   }
   EXPECT_EQ(at(276, 102), 0x000080u);
   EXPECT_EQ(at(250, 102), 0x222222u);
+  delete player;
+}
+
+// The controller's popups: a Shift press on a step button opens the rate popup over the step
+// buttons, whose well sets the rate from -3 at its left end through 0 at its centre to 3 at its
+// right end; the press that opened it sends no "playRateChanged" on its release, later ones do.
+// The volume button opens the volume popup above it, whose well sets the loudness; Escape
+// closes it and the button shows closed again.
+TEST_F(PlayerScriptTest, ThePopupsSetTheRateAndTheLoudness) {
+  ASSERT_EQ(
+      Run("create player \"P\"\n"
+          "set the rect of player \"P\" to 0,0,300,126\n"
+          "set the showBorder of player \"P\" to false\n"
+          "set the showController of player \"P\" to true\n"
+          "set the script of player \"P\" to \"global gOut\" & cr & \"on playRateChanged\" & "
+          "cr & \"put the playRate of me & comma after gOut\" & cr & \"end playRateChanged\"\n"
+          "put \"ok\" into gOut"),
+      "ok");
+  QdPlayer *player = QdPlayerListFindByName(::Text("P"));
+  ASSERT_NE(player, nullptr);
+  player->lastMouseX = 260;
+  player->lastMouseY = 110;
+  gModifierState = kQdModifierShift;
+  player->controllerShiftMouseDown();
+  gModifierState = 0;
+  QdPlayerRateStack *rate = QdPlayerRatePopup();
+  ASSERT_NE(rate, nullptr);
+  ASSERT_TRUE(rate->isUp());
+  EXPECT_EQ(rate->getPlayer(), player);
+  EXPECT_EQ(rate->getPopupRect().width, 52);
+  EXPECT_EQ(rate->getPopupRect().height, 26);
+  if (gDispatch != nullptr) {
+    EXPECT_TRUE(gDispatch->menuObject.refersTo(rate));
+  }
+  Run("put empty into gOut");
+  rate->mouseUp(1, false);
+  EXPECT_EQ(Global("gOut"), "") << "the opening press's release changes nothing";
+
+  player->playRate = -3;
+  const struct {
+    int32_t x;
+    double rate;
+  } presses[] = {{26, 0}, {5, -3}, {47, 3}, {0, -3}, {51, 3}};
+  for (const auto &press : presses) {
+    SCOPED_TRACE(press.x);
+    ASSERT_FALSE(QdRectangleContainsPoint(rate->getKnob(), press.x, 13));
+    rate->mouseMove(press.x, 13);
+    rate->mouseDown(1);
+    EXPECT_DOUBLE_EQ(player->playRate, press.rate);
+    rate->mouseUp(1, false);
+  }
+  EXPECT_EQ(Global("gOut"), "0,-3,3,-3,3,");
+  // A press on the knob follows it as it is dragged.
+  const QdRectangle knob = rate->getKnob();
+  rate->mouseMove(knob.x + 1, 13);
+  rate->mouseDown(1);
+  EXPECT_EQ(rate->getTrackingPart(), 7);
+  rate->mouseMove(26, 13);
+  EXPECT_DOUBLE_EQ(player->playRate, 0);
+  rate->mouseUp(1, false);
+  EXPECT_TRUE(rate->keyDown(kQdEmptyString, 0xFF1B));
+  EXPECT_FALSE(rate->isUp());
+  if (gDispatch != nullptr) {
+    EXPECT_FALSE(gDispatch->menuObject.isValid());
+  }
+
+  player->lastMouseX = 5;
+  player->controllerMouseDown();
+  QdPlayerVolumeStack *volume = QdPlayerVolumePopup();
+  ASSERT_NE(volume, nullptr);
+  ASSERT_TRUE(volume->isUp());
+  EXPECT_NE(player->controllerState & kQdControllerVolumeOpen, 0);
+  // The well runs from 10 to 70 in the 26 by 80 popup: its middle is half loudness, and a
+  // press below it is none.
+  const QdRectangle well = volume->getWell();
+  EXPECT_EQ(well.y, 10);
+  EXPECT_EQ(well.height, 60);
+  volume->mouseMove(2, 40);
+  volume->mouseDown(1);
+  EXPECT_EQ(player->playLoudness, 50);
+  volume->mouseUp(1, false);
+  volume->mouseMove(2, 78);
+  volume->mouseDown(1);
+  EXPECT_EQ(player->playLoudness, 0);
+  volume->mouseUp(1, false);
+  EXPECT_TRUE(volume->keyDown(kQdEmptyString, 0xFF1B));
+  EXPECT_FALSE(volume->isUp());
+  EXPECT_EQ(player->controllerState & kQdControllerVolumeOpen, 0);
+  // Reopened, a press outside the popup closes it.
+  player->controllerMouseDown();
+  ASSERT_TRUE(volume->isUp());
+  volume->mouseMove(40, 40);
+  volume->mouseDown(1);
+  EXPECT_FALSE(volume->isUp());
+  Run("delete player \"P\"");
+}
+
+TEST_F(PlayerScriptTest, ThePopupsDrawTheirWellsAndKnobs) {
+  QdPlayer *player = BarPlayer(300);
+  QdPlayerVolumeStack::openFor(player);
+  QdPlayerRateStack::openFor(player);
+  player->playRate = 0;
+  player->playLoudness = 100;
+  struct Case {
+    QdPlayerPopupStack *popup;
+    int32_t width, height;
+    // A point of the background, of the well and of the knob.
+    int32_t bx, by, wx, wy, kx, ky;
+    uint32_t background;
+  } const cases[] = {
+      {QdPlayerVolumePopup(), 26, 80, 2, 40, 12, 40, 12, 16, 0x222222},
+      {QdPlayerRatePopup(), 52, 26, 2, 2, 10, 12, 26, 12, 0x000080},
+  };
+  for (const Case &c : cases) {
+    std::vector<uint32_t> pixels(size_t(c.width) * c.height, 0);
+    {
+      QdGraphicsContext context(c.width, c.height, c.width * 4, pixels.data(), true);
+      c.popup->render(&context, QdRectangle{0, 0, uint16_t(c.width), uint16_t(c.height)});
+    }
+    auto at = [&](int x, int y) { return Rgb(pixels[size_t(y) * c.width + x]); };
+    // The well's soft shadow may reach the background's point a little.
+    for (int shift : {0, 8, 16})
+      EXPECT_NEAR(int((at(c.bx, c.by) >> shift) & 0xFF), int((c.background >> shift) & 0xFF), 0x10)
+          << c.width;
+    EXPECT_NE(at(c.wx, c.wy), c.background) << c.width;
+    // The knob's gradient is light grey to white.
+    EXPECT_GE(at(c.kx, c.ky) & 0xFF, 0xB0u) << c.width;
+  }
+  QdPlayerPopupsCloseFor(player);
+  EXPECT_FALSE(QdPlayerVolumePopup()->isUp());
+  EXPECT_FALSE(QdPlayerRatePopup()->isUp());
   delete player;
 }
 

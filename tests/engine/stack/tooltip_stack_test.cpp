@@ -243,6 +243,20 @@ TEST_F(TooltipStackTest, TheTipIsSizedToItsLinesInTheTooltipFont) {
   }
   EXPECT_GT(LineWidth(u"longer"), LineWidth(u"ab")) << "the font measures real glyphs";
 
+  // A theme adds its tooltip margin to the height: the headless style's tooltip box has a
+  // three-pixel border above and below.
+  QdNativeTheme headless(QdHeadlessThemeStyleGet(), nullptr);
+  ASSERT_TRUE(headless.load());
+  EXPECT_EQ(headless.getMetric(kQdThemeMetricTooltipMargin), 6);
+  gTheme = &headless;
+  gTooltipStack->closeTooltip();
+  gTooltipStack->setTip(::Text("ab\nlonger"));
+  gTooltipStack->openTip(30, 25, card_);
+  Fire(gNameInternal);
+  ASSERT_TRUE(gTooltipStack->isWindowOpen());
+  EXPECT_EQ(gTooltipStack->rect.height, 6 + 2 * line);
+  gTheme = nullptr;
+
   // No text, no window.
   gTooltipStack->setTip(kQdEmptyString);
   gTooltipStack->openTip(30, 25, card_);

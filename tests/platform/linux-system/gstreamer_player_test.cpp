@@ -245,4 +245,60 @@ TEST_F(GstreamerPlayerTest, AnOffscreenMovieHandsOutItsFramesAndMirrorsThem) {
   QdPlatformPlayerUnlockBitmap(player_, frame);
 }
 
+// The movie's streams are its tracks: the bars movie holds one video, numbered 1 and named by
+// its kind, which plays until it is turned off.
+TEST_F(GstreamerPlayerTest, TheStreamsAreTracksThatCanBeTurnedOff) {
+  uint32_t count = 7;
+  QdPlatformPlayerCountTracks(player_, &count);
+  EXPECT_EQ(count, 0u) << "no movie, no tracks";
+  const std::string path = WriteBarsMovie();
+  if (path.empty()) GTEST_SKIP() << "GStreamer could not make a movie";
+  paths_.push_back(path);
+  QdPlatformPlayerSetProperty(player_, kQdPlatformPlayerPropertyFilename, 0, path.c_str());
+  QdPlatformPlayerCountTracks(player_, &count);
+  ASSERT_EQ(count, 1u);
+  uint32_t id = 0, start = 7, length = 0, index = 9;
+  const char *name = nullptr;
+  bool enabled = false;
+  QdPlatformPlayerGetTrackProperty(player_, 0, 0, 8, &id);
+  QdPlatformPlayerGetTrackProperty(player_, 0, 1, 12, &name);
+  QdPlatformPlayerGetTrackProperty(player_, 0, 2, 8, &start);
+  QdPlatformPlayerGetTrackProperty(player_, 0, 3, 8, &length);
+  QdPlatformPlayerGetTrackProperty(player_, 0, 4, 1, &enabled);
+  EXPECT_EQ(id, 1u);
+  ASSERT_NE(name, nullptr);
+  EXPECT_STREQ(name, "video");
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(length, uint32_t(500 * kMillisecond)) << "five frames at ten a second";
+  EXPECT_TRUE(enabled);
+  EXPECT_TRUE(QdPlatformPlayerFindTrackWithId(player_, 1, &index));
+  EXPECT_EQ(index, 0u);
+  EXPECT_FALSE(QdPlatformPlayerFindTrackWithId(player_, 2, &index));
+  EXPECT_FALSE(QdPlatformPlayerFindTrackWithId(player_, 0, &index));
+  const bool off = false, on = true;
+  QdPlatformPlayerSetTrackProperty(player_, 0, 4, 1, &off);
+  QdPlatformPlayerGetTrackProperty(player_, 0, 4, 1, &enabled);
+  EXPECT_FALSE(enabled);
+  QdPlatformPlayerSetTrackProperty(player_, 0, 4, 1, &on);
+  QdPlatformPlayerGetTrackProperty(player_, 0, 4, 1, &enabled);
+  EXPECT_TRUE(enabled);
+}
+
+TEST_F(GstreamerPlayerTest, ATheoraMovieReportsItsDurationAndSize) {
+  const std::string path = ::testing::TempDir() + "theora" + std::to_string(getpid()) + ".ogv";
+  if (!QdTestWriteTheoraMovie(path)) GTEST_SKIP() << "GStreamer could not make a Theora movie";
+  paths_.push_back(path);
+  QdPlatformPlayerSetProperty(player_, kQdPlatformPlayerPropertyFilename, 0, path.c_str());
+  bool failed = true;
+  QdPlatformPlayerGetProperty(player_, kQdPlatformPlayerPropertyInvalidFilename, 0, &failed);
+  ASSERT_FALSE(failed);
+  int64_t duration = 0;
+  QdPlatformPlayerGetProperty(player_, kQdPlatformPlayerPropertyDuration, 0, &duration);
+  EXPECT_NEAR(double(duration), double(1000 * kMillisecond), double(100 * kMillisecond));
+  QdPlatformPlayerRectangle bounds = {};
+  QdPlatformPlayerGetProperty(player_, kQdPlatformPlayerPropertyMovieRect, 0, &bounds);
+  EXPECT_EQ(bounds.width, 80);
+  EXPECT_EQ(bounds.height, 60);
+}
+
 }  // namespace
