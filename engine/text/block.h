@@ -191,9 +191,10 @@ class QdBlock : public QdListNode {
   bool fitWidth(float x, float available, int32_t *r_breakAt, bool *r_fits);
 
   // Stack-file records: tag 13, or 27 (extended, with its size) for a block with metadata
-  // from 5500 on. Offsets count bytes of the paragraph's stored text form.
+  // from 5500 on. Offsets count bytes of the paragraph's stored text form. Mapped: the file
+  // comes from the other platform, whose native strings are mapped to this one's.
   QdIoStatus save(QdFileHandle *stream, uint32_t version, bool nativeText, bool manySegments) const;
-  QdIoStatus load(QdFileHandle *stream, uint32_t version, bool extended);
+  QdIoStatus load(QdFileHandle *stream, uint32_t version, bool extended, bool mapped = false);
   uint32_t getExtendedRecordSize(uint32_t version) const;
   uint32_t getExtendedRecordSize(uint32_t version, uint32_t storedFlags) const;
   // The flags as the file holds them.

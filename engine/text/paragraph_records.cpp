@@ -45,9 +45,10 @@ QdIoStatus ReadOffset(uint32_t *r_value, uint32_t version, QdFileHandle *stream)
 }
 
 // An interned string of the file's string form.
-QdIoStatus ReadInterned(uint32_t version, QdFileHandle *stream, QdStringRef *r_string) {
+QdIoStatus ReadInterned(uint32_t version, bool mapped, QdFileHandle *stream,
+                        QdStringRef *r_string) {
   QdAutoRef<QdStringRef> text;
-  const QdIoStatus status = QdIoReadString(&text, Unicode(version), 2, false, stream);
+  const QdIoStatus status = QdIoReadString(&text, Unicode(version), 2, mapped, stream);
   if (status != kQdIoStatusNormal) return status;
   if (!QdTextCopyInterned(text, r_string)) return kQdIoStatusError;
   return kQdIoStatusNormal;
@@ -131,7 +132,7 @@ QdIoStatus QdBlock::save(QdFileHandle *stream, uint32_t version, bool nativeText
   return status;
 }
 
-QdIoStatus QdBlock::load(QdFileHandle *stream, uint32_t version, bool extended) {
+QdIoStatus QdBlock::load(QdFileHandle *stream, uint32_t version, bool extended, bool mapped) {
   QdIoStatus status = kQdIoStatusNormal;
   uint64_t end = 0;
   if (extended) {
@@ -150,8 +151,9 @@ QdIoStatus QdBlock::load(QdFileHandle *stream, uint32_t version, bool extended) 
   QdBlockAttributes &a = makeAttributes();
   if ((flags & kQdBlockFlagFontIndex) != 0) {
     if (version <= 1300) {
+      // The name is native text of the platform the file was written on.
       QdAutoRef<QdStringRef> name;
-      status = QdIoReadString(&name, false, 2, false, stream);
+      status = QdIoReadString(&name, false, 2, mapped, stream);
       if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&a.textSize, stream);
       if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&a.textStyle, stream);
       if (status != kQdIoStatusNormal) return status;
@@ -193,15 +195,15 @@ QdIoStatus QdBlock::load(QdFileHandle *stream, uint32_t version, bool extended) 
     status = QdIoReadInt16(&a.textShift, stream);
   QdStringRef text = nullptr;
   if (status == kQdIoStatusNormal && (flags & kQdBlockFlagLinkText) != 0) {
-    status = ReadInterned(version, stream, &text);
+    status = ReadInterned(version, mapped, stream, &text);
     if (status == kQdIoStatusNormal) a.linkText = QdAutoRef<QdStringRef>(text);
   }
   if (status == kQdIoStatusNormal && (flags & kQdBlockFlagImageSource) != 0) {
-    status = ReadInterned(version, stream, &text);
+    status = ReadInterned(version, mapped, stream, &text);
     if (status == kQdIoStatusNormal) a.imageSource = QdAutoRef<QdStringRef>(text);
   }
   if (status == kQdIoStatusNormal && (flags & kQdBlockFlagMetadata) != 0) {
-    status = ReadInterned(version, stream, &text);
+    status = ReadInterned(version, mapped, stream, &text);
     if (status == kQdIoStatusNormal) a.metadata = QdAutoRef<QdStringRef>(text);
   }
   if (status != kQdIoStatusNormal) return status;
@@ -328,7 +330,7 @@ QdIoStatus QdParagraph::loadRecord(QdFileHandle *stream, uint32_t version, bool 
       break;
     }
     auto *block = new QdBlock(this);
-    status = block->load(stream, version, tag == kTagExtendedBlock);
+    status = block->load(stream, version, tag == kTagExtendedBlock, mapped);
     if (status != kQdIoStatusNormal) {
       delete block;
       if (!Unicode(version)) status = kQdIoStatusError;
