@@ -112,7 +112,7 @@ void QdParagraph::clearLines() {
     lines_ = static_cast<QdLine *>(ring);
     delete line;
   }
-  for (QdBlock *block : listBlocks()) block->setSegment(nullptr);
+  for (QdBlock *block : QdListRange<QdBlock>(blocks_)) block->setSegment(nullptr);
   needsLayout_ = true;
 }
 
