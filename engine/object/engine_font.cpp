@@ -5,6 +5,8 @@
 
 #include <math.h>
 
+#include <vector>
+
 #include "foundation/api/memory.h"
 #include "foundation/api/name.h"
 #include "foundation/api/string.h"
@@ -46,9 +48,8 @@ void ResolveOwnFace(QdFont *font) {
 }
 
 QdPlatformFont *LookupPlatformFont(QdNameRef name, uint32_t flags, uint32_t size) {
-  if (gPlatformFonts == nullptr) return nullptr;
-  return gPlatformFonts->lookup(name, uint16_t(size), QdFontFlagsToTextStyle(flags),
-                                (flags & kQdFontFlagsPrinter) != 0);
+  return QdFontLookupPlatformFont(name, uint16_t(size), QdFontFlagsToTextStyle(flags),
+                                  (flags & kQdFontFlagsPrinter) != 0);
 }
 
 float MeasureChar(const QdFont &font, char16_t unit) {
@@ -221,6 +222,17 @@ bool QdFontCreateWithPlatformFont(QdNameRef name, uint32_t flags, uint32_t size,
   return true;
 }
 
+bool QdFontCreateDefault(QdFont **r_font) {
+  if (gPlatformFonts == nullptr || gPlatformFonts->getDefault == nullptr) return false;
+  QdPlatformFont *platform = gPlatformFonts->getDefault();
+  QdNameRef name = nullptr;
+  uint16_t size = 0, style = 0;
+  bool printer = false;
+  if (platform == nullptr || !gPlatformFonts->describe(platform, &name, &size, &style, &printer))
+    return false;
+  return QdFontCreateWithPlatformFont(name, 0, size, platform, r_font);
+}
+
 QdFont *QdFontRetain(QdFont *font) {
   if (font != nullptr) ++font->references;
   return font;
@@ -278,6 +290,23 @@ float QdFontGetAverageWidth(const QdFont *font) {
 void QdFontReloadAll() {
   if (gPlatformFonts != nullptr) gPlatformFonts->clear();
   for (QdFont *node = gFontList; node != nullptr; node = node->next)
+    BindFace(node, LookupPlatformFont(node->name, node->flags, node->size));
+}
+
+QdPlatformFont *QdFontLookupPlatformFont(QdNameRef name, uint16_t size, uint16_t style,
+                                         bool printer) {
+  if (gPlatformFonts == nullptr) return nullptr;
+  return gPlatformFonts->lookup(name, size, style, printer);
+}
+
+void QdFontClearPrinterFonts() {
+  if (gPlatformFonts == nullptr) return;
+  // Which nodes hold a printer record is read before the records go.
+  std::vector<QdFont *> bound;
+  for (QdFont *node = gFontList; node != nullptr; node = node->next)
+    if (node->platformFont != nullptr && node->platformFont->printer != 0) bound.push_back(node);
+  gPlatformFonts->clearPrinterFonts();
+  for (QdFont *node : bound)
     BindFace(node, LookupPlatformFont(node->name, node->flags, node->size));
 }
 

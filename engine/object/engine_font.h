@@ -38,6 +38,13 @@ struct QdPlatformFont {
 struct QdPlatformFontServices {
   QdPlatformFont *(*lookup)(QdNameRef name, uint16_t size, uint16_t style, bool printer);
   void (*clear)();
+  // Frees the printer records alone.
+  void (*clearPrinterFonts)();
+  // The key of the entry that holds the record; false when no entry does.
+  bool (*describe)(const QdPlatformFont *font, QdNameRef *r_name, uint16_t *r_size,
+                   uint16_t *r_style, bool *r_printer);
+  // The record of the engine's default font, or null.
+  QdPlatformFont *(*getDefault)();
 };
 void QdFontSetPlatformFontServices(const QdPlatformFontServices *services);
 
@@ -64,6 +71,9 @@ bool QdFontCreate(QdNameRef name, uint32_t flags, uint32_t size, QdFont **r_font
 // The node already bound to the record (retained), or a new node around it.
 bool QdFontCreateWithPlatformFont(QdNameRef name, uint32_t flags, uint32_t size,
                                   QdPlatformFont *platform, QdFont **r_font);
+// The node of the default platform font, with the name and size its entry has and flags 0;
+// false when there is no default platform font.
+bool QdFontCreateDefault(QdFont **r_font);
 QdFont *QdFontRetain(QdFont *font);
 // Null is ignored; the last release frees the node.
 void QdFontRelease(QdFont *font);
@@ -80,6 +90,12 @@ float QdFontGetAverageWidth(const QdFont *font);
 // Gives every node a fresh platform font (the font files in use changed): the table is
 // emptied first; nodes keep their identity, key and references.
 void QdFontReloadAll();
+// The record the font table holds for the key (made when missing), or null without a table.
+QdPlatformFont *QdFontLookupPlatformFont(QdNameRef name, uint16_t size, uint16_t style,
+                                         bool printer);
+// Frees the table's printer records; every node that was bound to one gets a fresh record at
+// once, so none keeps a freed one.
+void QdFontClearPrinterFonts();
 
 // Calls back with each piece of the range, as a new string holding the piece and the piece's
 // range within it; reverse takes the pieces from the end. A piece ends before a space, or

@@ -33,6 +33,15 @@ class QdDispatch : public QdObject {
   // Every main stack recomputes its fonts from the dispatcher's.
   bool recomputeFonts(QdFont *ownerFont, bool force) override;
 
+  // The platform font table the engine's fonts are bound to: the record of a key, made when
+  // missing (null while no table is installed).
+  QdPlatformFont *lookupPlatformFont(QdNameRef name, uint16_t size, uint16_t style, bool printer);
+  // The record of the engine's default font: the dispatcher's own text font, size and style on
+  // the screen.
+  QdPlatformFont *getDefaultPlatformFont();
+  // Frees the printer records; the fonts bound to them get fresh ones.
+  void clearPrinterFonts();
+
   // Editing is allowed when forced, without a user interface, or by the dispatcher's own
   // persistent flag.
   bool isEditingAllowed(bool force) const {

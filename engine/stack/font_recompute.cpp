@@ -2,7 +2,8 @@
 // and open substacks, a card the controls it shows and a group its children, each from the
 // font of the one above; and the word that fonts changed, passed the same way down. A stack
 // laid out in ideal metrics (for printing, or scaled to the full screen) puts printer fonts at
-// the top of its own tree.
+// the top of its own tree. The dispatcher also answers for the platform font table the fonts
+// are bound to.
 #include "engine/stack/card.h"
 #include "engine/stack/dispatch.h"
 #include "engine/stack/group.h"
@@ -13,6 +14,23 @@ bool QdDispatch::recomputeFonts(QdFont *ownerFont, bool force) {
   QdObject::recomputeFonts(ownerFont, force);
   for (QdStack *stack : QdListRange<QdStack>(getStacks())) stack->recomputeFonts(font, force);
   return true;
+}
+
+QdPlatformFont *QdDispatch::lookupPlatformFont(QdNameRef name, uint16_t size, uint16_t style,
+                                               bool printer) {
+  return QdFontLookupPlatformFont(name, size, style, printer);
+}
+
+QdPlatformFont *QdDispatch::getDefaultPlatformFont() {
+  uint16_t size = 0, style = 0;
+  QdAutoRef<QdNameRef> name(getFontAttributes(&size, &style));
+  if (name.get() == nullptr) return nullptr;
+  // Style 0 sets nothing: at the top of the chain it is plain.
+  return lookupPlatformFont(name.get(), size, style != 0 ? style : 0x55, false);
+}
+
+void QdDispatch::clearPrinterFonts() {
+  QdFontClearPrinterFonts();
 }
 
 bool QdStack::usesScaledFonts() const {

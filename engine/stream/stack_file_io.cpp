@@ -111,6 +111,17 @@ QdIoStatus WriteConverted(QdStringRef string, QdStringEncoding encoding, Writer 
   // Native text is its own native form, and when it is all ASCII its own UTF-8 too.
   if (QdStringIsNative(string) &&
       (encoding == kQdStringEncodingNative || encoding == kQdStringEncodingUTF8)) {
+    // Short text held as UTF-16 units is narrowed here when it is all ASCII: a mutable string
+    // would otherwise make a native copy of itself for every write.
+    constexpr uint32_t kStackText = 1024;
+    const uint32_t units = QdStringGetLength(string);
+    if (QdStringGetNativeCharPtr(string) == nullptr && units <= kStackText) {
+      char narrow[kStackText];
+      const char16_t *wide = QdStringGetCharPtr(string);
+      uint32_t i = 0;
+      for (; wide != nullptr && i < units && wide[i] < 0x80; ++i) narrow[i] = char(wide[i]);
+      if (wide != nullptr && i == units) return writer(narrow, units);
+    }
     uint32_t length = 0;
     const char *chars = QdStringGetNativeCharPtrAndLength(string, &length);
     bool direct = chars != nullptr;

@@ -11,6 +11,7 @@
 
 #include "engine/object/object.h"
 
+class QdDrawContext;
 class QdParagraph;
 class QdLineSegment;
 
@@ -146,6 +147,13 @@ class QdBlock : public QdListNode {
   // Whether the block shows the image; with drop it forgets it.
   bool forgetImage(QdObject *image, bool drop);
 
+  // --- Drawing colours ---
+  // Each sets the context's colour: the given one, else the block's text colour, else the
+  // field's slot (text, fore or border).
+  void setTextColor(QdDrawContext *context, const QdColor *color) const;
+  void setStrokeColor(QdDrawContext *context, const QdColor *color) const;
+  void setBorderDrawColor(QdDrawContext *context, const QdColor *color) const;
+
   // --- Metrics and widths ---
   float getAscent() const;
   float getDescent() const;
@@ -183,9 +191,10 @@ class QdBlock : public QdListNode {
   bool fitWidth(float x, float available, int32_t *r_breakAt, bool *r_fits);
 
   // Stack-file records: tag 13, or 27 (extended, with its size) for a block with metadata
-  // from 5500 on. Offsets count bytes of the paragraph's stored text form.
+  // from 5500 on. Offsets count bytes of the paragraph's stored text form. Mapped: the file
+  // comes from the other platform, whose native strings are mapped to this one's.
   QdIoStatus save(QdFileHandle *stream, uint32_t version, bool nativeText, bool manySegments) const;
-  QdIoStatus load(QdFileHandle *stream, uint32_t version, bool extended);
+  QdIoStatus load(QdFileHandle *stream, uint32_t version, bool extended, bool mapped = false);
   uint32_t getExtendedRecordSize(uint32_t version) const;
   uint32_t getExtendedRecordSize(uint32_t version, uint32_t storedFlags) const;
   // The flags as the file holds them.
@@ -195,6 +204,8 @@ class QdBlock : public QdListNode {
   // A copy takes [i, end), linked after this block.
   QdBlock *splitAt(int32_t index);
   uint32_t getMinimumFileVersion() const;
+  // Hands the block to the visitor's block operation.
+  bool visit(QdObjectVisitor *visitor) { return visitor->onBlock(this); }
 
  private:
   QdParagraph *paragraph_ = nullptr;
@@ -210,4 +221,5 @@ class QdBlock : public QdListNode {
   QdFont *font_ = nullptr;
 
   void setString(uint32_t flag, QdAutoRef<QdStringRef> QdBlockAttributes::*slot, QdStringRef text);
+  void setDrawColor(QdDrawContext *context, const QdColor *color, uint32_t slot) const;
 };

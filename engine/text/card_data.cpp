@@ -95,7 +95,7 @@ QdParagraph *QdCardData::takeParagraphs() {
 }
 
 QdIoStatus QdCardData::load(QdFileHandle *stream, QdParagraphOwner *field, bool button,
-                            uint32_t version) {
+                            uint32_t version, bool mapped) {
   uint32_t id = 0;
   QdIoStatus status = QdIoReadUInt32(&id, stream);
   if (status != kQdIoStatusNormal) return status;
@@ -112,7 +112,7 @@ QdIoStatus QdCardData::load(QdFileHandle *stream, QdParagraphOwner *field, bool 
     // allocates.
     char *bytes = nullptr;
     uint32_t length = 0;
-    status = QdIoReadCString(&bytes, &length, 2, true, false, stream);
+    status = QdIoReadCString(&bytes, &length, 2, true, mapped, stream);
     if (status != kQdIoStatusNormal) return status;
     rawText_.assign(bytes != nullptr ? bytes : "", length);
     QdMemoryDeallocate(bytes);
@@ -128,7 +128,7 @@ QdIoStatus QdCardData::load(QdFileHandle *stream, QdParagraphOwner *field, bool 
     }
     auto *paragraph = new QdParagraph;
     paragraph->setField(field);
-    status = paragraph->load(stream, version, tag == 26);
+    status = paragraph->load(stream, version, tag == 26, mapped);
     if (status != kQdIoStatusNormal) {
       // Neither the half-read paragraph nor those before it are kept.
       delete paragraph;

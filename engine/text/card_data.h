@@ -44,7 +44,9 @@ class QdCardData : public QdListNode {
   void setHilite(uint8_t hilite) { hilite_ = hilite; }
 
   // After the caller read the tag. A failing read returns its error and attaches nothing.
-  QdIoStatus load(QdFileHandle *stream, QdParagraphOwner *field, bool button, uint32_t version);
+  // Mapped: the file comes from the other platform, whose native text is mapped to this one's.
+  QdIoStatus load(QdFileHandle *stream, QdParagraphOwner *field, bool button, uint32_t version,
+                  bool mapped = false);
   // Nothing is written when cardId is given and is not this record's id word; else the id
   // word is written as 0 when cardId is given.
   QdIoStatus save(QdFileHandle *stream, uint8_t tag, uint32_t cardId, QdParagraphOwner *field,

@@ -100,14 +100,31 @@ bool QdField::visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *vi
     if (hasSharedText() ? id != 0 : (part != 0 && id != part)) continue;
     QdParagraph *ring =
         entry == cardTexts && paragraphs != nullptr ? paragraphs : entry->getParagraphs();
-    for (QdParagraph *paragraph : QdListRange<QdParagraph>(ring)) {
-      result = visitor->onParagraph(paragraph);
-      for (QdBlock *block : paragraph->listBlocks())
-        if (result) result = visitor->onBlock(block);
-      if (!result) return false;
-    }
+    for (QdParagraph *paragraph : QdListRange<QdParagraph>(ring))
+      if (!paragraph->visit(visitor)) return false;
   }
   return result;
+}
+
+uint32_t QdField::getMinimumFileVersion() const {
+  class TextVersions : public QdObjectVisitor {
+   public:
+    bool onParagraph(void *paragraph) override {
+      return note(static_cast<QdParagraph *>(paragraph)->getMinimumFileVersion());
+    }
+    bool onBlock(void *block) override {
+      return note(static_cast<QdBlock *>(block)->getMinimumFileVersion());
+    }
+    bool note(uint32_t version) {
+      newest = std::max(newest, version);
+      return newest < kQdStackFileVersionNewest;
+    }
+    uint32_t newest = kQdStackFileVersionOldest;
+  } versions;
+  versions.note(QdControl::getMinimumFileVersion());
+  // Every card's text, as the stack file holds them all.
+  const_cast<QdField *>(this)->visitChildren(0, 0, &versions);
+  return versions.newest;
 }
 
 QdControl *QdField::clone(bool place, uint32_t placement, bool offset) {

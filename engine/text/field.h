@@ -154,6 +154,8 @@ class QdField : public QdControl, public QdParagraphOwner {
   const char *getTypeName() const override { return "field"; }
   bool acceptVisitor(QdObjectVisitor *visitor) override;
   bool visitChildren(uint32_t options, uint32_t part, QdObjectVisitor *visitor) override;
+  // The newest version any card's text needs: blocks past 16-bit offsets need 8100.
+  uint32_t getMinimumFileVersion() const override;
   QdControl *clone(bool place, uint32_t placement, bool offset) override;
 
   // --- Per-card texts (field.cpp) ---

@@ -215,7 +215,7 @@ QdIoStatus QdField::load(QdFileHandle *stream, QdStackFileReader &reader) {
     if (status != kQdIoStatusNormal) break;
     if (tag == kQdCardDataTagField) {
       auto *entry = new QdCardData;
-      status = entry->load(stream, this, false, version);
+      status = entry->load(stream, this, false, version, reader.charsetMapped);
       if (status != kQdIoStatusNormal) {
         delete entry;
         break;

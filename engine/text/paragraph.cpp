@@ -55,6 +55,17 @@ std::vector<QdBlock *> QdParagraph::listBlocks() const {
   return blocks;
 }
 
+bool QdParagraph::visit(QdObjectVisitor *visitor) {
+  if (!visitor->onParagraph(this)) return false;
+  if (blocks_ == nullptr) return true;
+  QdBlock *block = blocks_;
+  do {
+    if (!block->visit(visitor)) return false;
+    block = block->next();
+  } while (block != blocks_);
+  return true;
+}
+
 int32_t QdParagraph::getTextLength(bool inCharacters) const {
   const int32_t units = getTextLength();
   if (!inCharacters) return units;
@@ -101,7 +112,7 @@ void QdParagraph::clearLines() {
     lines_ = static_cast<QdLine *>(ring);
     delete line;
   }
-  for (QdBlock *block : listBlocks()) block->setSegment(nullptr);
+  for (QdBlock *block : QdListRange<QdBlock>(blocks_)) block->setSegment(nullptr);
   needsLayout_ = true;
 }
 

@@ -135,6 +135,9 @@ class QdParagraph : public QdListNode {
   bool recomputeFonts(QdFont *fieldFont);
   QdFont *getFieldFont() const { return getField()->getFieldFont(); }
   uint32_t getMinimumFileVersion() const { return 2400; }
+  // Hands the paragraph to the visitor's paragraph operation, then each block to its block
+  // operation; false as soon as one answers false.
+  bool visit(QdObjectVisitor *visitor);
 
   // --- Positions ---
   uint32_t getCodepointAt(int32_t index) const;

@@ -63,10 +63,7 @@ class BlockDrawer : public QdSegmentDrawer {
     QdColor back = {0, 0, 0};
     const bool ownBack = block->getBackColor(&back);
     if (ownBack) context_->setBackground(back);
-    if (ownColor || linkColor)
-      context_->setForeground(color);
-    else
-      field->setDrawColor(context_, kSlotText);
+    block->setTextColor(context_, linkColor ? &color : nullptr);
     const bool grid = paragraph_->getEffectiveVGrid();
     const int32_t start = block->getIndex(), end = block->getEnd();
     const bool selected = selStart_ < end && selEnd_ > start && selStart_ < selEnd_;
@@ -365,6 +362,28 @@ void QdParagraph::draw(QdDrawContext *context, const QdParagraphDrawParams &para
     }
   }
   field->setDrawColor(context, kSlotFore);
+}
+
+void QdBlock::setDrawColor(QdDrawContext *context, const QdColor *color, uint32_t slot) const {
+  QdColor own;
+  if (color == nullptr && getForeColor(&own)) color = &own;
+  if (color != nullptr)
+    context->setForeground(*color);
+  else
+    (paragraph_ != nullptr ? paragraph_->getField() : QdParagraphOwnerGetDefault())
+        ->setDrawColor(context, slot);
+}
+
+void QdBlock::setTextColor(QdDrawContext *context, const QdColor *color) const {
+  setDrawColor(context, color, kSlotText);
+}
+
+void QdBlock::setStrokeColor(QdDrawContext *context, const QdColor *color) const {
+  setDrawColor(context, color, kSlotFore);
+}
+
+void QdBlock::setBorderDrawColor(QdDrawContext *context, const QdColor *color) const {
+  setDrawColor(context, color, kSlotBorder);
 }
 
 void QdParagraphOwner::setDrawColor(QdDrawContext *context, uint32_t slot) const {

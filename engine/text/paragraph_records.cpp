@@ -45,9 +45,10 @@ QdIoStatus ReadOffset(uint32_t *r_value, uint32_t version, QdFileHandle *stream)
 }
 
 // An interned string of the file's string form.
-QdIoStatus ReadInterned(uint32_t version, QdFileHandle *stream, QdStringRef *r_string) {
+QdIoStatus ReadInterned(uint32_t version, bool mapped, QdFileHandle *stream,
+                        QdStringRef *r_string) {
   QdAutoRef<QdStringRef> text;
-  const QdIoStatus status = QdIoReadString(&text, Unicode(version), 2, false, stream);
+  const QdIoStatus status = QdIoReadString(&text, Unicode(version), 2, mapped, stream);
   if (status != kQdIoStatusNormal) return status;
   if (!QdTextCopyInterned(text, r_string)) return kQdIoStatusError;
   return kQdIoStatusNormal;
@@ -131,7 +132,7 @@ QdIoStatus QdBlock::save(QdFileHandle *stream, uint32_t version, bool nativeText
   return status;
 }
 
-QdIoStatus QdBlock::load(QdFileHandle *stream, uint32_t version, bool extended) {
+QdIoStatus QdBlock::load(QdFileHandle *stream, uint32_t version, bool extended, bool mapped) {
   QdIoStatus status = kQdIoStatusNormal;
   uint64_t end = 0;
   if (extended) {
@@ -147,15 +148,19 @@ QdIoStatus QdBlock::load(QdFileHandle *stream, uint32_t version, bool extended) 
   if (!extended) flags &= ~uint32_t(kQdBlockFlagMetadata);
   flags &= ~uint32_t(kQdBlockFlagFlagged | kQdBlockFlagVisited | kQdBlockFlagLinkPressed);
   freeAttributes();
-  QdBlockAttributes &a = makeAttributes();
+  // Most blocks carry no attribute: they make no record. Every read below into it stands
+  // under a flag of the record's mask.
+  QdBlockAttributes *a = nullptr;
+  if ((flags & (kQdBlockAttributeMask | kQdBlockFlagFontIndex)) != 0) a = &makeAttributes();
   if ((flags & kQdBlockFlagFontIndex) != 0) {
     if (version <= 1300) {
+      // The name is native text of the platform the file was written on.
       QdAutoRef<QdStringRef> name;
-      status = QdIoReadString(&name, false, 2, false, stream);
-      if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&a.textSize, stream);
-      if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&a.textStyle, stream);
+      status = QdIoReadString(&name, false, 2, mapped, stream);
+      if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&a->textSize, stream);
+      if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&a->textStyle, stream);
       if (status != kQdIoStatusNormal) return status;
-      if (!QdNameCreate(name, &a.fontName)) return kQdIoStatusError;
+      if (!QdNameCreate(name, &a->fontName)) return kQdIoStatusError;
       // All three are the block's own: none is marked inherited.
       flags &= ~uint32_t(kQdBlockFontMask);
     } else {
@@ -169,40 +174,40 @@ QdIoStatus QdBlock::load(QdFileHandle *stream, uint32_t version, bool extended) 
           !paragraph_->getField()->getFontOfIndex(uint16_t(index), &name, &size, &style)) {
         flags |= kQdBlockFontMask;
       } else {
-        a.fontName = QdAutoRef<QdNameRef>::Retained(name);
-        a.textSize = size;
-        a.textStyle = style;
+        a->fontName = QdAutoRef<QdNameRef>::Retained(name);
+        a->textSize = size;
+        a->textStyle = style;
       }
     }
   }
   if ((flags & kQdBlockFlagForeColor) != 0) {
-    a.foreColor = std::make_unique<QdColor>();
-    status = QdIoReadColor(a.foreColor.get(), stream);
+    a->foreColor = std::make_unique<QdColor>();
+    status = QdIoReadColor(a->foreColor.get(), stream);
     if (status == kQdIoStatusNormal && (flags & kQdBlockFlagForeColorName) != 0)
       status = QdIoSkipCString(2, stream);
     flags &= ~uint32_t(kQdBlockFlagForeColorName);
   }
   if (status == kQdIoStatusNormal && (flags & kQdBlockFlagBackColor) != 0) {
-    a.backColor = std::make_unique<QdColor>();
-    status = QdIoReadColor(a.backColor.get(), stream);
+    a->backColor = std::make_unique<QdColor>();
+    status = QdIoReadColor(a->backColor.get(), stream);
     if (status == kQdIoStatusNormal && (version < 2000 || (flags & kQdBlockFlagBackColorName) != 0))
       status = QdIoSkipCString(2, stream);
     flags &= ~uint32_t(kQdBlockFlagBackColorName);
   }
   if (status == kQdIoStatusNormal && (flags & kQdBlockFlagTextShift) != 0)
-    status = QdIoReadInt16(&a.textShift, stream);
+    status = QdIoReadInt16(&a->textShift, stream);
   QdStringRef text = nullptr;
   if (status == kQdIoStatusNormal && (flags & kQdBlockFlagLinkText) != 0) {
-    status = ReadInterned(version, stream, &text);
-    if (status == kQdIoStatusNormal) a.linkText = QdAutoRef<QdStringRef>(text);
+    status = ReadInterned(version, mapped, stream, &text);
+    if (status == kQdIoStatusNormal) a->linkText = QdAutoRef<QdStringRef>(text);
   }
   if (status == kQdIoStatusNormal && (flags & kQdBlockFlagImageSource) != 0) {
-    status = ReadInterned(version, stream, &text);
-    if (status == kQdIoStatusNormal) a.imageSource = QdAutoRef<QdStringRef>(text);
+    status = ReadInterned(version, mapped, stream, &text);
+    if (status == kQdIoStatusNormal) a->imageSource = QdAutoRef<QdStringRef>(text);
   }
   if (status == kQdIoStatusNormal && (flags & kQdBlockFlagMetadata) != 0) {
-    status = ReadInterned(version, stream, &text);
-    if (status == kQdIoStatusNormal) a.metadata = QdAutoRef<QdStringRef>(text);
+    status = ReadInterned(version, mapped, stream, &text);
+    if (status == kQdIoStatusNormal) a->metadata = QdAutoRef<QdStringRef>(text);
   }
   if (status != kQdIoStatusNormal) return status;
   if (extended) {
@@ -219,9 +224,12 @@ QdIoStatus QdBlock::load(QdFileHandle *stream, uint32_t version, bool extended) 
     flags &= ~uint32_t(kQdBlockFontMask);
   flags_ = flags;
   // Empty strings carry no attribute.
-  if (a.linkText && QdStringIsEmpty(a.linkText)) flags_ &= ~uint32_t(kQdBlockFlagLinkText);
-  if (a.imageSource && QdStringIsEmpty(a.imageSource)) flags_ &= ~uint32_t(kQdBlockFlagImageSource);
-  if (a.metadata && QdStringIsEmpty(a.metadata)) flags_ &= ~uint32_t(kQdBlockFlagMetadata);
+  if (a != nullptr && a->linkText && QdStringIsEmpty(a->linkText))
+    flags_ &= ~uint32_t(kQdBlockFlagLinkText);
+  if (a != nullptr && a->imageSource && QdStringIsEmpty(a->imageSource))
+    flags_ &= ~uint32_t(kQdBlockFlagImageSource);
+  if (a != nullptr && a->metadata && QdStringIsEmpty(a->metadata))
+    flags_ &= ~uint32_t(kQdBlockFlagMetadata);
   dropEmptyAttributes();
   // Offsets stay within 31 bits; the paragraph checks them against its text.
   start_ = int32_t(start & 0x7FFFFFFF);
@@ -233,7 +241,7 @@ QdIoStatus QdBlock::load(QdFileHandle *stream, uint32_t version, bool extended) 
 bool QdParagraph::blocksCoverText() const {
   if (blocks_ == nullptr) return false;
   int32_t at = 0;
-  for (QdBlock *block : listBlocks()) {
+  for (QdBlock *block : QdListRange<QdBlock>(blocks_)) {
     if (block->getIndex() != at || block->getLength() < 0 ||
         block->getLength() > getTextLength() - at)
       return false;
@@ -274,7 +282,7 @@ QdIoStatus QdParagraph::save(QdFileHandle *stream, uint32_t version) {
     status = kQdIoStatusError;
   const bool manySegments =
       segments_ != nullptr && segments_->getNext() != static_cast<QdListNode *>(segments_);
-  for (QdBlock *block : listBlocks()) {
+  for (QdBlock *block : QdListRange<QdBlock>(blocks_)) {
     if (status != kQdIoStatusNormal) break;
     status = block->save(stream, version, nativeText, manySegments);
   }
@@ -303,10 +311,15 @@ QdIoStatus QdParagraph::loadRecord(QdFileHandle *stream, uint32_t version, bool 
     QdAutoRef<QdStringRef> text;
     status = QdIoReadString(&text, true, 2, false, stream);
     if (status != kQdIoStatusNormal) return status;
-    QdStringRef copy = nullptr;
-    if (!QdStringMutableCopy(text, &copy)) return kQdIoStatusError;
-    QdValueRelease(text_);
-    text_ = copy;
+    if (QdStringIsEmpty(text_) && QdValueGetRetainCount(text_) == 1) {
+      // A new paragraph's own empty text takes the characters: no second string is made.
+      if (!QdStringAppend(text_, text)) return kQdIoStatusError;
+    } else {
+      QdStringRef copy = nullptr;
+      if (!QdStringMutableCopyAndRelease(text.take(), &copy)) return kQdIoStatusError;
+      QdValueRelease(text_);
+      text_ = copy;
+    }
   } else {
     status = QdIoReadCString(&data, &dataLength, 2, true, false, stream);
     if (status != kQdIoStatusNormal) return status;
@@ -328,7 +341,7 @@ QdIoStatus QdParagraph::loadRecord(QdFileHandle *stream, uint32_t version, bool 
       break;
     }
     auto *block = new QdBlock(this);
-    status = block->load(stream, version, tag == kTagExtendedBlock);
+    status = block->load(stream, version, tag == kTagExtendedBlock, mapped);
     if (status != kQdIoStatusNormal) {
       delete block;
       if (!Unicode(version)) status = kQdIoStatusError;

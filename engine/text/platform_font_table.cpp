@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/app/app.h"
+#include "engine/stack/stack.h"
 #include "engine/text/text_strings.h"
 #include "foundation/foundation.h"
 #include "platform/linux-ui/linux_ui.h"
@@ -241,6 +242,14 @@ void QdPlatformFontTableInstall() {
         return QdPlatformFontTableGet().lookup(name, size, style, printer);
       },
       [] { QdPlatformFontTableGet().clear(); },
+      [] { QdPlatformFontTableGet().clearPrinterFonts(); },
+      [](const QdPlatformFont *font, QdNameRef *r_name, uint16_t *r_size, uint16_t *r_style,
+         bool *r_printer) {
+        return QdPlatformFontTableGet().describe(font, r_name, r_size, r_style, r_printer);
+      },
+      []() -> QdPlatformFont * {
+        return gDispatch != nullptr ? gDispatch->getDefaultPlatformFont() : nullptr;
+      },
   };
   QdFontSetPlatformFontServices(&kServices);
 }

@@ -77,11 +77,8 @@ bool QdStyledText::acceptVisitor(QdObjectVisitor *visitor) {
 }
 
 bool QdStyledText::visitChildren(uint32_t, uint32_t, QdObjectVisitor *visitor) {
-  for (QdParagraph *paragraph : QdListRange<QdParagraph>(paragraphs_)) {
-    if (!visitor->onParagraph(paragraph)) return false;
-    for (QdBlock *block : paragraph->listBlocks())
-      if (!visitor->onBlock(block)) return false;
-  }
+  for (QdParagraph *paragraph : QdListRange<QdParagraph>(paragraphs_))
+    if (!paragraph->visit(visitor)) return false;
   return true;
 }
 
@@ -152,8 +149,7 @@ void QdStyledTextRegisterRecordClass() {
                                       LoadStyledText, SaveStyledText});
 }
 
-bool QdStyledTextParagraphsFromData(QdDataRef data, QdParagraphOwner *owner,
-                                    QdParagraph **r_ring) {
+bool QdStyledTextParagraphsFromData(QdDataRef data, QdParagraphOwner *owner, QdParagraph **r_ring) {
   if (data == nullptr) return false;
   std::vector<QdObject *> objects;
   if (!QdObjectBlobReadObjects(data, nullptr, &objects)) return false;

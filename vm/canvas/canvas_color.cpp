@@ -15,7 +15,7 @@ bool Equal(QdValueRef left, QdValueRef right) {
 }
 
 uint32_t Hash(QdValueRef value) {
-  return QdHashBytes(&ColorOf(value), sizeof(QdCanvasColor));
+  return QdCanvasHashPayload(&ColorOf(value), sizeof(QdCanvasColor));
 }
 
 // An alpha of at least 1 is left out; a not-a-number alpha is shown.

@@ -25,7 +25,7 @@ bool Equal(QdValueRef left, QdValueRef right) {
 }
 
 uint32_t Hash(QdValueRef value) {
-  return QdHashBytes(QdCanvasPayloadOf<Payload>(value), sizeof(Payload));
+  return QdCanvasHashPayload(QdCanvasPayloadOf<Payload>(value), sizeof(Payload));
 }
 
 bool Describe(QdValueRef value, QdStringRef *r_description) {

@@ -22,7 +22,7 @@ bool EqualBytes(QdValueRef left, QdValueRef right) {
 
 template <typename Payload>
 uint32_t HashBytes(QdValueRef value) {
-  return QdHashBytes(QdCanvasPayloadOf<Payload>(value), sizeof(Payload));
+  return QdCanvasHashPayload(QdCanvasPayloadOf<Payload>(value), sizeof(Payload));
 }
 
 // The foundation's formatter writes numbers in the "C" locale, whatever the process's.

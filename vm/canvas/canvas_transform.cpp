@@ -17,7 +17,8 @@ bool Equal(QdValueRef left, QdValueRef right) {
 }
 
 uint32_t Hash(QdValueRef value) {
-  return QdHashBytes(&QdCanvasTransformGetGAffineTransform(value), sizeof(QdGAffineTransform));
+  return QdCanvasHashPayload(&QdCanvasTransformGetGAffineTransform(value),
+                             sizeof(QdGAffineTransform));
 }
 
 struct Decomposition {

@@ -353,6 +353,18 @@ bool QdCanvasValueCreate(QdTypeInfoRef type, const void *payload, size_t size,
   return QdValueInterAndRelease(value, r_value);
 }
 
+uint32_t QdCanvasHashPayload(const void *payload, size_t size) {
+  const uint8_t *bytes = static_cast<const uint8_t *>(payload);
+  uint64_t hash = 0x9E3779B97F4A7C15ull ^ size;
+  for (size_t at = 0; at < size; at += 8) {
+    uint64_t word = 0;
+    memcpy(&word, bytes + at, size - at < 8 ? size - at : 8);
+    hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+    hash ^= hash >> 31;
+  }
+  return uint32_t(hash ^ (hash >> 32));
+}
+
 void QdCanvasReplaceValue(QdValueRef made, QdValueRef *x_slot) {
   if (made == *x_slot) {
     QdValueRelease(made);

@@ -101,6 +101,10 @@ QD_EXPORT bool QdCanvasMatrixFromList(QdProperListRef list, QdGAffineTransform *
 bool QdCanvasValueCreate(QdTypeInfoRef type, const void *payload, size_t size,
                          void (*retain)(void *payload), QdValueRef *r_value);
 
+// The hash of a value's payload bytes for the interning table: a word at a time, each mixed
+// in with a multiply, so values that differ in any byte spread over the table.
+uint32_t QdCanvasHashPayload(const void *payload, size_t size);
+
 template <typename Payload>
 const Payload *QdCanvasPayloadOf(QdValueRef value) {
   return static_cast<const Payload *>(

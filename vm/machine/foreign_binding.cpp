@@ -1,6 +1,7 @@
 // Binding foreign handler definitions, lazily and once per definition: builtin shims by number,
 // C functions looked up in a library (opened once per module and kept in its cache) with the
-// call layout prepared for the handler type, and Java methods; Objective-C is not available on
+// call layout prepared for the handler type, or called through the direct caller registered for
+// them, and Java methods; Objective-C is not available on
 // this platform.
 #include "vm/machine/foreign_binding.h"
 
@@ -11,6 +12,9 @@
 #include "vm/machine/runtime_errors.h"
 
 namespace {
+
+// The direct callers of native functions, most recently registered first.
+QdScriptNativeShim *gNativeShims = nullptr;
 
 // What a binding that cannot be made does: with a probe, report it unavailable and succeed;
 // without, raise the error the raiser gives.
@@ -40,6 +44,11 @@ bool BindC(QdScriptInstance *instance, QdScriptForeignHandlerDefinition *definit
     return Unavailable(r_available, [&] {
       return QdScriptThrowUnableToBindForeignHandlerError(instance, &definition->base);
     });
+  if (QdScriptShim shim = QdScriptFindNativeShim(function)) {
+    definition->function = reinterpret_cast<void *>(shim);
+    definition->binding_kind = kQdScriptBindingKindBuiltinShim;
+    return true;
+  }
   QdTypeInfoRef type = QdScriptGetTypeOfDefinition(module, &definition->base);
   ffi_cif *layout;
   if (!QdHandlerTypeInfoGetLayoutType(type, AbiOfConvention(binding.calling_convention), &layout))
@@ -94,6 +103,17 @@ bool BindShim(QdScriptInstance *instance, QdScriptForeignHandlerDefinition *defi
 }  // namespace
 
 extern "C" {
+
+void QdScriptRegisterNativeShim(QdScriptNativeShim *entry) {
+  entry->next = gNativeShims;
+  gNativeShims = entry;
+}
+
+QdScriptShim QdScriptFindNativeShim(void *function) {
+  for (const QdScriptNativeShim *entry = gNativeShims; entry != nullptr; entry = entry->next)
+    if (entry->function == function) return entry->shim;
+  return nullptr;
+}
 
 bool QdScriptModuleLoadLibrary(QdScriptModule *module, QdStringRef name, QdSLibraryRef *r_library) {
   // Modules compiled into the program reach the program's own functions directly; for others

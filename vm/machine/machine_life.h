@@ -52,6 +52,18 @@ QD_EXPORT void QdScriptSetLoadLibraryCallback(QdScriptLoadLibraryCallback callba
 QD_EXPORT bool QdScriptLoadForeignLibrary(QdScriptModule *module, QdStringRef name,
                                           QdSLibraryRef *r_library);
 
+// A direct caller of a native function that C bindings name. A handler bound by name to the
+// function calls the shim instead of going through libffi: the argument storages are the ones
+// libffi would be handed, so results and errors are the same. Registered before modules bind.
+typedef struct QdScriptNativeShim {
+  void *function;
+  QdScriptShim shim;
+  struct QdScriptNativeShim *next;
+} QdScriptNativeShim;
+QD_EXPORT void QdScriptRegisterNativeShim(QdScriptNativeShim *entry);
+// The shim registered for the function, or null.
+QD_EXPORT QdScriptShim QdScriptFindNativeShim(void *function);
+
 QD_EXPORT void QdScriptSetWidgetHooks(QdScriptWidgetEnterHook enter, QdScriptWidgetLeaveHook leave);
 QD_EXPORT QdScriptWidgetEnterHook QdScriptGetWidgetEnterHook(void);
 QD_EXPORT QdScriptWidgetLeaveHook QdScriptGetWidgetLeaveHook(void);

@@ -277,8 +277,24 @@ template <typename Shape, typename Invoke = CallThroughShim, uint32_t Result = k
         QdValueRef value = registers[argument.register_index];
         switch (kind) {
           case kPlainIn:
-            if (QdForeignValueGetTypeIfForeign(value) != argument.type) return false;
-            pointers[i] = QdForeignValueGetContentsInline(value);
+            if (QdForeignValueGetTypeIfForeign(value) == argument.type) {
+              pointers[i] = QdForeignValueGetContentsInline(value);
+              break;
+            }
+            // A plain value of the type the general call found conforming is exported into the
+            // reference slot, as the general call exports it into its storage.
+            if (value == nullptr || argument.size > sizeof references[i] ||
+                argument.parameter->conforming_plain_type == nullptr ||
+                QdValueGetTypeInfo(value) != argument.parameter->conforming_plain_type ||
+                argument.descriptor->exportValue == nullptr)
+              return false;
+            if (!argument.descriptor->exportValue(argument.descriptor, value, false,
+                                                  &references[i])) {
+              // The general call raises the error this export met.
+              QdErrorReset();
+              return false;
+            }
+            pointers[i] = &references[i];
             break;
           case kPlainOut:
           case kForeignInOut:

@@ -1,6 +1,9 @@
 // Blocks: metrics with a text shift and for images, loose and strict comparison, splitting,
-// fitting words and images into a width, hit testing and the version a block needs.
+// fitting words and images into a width, hit testing, the version a block needs, the drawing
+// colours and the visitor's walk.
 #include "engine/text/block.h"
+
+#include "engine/render/render.h"
 
 #include "tests/engine/text/paragraph_fixture.h"
 
@@ -126,6 +129,69 @@ TEST_F(Block, AttributesTravelThroughTheRunStyle) {
   EXPECT_TRUE(other.getTextSize(&size));
   EXPECT_EQ(size, 18);
   EXPECT_EQ(other.getLinkText(), block->getLinkText());
+}
+
+// Gives each colour slot a grey of its number, so the colour drawn tells the slot.
+class SlotField : public TestField {
+ public:
+  void setDrawColor(QdDrawContext *context, uint32_t slot) const override {
+    const uint16_t grey = uint16_t(slot * 0x1111);
+    context->setForeground({grey, grey, grey});
+  }
+};
+
+TEST_F(Block, DrawingColoursTakeTheGivenThenTheBlocksThenTheFieldsSlot) {
+  SlotField slots;
+  slots.font = field_.font;
+  QdParagraph *paragraph = Make(u"colour");
+  paragraph->setField(&slots);
+  QdBlock *block = paragraph->getBlocks();
+  uint32_t pixel = 0;
+  QdGraphicsContext context(1, 1, 4, &pixel, true);
+  // The red channel of the pixel filled after the setter ran.
+  auto red = [&](void (QdBlock::*setter)(QdDrawContext *, const QdColor *) const,
+                 const QdColor *given) {
+    (block->*setter)(&context, given);
+    context.fillRect({0, 0, 1, 1}, false);
+    return (pixel >> 16) & 0xFF;
+  };
+  EXPECT_EQ(red(&QdBlock::setTextColor, nullptr), 0x88u);
+  EXPECT_EQ(red(&QdBlock::setStrokeColor, nullptr), 0x00u);
+  EXPECT_EQ(red(&QdBlock::setBorderDrawColor, nullptr), 0x33u);
+  const QdColor own = {0x4444, 0, 0}, given = {0xEEEE, 0, 0};
+  block->setForeColor(&own);
+  EXPECT_EQ(red(&QdBlock::setTextColor, nullptr), 0x44u);
+  EXPECT_EQ(red(&QdBlock::setBorderDrawColor, nullptr), 0x44u);
+  EXPECT_EQ(red(&QdBlock::setStrokeColor, &given), 0xEEu);
+  paragraph->setField(&field_);
+}
+
+// Names what it hears, and stops at the block that starts at stopAt.
+class RecordingVisitor : public QdObjectVisitor {
+ public:
+  bool onParagraph(void *paragraph) override {
+    heard += "P" + std::to_string(static_cast<QdParagraph *>(paragraph)->getTextLength());
+    return true;
+  }
+  bool onBlock(void *block) override {
+    const int32_t start = static_cast<QdBlock *>(block)->getIndex();
+    heard += " b" + std::to_string(start);
+    return start != stopAt;
+  }
+  std::string heard;
+  int32_t stopAt = -1;
+};
+
+TEST_F(Block, AParagraphsVisitHandsOverItselfThenEachBlockUntilOneSaysStop) {
+  QdParagraph *paragraph = Make(u"abcdef");
+  paragraph->getBlocks()->splitAt(2)->splitAt(4);
+  RecordingVisitor all;
+  EXPECT_TRUE(paragraph->visit(&all));
+  EXPECT_EQ(all.heard, "P6 b0 b2 b4");
+  RecordingVisitor stopped;
+  stopped.stopAt = 2;
+  EXPECT_FALSE(paragraph->visit(&stopped));
+  EXPECT_EQ(stopped.heard, "P6 b0 b2");
 }
 
 }  // namespace

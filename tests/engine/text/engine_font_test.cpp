@@ -1,6 +1,8 @@
 // Engine fonts over the platform font table: nodes shared by key, the fixed advance of
 // monospaced faces, the cutting of text into pieces in both directions, measuring as the sum
-// of the pieces, and the style word's conversions.
+// of the pieces, the style word's conversions, the default font and the printer records'
+// release.
+#include "engine/stack/stack.h"
 #include "tests/engine/text/text_fixture.h"
 
 #include <vector>
@@ -122,6 +124,47 @@ TEST_F(EngineFont, ReloadingKeepsTheNodeAndGivesItAFreshRecord) {
   EXPECT_NE(font->platformFont, nullptr);
   EXPECT_EQ(font->references, references);
   EXPECT_EQ(QdPlatformFontTableGet().count(), 1u);
+}
+
+TEST_F(EngineFont, ClearingPrinterFontsRebindsTheNodesThatHeldThem) {
+  QdFont *screen = Font("DejaVu Sans", 12);
+  QdFont *printer = Font("DejaVu Sans", 12, kQdFontFlagsPrinter);
+  QdPlatformFont *screenRecord = screen->platformFont;
+  ASSERT_NE(printer->platformFont, screenRecord);
+  QdDispatch dispatch;
+  dispatch.clearPrinterFonts();
+  EXPECT_EQ(screen->platformFont, screenRecord);
+  // The printer node holds a record the table still has, not the freed one.
+  QdNameRef name = nullptr;
+  uint16_t size = 0, style = 0;
+  bool isPrinter = false;
+  ASSERT_TRUE(
+      QdPlatformFontTableGet().describe(printer->platformFont, &name, &size, &style, &isPrinter));
+  EXPECT_TRUE(isPrinter);
+  EXPECT_EQ(size, 12);
+  EXPECT_EQ(QdPlatformFontTableGet().count(), 2u);
+  EXPECT_GT(QdFontMeasureTextFloat(printer, QdSTR("printer"), QdGAffineTransformMakeIdentity()), 0);
+  EXPECT_EQ(dispatch.lookupPlatformFont(Name("dejavu sans"), 12, 0x55, true),
+            printer->platformFont);
+}
+
+TEST_F(EngineFont, TheDefaultFontIsTheDispatchersOwnTextFont) {
+  QdFont *font = nullptr;
+  ASSERT_EQ(gDispatch, nullptr);
+  EXPECT_FALSE(QdFontCreateDefault(&font));
+  QdDispatch dispatch;
+  ASSERT_TRUE(dispatch.setFontAttributes(Name("DejaVu Serif"), 20, 0x157));
+  gDispatch = &dispatch;
+  const bool made = QdFontCreateDefault(&font);
+  gDispatch = nullptr;
+  ASSERT_TRUE(made);
+  fonts_.push_back(font);
+  EXPECT_EQ(font->platformFont, dispatch.getDefaultPlatformFont());
+  EXPECT_TRUE(QdNameIsEqualTo(font->name, Name("DejaVu Serif"), kQdStringOptionCompareCaseless));
+  EXPECT_EQ(font->size, 20u);
+  EXPECT_EQ(font->flags, 0u);
+  EXPECT_EQ(font->platformFont->descriptor.weight, 700);
+  EXPECT_TRUE(font->platformFont->descriptor.italic);
 }
 
 }  // namespace

@@ -95,6 +95,20 @@ TEST_F(FieldTest, CreateFieldMakesAFieldThroughTheScript) {
   EXPECT_EQ(static_cast<QdField *>(made)->scrollbarWidth, 20);
 }
 
+TEST_F(FieldTest, TextPastSixteenBitOffsetsKeepsTheStackAtTheNewestVersion) {
+  QdField *field = Place();
+  field->open();
+  field->setPlainText(Str(std::string(30000, 'a').c_str()));
+  EXPECT_LE(stack_->computeMinimumFileVersion(), kQdStackFileVersion7000);
+  // 40,000 units are 80,000 bytes of offsets: more than the 16-bit fields below 8100 hold.
+  field->setPlainText(Str(std::string(40000, 'a').c_str()));
+  EXPECT_EQ(field->getMinimumFileVersion(), kQdStackFileVersion8100);
+  EXPECT_EQ(stack_->computeMinimumFileVersion(), kQdStackFileVersion8100);
+  // The card's text counts whether it is shown or stored.
+  field->close();
+  EXPECT_EQ(stack_->computeMinimumFileVersion(), kQdStackFileVersion8100);
+}
+
 TEST_F(FieldTest, BackgroundFieldKeepsEachCardsTextAcrossANestedOpen) {
   QdGroup *background = nullptr;
   for (QdObject *control : QdListRange<QdObject>(stack_->controls))

@@ -2,7 +2,7 @@
 // records that land on their start field, long blocks at 8100, flags that are never saved,
 // round trips at every version, old paragraphs without blocks, and the checks on what the
 // file gives: blocks that do not cover the text, bad extended sizes, font indexes outside
-// the table.
+// the table; and old font names in the other platform's character set.
 #include "tests/engine/text/paragraph_fixture.h"
 #include "tests/support/memory_handle.h"
 
@@ -136,6 +136,29 @@ TEST_F(ParagraphRecords, AnOldParagraphWithoutBlocksKeepsAllItsBytes) {
   EXPECT_EQ(Blocks(&paragraph), "0+3");
   // The next record's tag is left for the reader.
   EXPECT_EQ(QdOsTell(stream), 7u);
+}
+
+TEST_F(ParagraphRecords, OldFontNamesFromTheOtherPlatformAreMapped) {
+  // At 1300 a block holds its font in place: "Caf" and the other platform's e acute (0x8E),
+  // size 12, style plain; its text is that byte too.
+  const std::vector<uint8_t> bytes = {12,  0,   3,   'a',  0x8E, 0, 13, 0, 0,    0, 0x08, 0, 5,
+                                      'C', 'a', 'f', 0x8E, 0,    0, 12, 0, 0x55, 0, 0,    0, 2};
+  for (bool mapped : {true, false}) {
+    QdTestMemoryHandle stream(bytes.data(), bytes.size());
+    uint8_t tag = 0;
+    ASSERT_EQ(QdIoReadUInt8(&tag, stream), kQdIoStatusNormal);
+    QdParagraph paragraph;
+    paragraph.setField(&table_);
+    ASSERT_EQ(paragraph.load(stream, 1300, false, mapped), kQdIoStatusNormal);
+    QdNameRef name = nullptr;
+    ASSERT_TRUE(paragraph.getBlocks()->getTextFont(&name));
+    // Unmapped, 0x8E is the native character set's own character (Z caron).
+    EXPECT_EQ(Utf8(QdNameGetString(name)), mapped ? "Caf\xC3\xA9" : "Caf\xC5\xBD") << mapped;
+    EXPECT_EQ(TextOf(&paragraph), mapped ? u"a\u00E9" : u"a\u017D") << mapped;
+    uint16_t size = 0;
+    EXPECT_TRUE(paragraph.getBlocks()->getTextSize(&size));
+    EXPECT_EQ(size, 12);
+  }
 }
 
 TEST_F(ParagraphRecords, BlocksThatDoNotCoverTheTextAreRebuilt) {

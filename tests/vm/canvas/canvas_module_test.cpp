@@ -12,6 +12,10 @@ import make from com.zortavel.canvas foreign-handler QdCanvasRectangleMakeWithLi
 import setright from com.zortavel.canvas foreign-handler QdCanvasRectangleSetRight
 import getleft from com.zortavel.canvas foreign-handler QdCanvasRectangleGetLeft
 import rotation from com.zortavel.canvas foreign-handler QdCanvasTransformMakeRotation
+import ltrb from com.zortavel.canvas foreign-handler QdCanvasRectangleMakeWithLTRB
+import getright from com.zortavel.canvas foreign-handler QdCanvasRectangleGetRight
+import translate from com.zortavel.canvas foreign-handler QdCanvasTransformTranslate
+import identity from com.zortavel.canvas foreign-handler QdCanvasTransformMakeIdentity
 import Rectangle from com.zortavel.canvas type Rectangle
 type any.t foreign "0"
 type oany.t optional any.t
@@ -33,8 +37,25 @@ handler left left.type
   invoke getleft ignored rect x
   return x
 end
+handler edges run.type
+  local rect as oany.t
+  local edge as oany.t
+  local ignored as oany.t
+  invoke ltrb ignored pList pRight pRight pRight rect
+  invoke getright ignored rect edge
+  return edge
+end
+handler moved run.type
+  local t as oany.t
+  local ignored as oany.t
+  invoke identity ignored t
+  invoke translate ignored t pList pRight
+  return t
+end
 export run
 export left
+export edges
+export moved
 )";
 
 class CanvasModuleTest : public VmRunTest {};
@@ -74,6 +95,29 @@ TEST_F(CanvasModuleTest, HandlersRunThroughTheMachine) {
 
   ASSERT_TRUE(Call("left", {QdTestNumbers({1.5, 0, 2, 2}).take()})) << QdTestCaughtMessage();
   EXPECT_EQ(QdNumberFetchAsReal(static_cast<QdNumberRef>(result_.get())), 1.5);
+}
+
+// An invoke's first call takes the general foreign call and later ones the direct way: plain
+// numbers reach float parameters alike, and a value that is no number fails alike.
+TEST_F(CanvasModuleTest, CallsGiveTheSameOutcomeEveryTime) {
+  Load(kModule);
+  std::vector<std::string> failures;
+  for (int round = 0; round < 3; round++) {
+    ASSERT_TRUE(Call("edges", {QdTestNumber(1), QdTestNumber(7.5)})) << QdTestCaughtMessage();
+    EXPECT_EQ(QdNumberFetchAsReal(static_cast<QdNumberRef>(result_.get())), 7.5) << round;
+    ASSERT_TRUE(Call("moved", {QdTestNumber(2), QdTestNumber(0.5)})) << QdTestCaughtMessage();
+    QdTestSlot direct;
+    QdCanvasTransformMakeIdentity(direct.inout());
+    QdCanvasTransformTranslate(direct.inout(), 2, 0.5);
+    EXPECT_EQ(result_.get(), direct.get()) << round;
+    QdStringRef word = nullptr;
+    ASSERT_TRUE(QdStringCreateWithCString("wide", &word));
+    EXPECT_FALSE(Call("edges", {word, QdTestNumber(1)}));
+    failures.push_back(QdTestCaughtMessage());
+  }
+  EXPECT_FALSE(failures[0].empty());
+  EXPECT_EQ(failures[1], failures[0]);
+  EXPECT_EQ(failures[2], failures[0]);
 }
 
 TEST_F(CanvasModuleTest, AMalformedListFailsTheCall) {

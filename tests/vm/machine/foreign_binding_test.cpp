@@ -1,5 +1,6 @@
 // Foreign handler binding: the binding-string grammar, builtin shims by number, C functions
-// found through the module's library cache, probing, and the kinds this platform cannot bind.
+// found through the module's library cache or called through their registered direct callers,
+// probing, and the kinds this platform cannot bind.
 #include <dlfcn.h>
 #include <ffi.h>
 
@@ -157,6 +158,41 @@ TEST_F(ForeignBindingTest, CFunctionBindsWithItsCallLayout) {
   EXPECT_TRUE(available);
   EXPECT_EQ(sin_handler->thread_affinity, 1u);
   EXPECT_EQ(QdArrayGetCount(bound.module()->library_cache), 1u);
+}
+
+// Counts its calls and calls the function it stands for, as a direct caller does.
+int gTanCalls = 0;
+double (*gTan)(double) = nullptr;
+void TanShim(void *result, void **arguments) {
+  gTanCalls++;
+  *static_cast<double *>(result) = gTan(*static_cast<double *>(arguments[0]));
+}
+
+TEST_F(ForeignBindingTest, ACFunctionWithADirectCallerBindsToIt) {
+  void *library = dlopen("libm.so.6", RTLD_NOW);
+  ASSERT_NE(library, nullptr);
+  gTan = reinterpret_cast<double (*)(double)>(dlsym(library, "tan"));
+  ASSERT_NE(gTan, nullptr);
+  EXPECT_EQ(QdScriptFindNativeShim(reinterpret_cast<void *>(gTan)), nullptr);
+  static QdScriptNativeShim entry = {reinterpret_cast<void *>(gTan), TanShim, nullptr};
+  QdScriptRegisterNativeShim(&entry);
+  EXPECT_EQ(QdScriptFindNativeShim(reinterpret_cast<void *>(gTan)), &TanShim);
+  BoundModule bound(
+      "foreign-handler tan math \"c:libm.so.6>tan\"\n"
+      "foreign-handler cos math \"c:libm.so.6>cos\"\n");
+  ASSERT_NE(bound.instance(), nullptr);
+  QdScriptForeignHandlerDefinition *tan_handler = bound.handler(1);
+  ASSERT_TRUE(QdScriptInstanceEnsureForeignBinding(bound.instance(), tan_handler));
+  EXPECT_EQ(tan_handler->binding_kind, uint32_t(kQdScriptBindingKindBuiltinShim));
+  double x = 0, result = 1;
+  void *arguments[] = {&x};
+  reinterpret_cast<QdScriptShim>(tan_handler->function)(&result, arguments);
+  EXPECT_EQ(result, 0.0);
+  EXPECT_EQ(gTanCalls, 1);
+  // A function nobody registered keeps its libffi call.
+  ASSERT_TRUE(QdScriptInstanceEnsureForeignBinding(bound.instance(), bound.handler(2)));
+  EXPECT_EQ(bound.handler(2)->binding_kind, uint32_t(kQdScriptBindingKindC));
+  dlclose(library);
 }
 
 TEST_F(ForeignBindingTest, BindingsThatCannotBeMadeAreUnavailableWhenProbed) {
