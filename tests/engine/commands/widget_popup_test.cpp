@@ -1,7 +1,8 @@
 // Widget popups on the engine's host: a widget whose handler pops up another widget waits
 // until the popped-up one closes itself, from its timer, and gets exactly the value it closed
 // with; the popup opens at the size its widget prefers; a malformed preferred size shows
-// nothing and leaves no popup behind.
+// nothing and leaves no popup behind; a script setting the opener's rectangle runs its
+// geometry handler.
 #include "engine/commands/commands.h"
 #include "engine/controls/controls.h"
 #include "tests/engine/extensions/extension_fixture.h"
@@ -189,11 +190,13 @@ class WidgetPopupTest : public ExtensionFixture {
       const std::string loaded = Load(Assemble(module));
       ASSERT_TRUE(loaded.empty() || loaded == "module already loaded") << loaded;
     }
-    Run("create widget \"Opener\" as \"widget.opener\"\n"
-        "set the rect of widget \"Opener\" to 10,10,50,40");
+    Run("create widget \"Opener\" as \"widget.opener\"");
     for (QdObject *control : QdListRange<QdObject>(stack_->controls))
       if (control->getChunkType() == kQdChunkTypeWidget) opener_ = static_cast<QdWidget *>(control);
     ASSERT_NE(opener_, nullptr);
+    // Placing it pops up a kind no module has, which shows nothing.
+    SetKind("widget.none");
+    Run("set the rect of widget \"Opener\" to 10,10,50,40");
   }
   QdWidget *Control(const char *name) {
     for (QdObject *control : QdListRange<QdObject>(stack_->controls))
@@ -206,14 +209,21 @@ class WidgetPopupTest : public ExtensionFixture {
     stack_->close();
     ExtensionFixture::TearDown();
   }
-  // Pops up the kind from the opener's handler; what the popup gave back, described.
-  std::string PopUp(const char *kind) {
-    QdValueRef root = opener_->getRootWidget();
+  void SetKind(const char *kind) {
     QdAutoRef<QdStringRef> text;
     EXPECT_TRUE(QdStringCreateWithCString(kind, &text));
-    EXPECT_TRUE(QdWidgetSetAnnotation(root, QdNAME("kind"), text));
+    EXPECT_TRUE(QdWidgetSetAnnotation(opener_->getRootWidget(), QdNAME("kind"), text));
+  }
+  // Pops up the kind from the opener's handler; what the popup gave back, described.
+  std::string PopUp(const char *kind) {
+    SetKind(kind);
+    QdValueRef root = opener_->getRootWidget();
     EXPECT_TRUE(QdWidgetSetAnnotation(root, QdNAME("result"), kQdNull));
     gWidgetEventManager->geometryChanged(opener_);
+    return Result();
+  }
+  std::string Result() {
+    QdValueRef root = opener_->getRootWidget();
     QdAutoRef<QdValueRef> result;
     EXPECT_TRUE(QdWidgetGetAnnotation(root, QdNAME("result"), &result));
     if (QdValueGetTypeCode(result) != kQdValueTypeCodeProperList) return QdTestDescription(result);
@@ -232,6 +242,18 @@ TEST_F(WidgetPopupTest, TheOpenerGetsWhatThePopupClosedWith) {
   EXPECT_EQ(PopUp("widget.sized"), "120x30");
   // Nothing of the popup is left once it returned.
   EXPECT_FALSE(gDispatch->menuObject.isValid());
+}
+
+// A script that moves or resizes the opener's control tells its widget, which pops up from its
+// "OnGeometryChanged"; setting the same rectangle again tells it nothing.
+TEST_F(WidgetPopupTest, SettingTheRectOfTheControlTellsTheWidget) {
+  SetKind("widget.sized");
+  ASSERT_TRUE(QdWidgetSetAnnotation(opener_->getRootWidget(), QdNAME("result"), kQdNull));
+  EXPECT_EQ(Run("set the rect of widget \"Opener\" to 12,10,52,40"), "");
+  EXPECT_EQ(Result(), "120x30");
+  ASSERT_TRUE(QdWidgetSetAnnotation(opener_->getRootWidget(), QdNAME("result"), kQdNull));
+  EXPECT_EQ(Run("set the rect of widget \"Opener\" to 12,10,52,40"), "");
+  EXPECT_EQ(Result(), "<null>");
 }
 
 TEST_F(WidgetPopupTest, ANestedPopupHandsTheOuterOneBack) {

@@ -2,7 +2,7 @@
 // it, a widget control created by the create command, and module properties whose getters ask
 // the library about the widget they run in (geometry about the centre, child order, touches,
 // annotations, the refusal of a placement inside itself, what it learns of its control and
-// stack); an OnPaint drawing into its host.
+// stack, keyed properties); an OnPaint drawing into its host.
 #include "engine/controls/controls.h"
 #include "tests/engine/extensions/extension_fixture.h"
 
@@ -227,6 +227,23 @@ handler getFacts get.type
   assign-list result name size r scale edit x y
   return result
 end
+type getel.type handler (in pKey as oany.t) returns oany.t
+type setel.type handler (in pKey as oany.t, in pValue as oany.t) returns oany.t
+handler GetBagOfElement getel.type
+  local me as widget.t
+  local value as oany.t
+  local ignored as oany.t
+  invoke thiswidget ignored me
+  invoke getnote ignored pKey me value
+  return value
+end
+handler SetBagOfElement setel.type
+  local me as widget.t
+  local ignored as oany.t
+  invoke thiswidget ignored me
+  invoke setnote ignored pValue pKey me
+  return
+end
 property facts getFacts none
 property width getWidth none
 property order getOrder none
@@ -243,6 +260,8 @@ export getTouches
 export getNotes
 export getItself
 export getFacts
+export GetBagOfElement
+export SetBagOfElement
 export facts
 export width
 export order
@@ -305,6 +324,22 @@ TEST_F(WidgetRealHostTest, TheWidgetSeesItsControlAndStack) {
             "Dial,17,1,2,false,20,15,");
   stack_->scaleFactor = 1;
   gMouseX = gMouseY = 0;
+}
+
+// A keyed read or write of a widget property goes to the module's element handlers with the
+// key; a control's ordinary custom property sets still answer where the module has none.
+TEST_F(WidgetRealHostTest, KeyedPropertiesReachTheElementHandlers) {
+  EXPECT_EQ(Run("set the Bag[\"Lid\"] of widget \"Dial\" to 7\n"
+                "set the Bag[\"lid\"] of widget \"Dial\" to 8\n"
+                "put the Bag[\"Lid\"] of widget \"Dial\" & \",\" & "
+                "the Bag[\"lid\"] of widget \"Dial\" into gOut"),
+            "7,8");
+  QdAutoRef<QdValueRef> note;
+  ASSERT_TRUE(QdWidgetGetAnnotation(Dial()->getRootWidget(), QdNAME("Lid"), &note));
+  EXPECT_EQ(QdTestDescription(note), "\"7\"");
+  EXPECT_EQ(Run("set the box[\"lid\"] of widget \"Dial\" to 3\n"
+                "put the box[\"lid\"] of widget \"Dial\" into gOut"),
+            "3");
 }
 
 // Untargeted posts of widget code go to the control that hosts the widget.
