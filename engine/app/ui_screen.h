@@ -43,6 +43,7 @@ class QdUiScreen : public QdScreen {
   bool open() override;
   bool close(bool force) override;
   bool copyDisplayName(QdStringRef *r_name) override;
+  void *getNativeDisplay() override { return device_->getNativeDisplay(); }
   bool copyVendorName(QdStringRef *r_name) override;
   uint32_t getWidthMm() override;
   uint32_t getHeightMm() override;

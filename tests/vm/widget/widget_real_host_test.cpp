@@ -342,6 +342,28 @@ TEST_F(WidgetRealHostTest, KeyedPropertiesReachTheElementHandlers) {
             "3");
 }
 
+// Headless there is no native view to show: the control has no layer, its stack's window no
+// layer container, the screen no display; a pointer the engine did not make is refused.
+TEST_F(WidgetRealHostTest, HeadlessTheNativeLayerEntriesAnswerNothing) {
+  QdValueRef saved = gCurrentWidget;
+  gCurrentWidget = Dial()->getRootWidget();
+  int stranger = 0;
+  QdWidgetSetMyNativeLayer(&stranger);
+  EXPECT_EQ(QdTestCaughtMessage(), "not a native layer");
+  void *layer = &stranger, *view = &stranger, *display = &stranger;
+  bool can_render = true;
+  QdWidgetGetMyNativeLayer(&layer);
+  QdWidgetGetMyNativeLayerCanRenderToContext(&can_render);
+  QdWidgetGetMyStackNativeView(&view);
+  QdWidgetGetMyStackNativeDisplay(&display);
+  gCurrentWidget = saved;
+  EXPECT_EQ(layer, nullptr);
+  EXPECT_FALSE(can_render);
+  EXPECT_EQ(view, nullptr);
+  EXPECT_EQ(display, nullptr);
+  EXPECT_FALSE(QdErrorIsPending());
+}
+
 // Untargeted posts of widget code go to the control that hosts the widget.
 TEST_F(WidgetRealHostTest, APostFromAWidgetReachesItsControl) {
   QdWidget *dial = Dial();
