@@ -3,8 +3,10 @@
 // layer below it in the card's order.
 #include "engine/app/ui_screen.h"
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -23,6 +25,9 @@ class LayerBelowFinder : public QdObjectVisitor {
   QdObject *owner_;
 };
 
+// The views the live native layers show, in the order they were made.
+std::vector<void *> gEngineViews;
+
 // A native view is only ever made on a display, so the GTK module is open by then.
 QdUiNativeLayer *NativeLayerCreate(QdUiNativeLayerOwner *owner, void *view) {
   const QdGtkModuleEntries *gtk = QdGtkModuleGet();
@@ -32,7 +37,14 @@ QdUiNativeLayer *NativeLayerCreate(QdUiNativeLayerOwner *owner, void *view) {
 class AppNativeLayer : public QdNativeLayer, public QdUiNativeLayerOwner {
  public:
   AppNativeLayer(QdObject *owner, void *view)
-      : owner_(owner), layer_(NativeLayerCreate(this, view)) {}
+      : owner_(owner), layer_(NativeLayerCreate(this, view)) {
+    if (layer_ != nullptr) gEngineViews.push_back(view_ = view);
+  }
+  ~AppNativeLayer() override {
+    if (view_ == nullptr) return;
+    auto at = std::find(gEngineViews.begin(), gEngineViews.end(), view_);
+    if (at != gEngineViews.end()) gEngineViews.erase(at);
+  }
   bool isMade() const { return layer_ != nullptr; }
   QdUiNativeLayer *getUiLayer() const { return layer_.get(); }
 
@@ -82,6 +94,7 @@ class AppNativeLayer : public QdNativeLayer, public QdUiNativeLayerOwner {
   // The layer lives inside its owner, which destroys it.
   QdObject *owner_;
   std::unique_ptr<QdUiNativeLayer> layer_;
+  void *view_ = nullptr;
 };
 
 class AppPlatformServices : public QdPlatformServices {
@@ -105,6 +118,21 @@ void QdUiNativeLayersInstall() {
   if (gPlatformServices == &gAppPlatformServices) return;
   gPreviousPlatformServices = gPlatformServices;
   gPlatformServices = &gAppPlatformServices;
+}
+
+bool QdUiNativeLayerGetCanRenderToContext(QdNativeLayer *layer) {
+  auto *made = dynamic_cast<AppNativeLayer *>(layer);
+  return made != nullptr && made->getUiLayer()->getCanRenderToContext();
+}
+
+void QdUiNativeLayerSetCanRenderToContext(QdNativeLayer *layer, bool can_render) {
+  if (auto *made = dynamic_cast<AppNativeLayer *>(layer))
+    made->getUiLayer()->setCanRenderToContext(can_render);
+}
+
+bool QdUiNativeLayerIsEngineView(void *view) {
+  return view != nullptr &&
+         std::find(gEngineViews.begin(), gEngineViews.end(), view) != gEngineViews.end();
 }
 
 void QdUiNativeLayersRemove() {

@@ -43,6 +43,7 @@ class QdUiScreen : public QdScreen {
   bool open() override;
   bool close(bool force) override;
   bool copyDisplayName(QdStringRef *r_name) override;
+  void *getNativeDisplay() override { return device_->getNativeDisplay(); }
   bool copyVendorName(QdStringRef *r_name) override;
   uint32_t getWidthMm() override;
   uint32_t getHeightMm() override;
@@ -215,6 +216,14 @@ std::string QdUiTextOf(QdStringRef string);
 // shutdown).
 void QdUiNativeLayersInstall();
 void QdUiNativeLayersRemove();
+class QdNativeLayer;
+// Whether a control's native layer draws its view into a drawing context (false without a
+// layer), and setting it (nothing without one).
+bool QdUiNativeLayerGetCanRenderToContext(QdNativeLayer *layer);
+void QdUiNativeLayerSetCanRenderToContext(QdNativeLayer *layer, bool can_render);
+// True for a view one of the engine's native layers shows: the only views extension code may
+// hand to a control, which the platform then treats as its own widgets.
+bool QdUiNativeLayerIsEngineView(void *view);
 
 // The window the standard and print dialogs are owned by: the layer host of the default stack's
 // window, else of the top stack's; null without a display or such a window.

@@ -10,7 +10,9 @@
 #include "engine/app/app.h"
 #include "engine/commands/exec_stack_windows.h"
 #include "engine/controls/controls.h"
+#include "engine/render/render.h"
 #include "engine/stack/stack.h"
+#include "graphics/graphics.h"
 
 namespace {
 
@@ -19,10 +21,14 @@ class QdPopupStack : public QdStack {
  public:
   QdPopupStack() {
     setNameFromCString("Popup Widget");
+    // An engine-made stack: scripts neither hear it nor see it among their stacks.
+    setReceivesMessages(false);
     QdCard *card = gTemplateCard != nullptr ? gTemplateCard->clone(false, false, this) : nullptr;
     if (card == nullptr) card = new (std::nothrow) QdCard;
     if (card == nullptr) return;
     card->id = allocateObjectId();
+    card->parent = QdObjectHandle(this);
+    card->setReceivesMessages(false);
     appendCard(card);
     currentCard = card;
   }
@@ -39,6 +45,21 @@ class QdPopupStack : public QdStack {
       return QdStack::mouseDown(button);
     close();
     return true;
+  }
+  // The window is clear outside the widget, so only the widget shows over what lies below.
+  void render(QdDrawContext *context, const QdRectangle &dirty) override {
+    QdGContextRef gcontext = nullptr;
+    if (context->lockGContext(gcontext)) {
+      QdGContextSave(gcontext);
+      QdGContextSetBlendMode(gcontext, kQdGBlendModeClear);
+      QdGContextAddRectangle(gcontext, QdGRectangle{{float(dirty.x), float(dirty.y)},
+                                                    {float(dirty.width), float(dirty.height)}});
+      QdGContextFill(gcontext);
+      QdGContextRestore(gcontext);
+      context->unlockGContext(gcontext);
+    }
+    if (QdObject *shown = widget.get())
+      static_cast<QdControl *>(shown)->draw(context, dirty, true, false);
   }
   bool isUp() const { return openCount != 0; }
   void setResult(QdValueRef value) {
@@ -148,8 +169,9 @@ bool OpenPopup(QdPopupStack *popup, QdNameRef kind, QdPoint at, QdValueRef prope
     return false;
   if (gDispatch != nullptr) gDispatch->menuObject = QdObjectHandle(popup);
   control->setRectangleAndLayer(QdRectangle{0, 0, uint16_t(width), uint16_t(height)});
+  // Position 1: the window takes this rectangle as it is, rather than the pointer's place.
   return popup->openWindow(QdRectangle{at.x, at.y, uint16_t(width), uint16_t(height)},
-                           kQdStackModePopup, nullptr, 0, 0) == 1;
+                           kQdStackModePopup, nullptr, 1, 0) == 1;
 }
 
 bool Popup(QdNameRef kind, float x, float y, QdValueRef properties, QdValueRef *r_result) {
@@ -166,7 +188,9 @@ bool Popup(QdNameRef kind, float x, float y, QdValueRef properties, QdValueRef *
     popup->parent = QdObjectHandle(gDispatch);
     gDispatch->addPanelStack(popup);
   }
-  const QdPoint at{int16_t(x), int16_t(y)};
+  // The window opens where the point of the opener's card shows on the screen.
+  const QdRectangle screen = stack->mapRectangleToScreen(QdRectangle{int16_t(x), int16_t(y), 0, 0});
+  const QdPoint at{screen.x, screen.y};
   bool shown = OpenPopup(popup, kind, at, properties);
   if (shown)
     WaitWhile([&] { return held.isValid() && opener.isValid() && popup->isUp(); });

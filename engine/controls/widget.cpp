@@ -392,6 +392,14 @@ void QdWidget::closeNativeLayer() {
   if (rootWidget != nullptr && gWidgetEventManager != nullptr) gWidgetEventManager->close(this);
 }
 
+void QdWidget::setRectangle(const QdRectangle &rectangle) {
+  const bool changed = !QdRectangleIsEqual(rect, rectangle);
+  QdControl::setRectangle(rectangle);
+  // With a native layer, the layer's geometry update that follows tells the widget.
+  if (changed && nativeLayer == nullptr && rootWidget != nullptr && gWidgetEventManager != nullptr)
+    gWidgetEventManager->geometryChanged(this);
+}
+
 bool QdWidget::isInRectangle(const QdRectangle &area) {
   if ((flags & kQdObjectFlagVisible) == 0 && !showsInvisibleObjects()) return false;
   const QdRectangle overlap = QdRectangleIntersect(area, rect);
@@ -465,58 +473,87 @@ bool QdWidget::setProperty(QdExecContext *ctx, uint32_t part, uint32_t property,
   return set;
 }
 
-bool QdWidget::getCustomProperty(QdExecContext *ctx, QdNameRef set, QdNameRef name, uint32_t part,
-                                 QdExecValue *r_value) {
-  QdTypeInfoRef getter = nullptr, setter = nullptr;
-  if (rootWidget == nullptr || !IsDefaultSet(set) ||
-      !QdWidgetQueryProperty(rootWidget, name, &getter, &setter) || getter == nullptr)
-    return QdControl::getCustomProperty(ctx, set, name, part, r_value);
-  QdValueRef value = nullptr;
-  bool ok = QdWidgetGetProperty(rootWidget, name, &value);
+namespace {
+
+// Raises the pending extension error into the context (discarding it without one).
+void RaiseIntoContext(QdExecContext *ctx) {
+  if (ctx != nullptr && gWidgetScriptServices.raisePendingError != nullptr)
+    gWidgetScriptServices.raisePendingError(*ctx);
+  else
+    QdErrorReset();
+}
+
+// What a widget property or element read gave, as scripts see it.
+bool ReturnToScript(QdExecContext *ctx, bool ok, QdValueRef value, QdExecValue *r_value) {
   if (ok && ctx != nullptr && gWidgetScriptServices.convertToScriptValue != nullptr)
     ok = gWidgetScriptServices.convertToScriptValue(*ctx, &value);
   if (!ok) {
     QdValueRelease(value);
-    if (ctx != nullptr && gWidgetScriptServices.raisePendingError != nullptr)
-      gWidgetScriptServices.raisePendingError(*ctx);
-    else
-      QdErrorReset();
+    RaiseIntoContext(ctx);
     return false;
   }
   QdExecValueSetValueRef(*r_value, value != nullptr ? value : QdValueRetain(kQdNull));
   return true;
 }
 
-bool QdWidget::setCustomProperty(QdExecContext *ctx, QdNameRef set, QdNameRef name, uint32_t part,
-                                 QdExecValue *value) {
-  QdTypeInfoRef getter = nullptr, setter = nullptr;
-  if (rootWidget == nullptr || !IsDefaultSet(set) ||
-      !QdWidgetQueryProperty(rootWidget, name, &getter, &setter))
-    return QdControl::setCustomProperty(ctx, set, name, part, value);
-  if (setter == nullptr || ctx == nullptr) return false;
+// The script value made a value of the type the widget wants (any value without a type); a
+// value that does not convert also gives the script error of that type.
+bool ConvertFromScript(QdExecContext &ctx, QdExecValue *value, QdTypeInfoRef type,
+                       QdValueRef *r_converted) {
   QdExecValue copy;
   if (!value->copy(copy)) return false;
   QdExecPayload payload;
-  if (!ctx->convertToType(copy.type, copy.payload, kQdExecValueTypeValueRef, payload)) return false;
+  if (!ctx.convertToType(copy.type, copy.payload, kQdExecValueTypeValueRef, payload)) return false;
   QdValueRef converted = payload.valueRef;
-  if (gWidgetScriptServices.convertValueToType != nullptr &&
-      !gWidgetScriptServices.convertValueToType(*ctx, setter, &converted)) {
+  if (type != nullptr && gWidgetScriptServices.convertValueToType != nullptr &&
+      !gWidgetScriptServices.convertValueToType(ctx, type, &converted)) {
     QdValueRelease(converted);
-    if (gWidgetScriptServices.raisePendingError != nullptr)
-      gWidgetScriptServices.raisePendingError(*ctx);
-    else
-      QdErrorReset();
-    if (const uint16_t code = ConversionErrorFor(setter)) ctx->throwError(code);
-    ctx->setStatus(kQdExecStatusError);
+    RaiseIntoContext(&ctx);
+    if (const uint16_t code = ConversionErrorFor(type)) ctx.throwError(code);
+    ctx.setStatus(kQdExecStatusError);
     return false;
   }
-  const bool ok = QdWidgetSetProperty(rootWidget, name, converted);
+  *r_converted = converted;
+  return true;
+}
+
+}  // namespace
+
+// A property the module exports answers without a key; with one (a script's foo["bar"], which
+// arrives as the set "foo" and the name "bar"), the module's element handler of the property.
+bool QdWidget::getCustomProperty(QdExecContext *ctx, QdNameRef set, QdNameRef name, uint32_t part,
+                                 QdExecValue *r_value) {
+  QdTypeInfoRef getter = nullptr, setter = nullptr;
+  QdValueRef value = nullptr;
+  if (rootWidget == nullptr) return QdControl::getCustomProperty(ctx, set, name, part, r_value);
+  if (IsDefaultSet(set)) {
+    if (!QdWidgetQueryProperty(rootWidget, name, &getter, &setter) || getter == nullptr)
+      return QdControl::getCustomProperty(ctx, set, name, part, r_value);
+    const bool ok = QdWidgetGetProperty(rootWidget, name, &value);
+    return ReturnToScript(ctx, ok, value, r_value);
+  }
+  if (!QdWidgetQueryElementHandler(rootWidget, set, true, &getter))
+    return QdControl::getCustomProperty(ctx, set, name, part, r_value);
+  const bool ok = QdWidgetGetElement(rootWidget, set, QdNameGetString(name), &value);
+  return ReturnToScript(ctx, ok, value, r_value);
+}
+
+bool QdWidget::setCustomProperty(QdExecContext *ctx, QdNameRef set, QdNameRef name, uint32_t part,
+                                 QdExecValue *value) {
+  QdTypeInfoRef getter = nullptr, setter = nullptr;
+  const bool keyed = !IsDefaultSet(set);
+  if (rootWidget == nullptr ||
+      (keyed ? !QdWidgetQueryElementHandler(rootWidget, set, false, &setter)
+             : !QdWidgetQueryProperty(rootWidget, name, &getter, &setter)))
+    return QdControl::setCustomProperty(ctx, set, name, part, value);
+  if ((!keyed && setter == nullptr) || ctx == nullptr) return false;
+  QdValueRef converted = nullptr;
+  if (!ConvertFromScript(*ctx, value, setter, &converted)) return false;
+  const bool ok = keyed ? QdWidgetSetElement(rootWidget, set, QdNameGetString(name), converted)
+                        : QdWidgetSetProperty(rootWidget, name, converted);
   QdValueRelease(converted);
   if (!ok) {
-    if (gWidgetScriptServices.raisePendingError != nullptr)
-      gWidgetScriptServices.raisePendingError(*ctx);
-    else
-      QdErrorReset();
+    RaiseIntoContext(ctx);
     ctx->setStatus(kQdExecStatusError);
     return false;
   }

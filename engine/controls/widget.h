@@ -49,6 +49,7 @@ class QdWidget : public QdControl {
   void openNativeLayer() override;
   void closeNativeLayer() override;
   void setName(QdExecContext *ctx, QdStringRef newName) override;
+  void setRectangle(const QdRectangle &rectangle) override;
   bool isInRectangle(const QdRectangle &area) override;
   QdControl *findControlAtPoint(int32_t x, int32_t y) override;
   bool draw(QdDrawContext *context, const QdRectangle &dirty, bool isolated, bool sprite) override;

@@ -275,6 +275,15 @@ void QdWidgetHostInitialize() {
   QdWidgetInstallLibraryServices();
 }
 
+bool QdWidgetGetFont(QdValueRef widget, QdFont **r_font) {
+  QdWidgetBase *object = QdWidgetGetObject(widget);
+  QdControl *host = object != nullptr && object->isRoot() ? object->getHost() : nullptr;
+  QdFont *font = host != nullptr ? host->getFontCopy() : nullptr;
+  if (font == nullptr) return false;
+  *r_font = font;
+  return true;
+}
+
 bool QdWidgetIsWidget(QdValueRef value) {
   return value != nullptr && kQdWidgetTypeInfo != nullptr &&
          QdValueGetTypeCode(value) == kQdValueTypeCodeCustom &&

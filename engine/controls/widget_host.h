@@ -155,6 +155,9 @@ QdControl *QdWidgetGetHost(QdValueRef widget);
 QdValueRef QdWidgetGetOwner(QdValueRef widget);
 QdWidgetFrame QdWidgetGetFrame(QdValueRef widget);
 bool QdWidgetGetDisabled(QdValueRef widget);
+// The effective font of a root's hosting control (a new reference; the control resolves it for
+// the call when it has none, as while closed); false for a child, which has no font of its own.
+bool QdWidgetGetFont(QdValueRef widget, QdFont **r_font);
 // Whether a is b or one of b's owners.
 bool QdWidgetIsAncestorOrSelf(QdValueRef a, QdValueRef b);
 bool QdWidgetSetFrame(QdValueRef child, const QdWidgetFrame &frame);

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/app/app.h"
 #include "engine/controls/widget.h"
+#include "engine/render/render.h"
 #include "engine/script/script.h"
+#include "vm/canvas/canvas.h"
 
 namespace {
 
@@ -148,9 +151,121 @@ QdValueRef SetTarget(QdValueRef target) {
   return previous;
 }
 
-// The platform's native views are not shown inside widgets on this system.
-bool SetNativeLayer(QdValueRef, void *) {
+// --- the hosting control ---
+
+bool CopyHostName(QdValueRef widget, QdStringRef *r_name) {
+  QdControl *host = QdWidgetGetHost(widget);
+  QdNameRef name = host != nullptr ? host->getName() : nullptr;
+  QdStringRef text = name != nullptr ? QdNameGetString(name) : kQdEmptyString;
+  *r_name = static_cast<QdStringRef>(QdValueRetain(text));
+  return true;
+}
+
+// A fill pattern's picture as a canvas image; false when the pattern has no representation
+// the canvas can show.
+bool PatternImage(QdPattern *pattern, QdValueRef *r_image) {
+  QdImageRep *rep = pattern != nullptr ? QdPatternGetImageRep(pattern) : nullptr;
+  return rep != nullptr &&
+         QdCanvasImageCreateWithImageRep(reinterpret_cast<QdCanvasImageRep *>(rep), r_image);
+}
+
+bool GetHostPaint(QdValueRef widget, uint32_t slot, QdWidgetHostPaint *r_paint) {
+  *r_paint = QdWidgetHostPaint{};
+  QdControl *host = QdWidgetGetHost(widget);
+  if (host == nullptr || slot > 7) return true;
+  QdColor color{0, 0, 0};
+  QdPattern *pattern = nullptr;
+  int16_t x = 0, y = 0;
+  if (host->getEffectiveColor(slot, false, false, &color, &pattern, &x, &y, 0, nullptr, false)) {
+    r_paint->kind = kQdWidgetHostPaintColor;
+    r_paint->red = color.red;
+    r_paint->green = color.green;
+    r_paint->blue = color.blue;
+    return true;
+  }
+  QdValueRef image = nullptr;
+  if (!PatternImage(pattern, &image)) {
+    QdErrorReset();
+    return true;
+  }
+  const QdGAffineTransform transform = QdPatternGetTransform(pattern);
+  r_paint->kind = kQdWidgetHostPaintPattern;
+  r_paint->image = image;
+  const float values[6] = {transform.a, transform.b, transform.c,
+                           transform.d, transform.tx, transform.ty};
+  std::copy(values, values + 6, r_paint->transform);
+  r_paint->origin_x = x;
+  r_paint->origin_y = y;
+  return true;
+}
+
+QdStack *HostStack(QdValueRef widget) {
+  QdControl *host = QdWidgetGetHost(widget);
+  QdObject *stack = host != nullptr ? host->findStack() : nullptr;
+  return stack != nullptr && stack->getChunkType() == kQdChunkTypeStack
+             ? static_cast<QdStack *>(stack)
+             : nullptr;
+}
+
+float GetPixelScale(QdValueRef widget) {
+  QdStack *stack = HostStack(widget);
+  return stack != nullptr ? float(stack->scaleFactor) : 1;
+}
+
+bool GetFont(QdValueRef widget, QdFont **r_font) {
+  return QdWidgetGetFont(widget, r_font);
+}
+
+bool IsEditMode() {
+  return gEngineSettings.tool != kQdToolNumberBrowse;
+}
+
+// The engine's own pointer and click state, kept in the coordinates of the stack they were
+// seen over.
+void GetLiveMousePosition(float *r_x, float *r_y) {
+  *r_x = float(gMouseX);
+  *r_y = float(gMouseY);
+}
+
+void GetLiveClickPosition(float *r_x, float *r_y) {
+  *r_x = float(gClickX);
+  *r_y = float(gClickY);
+}
+
+// --- native layers ---
+
+void *GetNativeLayer(QdValueRef widget) {
+  QdControl *host = QdWidgetGetHost(widget);
+  return host != nullptr ? host->getNativeView() : nullptr;
+}
+
+// A view for the hosting control: shown in a native layer where the display shows them; a
+// display that cannot (headless) refuses it.
+bool SetNativeLayer(QdValueRef widget, void *view) {
+  QdControl *host = QdWidgetGetHost(widget);
+  if (host == nullptr) return true;
+  if (host->setNativeLayerView(view)) return true;
   return QdErrorThrowGeneric(QdSTR("native layers are not available"));
+}
+
+bool GetNativeLayerCanRender(QdValueRef widget) {
+  QdControl *host = QdWidgetGetHost(widget);
+  return host != nullptr && QdUiNativeLayerGetCanRenderToContext(host->getNativeLayer());
+}
+
+bool SetNativeLayerCanRender(QdValueRef widget, bool can_render) {
+  if (QdControl *host = QdWidgetGetHost(widget))
+    QdUiNativeLayerSetCanRenderToContext(host->getNativeLayer(), can_render);
+  return true;
+}
+
+void *GetStackNativeView(QdValueRef widget) {
+  QdControl *host = QdWidgetGetHost(widget);
+  return host != nullptr ? QdUiScreenGetObjectWindowHost(host) : nullptr;
+}
+
+void *GetStackNativeDisplay(QdValueRef) {
+  return gScreen != nullptr ? gScreen->getNativeDisplay() : nullptr;
 }
 
 // Popups need a popup window stack; none is made here yet.
@@ -198,5 +313,18 @@ void QdWidgetInstallLibraryServices() {
   services.set_target = SetTarget;
   services.set_native_layer = SetNativeLayer;
   services.popup = Popup;
+  services.copy_host_name = CopyHostName;
+  services.get_host_paint = GetHostPaint;
+  services.get_pixel_scale = GetPixelScale;
+  services.get_font = GetFont;
+  services.is_edit_mode = IsEditMode;
+  services.get_live_mouse_position = GetLiveMousePosition;
+  services.get_live_click_position = GetLiveClickPosition;
+  services.get_native_layer = GetNativeLayer;
+  services.get_native_layer_can_render = GetNativeLayerCanRender;
+  services.set_native_layer_can_render = SetNativeLayerCanRender;
+  services.get_stack_native_view = GetStackNativeView;
+  services.get_stack_native_display = GetStackNativeDisplay;
+  services.is_native_layer_view = QdUiNativeLayerIsEngineView;
   QdWidgetSetHostServices(&services);
 }

@@ -142,6 +142,8 @@ class QdUiDisplayDevice {
   // The GTK container over the window's content that native child views go into; null where
   // the device shows none.
   virtual void *getWindowLayerHost(uint32_t window) { return nullptr; }
+  // The display the windows are on (a GdkDisplay); null where the device has none.
+  virtual void *getNativeDisplay() { return nullptr; }
   // Drag and drop where the device has it. Drags over the windows go to the sink and show
   // their offer on the drag board. A drag out of a window offers the drag board's item with
   // the allowed actions and the image (null for none; its pixel at the offset lies under the

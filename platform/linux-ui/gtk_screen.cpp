@@ -79,6 +79,7 @@ class QdGtkScreen : public QdUiDisplayDevice {
   void setTextInputArea(uint32_t window, const QdGIntegerRectangle &area) override;
   void cancelTextComposition(uint32_t window) override;
   void *getWindowLayerHost(uint32_t window) override;
+  void *getNativeDisplay() override { return gdk_display_get_default(); }
   void setDragTarget(QdUiDragSink *sink, QdRawClipboardBase *drag_board) override {
     drag_.setTarget(sink, drag_board);
   }

@@ -129,7 +129,9 @@ void QdWidgetGetMyFont(QdValueRef *r_font) {
   QdFont *font = nullptr;
   QdValueRef value = nullptr;
   if (host->get_font != nullptr && host->get_font(current, &font) && font != nullptr) {
-    if (!QdCanvasFontCreateWithFont(font, &value)) return;
+    const bool made = QdCanvasFontCreateWithFont(font, &value);
+    gCanvasFontServices->release(font);
+    if (!made) return;
   } else {
     // A widget whose host resolves no font draws in the canvas's default.
     QdValueRef fallback = nullptr;

@@ -118,7 +118,8 @@ typedef struct QdWidgetHostServices {
   bool (*create_host_script_object)(QdValueRef widget, QdValueRef *r_object);
   bool (*get_host_paint)(QdValueRef widget, uint32_t slot, QdWidgetHostPaint *r_paint);
   float (*get_pixel_scale)(QdValueRef widget);
-  // The widget's effective engine font, borrowed; false when it has none.
+  // The widget's effective engine font, a new reference released through the canvas's font
+  // services; false when it has none.
   bool (*get_font)(QdValueRef widget, QdFont **r_font);
   // True when the current tool is not the browse tool.
   bool (*is_edit_mode)(void);

@@ -72,6 +72,28 @@ std::vector<std::string> HeadlessServices() {
   if (QdWidgetGetHostServices() != nullptr && (QdWidgetGetHostServices()->popup_menu == nullptr ||
                                                QdWidgetGetHostServices()->close_popup == nullptr))
     headless.push_back("widget popups");
+  // What the widget learns of its control, its stack and native layers.
+  if (const QdWidgetHostServices *host = QdWidgetGetHostServices()) {
+    const bool filled[] = {host->copy_host_name != nullptr,
+                           host->create_host_script_object != nullptr,
+                           host->get_host_paint != nullptr,
+                           host->get_pixel_scale != nullptr,
+                           host->get_font != nullptr,
+                           host->is_edit_mode != nullptr,
+                           host->get_live_mouse_position != nullptr,
+                           host->get_live_click_position != nullptr,
+                           host->get_native_layer != nullptr,
+                           host->get_native_layer_can_render != nullptr,
+                           host->set_native_layer_can_render != nullptr,
+                           host->get_stack_native_view != nullptr,
+                           host->get_stack_native_display != nullptr,
+                           host->is_native_layer_view != nullptr};
+    for (bool entry : filled)
+      if (!entry) {
+        headless.push_back("widget host entries");
+        break;
+      }
+  }
   if (gChunkObjectTextPutter == nullptr) headless.push_back("chunk object text");
   // The system services' host: the engine's own once it has started.
   if (gSystemHost == QdSystemHostGetDefault() || gSystemHost == QdScriptSystemHostGet())

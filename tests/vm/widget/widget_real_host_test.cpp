@@ -1,7 +1,8 @@
 // The widget library on the engine's own widget host: a widget module loaded as scripts load
 // it, a widget control created by the create command, and module properties whose getters ask
 // the library about the widget they run in (geometry about the centre, child order, touches,
-// annotations, the refusal of a placement inside itself); an OnPaint drawing into its host.
+// annotations, the refusal of a placement inside itself, what it learns of its control and
+// stack, keyed properties); an OnPaint drawing into its host.
 #include "engine/controls/controls.h"
 #include "tests/engine/extensions/extension_fixture.h"
 
@@ -47,6 +48,18 @@ import setheight from com.zortavel.widget foreign-handler QdWidgetSetHeightOfWid
 import touchids from com.zortavel.widget foreign-handler QdWidgetGetTouchIDs
 import setnote from com.zortavel.widget foreign-handler QdWidgetSetAnnotationOfWidget
 import getnote from com.zortavel.widget foreign-handler QdWidgetGetAnnotationOfWidget
+import myname from com.zortavel.widget foreign-handler QdWidgetGetMyName
+import myfont from com.zortavel.widget foreign-handler QdWidgetGetMyFont
+import mypaint from com.zortavel.widget foreign-handler QdWidgetGetMyPaint
+import myscale from com.zortavel.widget foreign-handler QdWidgetGetMyPixelScale
+import editing from com.zortavel.widget foreign-handler QdWidgetEvalInEditMode
+import mouse from com.zortavel.widget foreign-handler QdWidgetGetMousePosition
+import myobject from com.zortavel.widget foreign-handler QdWidgetGetMyScriptObject
+import fontsize from com.zortavel.canvas foreign-handler QdCanvasFontGetSize
+import paintcolor from com.zortavel.canvas foreign-handler QdCanvasSolidPaintGetColor
+import red from com.zortavel.canvas foreign-handler QdCanvasColorGetRed
+import pointx from com.zortavel.canvas foreign-handler QdCanvasPointGetX
+import pointy from com.zortavel.canvas foreign-handler QdCanvasPointGetY
 import Widget from com.zortavel.widget type Widget
 import list from __builtin__ type list
 type any.t foreign "QdAnyTypeInfo"
@@ -180,6 +193,58 @@ handler getItself get.type
   invoke place ignored me
   return me
 end
+handler getFacts get.type
+  local name as oany.t
+  local font as oany.t
+  local size as oany.t
+  local z as oany.t
+  local paint as oany.t
+  local color as oany.t
+  local r as oany.t
+  local scale as oany.t
+  local edit as oany.t
+  local live as oany.t
+  local at as oany.t
+  local x as oany.t
+  local y as oany.t
+  local object as oany.t
+  local result as oany.t
+  local ignored as oany.t
+  invoke myname ignored name
+  invoke myfont ignored font
+  invoke fontsize ignored font size
+  assign-constant z zero
+  invoke mypaint ignored z paint
+  invoke paintcolor ignored paint color
+  invoke red ignored color r
+  invoke myscale ignored scale
+  invoke editing ignored edit
+  assign-constant live yes
+  invoke mouse ignored live at
+  invoke pointx ignored at x
+  invoke pointy ignored at y
+  invoke myobject ignored object
+  assign-list result name size r scale edit x y
+  return result
+end
+type getel.type handler (in pKey as oany.t) returns oany.t
+type setel.type handler (in pKey as oany.t, in pValue as oany.t) returns oany.t
+handler GetBagOfElement getel.type
+  local me as widget.t
+  local value as oany.t
+  local ignored as oany.t
+  invoke thiswidget ignored me
+  invoke getnote ignored pKey me value
+  return value
+end
+handler SetBagOfElement setel.type
+  local me as widget.t
+  local ignored as oany.t
+  invoke thiswidget ignored me
+  invoke setnote ignored pValue pKey me
+  return
+end
+property facts getFacts none
 property width getWidth none
 property order getOrder none
 property centre getCentre none
@@ -194,6 +259,10 @@ export getCentre
 export getTouches
 export getNotes
 export getItself
+export getFacts
+export GetBagOfElement
+export SetBagOfElement
+export facts
 export width
 export order
 export centre
@@ -240,6 +309,59 @@ TEST_F(WidgetRealHostTest, TheLibraryAnswersForTheWidgetItRunsIn) {
   EXPECT_EQ(Run("put the notes of widget \"Dial\" into tN\nput tN[1] & \",\" & tN[2] into gOut"),
             "1,0");
   EXPECT_NE(Run("get the itself of widget \"Dial\"").find("error"), std::string::npos);
+}
+
+// What the widget learns of its control comes from the control and its stack: the name, the
+// effective text size, the foreground colour, the stack's scale, the tool and the live mouse in
+// the widget's own coordinates.
+TEST_F(WidgetRealHostTest, TheWidgetSeesItsControlAndStack) {
+  Run("set the textSize of widget \"Dial\" to 17\nset the foreColor of widget \"Dial\" to 255,0,0");
+  stack_->scaleFactor = 2;
+  gMouseX = 30;
+  gMouseY = 25;
+  EXPECT_EQ(Run("put the facts of widget \"Dial\" into tF\n"
+                "repeat with i = 1 to 7\n  put tF[i] & \",\" after gOut\nend repeat"),
+            "Dial,17,1,2,false,20,15,");
+  stack_->scaleFactor = 1;
+  gMouseX = gMouseY = 0;
+}
+
+// A keyed read or write of a widget property goes to the module's element handlers with the
+// key; a control's ordinary custom property sets still answer where the module has none.
+TEST_F(WidgetRealHostTest, KeyedPropertiesReachTheElementHandlers) {
+  EXPECT_EQ(Run("set the Bag[\"Lid\"] of widget \"Dial\" to 7\n"
+                "set the Bag[\"lid\"] of widget \"Dial\" to 8\n"
+                "put the Bag[\"Lid\"] of widget \"Dial\" & \",\" & "
+                "the Bag[\"lid\"] of widget \"Dial\" into gOut"),
+            "7,8");
+  QdAutoRef<QdValueRef> note;
+  ASSERT_TRUE(QdWidgetGetAnnotation(Dial()->getRootWidget(), QdNAME("Lid"), &note));
+  EXPECT_EQ(QdTestDescription(note), "\"7\"");
+  EXPECT_EQ(Run("set the box[\"lid\"] of widget \"Dial\" to 3\n"
+                "put the box[\"lid\"] of widget \"Dial\" into gOut"),
+            "3");
+}
+
+// Headless there is no native view to show: the control has no layer, its stack's window no
+// layer container, the screen no display; a pointer the engine did not make is refused.
+TEST_F(WidgetRealHostTest, HeadlessTheNativeLayerEntriesAnswerNothing) {
+  QdValueRef saved = gCurrentWidget;
+  gCurrentWidget = Dial()->getRootWidget();
+  int stranger = 0;
+  QdWidgetSetMyNativeLayer(&stranger);
+  EXPECT_EQ(QdTestCaughtMessage(), "not a native layer");
+  void *layer = &stranger, *view = &stranger, *display = &stranger;
+  bool can_render = true;
+  QdWidgetGetMyNativeLayer(&layer);
+  QdWidgetGetMyNativeLayerCanRenderToContext(&can_render);
+  QdWidgetGetMyStackNativeView(&view);
+  QdWidgetGetMyStackNativeDisplay(&display);
+  gCurrentWidget = saved;
+  EXPECT_EQ(layer, nullptr);
+  EXPECT_FALSE(can_render);
+  EXPECT_EQ(view, nullptr);
+  EXPECT_EQ(display, nullptr);
+  EXPECT_FALSE(QdErrorIsPending());
 }
 
 // Untargeted posts of widget code go to the control that hosts the widget.
