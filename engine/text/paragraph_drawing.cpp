@@ -45,7 +45,11 @@ class BlockDrawer : public QdSegmentDrawer {
     int16_t shift = 0;
     block->getTextShift(&shift);
     baseline += shift;
-    if (block->hasImage() || block->isEmpty()) return;
+    if (block->hasImage()) {
+      if (!block->isEmpty()) block->drawImage(context_, x, baseline);
+      return;
+    }
+    if (block->isEmpty()) return;
     QdParagraphOwner *field = paragraph_->getField();
     QdColor link = {0, 0, 0xEEEE}, pressed = {0xFFFF, 0, 0}, visited = {0x5555, 0x1A1A, 0x8B8B};
     bool underlineLinks = true;

@@ -74,6 +74,8 @@ class QdParagraphOwner {
   virtual void getImageSize(QdObject *image, int32_t *r_width, int32_t *r_height) const {
     *r_width = *r_height = 0;
   }
+  // Draws an opened image centred at the point.
+  virtual void drawImage(QdDrawContext *context, QdObject *image, int32_t x, int32_t y) const {}
   // Stack files: the font table index of a (name, size, style) and the entry of an index;
   // false for an index the table does not hold.
   virtual uint16_t findFontIndex(QdNameRef name, uint16_t size, uint16_t style) const { return 0; }
