@@ -286,6 +286,8 @@ class QdField : public QdControl, public QdParagraphOwner {
   void setDrawColor(QdDrawContext *context, uint32_t slot) const override;
   void drawBevel(QdDrawContext *context, const QdRectangle &rect, uint32_t width) const override;
   void drawSelectionBevel(QdDrawContext *context, const QdRectangle &rect) const override;
+  uint32_t getSelectedTextSlot() const override;
+  bool keepsSelectedListLabel() const override;
   QdParagraph *getFirstParagraph() const override { return paragraphs; }
   uint16_t findFontIndex(QdNameRef name, uint16_t size, uint16_t style) const override;
   bool getFontOfIndex(uint16_t index, QdNameRef *r_name, uint16_t *r_size,

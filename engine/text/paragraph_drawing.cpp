@@ -100,7 +100,7 @@ class BlockDrawer : public QdSegmentDrawer {
           if (linkColor)
             context_->setForeground(color);
           else
-            field->setDrawColor(context_, kSlotSelectedText);
+            field->setDrawColor(context_, field->getSelectedTextSlot());
         }
         drawRun(block, x, baseline, style, start, end);
         context_->restore();
@@ -270,8 +270,8 @@ void QdParagraph::draw(QdDrawContext *context, const QdParagraphDrawParams &para
         const uint32_t count = formatListLabel(field->getFirstParagraph(), label);
         QdStringRef text = nullptr;
         if (count != 0 && QdStringCreateWithChars(label, count, &text)) {
-          const bool hidden =
-              (state_ & kQdParagraphSelectedFromStart) != 0 && !params.firstParagraph;
+          const bool hidden = (state_ & kQdParagraphSelectedFromStart) != 0 &&
+                              !params.firstParagraph && !field->keepsSelectedListLabel();
           field->setDrawColor(context, hidden ? kSlotBack : kSlotFore);
           context->drawTextChars(float(x - getLabelIndent()), int16_t(lineTop + ascent - 1), text,
                                  {0, count}, field->getFieldFont(), false, 0, 0);
