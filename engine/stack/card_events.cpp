@@ -8,6 +8,7 @@
 #include "engine/script/script.h"
 #include "engine/stack/card.h"
 #include "engine/stack/card_render.h"
+#include "engine/stack/dispatch.h"
 #include "engine/stack/group.h"
 #include "engine/stack/record_class.h"
 #include "engine/stack/selection.h"
@@ -391,6 +392,8 @@ bool QdCard::trackMouse(int32_t x, int32_t y, bool handlesOnly) {
     if (now != nullptr && now->getChunkType() != kQdChunkTypeGroup &&
         (now->getChunkType() != kQdChunkTypeWidget || gStackServices->isDragging())) {
       QdControl *control = now->asControl();
+      // A control a drag comes over accepts nothing until its "dragEnter" says so.
+      if (gStackServices->isDragging()) gDragAction = 0;
       control->mouseEnter();
       if (found.isValid()) control->mouseMove(x, y);
     }

@@ -6,6 +6,7 @@
 
 #include "engine/object/object.h"
 #include "engine/script/script.h"
+#include "engine/stack/dispatch.h"
 #include "engine/stack/group.h"
 #include "engine/stack/stack_events.h"
 #include "graphics/graphics.h"
@@ -275,6 +276,8 @@ bool QdGroup::trackMouseChild(int32_t x, int32_t y, bool selectedOnly) {
   if (changed && now != nullptr && now->getChunkType() != kQdChunkTypeGroup &&
       (gStackServices->isDragging() || now->getChunkType() != kQdChunkTypeWidget)) {
     QdControl *control = static_cast<QdControl *>(now);
+    // A control a drag comes over accepts nothing until its "dragEnter" says so.
+    if (gStackServices->isDragging()) gDragAction = 0;
     control->mouseEnter();
     if (found.isValid()) control->mouseMove(x, y);
   }

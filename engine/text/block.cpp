@@ -5,6 +5,7 @@
 
 #include <math.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/text/line.h"
@@ -356,6 +357,16 @@ bool QdBlock::forgetImage(QdObject *image, bool drop) {
   if (attributes_ == nullptr || attributes_->image != image || image == nullptr) return false;
   if (drop) attributes_->image = nullptr;
   return true;
+}
+
+void QdBlock::drawImage(QdDrawContext *context, float x, float baseline) {
+  if (attributes_ == nullptr || attributes_->image == nullptr || paragraph_ == nullptr) return;
+  attributes_->imageX = int16_t(std::clamp(x, -32768.0f, 32767.0f));
+  attributes_->imageY = int16_t(std::clamp(baseline, -32768.0f, 32767.0f));
+  const int32_t width = getImageWidth(), height = getImageHeight();
+  paragraph_->getField()->drawImage(context, attributes_->image,
+                                    int32_t(attributes_->imageX) + width / 2,
+                                    int32_t(attributes_->imageY) - height / 2);
 }
 
 int32_t QdBlock::getImageWidth() const {

@@ -146,6 +146,8 @@ class QdBlock : public QdListNode {
   void closeImage();
   // Whether the block shows the image; with drop it forgets it.
   bool forgetImage(QdObject *image, bool drop);
+  // Draws the opened image with its left edge at x, standing on the baseline, and notes where.
+  void drawImage(QdDrawContext *context, float x, float baseline);
 
   // --- Drawing colours ---
   // Each sets the context's colour: the given one, else the block's text colour, else the

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/image/image.h"
 #include "engine/text/block.h"
 
 QdObjectHandle gActiveField;
@@ -446,6 +447,51 @@ bool QdField::imageChanged(QdObject *image, bool deleted) {
     layerRedrawAll();
   }
   return changed;
+}
+
+// --- Inline images ---
+
+namespace {
+
+QdImage *AsImage(QdObject *object) {
+  return object != nullptr && object->getChunkType() == kQdChunkTypeImage
+             ? static_cast<QdImage *>(object)
+             : nullptr;
+}
+
+}  // namespace
+
+QdObject *QdField::openImage(QdStringRef source) {
+  if (source == nullptr || QdStringIsEmpty(source) || gPatternImages == nullptr) return nullptr;
+  int32_t id = 0;
+  QdObject *found = nullptr;
+  if (QdStringToInteger(source, &id))
+    found = id > 0 ? gPatternImages->resolveImageById(this, uint32_t(id)) : nullptr;
+  else
+    found = gPatternImages->resolveImageByName(this, source);
+  QdImage *image = AsImage(found);
+  if (image == nullptr) return nullptr;
+  // A hidden image control decodes its picture too while a field shows it.
+  const bool buffered = gImageBufferHiddenImages;
+  gImageBufferHiddenImages = true;
+  image->open();
+  gImageBufferHiddenImages = buffered;
+  image->registerReferrer(this);
+  return image;
+}
+
+void QdField::closeImage(QdObject *image) {
+  if (image != nullptr) image->close();
+}
+
+void QdField::getImageSize(QdObject *image, int32_t *r_width, int32_t *r_height) const {
+  const QdImage *shown = AsImage(image);
+  *r_width = shown != nullptr ? shown->rect.width : 0;
+  *r_height = shown != nullptr ? shown->rect.height : 0;
+}
+
+void QdField::drawImage(QdDrawContext *context, QdObject *image, int32_t x, int32_t y) const {
+  if (QdImage *shown = AsImage(image)) shown->drawCenteredAt(context, x, y, false);
 }
 
 // --- Code units and characters ---

@@ -125,6 +125,9 @@ void QdFieldSetScrollbarServices(QdFieldScrollbarServices *services);
 // Null until the controls library starts.
 QdFieldScrollbarServices *QdFieldGetScrollbarServices();
 
+// Makes fields take dropped text (field_drop.cpp), at start-up.
+void QdFieldInstallDropServices();
+
 // The start-up template every new field is copied from.
 class QdField;
 QdField *QdFieldGetTemplate();
@@ -285,10 +288,17 @@ class QdField : public QdControl, public QdParagraphOwner {
   void setDrawColor(QdDrawContext *context, uint32_t slot) const override;
   void drawBevel(QdDrawContext *context, const QdRectangle &rect, uint32_t width) const override;
   void drawSelectionBevel(QdDrawContext *context, const QdRectangle &rect) const override;
+  uint32_t getSelectedTextSlot() const override;
+  bool keepsSelectedListLabel() const override;
   QdParagraph *getFirstParagraph() const override { return paragraphs; }
   uint16_t findFontIndex(QdNameRef name, uint16_t size, uint16_t style) const override;
   bool getFontOfIndex(uint16_t index, QdNameRef *r_name, uint16_t *r_size,
                       uint16_t *r_style) const override;
+  // Inline images: a whole number names an image by id, other text by name (field.cpp).
+  QdObject *openImage(QdStringRef source) override;
+  void closeImage(QdObject *image) override;
+  void getImageSize(QdObject *image, int32_t *r_width, int32_t *r_height) const override;
+  void drawImage(QdDrawContext *context, QdObject *image, int32_t x, int32_t y) const override;
 
   // Text ranges, find, sort, clipboard (field_ranges.cpp)
   // Indices count UTF-16 code units across the card's text, one for each paragraph break; card
@@ -452,6 +462,7 @@ class QdField : public QdControl, public QdParagraphOwner {
   bool doubleUp(uint16_t button) override;
   bool mouseMove(int32_t x, int32_t y) override;
   void releaseMouseFocus() override;
+  void trackTextDrop(int32_t x, int32_t y);
   void startDrag() override;
   // "internal" blinks the cursor, "internal2" scrolls while selecting or dragging.
   bool takeTimerMessage(QdNameRef message, QdAutoRef<QdProperListRef> &x_parameters) override;

@@ -13,6 +13,54 @@ constexpr uint32_t kLookMotif = 2;
 constexpr uint32_t kLookMacintosh = 4;
 constexpr uint32_t kLookWindows95 = 5;
 constexpr uint32_t kColorSlotFocus = 7;
+constexpr uint32_t kColorSlotFore = 0;
+constexpr uint32_t kColorSlotHilite = 2;
+constexpr uint32_t kColorSlotSelectedTextMacintosh = 10;
+constexpr uint32_t kColorSlotSelectedText = 11;
+// The theme's list field, which the native theme does not draw.
+constexpr uint32_t kThemeWidgetListField = 40;
+
+// The Macintosh family, by the setting or by the loaded theme.
+bool UsesMacintoshLook() {
+  return gLookAndFeel == kLookMacintosh ||
+         (gTheme != nullptr && gTheme->getThemeFamily() == kLookMacintosh);
+}
+
+QdColor EffectiveColor(const QdField *field, uint32_t slot) {
+  QdColor color = {0, 0, 0};
+  QdPattern *pattern = nullptr;
+  int16_t x = 0, y = 0;
+  auto *object = const_cast<QdField *>(field);
+  if (!object->getEffectiveColor(slot, false, false, &color, &pattern, &x, &y, 0, object, false))
+    color = {0, 0, 0};
+  return color;
+}
+
+// Compared as the display compares them, by the high byte of each channel.
+bool HiliteMatchesFore(const QdField *field) {
+  const QdColor hilite = EffectiveColor(field, kColorSlotHilite);
+  const QdColor fore = EffectiveColor(field, kColorSlotFore);
+  return (hilite.red >> 8) == (fore.red >> 8) && (hilite.green >> 8) == (fore.green >> 8) &&
+         (hilite.blue >> 8) == (fore.blue >> 8);
+}
+
+// The native theme's text field (or list field, where the theme has one) over the border; false
+// leaves the border to the field.
+bool DrawThemedBorder(const QdField *field, QdDrawContext *context, const QdRectangle &border) {
+  if (gTheme == nullptr || field->borderWidth != 2) return false;
+  QdWidgetInfo info;
+  if (field->getFlag(kQdFieldFlagListBehavior) &&
+      gTheme->isWidgetSupported(kThemeWidgetListField, nullptr, border))
+    info.type = kThemeWidgetListField;
+  else if (gTheme->isWidgetSupported(kQdWidgetScrollingField, nullptr, border))
+    info.type = kQdWidgetScrollingField;
+  else
+    return false;
+  info.state = field->getThemeInfo();
+  info.object = field;
+  QdDrawContextThemeSink sink(context);
+  return gTheme->drawWidget(&sink, info, border);
+}
 
 }  // namespace
 
@@ -59,8 +107,10 @@ bool QdField::draw(QdDrawContext *context, const QdRectangle &dirty, bool isolat
       border.height = uint16_t(border.height + grow);
     if (vScrollbar != nullptr && border.width > scrollbarWidth)
       border.width = uint16_t(border.width + grow);
-    if (getFlag(kQdObjectFlagThreeD))
-      QdObjectDrawThreeDBorder(this, context, border, 2, borderWidth);
+    if (getFlag(kQdObjectFlagThreeD)) {
+      if (!DrawThemedBorder(this, context, border))
+        QdObjectDrawThreeDBorder(this, context, border, 2, borderWidth);
+    }
     else
       QdObjectDrawPlainBorder(this, context, border, borderWidth);
   }
@@ -282,6 +332,19 @@ uint32_t QdField::getThemeInfo() const {
 }
 
 // --- What paragraphs draw with ---
+
+// Under the Macintosh look selected text takes its own slot, or the back colour when the hilite
+// is the fore colour (the selection shows reversed).
+uint32_t QdField::getSelectedTextSlot() const {
+  if (!UsesMacintoshLook()) return kColorSlotSelectedText;
+  if (!getFlag(kQdFieldFlagAutoArm) && HiliteMatchesFore(this)) return kQdColorSlotBack;
+  return kColorSlotSelectedTextMacintosh;
+}
+
+// A hilite of its own colour leaves a list label readable in the fore colour.
+bool QdField::keepsSelectedListLabel() const {
+  return UsesMacintoshLook() && !getFlag(kQdFieldFlagAutoArm) && !HiliteMatchesFore(this);
+}
 
 bool QdField::getLinkColors(QdColor *r_link, QdColor *r_hilite, QdColor *r_visited,
                             bool *r_underline) const {

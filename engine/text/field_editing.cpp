@@ -38,19 +38,6 @@ int32_t QdFieldGetRingLength(const QdParagraph *ring) {
   return length;
 }
 
-bool QdFieldCopyRingText(const QdParagraph *ring, QdStringRef *r_text) {
-  QdAutoRef<QdStringRef> text;
-  if (!QdStringCreateMutable(0, &text)) return false;
-  for (const QdParagraph *p = ring; p != nullptr;) {
-    if (!QdStringAppend(text, p->getText())) return false;
-    p = p->next();
-    if (p == ring) break;
-    if (!QdStringAppendChar(text, u'\n')) return false;
-  }
-  *r_text = text.take();
-  return true;
-}
-
 QdCard *QdFieldGetCurrentCard(QdField *field) {
   QdObject *stack = field->findStack();
   QdStack *s = stack != nullptr ? stack->asStack() : nullptr;
@@ -387,14 +374,9 @@ void QdField::undoKey() {
 void QdField::copyKey() {
   int32_t start = 0, end = 0;
   if (gClipboard == nullptr || !getSelectionIndices(&start, &end) || start == end) return;
-  QdParagraph *copied = copyParagraphsOfRange(start, end);
-  QdAutoRef<QdStringRef> text;
-  if (QdFieldCopyRingText(copied, &text)) {
-    gClipboard->clear();
-    gClipboard->addText(text);
-    gClipboard->pushUpdates(true);
-  }
-  QdFieldDeleteParagraphRing(&copied);
+  // The styled form, with its RTF, HTML and plain-text forms beside it.
+  copySelection();
+  gClipboard->pushUpdates(true);
 }
 
 void QdField::cutKey() {
@@ -405,9 +387,21 @@ void QdField::cutKey() {
 }
 
 void QdField::pasteKey() {
-  QdAutoRef<QdStringRef> text;
-  if (gClipboard == nullptr || !gClipboard->copyText(&text) || text.get() == nullptr) return;
-  insertTypedText(text);
+  if (gClipboard == nullptr || !gClipboard->lockAndPull()) return;
+  // The clipboard's styled text, else its RTF, its HTML, then its plain text.
+  QdAutoRef<QdDataRef> styled;
+  QdParagraph *ring = nullptr;
+  if (gClipboard->copyStyledText(&styled) &&
+      !QdStyledTextParagraphsFromData(styled.get(), this, &ring))
+    ring = nullptr;
+  gClipboard->unlock();
+  if (ring == nullptr) return;
+  QdObjectHandle self(this);
+  QdRedrawLockScreen();
+  pasteParagraphs(ring, true);
+  state |= kQdFieldStateChangedSinceFocus;
+  QdRedrawUnlockScreen();
+  if (self.isValid()) notifyTextChanged();
 }
 
 void QdField::tabKey(QdStringRef keyText) {

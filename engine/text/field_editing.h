@@ -36,8 +36,6 @@ int32_t QdFieldGetRingLength(const QdParagraph *ring);
 // preedit, an empty one ends the composition, the result is typed.
 void QdFieldCompose(QdObject *stack, bool result, QdStringRef text, uint32_t cursor);
 
-// The plain text of a ring, its paragraphs joined by line feeds; false when it cannot be made.
-bool QdFieldCopyRingText(const QdParagraph *ring, QdStringRef *r_text);
 class QdCard;
 class QdField;
 // The current card of the field's stack, or null.

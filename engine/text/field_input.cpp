@@ -381,6 +381,7 @@ bool QdField::mouseMove(int32_t x, int32_t y) {
     return false;
   }
   if (getStateFlag(kQdFieldStateImporting)) return false;
+  if (gStackServices->isDragging() && gDragDestination.refersTo(this)) trackTextDrop(x, y);
   constexpr uint32_t kMenuList =
       kQdFieldFlagAutoArm | kQdFieldFlagLockText | kQdFieldFlagListBehavior;
   if ((flags & kMenuList) == kMenuList && (x != lastMouseX || y != lastMouseY))
@@ -403,7 +404,29 @@ bool QdField::mouseMove(int32_t x, int32_t y) {
   return QdControl::mouseMove(x, y);
 }
 
+// A text drag over an unlocked field that no "dragEnter" handler accepted is the field's own:
+// it shows where the text would land and accepts the drop.
+void QdField::trackTextDrop(int32_t x, int32_t y) {
+  if (!isOpen()) return;
+  if (!getStateFlag(kQdFieldStateDropPosition)) {
+    if (getFlag(kQdFieldFlagLockText) || gDragAction != 0 || gDragBoard == nullptr ||
+        !gDragBoard->hasTextOrStyledText())
+      return;
+    state = (state | kQdFieldStateDropPosition) & ~kQdObjectStatePressed;
+    gDragAction = kQdDragActionCopy;
+    if (gScreen != nullptr) gScreen->addPendingMessage(this, gNameInternal2, gSyncRate);
+  }
+  recordMove(x, y);
+  showDropCursor();
+}
+
 void QdField::releaseMouseFocus() {
+  // Leaving while showing a drop position gives the drop up.
+  if (getStateFlag(kQdFieldStateDropPosition) && gStackServices->isDragging()) {
+    state &= ~kQdFieldStateDropPosition;
+    gDragAction = 0;
+    if (!hasKeyFocus()) eraseCursor();
+  }
   state &= ~(kQdFieldStateSelecting | kQdFieldStateTrackingVScrollbar |
              kQdFieldStateTrackingHScrollbar | kQdFieldStateIBeam);
   if (gPressedLink.field.refersTo(this)) ForgetPressedLink();
@@ -421,13 +444,11 @@ void QdField::startDrag() {
   if (status == kQdExecStatusNormal || !inSelection || gDragBoard == nullptr) return;
   int32_t start = 0, end = 0;
   if (!getSelectionIndices(&start, &end) || start == end) return;
-  QdParagraph *copied = copyParagraphsOfRange(start, end);
-  QdAutoRef<QdStringRef> text;
-  if (QdFieldCopyRingText(copied, &text)) {
-    gDragBoard->clear();
-    gDragBoard->addText(text);
-  }
-  QdFieldDeleteParagraphRing(&copied);
+  // The styled text goes on the drag board, which it may leave by moving or by copying.
+  QdAutoRef<QdDataRef> styled;
+  gDragBoard->clear();
+  const bool placed = copySelectionAsStyledData(&styled) && gDragBoard->addStyledText(styled);
+  gAllowableDragActions = placed ? kQdDragActionMove | kQdDragActionCopy : 0;
 }
 
 // --- Timers ---

@@ -283,8 +283,18 @@ void QdField::drawCursor(QdDrawContext *context, const QdRectangle &area) {
 
 void QdField::showDropCursor() {
   eraseCursor();
-  setCursorFromPoint(lastMouseX, lastMouseY);
-  showCursor(true, false);
+  // The caret goes where the text would land; the selection, which may be what is dragged,
+  // stays as it is.
+  QdParagraph *hit = nullptr;
+  int32_t top = 0, index = 0;
+  if (hitTest(lastMouseX, lastMouseY, &hit, &top, &index)) {
+    placeCursor(true, false, hit->getCursorRect(index, fixedLineSpacing, false, 2), top, 1);
+    placeCursor(false, false, hit->getCursorRect(index, fixedLineSpacing, false, 1), top, 0);
+  }
+  // Held alt moves the text where moves are allowed; otherwise it is copied.
+  const bool copy = (gModifierState & kQdModifierOption) == 0;
+  gDragAction = !copy && (gAllowableDragActions & kQdDragActionMove) != 0 ? kQdDragActionMove
+                                                                          : kQdDragActionCopy;
 }
 
 void QdField::updateCursorShape() {

@@ -45,7 +45,11 @@ class BlockDrawer : public QdSegmentDrawer {
     int16_t shift = 0;
     block->getTextShift(&shift);
     baseline += shift;
-    if (block->hasImage() || block->isEmpty()) return;
+    if (block->hasImage()) {
+      if (!block->isEmpty()) block->drawImage(context_, x, baseline);
+      return;
+    }
+    if (block->isEmpty()) return;
     QdParagraphOwner *field = paragraph_->getField();
     QdColor link = {0, 0, 0xEEEE}, pressed = {0xFFFF, 0, 0}, visited = {0x5555, 0x1A1A, 0x8B8B};
     bool underlineLinks = true;
@@ -93,7 +97,7 @@ class BlockDrawer : public QdSegmentDrawer {
           if (linkColor)
             context_->setForeground(color);
           else
-            field->setDrawColor(context_, kSlotSelectedText);
+            field->setDrawColor(context_, field->getSelectedTextSlot());
         }
         drawRun(block, x, baseline, style, start, end);
         context_->restore();
@@ -263,8 +267,8 @@ void QdParagraph::draw(QdDrawContext *context, const QdParagraphDrawParams &para
         const uint32_t count = formatListLabel(field->getFirstParagraph(), label);
         QdStringRef text = nullptr;
         if (count != 0 && QdStringCreateWithChars(label, count, &text)) {
-          const bool hidden =
-              (state_ & kQdParagraphSelectedFromStart) != 0 && !params.firstParagraph;
+          const bool hidden = (state_ & kQdParagraphSelectedFromStart) != 0 &&
+                              !params.firstParagraph && !field->keepsSelectedListLabel();
           field->setDrawColor(context, hidden ? kSlotBack : kSlotFore);
           context->drawTextChars(float(x - getLabelIndent()), int16_t(lineTop + ascent - 1), text,
                                  {0, count}, field->getFieldFont(), false, 0, 0);

@@ -65,6 +65,10 @@ class QdParagraphOwner {
   // field's three-D frame around a hilite when it has one.
   virtual void drawBevel(QdDrawContext *context, const QdRectangle &rect, uint32_t width) const;
   virtual void drawSelectionBevel(QdDrawContext *context, const QdRectangle &rect) const {}
+  // The slot selected text without a colour of its own is drawn in, and whether the list label
+  // of a selected paragraph stays in the fore colour rather than vanishing into the back.
+  virtual uint32_t getSelectedTextSlot() const { return 11; }
+  virtual bool keepsSelectedListLabel() const { return false; }
   // The first paragraph of the field's ring the paragraph belongs to; null when it is alone.
   virtual QdParagraph *getFirstParagraph() const { return nullptr; }
   // Inline images: the image a block's source names, opened for the block (null when none
@@ -74,6 +78,8 @@ class QdParagraphOwner {
   virtual void getImageSize(QdObject *image, int32_t *r_width, int32_t *r_height) const {
     *r_width = *r_height = 0;
   }
+  // Draws an opened image centred at the point.
+  virtual void drawImage(QdDrawContext *context, QdObject *image, int32_t x, int32_t y) const {}
   // Stack files: the font table index of a (name, size, style) and the entry of an index;
   // false for an index the table does not hold.
   virtual uint16_t findFontIndex(QdNameRef name, uint16_t size, uint16_t style) const { return 0; }

@@ -17,6 +17,7 @@ void QdTextLibraryInitialize() {
   QdFieldRegisterRecordClass();
   QdStyledTextRegisterRecordClass();
   QdFieldInstallSearchServices();
+  QdFieldInstallDropServices();
   gImeComposeHandler = QdFieldCompose;
   QdTextInstallClipboardConverters();
 }

@@ -1,7 +1,8 @@
 // Drag and drop between a stack's window on the GTK device and another program, a plain GTK
 // client, under a private Xvfb, with the pointer driven through XTest: a drag out of the
-// stack delivers the files its script put on the drag data as a text/uri-list, and text
-// dragged from the other program onto the stack reaches the button's "dragDrop" handler.
+// stack delivers the files its script put on the drag data as a text/uri-list, text dragged
+// from the other program onto the stack reaches the button's "dragDrop" handler, and onto a
+// field without handlers it lands in the field's text.
 // Skipped when no X server can start.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -17,7 +18,9 @@
 
 #include "engine/app/stack_input.h"
 #include "engine/app/ui_screen.h"
+#include "engine/text/text.h"
 #include "tests/engine/stack/event_fixture.h"
+#include "tests/support/value_text.h"
 #include "tests/support/xvfb.h"
 // X11's headers last: their macros (None, Bool) would meet names above.
 // clang-format off
@@ -143,63 +146,92 @@ class GtkDragTest : public DispatchFixture {
     for (int i = 0; i < 50; ++i) gScreen->wait(0.02, true, false);
   }
 
+  // Starts the private X server and the other program, then the engine's GTK screen with a
+  // stack of one card; null when no display can be had.
+  QdUiDisplayDevice *StartWithPeer() {
+    if (!QdTestXvfb::Start()) return nullptr;
+    int answers[2];
+    if (pipe(answers) != 0) return nullptr;
+    // The other program starts before this process opens the display.
+    peer_ = fork();
+    if (peer_ < 0) return nullptr;
+    if (peer_ == 0) RunPeer(answers[1]);
+    answers_ = answers[0];
+    fcntl(answers_, F_SETFL, O_NONBLOCK);
+    std::unique_ptr<QdUiDisplayDevice> device = QdGtkScreenCreate();
+    if (device == nullptr) return nullptr;
+    QdUiDisplayDevice *shown = device.get();
+    gScreen = new QdUiScreen(std::move(device));
+    if (!gScreen->open()) return nullptr;
+    QdEngineInstallStackInput();
+    stack_ = new QdStack;
+    stack_->setNameFromCString("Drags");
+    stack_->rect = QdRectangle{50, 60, 300, 200};
+    card_ = NewCard(stack_, "One");
+    card_->rect = {0, 0, 300, 200};
+    return shown;
+  }
+
+  // Opens the stack's window once the other program is up; where its content stands.
+  bool OpenStack(QdUiDisplayDevice *shown, int32_t *r_x, int32_t *r_y) {
+    gDispatch->addStack(stack_);
+    gDefaultStack = stack_;
+    if (stack_->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevelEditable, nullptr, 0,
+                           0) != 1u)
+      return false;
+    if (ServeUntilLine(10) != "ready") return false;
+    for (int i = 0; i < 25; ++i) gScreen->wait(0.02, true, false);
+    uint32_t width, height;
+    return shown->getWindowGeometry(stack_->window, r_x, r_y, &width, &height);
+  }
+
   QdStack *stack_ = nullptr;
+  QdCard *card_ = nullptr;
   pid_t peer_ = -1;
   int answers_ = -1;
 };
 
-TEST_F(GtkDragTest, FilesLeaveAsURIsAndTextArrivesAtDragDrop) {
-  if (!QdTestXvfb::Start()) GTEST_SKIP() << "no X server could start";
-  int answers[2];
-  ASSERT_EQ(pipe(answers), 0);
-  // The other program starts before this process opens the display.
-  peer_ = fork();
-  ASSERT_GE(peer_, 0);
-  if (peer_ == 0) RunPeer(answers[1]);
-  answers_ = answers[0];
-  fcntl(answers_, F_SETFL, O_NONBLOCK);
-
-  std::unique_ptr<QdUiDisplayDevice> device = QdGtkScreenCreate();
-  if (device == nullptr) GTEST_SKIP() << "GTK could not open the display";
-  QdUiDisplayDevice *shown = device.get();
-  gScreen = new QdUiScreen(std::move(device));
-  ASSERT_TRUE(gScreen->open());
-  QdEngineInstallStackInput();
-
-  stack_ = new QdStack;
-  stack_->setNameFromCString("Drags");
-  stack_->rect = QdRectangle{50, 60, 300, 200};
-  QdCard *card = NewCard(stack_, "One");
-  card->rect = {0, 0, 300, 200};
+// One GTK session per process: the button and the field share the stack.
+TEST_F(GtkDragTest, FilesLeaveAsURIsAndTextArrivesAtDragDropOrInAField) {
+  QdUiDisplayDevice *shown = StartWithPeer();
+  if (shown == nullptr) GTEST_SKIP() << "no X server or display for GTK";
   PressButton *button = new PressButton;
   button->id = stack_->allocateObjectId();
   button->setNameFromCString("Target");
-  button->rect = {0, 0, 300, 200};
+  button->rect = {0, 0, 150, 200};
   stack_->appendControl(button);
-  card->appendControl(button);
+  card_->appendControl(button);
   button->setScriptRef(
       Utf8("on dragStart\n  set the dragData[\"files\"] to \"/tmp/one file.txt\"\nend dragStart\n"
            "on dragEnter\n  set the acceptDrop to true\nend dragEnter\n"
            "on dragDrop\n  global gDropped\n"
            "  put \"dropped:\" && the dragData[\"text\"] into gDropped\nend dragDrop\n"));
   button->parseScript(true, true);
-  gDispatch->addStack(stack_);
-  gDefaultStack = stack_;
-  ASSERT_EQ(
-      stack_->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevelEditable, nullptr, 0, 0), 1u);
-  EXPECT_EQ(ServeUntilLine(10), "ready");
-  for (int i = 0; i < 25; ++i) gScreen->wait(0.02, true, false);
+  // An unlocked field without handlers takes the text itself.
+  auto *field = new QdField;
+  field->id = stack_->allocateObjectId();
+  field->rect = {160, 20, 130, 160};
+  field->parent = QdObjectHandle(static_cast<QdObject *>(card_));
+  stack_->appendControl(field);
+  card_->appendControl(field);
+  field->setPlainText(Utf8("kept"));
   int32_t x, y;
-  uint32_t width, height;
-  ASSERT_TRUE(shown->getWindowGeometry(stack_->window, &x, &y, &width, &height));
+  ASSERT_TRUE(OpenStack(shown, &x, &y));
 
   // Out of the stack into the other program.
-  DragWhileServing(x + 100, y + 100, kPeerX + 100, kPeerY + 100);
+  DragWhileServing(x + 75, y + 100, kPeerX + 100, kPeerY + 100);
   EXPECT_EQ(ServeUntilLine(5), "uris: file:///tmp/one%20file.txt");
 
   // From the other program onto the stack's button.
-  DragWhileServing(kPeerX + 50, kPeerY + 50, x + 150, y + 100);
+  DragWhileServing(kPeerX + 50, kPeerY + 50, x + 75, y + 100);
   EXPECT_EQ(Global("gDropped"), "dropped: text from the peer");
+
+  // Onto the field, below its one line of text: the text goes after it.
+  DragWhileServing(kPeerX + 50, kPeerY + 50, x + 225, y + 120);
+  QdStringRef text = nullptr;
+  ASSERT_TRUE(field->copyText(0, INT32_MAX, &text));
+  EXPECT_EQ(QdTestText(text), "kepttext from the peer");
+  QdValueRelease(text);
 }
 
 }  // namespace

@@ -115,8 +115,6 @@ TEST(ProgramServicesTest, OnlyServicesOfLibrariesNotBuiltYetStayHeadless) {
                                     // Objects' theme colours and fonts, which only the
                                     // desktop's style gives.
                                     "theme",
-                                    // The fields that take dropped text.
-                                    "field drop",
                                 }));
   // Messages no script handled go on to the handlers of script-loaded extensions.
   EXPECT_NE(gDispatchLastStop, nullptr);

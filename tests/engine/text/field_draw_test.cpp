@@ -3,6 +3,8 @@
 // the embedded scroll bars' layout and the re-layout a rectangle change makes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "engine/controls/controls.h"
@@ -35,6 +37,43 @@ class CountingField : public QdField {
     return QdField::handleMessage(kind, message, parameters, passing);
   }
   int drags = 0;
+};
+
+// A field whose image sources all name one image of a fixed size, and which notes where each
+// image is drawn.
+class ImageField : public QdField {
+ public:
+  QdObject *openImage(QdStringRef) override { return this; }
+  void closeImage(QdObject *) override {}
+  void getImageSize(QdObject *, int32_t *r_width, int32_t *r_height) const override {
+    *r_width = 30;
+    *r_height = 20;
+  }
+  void drawImage(QdDrawContext *, QdObject *, int32_t x, int32_t y) const override {
+    drawn.push_back({x, y});
+  }
+  mutable std::vector<std::pair<int32_t, int32_t>> drawn;
+};
+
+// A theme that supports the widget types it is given and notes each widget it draws.
+class RecordingTheme : public QdTheme {
+ public:
+  explicit RecordingTheme(std::vector<uint32_t> types) : types_(std::move(types)) {}
+  bool isWidgetSupported(uint32_t type, const QdWidgetInfo *, const QdRectangle &) override {
+    return std::find(types_.begin(), types_.end(), type) != types_.end();
+  }
+  bool drawWidget(QdThemePartSink *, const QdWidgetInfo &info, const QdRectangle &rect) override {
+    drawn.push_back({info.type, info.state, rect});
+    return true;
+  }
+  struct Drawn {
+    uint32_t type, state;
+    QdRectangle rect;
+  };
+  std::vector<Drawn> drawn;
+
+ private:
+  std::vector<uint32_t> types_;
 };
 
 class FieldDrawTest : public CardScriptTest {
@@ -237,6 +276,91 @@ TEST_F(FieldDrawTest, CursorBelowTheViewScrollsByItsOverflow) {
   ASSERT_LE(overflow, field->getVScrollLimit());
   field->showCursor(true, false);
   EXPECT_EQ(field->vScroll, overflow);
+}
+
+TEST_F(FieldDrawTest, AnImageBlockStandsOnTheBaselineAndWidensItsLine) {
+  ImageField *field = Place<ImageField>({0, 0, 200, 80}, "");
+  field->setFlag(false, kQdObjectFlagShowBorder);
+  field->setFlag(false, kQdFieldFlagFixedLineHeight);
+  QdBlock *image = field->paragraphs->appendRun(Str("a"));
+  field->paragraphs->appendRun(Str("b"));
+  field->relayoutAll(true);
+  const int32_t plainWidth = field->getFormattedWidth();
+  image->setImageSource(Str("pic"));
+  field->relayoutAll(true);
+  EXPECT_EQ(image->getWidth(), 30.0f);
+  EXPECT_EQ(image->getAscent(), 22.0f) << "image height and two";
+  EXPECT_GT(field->getFormattedWidth(), plainWidth);
+  Drawn(field, 200, 80);
+  ASSERT_EQ(field->drawn.size(), 1u);
+  // Centred on the image: its left edge at the text origin, its bottom on the first line's
+  // baseline, which the image's ascent sets.
+  EXPECT_NEAR(field->drawn[0].first, field->getTextOriginX() + 15, 1);
+  const int32_t lineTop = field->getTextOriginY() + field->topMargin;
+  EXPECT_NEAR(field->drawn[0].second + 10, lineTop + 22 - 1, 1);
+}
+
+TEST_F(FieldDrawTest, AThreeDBorderOfWidthTwoIsTheThemesTextField) {
+  QdTheme *saved = gTheme;
+  struct Case {
+    std::vector<uint32_t> supported;
+    uint8_t border;
+    bool list, locked;
+    std::vector<uint32_t> drawn;
+  } const cases[] = {
+      {{17}, 2, false, false, {17}},
+      {{17}, 2, false, true, {17}},
+      {{17}, 3, false, false, {}},
+      {{}, 2, false, false, {}},
+      {{17}, 2, true, false, {17}},
+      {{17, 40}, 2, true, false, {40}},
+  };
+  for (const Case &c : cases) {
+    RecordingTheme theme(c.supported);
+    gTheme = &theme;
+    QdField *field = Place({10, 10, 100, 50}, "x");
+    field->setFlag(true, kQdObjectFlagShowBorder);
+    field->setFlag(true, kQdObjectFlagThreeD);
+    field->setFlag(c.list, kQdFieldFlagListBehavior);
+    field->setFlag(c.locked, kQdFieldFlagLockText);
+    field->borderWidth = c.border;
+    Drawn(field, 140, 80);
+    std::vector<uint32_t> types;
+    for (const RecordingTheme::Drawn &d : theme.drawn) types.push_back(d.type);
+    EXPECT_EQ(types, c.drawn) << int(c.border) << c.list;
+    if (!theme.drawn.empty()) {
+      EXPECT_EQ((theme.drawn[0].state & 0x40) != 0, c.locked) << "read-only";
+      EXPECT_EQ(theme.drawn[0].rect.width, field->getTextRect().width + 2 * c.border);
+    }
+    gTheme = saved;
+  }
+}
+
+TEST_F(FieldDrawTest, TheMacintoshLookDrawsSelectedTextInItsOwnColours) {
+  const uint32_t saved = gLookAndFeel;
+  constexpr QdColor kRed = {0xFFFF, 0, 0}, kBlue = {0, 0, 0xFFFF};
+  struct Case {
+    uint32_t look;
+    bool hiliteIsFore, autoArm;
+    uint32_t slot;
+    bool keepsLabel;
+  } const cases[] = {
+      {5, false, false, 11, false},
+      {5, true, false, 11, false},
+      {4, false, false, 10, true},
+      {4, true, false, 1, false},
+      {4, true, true, 10, false},
+  };
+  QdField *field = Place({10, 10, 100, 50}, "x");
+  for (const Case &c : cases) {
+    gLookAndFeel = c.look;
+    ASSERT_TRUE(field->setColorSlot(0, kRed, nullptr));
+    ASSERT_TRUE(field->setColorSlot(2, c.hiliteIsFore ? kRed : kBlue, nullptr));
+    field->setFlag(c.autoArm, kQdFieldFlagAutoArm);
+    EXPECT_EQ(field->getSelectedTextSlot(), c.slot) << c.look << c.hiliteIsFore << c.autoArm;
+    EXPECT_EQ(field->keepsSelectedListLabel(), c.keepsLabel) << c.look << c.hiliteIsFore;
+  }
+  gLookAndFeel = saved;
 }
 
 }  // namespace
