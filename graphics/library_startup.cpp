@@ -25,6 +25,7 @@ bool QdGInitialize() {
 void QdGFinalize() {
   QdGPaintRelease(gDefaultPaint);
   gDefaultPaint = nullptr;
+  QdGTextLayoutCacheFlush();
   QdGPlatformFinalize();
   QdGCacheTableDestroy(gTextWidthCache);
   gTextWidthCache = nullptr;

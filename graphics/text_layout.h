@@ -25,8 +25,10 @@ void QdGTextLayoutGetGlyphs(PangoLayout *layout, std::vector<QdGPlacedGlyph> *r_
 // null, which fontconfig takes for the system's.
 struct _FcConfig;
 _FcConfig *QdGTextConfigForFamily(const char *family);
-// Forgets the measured widths (fonts changed).
+// Forgets the measured widths and the shaped layouts (fonts changed).
 void QdGTextWidthCacheFlush();
+// Forgets the shaped layouts kept for drawing.
+void QdGTextLayoutCacheFlush();
 // A width cache's key (from malloc) for the text in the font under the transform's linear
 // part; null when memory runs out.
 uint8_t *QdGTextCacheKeyCreate(const char16_t *text, uint32_t length, const QdGFont &font,

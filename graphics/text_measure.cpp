@@ -5,6 +5,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+#include <unordered_map>
+
 #include "graphics/context_record.h"
 #include "graphics/library_state.h"
 #include "graphics/text_layout.h"
@@ -21,7 +24,64 @@ void Put(uint8_t **cursor, const void *bytes, size_t count) {
   *cursor += count;
 }
 
+// Shaped layouts of the texts drawn lately, keyed by the text, the face and the direction, so a
+// view that redraws the same lines every frame shapes each of them once. At most
+// kLayoutCacheEntries are kept; the least recently drawn goes first.
+constexpr size_t kLayoutCacheEntries = 256;
+constexpr uint32_t kLongestCachedLayout = 4096;
+
+struct CachedLayout {
+  PangoLayout *layout;
+  uint64_t lastUse;
+};
+
+std::unordered_map<std::string, CachedLayout> &LayoutCache() {
+  static auto *cache = new std::unordered_map<std::string, CachedLayout>();
+  return *cache;
+}
+
+uint64_t gLayoutClock = 0;
+
+void EvictLeastRecentLayout(std::unordered_map<std::string, CachedLayout> &cache) {
+  auto oldest = cache.begin();
+  for (auto it = cache.begin(); it != cache.end(); ++it)
+    if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+  g_object_unref(oldest->second.layout);
+  cache.erase(oldest);
+}
+
+// A reference to the shaped layout of the text, from the cache or made and kept there.
+PangoLayout *LayoutForDrawing(const char16_t *text, uint32_t length, const QdGFont &font,
+                              bool right_to_left) {
+  if (length > kLongestCachedLayout)
+    return QdGTextLayoutCreate(text, length, font, right_to_left);
+  uint32_t key_length;
+  uint8_t *key_bytes = QdGTextCacheKeyCreate(text, length, font, QdGAffineTransform{1, 0, 0, 1, 0, 0},
+                                             &key_length);
+  if (key_bytes == nullptr) return QdGTextLayoutCreate(text, length, font, right_to_left);
+  std::string key(reinterpret_cast<const char *>(key_bytes), key_length);
+  free(key_bytes);
+  key.push_back(right_to_left ? 'r' : 'l');
+  auto &cache = LayoutCache();
+  auto found = cache.find(key);
+  if (found != cache.end()) {
+    found->second.lastUse = ++gLayoutClock;
+    return PANGO_LAYOUT(g_object_ref(found->second.layout));
+  }
+  PangoLayout *layout = QdGTextLayoutCreate(text, length, font, right_to_left);
+  if (layout == nullptr) return nullptr;
+  if (cache.size() >= kLayoutCacheEntries) EvictLeastRecentLayout(cache);
+  cache.emplace(std::move(key), CachedLayout{PANGO_LAYOUT(g_object_ref(layout)), ++gLayoutClock});
+  return layout;
+}
+
 }  // namespace
+
+void QdGTextLayoutCacheFlush() {
+  auto &cache = LayoutCache();
+  for (auto &entry : cache) g_object_unref(entry.second.layout);
+  cache.clear();
+}
 
 // The key: the text; its byte length; the family, weight, slant and pixel size of the face;
 // the size word with the two flags; the transform's a, b, c and d. Translation is left out.
@@ -52,6 +112,8 @@ uint8_t *QdGTextCacheKeyCreate(const char16_t *text, uint32_t length, const QdGF
 }
 
 void QdGTextWidthCacheFlush() {
+  // Fonts changed: shaped layouts go with the measured widths.
+  QdGTextLayoutCacheFlush();
   QdGCacheTableDestroy(gTextWidthCache);
   gTextWidthCache = nullptr;
   if (!QdGCacheTableCreate(kTextCacheSlots, kTextCacheEntries, kTextCacheBudget,
@@ -167,7 +229,7 @@ struct GlyphCoverage : QdGCoverage {
 void QdGContextDrawPlatformText(QdGContextRef ctx, const char16_t *text, uint32_t length,
                                 QdGPoint origin, const QdGFont &font, bool right_to_left) {
   if (!QdGContextIsUsable(ctx) || text == nullptr || length < 2) return;
-  PangoLayout *layout = QdGTextLayoutCreate(text, length, font, right_to_left);
+  PangoLayout *layout = LayoutForDrawing(text, length, font, right_to_left);
   if (layout == nullptr) return;
   std::vector<QdGPlacedGlyph> glyphs;
   QdGTextLayoutGetGlyphs(layout, &glyphs);

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "foundation/foundation.h"
 #include "graphics/library_state.h"
@@ -158,6 +159,39 @@ TEST(PlatformText, DrawsWithTheFillPaintAndBounds) {
   QdGContextSetFillRGBAColor(c.ctx, 1, 0, 0, 1);
   QdGContextDrawPlatformText(c.ctx, text.data(), 4, {2, 18}, kFont, false);
   EXPECT_EQ(c.pixel(63, 0), 0xFFFFFFFFu);
+}
+
+// The pixels of the text drawn alone in black at (2, 18).
+std::vector<uint32_t> Drawn(const std::u16string &text, const QdGFont &font) {
+  Context c(96, 24);
+  QdGContextSetFillRGBAColor(c.ctx, 0, 0, 0, 1);
+  QdGContextDrawPlatformText(c.ctx, text.data(), uint32_t(text.size() * 2), {2, 18}, font, false);
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < 24; y++)
+    for (int x = 0; x < 96; x++) pixels.push_back(c.pixel(x, y));
+  return pixels;
+}
+
+// Drawn texts keep their shaped layout: a repeat draws the same pixels, another face of the same
+// text is shaped anew, and after many other texts or a flush the text still draws the same.
+TEST(PlatformText, RedrawnTextsReuseTheirLayoutByTextAndFace) {
+  QdGTextWidthCacheFlush();
+  const std::u16string text = u"Wave";
+  const std::vector<uint32_t> first = Drawn(text, kFont);
+  EXPECT_NE(first, std::vector<uint32_t>(first.size(), 0u));
+  EXPECT_EQ(Drawn(text, kFont), first);
+  QdGFontDescriptor bold = kSans;
+  bold.weight = 700;
+  QdGFont bold_font = kFont;
+  bold_font.fid = &bold;
+  EXPECT_NE(Drawn(text, bold_font), first);
+  EXPECT_NE(Drawn(u"Wavy", kFont), first);
+  for (int i = 0; i < 300; i++) Drawn(u"line " + std::u16string(1, char16_t(u'A' + i % 26)) +
+                                          std::u16string(size_t(i / 26), u'x'),
+                                      kFont);
+  EXPECT_EQ(Drawn(text, kFont), first);
+  QdGTextWidthCacheFlush();
+  EXPECT_EQ(Drawn(text, kFont), first);
 }
 
 }  // namespace
