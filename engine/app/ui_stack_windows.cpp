@@ -239,6 +239,7 @@ class UiStackWindows : public QdStackWindowServices {
   void setCursor(QdStack *stack, uint32_t cursor) override {
     screen_->setCursor(stack->window, screen_->getCursorOfId(cursor));
   }
+  void grabPointer(QdStack *stack, bool grab) override { screen_->grabPointer(stack, grab); }
 
  private:
   QdUiDisplayDevice *device() const { return screen_->getDevice(); }

@@ -262,6 +262,7 @@ bool QdButton::mouseMove(int32_t x, int32_t y) {
     return false;
   }
   if ((state & kQdObjectStatePoppedUpMenu) != 0) return QdObject::mouseMove(x, y);
+  if (getStateFlag(kQdButtonStateMenuOpen)) return menuMouseMove(x, y);
   const uint32_t tool = getEffectiveTool();
   if (isIgnoringMouse(tool)) return false;
   if (tool == kQdToolNumberBrowse || tool == kQdToolNumberHelp) recordMove(x, y);

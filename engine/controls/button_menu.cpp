@@ -189,6 +189,7 @@ class QdButtonMenuBuilder : public QdMenuBuilder {
     stack->parent = QdObjectHandle(level.owner);
     stack->setupAsMenu(level.ring, uint16_t(width + 2 * offset), uint16_t(y + offset));
     stack->addMenuOwner(level.owner);
+    if (gDispatch != nullptr) gDispatch->addMenuStack(stack);
     QdButton *owner = static_cast<QdButton *>(level.owner);
     owner->menuStack = QdObjectHandle(stack);
     if (level_ > 0) {
@@ -275,6 +276,7 @@ void QdButton::freeBuiltStack(QdStack *stack) {
       freeBuiltStack(static_cast<QdStack *>(sub));
     }
   }
+  if (gDispatch != nullptr) gDispatch->removeMenuStack(stack);
   stack->parent.reset();
   stack->scheduleDeletion(false);
 }

@@ -119,6 +119,22 @@ bool QdDispatch::isPanelStack(const QdStack *stack) const {
   return false;
 }
 
+void QdDispatch::addMenuStack(QdStack *stack) {
+  if (!isMenuStack(stack)) menuStacks_.push_back(stack);
+}
+
+void QdDispatch::removeMenuStack(QdStack *stack) {
+  std::erase_if(menuStacks_, [&](const QdObjectHandle &each) {
+    return each.refersTo(stack) || !each.isValid();
+  });
+}
+
+bool QdDispatch::isMenuStack(const QdStack *stack) const {
+  for (const QdObjectHandle &each : menuStacks_)
+    if (each.refersTo(stack)) return true;
+  return false;
+}
+
 bool QdDispatch::getMainStackNames(QdStringRef *r_names) const {
   QdListRef list = nullptr;
   if (!QdListCreateWithDelimiterChar('\n', &list)) return false;

@@ -7,6 +7,7 @@
 
 #include "engine/controls/button.h"
 #include "engine/controls/draw/button_draw.h"
+#include "engine/image/image.h"
 
 namespace {
 
@@ -150,8 +151,15 @@ void QdButtonDrawRadioMark(QdButton *button, QdDrawContext *dc, const QdRectangl
                  QdButtonPoint(R.x - 3, R.y)});
     return;
   }
-  // The Macintosh look's radio images belong to the image control; until it draws them a
-  // disabled Macintosh radio button keeps the grey outline and an enabled one the emulated mark.
+  // Under the Macintosh look an enabled radio button shows one of the four radio images; a
+  // disabled one keeps the grey outline.
+  if (gLookAndFeel == kQdLookMacintosh && !autoArm && !disabled) {
+    if (QdImage *image =
+            QdButtonGetRadioImage(button->isHilited(), QdButtonIsPressedInside(button))) {
+      image->drawCenteredAt(dc, cx + 4, cy, false);
+      return;
+    }
+  }
   const bool outline = !autoArm;
   bool face = true;
   if (gLookAndFeel == kQdLookMacintosh && !autoArm && disabled) {
