@@ -103,36 +103,49 @@ bool QdDispatch::hasStack(const QdStack *stack) const {
   return false;
 }
 
+namespace {
+
+// The engine-made stack lists hold handles; a dead handle goes with the next removal.
+bool ListHolds(const std::vector<QdObjectHandle> &list, const QdStack *stack) {
+  for (const QdObjectHandle &each : list)
+    if (each.refersTo(stack)) return true;
+  return false;
+}
+
+void ListAdd(std::vector<QdObjectHandle> &list, QdStack *stack) {
+  if (!ListHolds(list, stack)) list.push_back(stack);
+}
+
+void ListRemove(std::vector<QdObjectHandle> &list, const QdStack *stack) {
+  std::erase_if(list, [&](const QdObjectHandle &each) {
+    return each.refersTo(stack) || !each.isValid();
+  });
+}
+
+}  // namespace
+
 void QdDispatch::addPanelStack(QdStack *stack) {
-  if (!isPanelStack(stack)) panelStacks_.push_back(stack);
+  ListAdd(panelStacks_, stack);
 }
 
 void QdDispatch::removePanelStack(QdStack *stack) {
-  std::erase_if(panelStacks_, [&](const QdObjectHandle &each) {
-    return each.refersTo(stack) || !each.isValid();
-  });
+  ListRemove(panelStacks_, stack);
 }
 
 bool QdDispatch::isPanelStack(const QdStack *stack) const {
-  for (const QdObjectHandle &each : panelStacks_)
-    if (each.refersTo(stack)) return true;
-  return false;
+  return ListHolds(panelStacks_, stack);
 }
 
 void QdDispatch::addMenuStack(QdStack *stack) {
-  if (!isMenuStack(stack)) menuStacks_.push_back(stack);
+  ListAdd(menuStacks_, stack);
 }
 
 void QdDispatch::removeMenuStack(QdStack *stack) {
-  std::erase_if(menuStacks_, [&](const QdObjectHandle &each) {
-    return each.refersTo(stack) || !each.isValid();
-  });
+  ListRemove(menuStacks_, stack);
 }
 
 bool QdDispatch::isMenuStack(const QdStack *stack) const {
-  for (const QdObjectHandle &each : menuStacks_)
-    if (each.refersTo(stack)) return true;
-  return false;
+  return ListHolds(menuStacks_, stack);
 }
 
 bool QdDispatch::getMainStackNames(QdStringRef *r_names) const {
