@@ -281,6 +281,14 @@ bool QdButton::mouseMove(int32_t x, int32_t y) {
         QdObjectSendPoint(this, gNameMouseMove, x, y);
         if (!self.isValid()) return true;
       }
+      // A cascade item under the pointer (armed already when it has the focus) opens its
+      // submenu.
+      if (isMenuButton() && menuMode == kQdButtonMenuCascade &&
+          !getStateFlag(kQdButtonStateMenuOpen) && findMenu()) {
+        state |= kQdObjectStatePressed;
+        openMenu(true);
+        if (!self.isValid()) return true;
+      }
     } else if (isArmed()) {
       const int16_t outset = int16_t(getFocusBorderWidth());
       state &= ~(kQdButtonStateArmed | kQdObjectStatePressed | kQdObjectStateFocused);

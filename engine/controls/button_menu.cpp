@@ -222,6 +222,8 @@ bool QdButton::findMenu(bool keep) {
     }
     return menuStack.isValid();
   }
+  // A cascade item of a built menu holds its submenu, built with the menu.
+  if (menuItemKind != 0 && menuStack.isValid()) return true;
   if (!isMenuButton() || text.get() == nullptr || QdStringIsEmpty(text.get())) return false;
   if (menuMode == kQdButtonMenuTabbed) {
     splitTabs();

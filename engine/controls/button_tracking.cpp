@@ -254,8 +254,15 @@ bool QdButton::menuMouseMove(int32_t x, int32_t y) {
       switchMenuTo(other);
       return true;
     }
-  } else if (!taken && menuMode == kQdButtonMenuCascade && mouseInButton()) {
-    return true;
+  } else if (!taken && menuMode == kQdButtonMenuCascade) {
+    if (mouseInButton()) return true;
+    // Back over its own menu's other items, a hovered cascade lets its submenu go.
+    QdStack *own = QdObjectFindStack(this);
+    if (isAutoArmCascade() && own != nullptr && InsideStack(own, x, y)) {
+      state &= ~kQdObjectStatePressed;
+      closeMenu(true, true);
+      return true;
+    }
   }
   QdObjectSendPoint(this, gNameMouseMove, x, y);
   return true;
@@ -448,9 +455,15 @@ void QdButton::deliverPick(QdStringRef picked) {
     return;
   }
   QdAutoRef<QdStringRef> path = QdAutoRef<QdStringRef>::Retained(picked);
+  // The path starts at the cascade that picked from its submenu, else at the button whose
+  // menu holds the item.
   QdObject *enclosing = nullptr;
-  QdStack *stack = QdObjectFindStack(this);
-  enclosing = stack != nullptr ? stack->parent.get() : nullptr;
+  if (menuMode == kQdButtonMenuCascade && menuItemKind != 0) {
+    enclosing = this;
+  } else {
+    QdStack *stack = QdObjectFindStack(this);
+    enclosing = stack != nullptr ? stack->parent.get() : nullptr;
+  }
   while (enclosing != nullptr && enclosing->getChunkType() == kQdChunkTypeButton &&
          static_cast<QdButton *>(enclosing)->menuMode == kQdButtonMenuCascade &&
          static_cast<QdButton *>(enclosing)->menuItemKind != 0) {

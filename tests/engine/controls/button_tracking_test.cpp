@@ -165,6 +165,31 @@ TEST_F(ButtonTracking, AnItemsMnemonicKeyPicksIt) {
   EXPECT_EQ(Log(), "pick File Open;");
 }
 
+// Hovering a cascade item opens its submenu; a release over the submenu's item queues the
+// path of labels for the top button.
+TEST_F(ButtonTracking, ACascadeOpensUnderThePointerAndItsPickReachesTheTopButton) {
+  QdButton *top = AddPulldown("Menu", {130, 0, 50, 20}, "Edit\n\tCopy\n\tPaste\nQuit");
+  ClickOpen(top);
+  QdStack *menu = MenuOf(top);
+  ASSERT_NE(menu, nullptr);
+  QdButton *edit = static_cast<QdButton *>(menu->controls);
+  const QdPoint over = ItemCentre(top, 0);
+  Send(menu->window, kQdUiEventMotion, over.x, over.y);
+  ASSERT_TRUE(IsOpen(edit));
+  QdStack *sub = MenuOf(edit);
+  ASSERT_NE(sub, nullptr);
+  EXPECT_GT(sub->rect.x, menu->rect.x) << "beside its item";
+  const QdPoint paste = ItemCentre(edit, 1);
+  Log();
+  Send(sub->window, kQdUiEventMotion, paste.x, paste.y);
+  EXPECT_TRUE(IsOpen(edit));
+  Send(sub->window, kQdUiEventButtonPress, paste.x, paste.y, 1);
+  Send(sub->window, kQdUiEventButtonRelease, paste.x, paste.y, 1);
+  EXPECT_FALSE(IsOpen(top));
+  EXPECT_EQ(Log(), "pick Menu Edit|Paste;");
+  top->closeMenu(false, true);
+}
+
 // A menu taller than the work area is cut to it; the pointer in its bottom band scrolls it.
 TEST_F(ButtonTracking, ALongMenuScrollsWhenThePointerEntersItsBottomBand) {
   std::string lines;
