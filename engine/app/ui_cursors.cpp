@@ -79,10 +79,7 @@ void QdUiScreen::replaceStandardCursor(uint32_t index, QdUiCursor *cursor) {
 
 void QdUiScreen::grabPointer(QdObject *object, bool grab) {
   QdStack *stack = object != nullptr ? object->asStack() : nullptr;
-  if (stack == nullptr || stack->window == 0) return;
-  device_->grabPointer(stack->window, grab);
-  // A held pointer leaves no window, and a grab the system takes away cancels it.
-  getEventProcedure()->setGrabActive(grab);
+  if (stack != nullptr && stack->window != 0) device_->grabPointer(stack->window, grab);
 }
 
 const QdUiCursor *QdUiScreen::getCursorOfId(uint32_t id) const {

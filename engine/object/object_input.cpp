@@ -96,6 +96,16 @@ bool TryAccelerators(uint32_t key) {
   return gStackServices->handleAccelerator(key, gModifierState);
 }
 
+// The stack shown as the object's popped-up menu, null for none. A menu whose stack was closed
+// some other way (or went) is over, and is closed here.
+QdObject *ShownPopupMenu(QdObject *object) {
+  if ((object->state & kQdObjectStatePoppedUpMenu) == 0) return nullptr;
+  QdObject *menu = gPopupMenuStack.get();
+  if (menu != nullptr && menu->getOpenCount() != 0) return menu;
+  object->closeMenu(false, true);
+  return nullptr;
+}
+
 }  // namespace
 
 uint32_t QdKeyCodeToLower(uint32_t key) {
@@ -172,14 +182,21 @@ bool QdObject::keyDown(QdStringRef text, uint32_t key) {
   }
   if (!virtualKey && (key > 255 || command || option) && TryAccelerators(key)) return true;
   if (SendCommandLetter(this, key)) return true;
-  QdObject *menu = gPopupMenuStack.get();
-  return (state & kQdObjectStatePoppedUpMenu) != 0 && menu != nullptr &&
-         gStackServices->popupMenuKey(this, menu, text, key);
+  QdObject *menu = ShownPopupMenu(this);
+  return menu != nullptr && gStackServices->popupMenuKey(this, menu, text, key);
 }
 
 // The popped-up menu of the object: its stack takes the object's pointer input.
 
 bool QdObject::openMenu(QdObject *menuStack) {
+  // A menu whose stack was closed some other way no longer shows.
+  QdObject *shown = gPopupMenuStack.get();
+  if (shown != nullptr && shown->getOpenCount() == 0) {
+    if (QdObject *owner = gPopupMenuOwner.get())
+      owner->closeMenu(false, true);
+    else
+      gPopupMenuStack.reset();
+  }
   if (menuStack == nullptr || gPopupMenuStack.isValid() ||
       (state & kQdObjectStatePoppedUpMenu) != 0)
     return false;
@@ -205,15 +222,15 @@ void QdObject::closeMenu(bool keepFocus, bool disarm) {
 }
 
 bool QdObject::mouseMove(int32_t x, int32_t y) {
-  QdObject *menu = gPopupMenuStack.get();
-  if ((state & kQdObjectStatePoppedUpMenu) == 0 || menu == nullptr) return false;
+  QdObject *menu = ShownPopupMenu(this);
+  if (menu == nullptr) return false;
   gStackServices->popupMenuMove(this, menu, x, y);
   return true;
 }
 
 bool QdObject::mouseDown(uint16_t button) {
-  QdObject *menu = gPopupMenuStack.get();
-  if ((state & kQdObjectStatePoppedUpMenu) == 0 || menu == nullptr) return false;
+  QdObject *menu = ShownPopupMenu(this);
+  if (menu == nullptr) return false;
   if (gStackServices->popupMenuDown(this, menu, button)) {
     state |= kQdObjectStatePressed;
     return true;
@@ -226,8 +243,8 @@ bool QdObject::mouseDown(uint16_t button) {
 }
 
 bool QdObject::mouseUp(uint16_t button, bool release) {
-  QdObject *menu = gPopupMenuStack.get();
-  if ((state & kQdObjectStatePoppedUpMenu) == 0 || menu == nullptr) return false;
+  QdObject *menu = ShownPopupMenu(this);
+  if (menu == nullptr) return false;
   int32_t x = 0, y = 0;
   gStackServices->getMousePosition(&x, &y);
   // A release near where the menu opened belongs to the click that opened it.
