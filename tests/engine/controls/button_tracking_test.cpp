@@ -225,8 +225,8 @@ TEST_F(ButtonTracking, AnObjectsPoppedUpMenuTakesItsInputUntilAReleaseClosesIt) 
   gDispatch->addStack(shown);
   Send(window_, kQdUiEventMotion, 15, 5);
   ASSERT_TRUE(file_->QdObject::openMenu(shown));
-  EXPECT_FALSE(file_->QdObject::openMenu(shown)) << "one popped-up menu at a time";
   ASSERT_EQ(shown->openWindow(shown->rect, kQdStackModePopup, nullptr, 0, 0), 1u);
+  EXPECT_FALSE(file_->QdObject::openMenu(shown)) << "one popped-up menu at a time";
   EXPECT_TRUE(gDispatch->menuObject.refersTo(file_));
   EXPECT_EQ(device_->getGrabWindow(), window_);
   Log();
