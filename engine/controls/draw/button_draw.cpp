@@ -227,8 +227,9 @@ bool QdButton::draw(QdDrawContext *dc, const QdRectangle &dirty, bool isolated, 
     }
   }
 
-  // 9. The default ring, which a theme draws itself.
-  if (!native && getStateFlag(kQdButtonStateDrawnDefault)) {
+  // 9. The default ring. The theme's push button marks the default only inside the button, so
+  // the ring outside it stays under a theme too, where the installer's pages show it.
+  if (getStateFlag(kQdButtonStateDrawnDefault)) {
     if (motif) {
       const QdRectangle q = QdButtonInsetRect(r, -4);
       QdObjectDrawThreeDBorder(this, dc, q, 2, bw >> 1);
