@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Draws the engine's standard icons that imported HyperCard buttons map to (ids 304 to 808 of
 the importer's icon table) as 32 x 32 PNG files into engine/controls/standard_icons/: a rounded
-frame with the icon's number in a small block font, black on transparent. Run from the
-repository's root; the files are committed and the build embeds them."""
+frame with the icon's number in a small block font, black on transparent; and the four 16 x 16
+radio marks of the Macintosh look (off, off pressed, on, on pressed) into
+engine/controls/radio_images/: a black ring round a white face, grey while pressed, with a black
+dot when on. Run from the repository's root; the files are committed and the build embeds
+them."""
 import os
 import struct
 import zlib
@@ -44,9 +47,33 @@ def pixels(icon_id):
     return on
 
 
+RADIO_NAMES = ["radio_off", "radio_off_pressed", "radio_on", "radio_on_pressed"]
+BLACK, WHITE, GREY, CLEAR = (0, 0, 0, 255), (255, 255, 255, 255), (160, 160, 160, 255), (0, 0, 0, 0)
+
+
+def radio(hilited, pressed):
+    """A ring of radius 6.5 round the centre (7.5, 7.5), its face inside, a dot of radius 2.5."""
+    rows = []
+    for y in range(16):
+        row = []
+        for x in range(16):
+            d = ((x - 7.5) ** 2 + (y - 7.5) ** 2) ** 0.5
+            if d > 7:
+                row.append(CLEAR)
+            elif d > 6:
+                row.append(BLACK)
+            elif hilited and d <= 2.5:
+                row.append(BLACK)
+            else:
+                row.append(GREY if pressed else WHITE)
+        rows.append(row)
+    return rows
+
+
 def png(on):
     height, width = len(on), len(on[0])
-    raw = b"".join(b"\0" + b"".join(b"\0\0\0\xff" if v else b"\0\0\0\0" for v in row) for row in on)
+    colour = lambda v: bytes(v) if isinstance(v, tuple) else (b"\0\0\0\xff" if v else b"\0\0\0\0")
+    raw = b"".join(b"\0" + b"".join(colour(v) for v in row) for row in on)
 
     def chunk(kind, data):
         return (struct.pack(">I", len(data)) + kind + data +
@@ -62,6 +89,11 @@ def main():
     for icon_id in IDS:
         with open(os.path.join(folder, "%d.png" % icon_id), "wb") as f:
             f.write(png(pixels(icon_id)))
+    folder = "engine/controls/radio_images"
+    os.makedirs(folder, exist_ok=True)
+    for index, name in enumerate(RADIO_NAMES):
+        with open(os.path.join(folder, name + ".png"), "wb") as f:
+            f.write(png(radio(index >= 2, index % 2 == 1)))
 
 
 if __name__ == "__main__":

@@ -104,6 +104,9 @@ bool QdInputKeyDown(QdObject *object, QdStringRef key, uint32_t code) {
 
 bool QdInputKeyUp(QdObject *object, QdStringRef key, uint32_t code) {
   gModifierState = gEventModifiers;
+  // While a menu is up its object hears the keys.
+  if (gDispatch != nullptr && gDispatch->menuObject.isValid() && AsStack(object) != nullptr)
+    return gDispatch->menuObject.get()->keyUp(key, code);
   return object != nullptr && object->keyUp(key, code);
 }
 

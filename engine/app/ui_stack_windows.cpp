@@ -239,6 +239,12 @@ class UiStackWindows : public QdStackWindowServices {
   void setCursor(QdStack *stack, uint32_t cursor) override {
     screen_->setCursor(stack->window, screen_->getCursorOfId(cursor));
   }
+  // A menu's grab: the held pointer leaves no window meanwhile, and a grab the system takes
+  // away cancels the menu (as Escape).
+  void grabPointer(QdStack *stack, bool grab) override {
+    screen_->grabPointer(stack, grab);
+    screen_->getEventProcedure()->setGrabActive(grab && stack != nullptr && stack->window != 0);
+  }
 
  private:
   QdUiDisplayDevice *device() const { return screen_->getDevice(); }

@@ -5,7 +5,7 @@
 
 #include "engine/stack/stack.h"
 
-uint32_t gTypingRate, gDragDelta, gExtendKey, gQtIdleRate;
+uint32_t gTypingRate, gExtendKey, gQtIdleRate;
 bool gAllowInterrupts, gAllowInlineInput, gBlindTyping, gPowerKeys;
 bool gPointerFocus, gRaiseMenus, gActivatePalettes;
 bool gDontUseQt, gDontUseQtEffects;

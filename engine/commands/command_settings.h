@@ -8,8 +8,8 @@
 
 #include "graphics/graphics.h"
 
-// Keyboard, typing and dragging (times in milliseconds).
-extern uint32_t gTypingRate, gDragDelta, gExtendKey, gQtIdleRate;
+// Keyboard and typing (times in milliseconds); dragDelta is the objects' gDragDelta.
+extern uint32_t gTypingRate, gExtendKey, gQtIdleRate;
 extern bool gAllowInterrupts, gAllowInlineInput, gBlindTyping, gPowerKeys, gTextArrows;
 extern bool gPointerFocus, gRaiseMenus, gActivatePalettes;
 extern bool gDontUseQt, gDontUseQtEffects;

@@ -14,44 +14,6 @@ void SetState(QdExecContext &ctx, const QdObjectPtr &object, uint32_t property, 
 
 }  // namespace
 
-
-bool QdMenuItemEditText(QdStringRef text, uint32_t start, QdMenuItemEdit edit,
-                        QdStringRef *r_text) {
-  const uint32_t length = QdStringGetLength(text);
-  const bool disabled = start < length && QdStringGetCharAtIndex(text, start) == u'(';
-  QdAutoRef<QdStringRef> edited;
-  switch (edit) {
-    case kQdMenuItemDisable:
-      if (disabled || start > length) return false;
-      return QdStringMutableCopy(text, &edited) &&
-             QdStringInsertNativeChars(edited, start, "(", 1) &&
-             QdStringCopyAndRelease(edited.take(), r_text);
-    case kQdMenuItemEnable:
-      if (!disabled) return false;
-      return QdStringMutableCopy(text, &edited) && QdStringRemove(edited, QdRange{start, 1}) &&
-             QdStringCopyAndRelease(edited.take(), r_text);
-    case kQdMenuItemHilite:
-    case kQdMenuItemUnhilite: {
-      // The mark stands after the "!", itself after the "(" of a disabled item.
-      const uint32_t mark = start + 1 + (disabled ? 1 : 0);
-      if (mark >= length) return false;
-      const char16_t from = QdStringGetCharAtIndex(text, mark);
-      char16_t to = 0;
-      if (edit == kQdMenuItemHilite) {
-        to = from == u'n' ? u'c' : from == u'u' ? u'r' : 0;
-      } else {
-        to = from == u'c' ? u'n' : from == u'r' ? u'u' : 0;
-      }
-      if (to == 0) return false;
-      QdAutoRef<QdStringRef> replacement;
-      return QdStringCreateWithChars(&to, 1, &replacement) && QdStringMutableCopy(text, &edited) &&
-             QdStringReplace(edited, QdRange{mark, 1}, replacement) &&
-             QdStringCopyAndRelease(edited.take(), r_text);
-    }
-  }
-  return false;
-}
-
 void QdExecInterfaceEditMenuItem(QdExecContext &ctx, QdObject *button, uint32_t part,
                                  uint32_t start, QdMenuItemEdit edit) {
   QdAutoRef<QdStringRef> text, edited;

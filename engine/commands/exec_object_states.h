@@ -3,18 +3,8 @@
 // the locks of the cursor, menus, moves and recent cards.
 #pragma once
 
+#include "engine/controls/controls.h"
 #include "engine/script/script.h"
-
-// Menu-item edits on a button's text at the line starting at `start`: disable puts "(" there,
-// enable takes it away, hilite turns an "n" or "u" mark into "c" or "r", unhilite back.
-enum QdMenuItemEdit : uint8_t {
-  kQdMenuItemDisable,
-  kQdMenuItemEnable,
-  kQdMenuItemHilite,
-  kQdMenuItemUnhilite,
-};
-// The edited text in r_text; false when the edit changes nothing (r_text untouched).
-bool QdMenuItemEditText(QdStringRef text, uint32_t start, QdMenuItemEdit edit, QdStringRef *r_text);
 
 // The item is the line of the button's text (for the card part) that starts at `start`.
 void QdExecInterfaceEditMenuItem(QdExecContext &ctx, QdObject *button, uint32_t part,

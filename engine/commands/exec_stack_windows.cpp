@@ -190,6 +190,8 @@ void QdExecInterfaceOpenStackAsMenu(QdExecContext &ctx, QdStack *stack, const Qd
     ctx.throwError(kQdExecErrorNoParentStack);
     return;
   }
+  // A menu already showing leaves this one closed.
+  if (!target->openMenu(stack)) return;
   if (at != nullptr && mode == 8) {
     gMouseX = at->x;
     gMouseY = at->y;
@@ -198,7 +200,11 @@ void QdExecInterfaceOpenStackAsMenu(QdExecContext &ctx, QdStack *stack, const Qd
   QdStack *owner = QdExecInterfaceStackOf(target);
   const QdRectangle reference =
       owner != nullptr ? owner->mapRectangleToScreen(target->rect) : target->rect;
+  QdObjectHandle held(target);
   OpenWithRectangle(ctx, stack, nullptr, reference, 0, 0, mode);
+  // A menu that did not open is not left showing.
+  if (held.isValid() && (ctx.getStatus() == kQdExecStatusError || stack->getOpenCount() == 0))
+    target->closeMenu(false, true);
 }
 
 void QdExecInterfaceOpenStackByNameAsMenu(QdExecContext &ctx, QdStringRef name, const QdPoint *at,

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/app/app.h"
+#include "engine/controls/standard_icons.h"
 #include "engine/image/image.h"
 #include "engine/text/text.h"
 
@@ -306,24 +307,31 @@ void QdButton::resetCardData() {
     cardData.front().cardId = currentCardId();
 }
 
+std::vector<QdObjectHandle> QdButton::collectSiblings(bool includeSelf) {
+  std::vector<QdObjectHandle> others;
+  QdObject *owner = getOwner();
+  QdStack *stack = QdObjectFindStack(this);
+  if (owner == nullptr || stack == nullptr || stack->currentCard == nullptr) return others;
+  // The children of a group, else the controls on the card.
+  if (owner->getChunkType() == kQdChunkTypeGroup) {
+    for (QdObject *child : QdListRange<QdObject>(static_cast<QdGroup *>(owner)->children))
+      if (child != this || includeSelf) others.emplace_back(child);
+  } else {
+    for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(stack->currentCard->objects)) {
+      QdObject *control = entry->control.get();
+      if (control != nullptr && (control != this || includeSelf)) others.emplace_back(control);
+    }
+  }
+  return others;
+}
+
 void QdButton::unhiliteFamily() {
   if (family == 0) return;
   QdObject *owner = getOwner();
   QdStack *stack = QdObjectFindStack(this);
   if (owner == nullptr || stack == nullptr || stack->currentCard == nullptr) return;
   QdObjectHandle self(this);
-  // The buttons of the same owner: the children of a group, else the controls on the card.
-  std::vector<QdObjectHandle> others;
-  if (owner->getChunkType() == kQdChunkTypeGroup) {
-    for (QdObject *child : QdListRange<QdObject>(static_cast<QdGroup *>(owner)->children))
-      if (child != this) others.emplace_back(child);
-  } else {
-    for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(stack->currentCard->objects)) {
-      QdObject *control = entry->control.get();
-      if (control != nullptr && control != this) others.emplace_back(control);
-    }
-  }
-  for (QdObjectHandle &handle : others) {
+  for (QdObjectHandle &handle : collectSiblings()) {
     QdObject *object = handle.get();
     if (object == nullptr || object->getChunkType() != kQdChunkTypeButton ||
         object->getOwner() != owner)
@@ -586,4 +594,41 @@ uint32_t QdButton::getThemeControlState() const {
 bool QdButton::hasMenu() const {
   return (menuName.get() != nullptr && !QdNameIsEmpty(menuName.get())) || menuStack.isValid() ||
          isMenuButton();
+}
+
+namespace {
+
+QdImage *gRadioImages[4] = {nullptr, nullptr, nullptr, nullptr};
+
+}  // namespace
+
+void QdButtonCreateBuiltinImages() {
+  for (uint32_t i = 0; i < 4; ++i) {
+    if (gRadioImages[i] != nullptr) continue;
+    QdImage *image = new QdImage;
+    image->setFlag(false, kQdObjectFlagVisible);
+    if (!image->setEncodedBytes(kQdRadioImages[i].png, uint32_t(kQdRadioImages[i].size))) {
+      QdErrorReset();
+      delete image;
+      continue;
+    }
+    image->rect = QdRectangle{0, 0, 16, 16};
+    image->open();
+    gRadioImages[i] = image;
+  }
+}
+
+void QdButtonDestroyBuiltinImages() {
+  for (QdImage *&image : gRadioImages) {
+    if (image == nullptr) continue;
+    image->close();
+    delete image;
+    image = nullptr;
+  }
+}
+
+QdImage *QdButtonGetRadioImage(bool hilited, bool pressed) {
+  const uint32_t index = (hilited ? 2 : 0) + (pressed ? 1 : 0);
+  if (gRadioImages[index] == nullptr) QdButtonCreateBuiltinImages();
+  return gRadioImages[index];
 }

@@ -199,6 +199,9 @@ class QdButton : public QdControl {
   void resetCardData();
   // Turns off the other buttons of the radio family on the current card.
   void unhiliteFamily();
+  // The other controls of the button's owner on the current card (with it too when asked),
+  // bottom first: a group's children, else the card's controls.
+  std::vector<QdObjectHandle> collectSiblings(bool includeSelf = false);
 
   // Icons.
   void resetIcon();
@@ -232,7 +235,7 @@ class QdButton : public QdControl {
 
   // Menu tracking (button_tracking.cpp).
   void openMenu(bool grab);
-  void closeMenu(bool keepFocus, bool disarm);
+  void closeMenu(bool keepFocus, bool disarm) override;
   // The popup command: the menu opens as a popup at the mouse, whatever the menu mode; false
   // when the button has no menu or it did not open.
   bool popupMenu();
@@ -273,6 +276,9 @@ class QdButton : public QdControl {
   QdCard *getOpenCard() const;
   bool isHilited() const { return (state & kQdObjectStateHilited) != 0; }
   bool isArmed() const { return (state & kQdButtonStateArmed) != 0; }
+  bool isAutoArmCascade() const {
+    return menuMode == kQdButtonMenuCascade && getFlag(kQdButtonFlagAutoArm);
+  }
 
   // The label when set, else the name.
   QdAutoRef<QdStringRef> getLabelOrName() const;
@@ -336,9 +342,20 @@ class QdButton : public QdControl {
   void freeBuiltStack(QdStack *stack);
   bool menuMouseDown(uint16_t button);
   bool menuMouseUp(uint16_t button, bool release);
+  bool menuMouseMove(int32_t x, int32_t y);
   bool menuKeyDown(QdStringRef keyText, uint32_t key);
+  // The menu bar of pulldown buttons: this menu closes and the other button's opens.
+  void switchMenuTo(QdButton *next);
+  // The pulldown button of the card before (or after) this one, wrapping round; null for none.
+  QdButton *neighbourPulldown(bool previous);
   void pickTab(uint32_t index);
 };
+
+// The Macintosh look's four radio images, invisible 16 x 16 images made from the embedded
+// marks on first use and freed with the engine: off, off pressed, on, on pressed.
+QdImage *QdButtonGetRadioImage(bool hilited, bool pressed);
+void QdButtonCreateBuiltinImages();
+void QdButtonDestroyBuiltinImages();
 
 // The button's record class, registered at start-up.
 void QdButtonRegisterRecordClass();

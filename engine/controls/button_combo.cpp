@@ -107,6 +107,7 @@ bool QdButton::buildListMenu() {
   stack->parent = QdObjectHandle(this);
   stack->setupAsMenu(list, rect.width, uint16_t(height));
   stack->addMenuOwner(this);
+  if (gDispatch != nullptr) gDispatch->addMenuStack(stack);
   menuStack = QdObjectHandle(stack);
   return true;
 }

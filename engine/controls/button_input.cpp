@@ -262,6 +262,7 @@ bool QdButton::mouseMove(int32_t x, int32_t y) {
     return false;
   }
   if ((state & kQdObjectStatePoppedUpMenu) != 0) return QdObject::mouseMove(x, y);
+  if (getStateFlag(kQdButtonStateMenuOpen)) return menuMouseMove(x, y);
   const uint32_t tool = getEffectiveTool();
   if (isIgnoringMouse(tool)) return false;
   if (tool == kQdToolNumberBrowse || tool == kQdToolNumberHelp) recordMove(x, y);
@@ -278,6 +279,14 @@ bool QdButton::mouseMove(int32_t x, int32_t y) {
         resetIcon();
         layerRedrawAll();
         QdObjectSendPoint(this, gNameMouseMove, x, y);
+        if (!self.isValid()) return true;
+      }
+      // A cascade item under the pointer (armed already when it has the focus) opens its
+      // submenu.
+      if (isMenuButton() && menuMode == kQdButtonMenuCascade &&
+          !getStateFlag(kQdButtonStateMenuOpen) && findMenu()) {
+        state |= kQdObjectStatePressed;
+        openMenu(true);
         if (!self.isValid()) return true;
       }
     } else if (isArmed()) {

@@ -189,6 +189,7 @@ class QdButtonMenuBuilder : public QdMenuBuilder {
     stack->parent = QdObjectHandle(level.owner);
     stack->setupAsMenu(level.ring, uint16_t(width + 2 * offset), uint16_t(y + offset));
     stack->addMenuOwner(level.owner);
+    if (gDispatch != nullptr) gDispatch->addMenuStack(stack);
     QdButton *owner = static_cast<QdButton *>(level.owner);
     owner->menuStack = QdObjectHandle(stack);
     if (level_ > 0) {
@@ -221,6 +222,8 @@ bool QdButton::findMenu(bool keep) {
     }
     return menuStack.isValid();
   }
+  // A cascade item of a built menu holds its submenu, built with the menu.
+  if (menuItemKind != 0 && menuStack.isValid()) return true;
   if (!isMenuButton() || text.get() == nullptr || QdStringIsEmpty(text.get())) return false;
   if (menuMode == kQdButtonMenuTabbed) {
     splitTabs();
@@ -275,6 +278,7 @@ void QdButton::freeBuiltStack(QdStack *stack) {
       freeBuiltStack(static_cast<QdStack *>(sub));
     }
   }
+  if (gDispatch != nullptr) gDispatch->removeMenuStack(stack);
   stack->parent.reset();
   stack->scheduleDeletion(false);
 }

@@ -4,6 +4,7 @@
 #include <math.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/controls/button.h"
 #include "engine/controls/draw/button_draw.h"
@@ -33,6 +34,37 @@ constexpr QdPropertyInfo Row(uint32_t property, QdPropertyType type, QdPropertyG
 
 bool InBool(const void *value) {
   return *static_cast<const bool *>(value);
+}
+
+// The rows of a range of the button's lines, its menu items: written only.
+constexpr QdPropertyInfo LinesRow(uint32_t property, QdPropertySetter setter) {
+  return {property, 0, kQdPropertyTypeBool,      nullptr, nullptr, setter,
+          0,        0, kQdPropertyModeCharacters};
+}
+
+// True sets every line of the range to the first edit, false to the second; the text is
+// stored once, with the lines edited from the last, so earlier starts stay where they are.
+template <QdMenuItemEdit kOn, QdMenuItemEdit kOff>
+void SetLines(QdExecContext *, void *reference, const void *value) {
+  auto *range = static_cast<QdTextRangePropertyRef *>(reference);
+  QdButton *button = static_cast<QdButton *>(range->object.object);
+  QdStringRef original = button->text.get() != nullptr ? button->text.get() : kQdEmptyString;
+  const uint32_t length = QdStringGetLength(original);
+  const uint32_t start = uint32_t(std::clamp<int32_t>(range->start, 0, int32_t(length)));
+  const uint32_t finish =
+      uint32_t(std::clamp<int32_t>(range->finish, int32_t(start), int32_t(length)));
+  std::vector<uint32_t> starts = {start};
+  for (uint32_t i = start; i + 1 < finish; ++i)
+    if (QdStringGetCharAtIndex(original, i) == '\n') starts.push_back(i + 1);
+  QdAutoRef<QdStringRef> text = QdAutoRef<QdStringRef>::Retained(original);
+  bool changed = false;
+  for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+    QdStringRef edited = nullptr;
+    if (!QdMenuItemEditText(text.get(), *it, InBool(value) ? kOn : kOff, &edited)) continue;
+    text = QdAutoRef<QdStringRef>(edited);
+    changed = true;
+  }
+  if (changed) button->setText(text.get());
 }
 
 void PutText(void *r_value, QdStringRef text) {
@@ -525,6 +557,9 @@ const QdPropertyInfo kButtonRows[] = {
         SetIcon<kQdButtonIconHover>, &kIconType),
     Row(kQdPropertyIdHilite, kQdPropertyTypeCustom, GetHilite, SetHilite, &kHiliteType),
     Row(kQdPropertyIdMenumode, kQdPropertyTypeEnum, GetMenuMode, SetMenuMode, &kMenuModeType),
+    LinesRow(kQdPropertyIdHilite, SetLines<kQdMenuItemHilite, kQdMenuItemUnhilite>),
+    LinesRow(kQdPropertyIdDisabled, SetLines<kQdMenuItemDisable, kQdMenuItemEnable>),
+    LinesRow(kQdPropertyIdEnabled, SetLines<kQdMenuItemEnable, kQdMenuItemDisable>),
 };
 
 }  // namespace

@@ -214,6 +214,9 @@ QdIoStatus QdButton::load(QdFileHandle *stream, QdStackFileReader &reader) {
   if (status == kQdIoStatusNormal) status = QdIoReadUInt8(&acceleratorModifiers, stream);
   if (status == kQdIoStatusNormal) status = QdIoReadUInt8(&mnemonic, stream);
   if (status != kQdIoStatusNormal) return status;
+  // A character key of a file from the other platform is that platform's character.
+  if (reader.charsetMapped && acceleratorKey < 256)
+    acceleratorKey = kQdCharsetToNative[acceleratorKey];
 
   if (version <= 2000) {
     // Old files drew the default ring and the focus border inside the rectangle.

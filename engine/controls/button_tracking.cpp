@@ -17,6 +17,8 @@ uint32_t gButtonMenuOpenTime = 0;
 namespace {
 
 constexpr uint32_t kOptionStayOpenMs = 250;
+constexpr int32_t kListScrollbarWidth = 16;
+constexpr int32_t kOptionIndicatorWidth = 12;
 
 QdStack *MenuStackOf(const QdButton *button) {
   QdObject *stack = button->menuStack.get();
@@ -60,25 +62,30 @@ void QdButton::openMenu(bool grab) {
   resetIcon();
   if (!gMenuObject.isValid()) gMenuObject = QdObjectHandle(this);
   menuDepth = ++gButtonMenuDepth;
-  // Pulldowns and option menus open below the button, cascades beside it, popups at the mouse.
-  QdRectangle at = menu->rect;
-  const uint8_t windowMode = menuWindowMode != 0 ? menuWindowMode : menuMode;
-  switch (windowMode) {
-    case kQdButtonMenuCascade:
-      at.x = int16_t(rect.x + rect.width);
-      at.y = rect.y;
-      break;
-    case kQdButtonMenuPopup:
-      at.x = lastMouseX;
-      at.y = lastMouseY;
-      break;
-    default:
-      at.x = rect.x;
-      at.y = int16_t(rect.y + rect.height);
-      break;
+  // The pointer stays with the button's window while the menu is open, and its input comes
+  // to the button, which passes it on into the menu; a cascade opened by hovering leaves
+  // both with the menu it lies in.
+  if (grab && !isAutoArmCascade()) {
+    gStackWindowServices->grabPointer(own, true);
+    if (gDispatch != nullptr) gDispatch->setMenuObject(this);
   }
-  if (menuMode == kQdButtonMenuOption && gLookAndFeel != kQdLookWindows95)
+  // The stack places the menu by the button as the screen shows it: pulldowns below it,
+  // cascades beside it, popups at the mouse, option menus over it.
+  const uint8_t windowMode = menuWindowMode != 0 ? menuWindowMode : menuMode;
+  QdRectangle at = own->mapRectangleToScreen(rect);
+  if (menuMode == kQdButtonMenuOption && gLookAndFeel != kQdLookWindows95) {
+    // The current item lies over the button, clear of the option indicator and the label.
+    if (gLookAndFeel == kQdLookMotif) {
+      if (2 * kOptionIndicatorWidth < at.width)
+        at.width = uint16_t(at.width - 2 * kOptionIndicatorWidth);
+    } else {
+      at.width = uint16_t(std::max<int32_t>(0, int32_t(at.width) - at.height));
+      at.x = int16_t(at.x + 2);
+    }
+    at.x = int16_t(at.x + labelWidth);
+    at.width = uint16_t(std::max<int32_t>(0, int32_t(at.width) - labelWidth));
     menu->setMenuItemOffset(menuHistory, rect.height / 2);
+  }
   // An option list built from the text shows the current line hilited.
   if (menuMode == kQdButtonMenuOption && !IsEmpty(text.get())) {
     if (QdField *list = getListField()) {
@@ -87,7 +94,6 @@ void QdButton::openMenu(bool grab) {
     }
   }
   menu->openWindow(at, QdStackMode(windowMode), own, 0, 0);
-  (void)grab;
   // Opened from the keyboard (or left open by a click), the first item takes the focus.
   if ((state & kQdObjectStatePressed) == 0 && menu->currentCard != nullptr)
     menu->currentCard->focusNext(true);
@@ -95,8 +101,16 @@ void QdButton::openMenu(bool grab) {
 }
 
 void QdButton::closeMenu(bool keepFocus, bool disarm) {
+  if ((state & kQdObjectStatePoppedUpMenu) != 0) {
+    QdObject::closeMenu(keepFocus, disarm);
+    return;
+  }
   if (!getStateFlag(kQdButtonStateMenuOpen)) return;
   QdObjectHandle self(this);
+  if (!isAutoArmCascade()) {
+    gStackWindowServices->grabPointer(QdObjectFindStack(this), false);
+    if (gDispatch != nullptr && gDispatch->menuObject.refersTo(this)) gDispatch->clearMenuObject();
+  }
   if (disarm) {
     state &= ~kQdButtonStateArmed;
     mouseInside = false;
@@ -133,6 +147,22 @@ bool QdButton::popupMenu() {
 bool QdButton::menuMouseDown(uint16_t button) {
   const uint32_t tool = getEffectiveTool();
   QdObjectHandle self(this);
+  if (getStateFlag(kQdButtonStateMenuOpen)) {
+    QdStack *menu = MenuStackOf(this);
+    if (menu == nullptr) return true;
+    int32_t x = lastMouseX, y = lastMouseY;
+    QdStackMapPoint(QdObjectFindStack(this), menu, &x, &y);
+    // A press on a list's scroll bar goes to the list.
+    if (getStateFlag(kQdButtonStateListScrollbar) && x >= menu->rect.width - kListScrollbarWidth &&
+        x < menu->rect.width && y >= 0 && y < menu->rect.height) {
+      state |= kQdButtonStatePressToEntry;
+      menu->mouseDown(button);
+      return true;
+    }
+    if (menu->currentCard != nullptr) menu->currentCard->releaseKeyFocus();
+    if (self.isValid()) menuMouseMove(lastMouseX, lastMouseY);
+    return true;
+  }
   if (tool == kQdToolNumberBrowse || tool == kQdToolNumberHelp) {
     SendNumber(this, gNameMouseDown, button);
     if (!self.isValid()) return true;
@@ -164,9 +194,117 @@ void QdButton::pickTab(uint32_t index) {
   sendMenuPick(tab, previous.get());
 }
 
+namespace {
+
+// The cascade item of the menu whose submenu is open, or null.
+QdButton *OpenCascadeItem(QdStack *menu) {
+  if (menu == nullptr) return nullptr;
+  for (QdObject *item : QdListRange<QdObject>(menu->controls)) {
+    if (item->getChunkType() != kQdChunkTypeButton) continue;
+    QdButton *button = static_cast<QdButton *>(item);
+    if (button->menuMode == kQdButtonMenuCascade && button->getStateFlag(kQdButtonStateMenuOpen))
+      return button;
+  }
+  return nullptr;
+}
+
+bool InsideStack(const QdStack *stack, int32_t x, int32_t y) {
+  return x >= 0 && y >= 0 && x < stack->rect.width && y < stack->rect.height;
+}
+
+bool IsPulldownLike(const QdButton *button, uint8_t mouseButton, const QdObject *owner) {
+  return button->isMenuButton() && button->menuMode == kQdButtonMenuPulldown &&
+         button->menuMouseButton == mouseButton && button->getOwner() == owner &&
+         button->isVisible(true) && !button->getFlag(kQdObjectFlagDisabled);
+}
+
+}  // namespace
+
+// While the menu is open the pointer's moves go on into the menu (an open submenu under the
+// pointer first); a pulldown left for another pulldown of the card hands the menu bar over.
+bool QdButton::menuMouseMove(int32_t x, int32_t y) {
+  recordMove(x, y);
+  QdStack *menu = MenuStackOf(this);
+  if (menu == nullptr) return false;
+  QdObjectHandle self(this);
+  int32_t mx = x, my = y;
+  QdStackMapPoint(QdObjectFindStack(this), menu, &mx, &my);
+  bool taken = false;
+  if (QdButton *item = OpenCascadeItem(menu)) {
+    QdStack *submenu = MenuStackOf(item);
+    int32_t sx = mx, sy = my;
+    QdStackMapPoint(menu, submenu, &sx, &sy);
+    if (submenu != nullptr && InsideStack(submenu, sx, sy)) taken = item->mouseMove(mx, my);
+  }
+  if (!taken && self.isValid()) taken = menu->mouseMove(mx, my);
+  if (!self.isValid()) return true;
+  if (!taken && menuMode == kQdButtonMenuPulldown) {
+    QdCard *card = getOpenCard();
+    if (InsideStack(menu, mx, my) || card == nullptr ||
+        !QdRectangleContainsPoint(card->rect, x, y) || mouseInButton())
+      return true;
+    std::vector<QdObjectHandle> others = collectSiblings();
+    for (auto it = others.rbegin(); it != others.rend(); ++it) {
+      QdObject *object = it->get();
+      if (object == nullptr || object->getChunkType() != kQdChunkTypeButton) continue;
+      QdButton *other = static_cast<QdButton *>(object);
+      if (!IsPulldownLike(other, menuMouseButton, getOwner()) ||
+          !QdRectangleContainsPoint(other->rect, x, y) || !other->findMenu())
+        continue;
+      switchMenuTo(other);
+      return true;
+    }
+  } else if (!taken && menuMode == kQdButtonMenuCascade) {
+    if (mouseInButton()) return true;
+    // Back over its own menu's other items, a hovered cascade lets its submenu go.
+    QdStack *own = QdObjectFindStack(this);
+    if (isAutoArmCascade() && own != nullptr && InsideStack(own, x, y)) {
+      state &= ~kQdObjectStatePressed;
+      closeMenu(true, true);
+      return true;
+    }
+  }
+  QdObjectSendPoint(this, gNameMouseMove, x, y);
+  return true;
+}
+
+void QdButton::switchMenuTo(QdButton *next) {
+  QdObjectHandle nextHeld(next);
+  state &= ~kQdObjectStatePressed;
+  closeMenu(true, true);
+  if (!nextHeld.isValid()) return;
+  // The screen shows the switch at once, when the new menu is up.
+  QdRedrawLockScreen();
+  next->state |= kQdObjectStatePressed;
+  next->lastMouseX = lastMouseX;
+  next->lastMouseY = lastMouseY;
+  SendNumber(next, gNameMouseDown, menuMouseButton);
+  if (nextHeld.isValid()) next->openMenu(true);
+  QdRedrawUnlockScreen();
+}
+
+QdButton *QdButton::neighbourPulldown(bool previous) {
+  std::vector<QdButton *> bar;
+  QdObject *owner = getOwner();
+  for (QdObjectHandle &handle : collectSiblings(true)) {
+    QdObject *object = handle.get();
+    if (object == this || (object != nullptr && object->getChunkType() == kQdChunkTypeButton &&
+                           IsPulldownLike(static_cast<QdButton *>(object), menuMouseButton, owner)))
+      bar.push_back(static_cast<QdButton *>(object));
+  }
+  if (bar.size() < 2) return nullptr;
+  const size_t at = size_t(std::find(bar.begin(), bar.end(), this) - bar.begin());
+  return bar[previous ? (at + bar.size() - 1) % bar.size() : (at + 1) % bar.size()];
+}
+
 bool QdButton::menuMouseUp(uint16_t button, bool release) {
   QdObjectHandle self(this);
   state &= ~kQdObjectStatePressed;
+  if (getStateFlag(kQdButtonStatePressToEntry) && entryField == nullptr) {
+    state &= ~kQdButtonStatePressToEntry;
+    if (QdStack *menu = MenuStackOf(this)) menu->mouseUp(button, release);
+    return true;
+  }
   if (menuMode == kQdButtonMenuTabbed) {
     gButtonPressTab = 0xFFFF;
     SendNumber(this, release || !mouseInButton() ? gNameMouseRelease : gNameMouseUp, button);
@@ -243,9 +381,62 @@ bool QdButton::menuKeyDown(QdStringRef keyText, uint32_t key) {
     deliverPick(pick.get());
     return true;
   }
+  const bool left = key == kQdKeyLeft;
+  if (key == kQdKeyTab || left || key == kQdKeyRight) {
+    // An open submenu takes them first.
+    if (QdButton *item = OpenCascadeItem(menu)) {
+      if (item->menuKeyDown(keyText, key)) return true;
+      if (!self.isValid()) return true;
+    }
+    if (menuMode == kQdButtonMenuCascade) {
+      closeMenu(true, !left);
+      return left;
+    }
+    if (menuMode == kQdButtonMenuPulldown) {
+      QdButton *next = neighbourPulldown(left);
+      if (next == nullptr || !next->findMenu()) return true;
+      // Opened from the keyboard, the new menu focuses its first item.
+      next->state &= ~kQdObjectStatePressed;
+      switchMenuTo(next);
+      if (QdObject *shown = next->menuStack.get()) {
+        QdStack *stack = shown->asStack();
+        if (stack != nullptr && stack->currentCard != nullptr) stack->currentCard->focusNext(true);
+      }
+      return true;
+    }
+    return false;
+  }
   if (menu->currentCard != nullptr) {
     if (key == kQdKeyDown) return menu->currentCard->focusNext(false);
     if (key == kQdKeyUp) return menu->currentCard->focusPrevious(false);
+  }
+  // Any other key is the mnemonic of an item of the menu.
+  if (QdObject *found = menu->findActiveMnemonicButton(key)) {
+    QdObjectHandle item(found);
+    closeMenu(false, true);
+    if (!self.isValid() || !item.isValid()) return true;
+    if (menuName.get() == nullptr || QdNameIsEmpty(menuName.get())) {
+      QdMenuButtonFacts facts;
+      QdAutoRef<QdStringRef> pick;
+      if (!gMenuItemServices->getButtonFacts(item.get(), &facts)) return true;
+      QdMenuItemCopyPick(item.get(), facts.nameAsPick, facts.label, &pick);
+      if (menuMode == kQdButtonMenuOption || menuMode == kQdButtonMenuComboBox)
+        setLabel(pick.get());
+      if (self.isValid()) deliverPick(pick.get());
+    } else {
+      gMenuItemServices->activateButton(item.get(), QdKeyCodeToLower(key));
+    }
+    return true;
+  }
+  // With Alt held, the key of another menu button's mnemonic hands the menu bar over.
+  if ((gModifierState & kQdModifierOption) != 0) {
+    QdStack *own = QdObjectFindStack(this);
+    QdObject *other = own != nullptr ? own->findActiveMnemonicButton(key) : nullptr;
+    if (other != nullptr && other != this && other->getChunkType() == kQdChunkTypeButton &&
+        static_cast<QdButton *>(other)->findMenu()) {
+      switchMenuTo(static_cast<QdButton *>(other));
+      return true;
+    }
   }
   return false;
 }
@@ -264,9 +455,15 @@ void QdButton::deliverPick(QdStringRef picked) {
     return;
   }
   QdAutoRef<QdStringRef> path = QdAutoRef<QdStringRef>::Retained(picked);
+  // The path starts at the cascade that picked from its submenu, else at the button whose
+  // menu holds the item.
   QdObject *enclosing = nullptr;
-  QdStack *stack = QdObjectFindStack(this);
-  enclosing = stack != nullptr ? stack->parent.get() : nullptr;
+  if (menuMode == kQdButtonMenuCascade && menuItemKind != 0) {
+    enclosing = this;
+  } else {
+    QdStack *stack = QdObjectFindStack(this);
+    enclosing = stack != nullptr ? stack->parent.get() : nullptr;
+  }
   while (enclosing != nullptr && enclosing->getChunkType() == kQdChunkTypeButton &&
          static_cast<QdButton *>(enclosing)->menuMode == kQdButtonMenuCascade &&
          static_cast<QdButton *>(enclosing)->menuItemKind != 0) {

@@ -46,3 +46,14 @@ void QdMenuStringParse(QdStringRef text, QdMenuBuilder *builder, uint8_t menuMod
 // The key code of a key name (caseless), 0 for none; the first name of a code, null for none.
 uint32_t QdKeyNameToCode(QdStringRef name);
 const char *QdKeyCodeToName(uint32_t code);
+
+// Menu-item edits on a button's text at the line starting at `start`: disable puts "(" there,
+// enable takes it away, hilite turns an "n" or "u" mark into "c" or "r", unhilite back.
+enum QdMenuItemEdit : uint8_t {
+  kQdMenuItemDisable,
+  kQdMenuItemEnable,
+  kQdMenuItemHilite,
+  kQdMenuItemUnhilite,
+};
+// The edited text in r_text; false when the edit changes nothing (r_text untouched).
+bool QdMenuItemEditText(QdStringRef text, uint32_t start, QdMenuItemEdit edit, QdStringRef *r_text);

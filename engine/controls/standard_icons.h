@@ -13,5 +13,8 @@ struct QdStandardIcon {
 extern const QdStandardIcon kQdStandardIcons[];
 extern const size_t kQdStandardIconCount;
 
+// The Macintosh look's radio marks (ids 0): off, off pressed, on, on pressed.
+extern const QdStandardIcon kQdRadioImages[4];
+
 // The icon of that id, null when the engine has none.
 const QdStandardIcon *QdStandardIconFind(uint32_t id);

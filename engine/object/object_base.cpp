@@ -22,6 +22,9 @@ QdObjectHandle gDragStartObject;
 QdObjectHandle gDragSource;
 QdObjectHandle gDragDestination;
 QdObjectHandle gPopupMenuOwner;
+QdObjectHandle gPopupMenuStack;
+uint8_t gPopupMenuDepth = 0;
+int32_t gPopupClickX = 0, gPopupClickY = 0;
 
 QdObject::QdObject()
     : name(QdAutoRef<QdNameRef>::Retained(kQdEmptyName)),
@@ -194,6 +197,7 @@ uint32_t QdObject::close() {
   if (openCount == 0) return 0;
   if (--openCount != 0) return openCount;
   closeNativeLayer();
+  if ((state & kQdObjectStatePoppedUpMenu) != 0) closeMenu(false, true);
   releasePatterns();
   releaseFont();
   if ((state & kQdObjectStateSelected) != 0) gStackServices->removeFromSelection(this);

@@ -201,6 +201,11 @@ extern QdObjectHandle gDragStartObject;
 extern QdObjectHandle gDragSource;
 extern QdObjectHandle gDragDestination;
 extern QdObjectHandle gPopupMenuOwner;
+// The stack shown as the popped-up menu of an object (at most one at a time), how many such
+// menus are open, and the mouse position when it opened.
+extern QdObjectHandle gPopupMenuStack;
+extern uint8_t gPopupMenuDepth;
+extern int32_t gPopupClickX, gPopupClickY;
 
 // What an object covers, for the pixel overlap test: kind 1 covers the rectangle `covered`
 // exactly; kind 2 has a mask (alpha, premultiplied ARGB) whose pixel (0, 0) lies at the mask
@@ -260,11 +265,16 @@ class QdObject : public QdListNode {
   // Key messages and the keys the engine gives meaning to; true when the key was handled.
   virtual bool keyDown(QdStringRef text, uint32_t key);
   virtual bool keyUp(QdStringRef text, uint32_t key);
-  // Pointer input reaches the base class only for a popped-up menu; without one it is not
-  // claimed.
-  virtual bool mouseMove(int32_t x, int32_t y) { return false; }
-  virtual bool mouseDown(uint16_t button) { return false; }
-  virtual bool mouseUp(uint16_t button, bool release) { return false; }
+  // Pointer input reaches the base class only for a popped-up menu, which it passes to the
+  // menu's stack; without one it is not claimed.
+  virtual bool mouseMove(int32_t x, int32_t y);
+  virtual bool mouseDown(uint16_t button);
+  virtual bool mouseUp(uint16_t button, bool release);
+  // Shows the stack as the object's popped-up menu: the pointer is held for the object's
+  // window and its input comes to the object meanwhile. False when a menu already shows.
+  bool openMenu(QdObject *menuStack);
+  // Closes the popped-up menu; nothing without one.
+  virtual void closeMenu(bool keepFocus, bool disarm);
   // Sends "dragStart" and records the object as where the drag began.
   virtual void startDrag();
   // The control is this object, or lies inside this group at any depth.

@@ -6,6 +6,7 @@
 #include "engine/object/control.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include "engine/object/message_values.h"
 #include "engine/object/object_base.h"
@@ -14,6 +15,7 @@
 #include "foundation/foundation.h"
 
 uint32_t gModifierState = 0;
+uint32_t gDragDelta = 4;
 bool gEmacsKeyBindings = false;
 
 namespace {
@@ -94,6 +96,16 @@ bool TryAccelerators(uint32_t key) {
   return gStackServices->handleAccelerator(key, gModifierState);
 }
 
+// The stack shown as the object's popped-up menu, null for none. A menu whose stack was closed
+// some other way (or went) is over, and is closed here.
+QdObject *ShownPopupMenu(QdObject *object) {
+  if ((object->state & kQdObjectStatePoppedUpMenu) == 0) return nullptr;
+  QdObject *menu = gPopupMenuStack.get();
+  if (menu != nullptr && menu->getOpenCount() != 0) return menu;
+  object->closeMenu(false, true);
+  return nullptr;
+}
+
 }  // namespace
 
 uint32_t QdKeyCodeToLower(uint32_t key) {
@@ -169,9 +181,81 @@ bool QdObject::keyDown(QdStringRef text, uint32_t key) {
       break;
   }
   if (!virtualKey && (key > 255 || command || option) && TryAccelerators(key)) return true;
-  // A popped-up menu would take the key here; no object shows one until the stacks' menu
-  // machinery opens menus.
-  return SendCommandLetter(this, key);
+  if (SendCommandLetter(this, key)) return true;
+  QdObject *menu = ShownPopupMenu(this);
+  return menu != nullptr && gStackServices->popupMenuKey(this, menu, text, key);
+}
+
+// The popped-up menu of the object: its stack takes the object's pointer input.
+
+bool QdObject::openMenu(QdObject *menuStack) {
+  // A menu whose stack was closed some other way no longer shows.
+  QdObject *shown = gPopupMenuStack.get();
+  if (shown != nullptr && shown->getOpenCount() == 0) {
+    if (QdObject *owner = gPopupMenuOwner.get())
+      owner->closeMenu(false, true);
+    else
+      gPopupMenuStack.reset();
+  }
+  if (menuStack == nullptr || gPopupMenuStack.isValid() ||
+      (state & kQdObjectStatePoppedUpMenu) != 0)
+    return false;
+  gPopupMenuStack = menuStack;
+  state |= kQdObjectStatePoppedUpMenu;
+  ++gPopupMenuDepth;
+  gPopupMenuOwner = this;
+  gStackServices->getMousePosition(&gPopupClickX, &gPopupClickY);
+  gStackServices->beginPopupMenu(this);
+  return true;
+}
+
+void QdObject::closeMenu(bool keepFocus, bool disarm) {
+  if ((state & kQdObjectStatePoppedUpMenu) == 0) return;
+  QdObjectHandle self(this);
+  state &= ~kQdObjectStatePoppedUpMenu;
+  QdObjectHandle menu = gPopupMenuStack;
+  gPopupMenuStack.reset();
+  if (QdControl *control = asControl()) control->layerRedrawAll();
+  gStackServices->endPopupMenu(this, menu.get(), keepFocus && (state & kQdObjectStatePressed) == 0);
+  if (gPopupMenuDepth > 0) --gPopupMenuDepth;
+  if (gPopupMenuOwner.refersTo(this) || !gPopupMenuOwner.isValid()) gPopupMenuOwner.reset();
+}
+
+bool QdObject::mouseMove(int32_t x, int32_t y) {
+  QdObject *menu = ShownPopupMenu(this);
+  if (menu == nullptr) return false;
+  gStackServices->popupMenuMove(this, menu, x, y);
+  return true;
+}
+
+bool QdObject::mouseDown(uint16_t button) {
+  QdObject *menu = ShownPopupMenu(this);
+  if (menu == nullptr) return false;
+  if (gStackServices->popupMenuDown(this, menu, button)) {
+    state |= kQdObjectStatePressed;
+    return true;
+  }
+  // A press outside every menu closes it.
+  QdObjectHandle self(this);
+  closeMenu(false, true);
+  if (self.isValid()) state &= ~kQdObjectStatePressed;
+  return false;
+}
+
+bool QdObject::mouseUp(uint16_t button, bool release) {
+  QdObject *menu = ShownPopupMenu(this);
+  if (menu == nullptr) return false;
+  int32_t x = 0, y = 0;
+  gStackServices->getMousePosition(&x, &y);
+  // A release near where the menu opened belongs to the click that opened it.
+  const int32_t delta = int32_t(gDragDelta);
+  if (std::abs(x - gPopupClickX) < delta && std::abs(y - gPopupClickY) < delta) return true;
+  state &= ~kQdObjectStatePressed;
+  QdObjectHandle self(this);
+  QdObjectHandle held(menu);
+  gStackServices->popupMenuUp(this, menu, button);
+  if (self.isValid()) closeMenu(true, true);
+  return true;
 }
 
 bool QdObject::keyUp(QdStringRef text, uint32_t key) {

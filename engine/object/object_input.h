@@ -38,6 +38,8 @@ enum : uint32_t {
 };
 
 extern uint32_t gModifierState;
+// dragDelta: how far the pointer moves before a press counts as a drag (4).
+extern uint32_t gDragDelta;
 // The emacsKeyBindings property: control-C, V, X and Z then edit text instead of the clipboard.
 extern bool gEmacsKeyBindings;
 

@@ -55,6 +55,22 @@ class QdStackServices {
   virtual QdRectangle getGroupViewport(QdObject *group) { return {-32768, -32768, 65535, 65535}; }
   // The object the dispatcher holds as the owner of a popped-up menu.
   virtual bool isMenuObject(QdObject *object) { return false; }
+  // An object's popped-up menu (the base class's, shown by QdObject::openMenu): begin holds
+  // the pointer for the owner's window and makes the dispatcher route input to the owner; end
+  // lets both go and closes the menu stack (submenus first). The input operations pass the
+  // owner's pointer and keys into the menu stack; true when the menu took them.
+  virtual void beginPopupMenu(QdObject *owner) {}
+  // The pointer in the coordinates of the stack under it.
+  virtual void getMousePosition(int32_t *r_x, int32_t *r_y) { *r_x = *r_y = 0; }
+  virtual void endPopupMenu(QdObject *owner, QdObject *menu, bool keepFocus) {}
+  virtual bool popupMenuMove(QdObject *owner, QdObject *menu, int32_t x, int32_t y) {
+    return false;
+  }
+  virtual bool popupMenuDown(QdObject *owner, QdObject *menu, uint16_t button) { return false; }
+  virtual bool popupMenuUp(QdObject *owner, QdObject *menu, uint16_t button) { return false; }
+  virtual bool popupMenuKey(QdObject *owner, QdObject *menu, QdStringRef text, uint32_t key) {
+    return false;
+  }
   virtual void addToSelection(QdObject *object) {}
   virtual void removeFromSelection(QdObject *object) {}
   virtual void removeUndoEntry(QdObject *object) {}

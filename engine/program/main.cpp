@@ -6,6 +6,7 @@
 
 #include "engine/app/app.h"
 #include "engine/commands/commands.h"
+#include "engine/controls/controls.h"
 #include "engine/exec/exec.h"
 #include "engine/extensions/extensions.h"
 #include "engine/externals/externals.h"
@@ -36,6 +37,7 @@ int main(int argc, char **argv) {
   }
   QdEngineInstallLibraries();
   const int exit_code = QdEngineRun(argc, argv, environ);
+  QdButtonDestroyBuiltinImages();
   // The paint tools' stamps and point lists go with the engine.
   QdPaintToolsFinalize();
   // The font files scripts started using are let go with the engine.

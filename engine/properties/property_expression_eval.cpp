@@ -43,10 +43,21 @@ bool ResolveTextRange(QdExecContext &ctx, QdChunk &target, bool forWriting,
     ctx.throwError(kErrorTextRangeOfObject);
     return false;
   }
-  // A button's text has no ranges of its own to mark: its table answers for its rows.
+  // A button's range is marked in its text, its lines being its menu items.
   if (type == kQdChunkTypeButton) {
-    r_reference = {{object.object, object.partId, nullptr}, 0, 0, target.getTextChunkType(),
-                   nullptr, 0};
+    QdTextMark mark;
+    QdStringRef text = nullptr;
+    if (!object.object->getPropertyAsString(&ctx, object.partId, kQdPropertyIdText, false, &text))
+      return false;
+    mark.text = QdAutoRef<QdStringRef>(text);
+    mark.finish = QdStringGetLength(text);
+    if (!target.markTextParts(ctx, mark)) return false;
+    r_reference = {{object.object, object.partId, nullptr},
+                   int32_t(mark.start),
+                   int32_t(mark.finish),
+                   target.getTextChunkType(),
+                   nullptr,
+                   0};
     return true;
   }
   if (!QdChunkMarkObjectRangeOf(ctx, target, object, forWriting, r_range)) return false;

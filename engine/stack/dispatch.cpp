@@ -103,20 +103,49 @@ bool QdDispatch::hasStack(const QdStack *stack) const {
   return false;
 }
 
-void QdDispatch::addPanelStack(QdStack *stack) {
-  if (!isPanelStack(stack)) panelStacks_.push_back(stack);
+namespace {
+
+// The engine-made stack lists hold handles; a dead handle goes with the next removal.
+bool ListHolds(const std::vector<QdObjectHandle> &list, const QdStack *stack) {
+  for (const QdObjectHandle &each : list)
+    if (each.refersTo(stack)) return true;
+  return false;
 }
 
-void QdDispatch::removePanelStack(QdStack *stack) {
-  std::erase_if(panelStacks_, [&](const QdObjectHandle &each) {
+void ListAdd(std::vector<QdObjectHandle> &list, QdStack *stack) {
+  if (!ListHolds(list, stack)) list.push_back(stack);
+}
+
+void ListRemove(std::vector<QdObjectHandle> &list, const QdStack *stack) {
+  std::erase_if(list, [&](const QdObjectHandle &each) {
     return each.refersTo(stack) || !each.isValid();
   });
 }
 
+}  // namespace
+
+void QdDispatch::addPanelStack(QdStack *stack) {
+  ListAdd(panelStacks_, stack);
+}
+
+void QdDispatch::removePanelStack(QdStack *stack) {
+  ListRemove(panelStacks_, stack);
+}
+
 bool QdDispatch::isPanelStack(const QdStack *stack) const {
-  for (const QdObjectHandle &each : panelStacks_)
-    if (each.refersTo(stack)) return true;
-  return false;
+  return ListHolds(panelStacks_, stack);
+}
+
+void QdDispatch::addMenuStack(QdStack *stack) {
+  ListAdd(menuStacks_, stack);
+}
+
+void QdDispatch::removeMenuStack(QdStack *stack) {
+  ListRemove(menuStacks_, stack);
+}
+
+bool QdDispatch::isMenuStack(const QdStack *stack) const {
+  return ListHolds(menuStacks_, stack);
 }
 
 bool QdDispatch::getMainStackNames(QdStringRef *r_names) const {

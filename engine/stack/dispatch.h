@@ -58,6 +58,10 @@ class QdDispatch : public QdObject {
   void addPanelStack(QdStack *stack);
   void removePanelStack(QdStack *stack);
   bool isPanelStack(const QdStack *stack) const;
+  // The stacks built as button menus (item menus and lists), which are no main stacks.
+  void addMenuStack(QdStack *stack);
+  void removeMenuStack(QdStack *stack);
+  bool isMenuStack(const QdStack *stack) const;
   // The short name of every main stack, one a line (the mainStacks function).
   bool getMainStackNames(QdStringRef *r_names) const;
   // Before the display builds its standard cursors again: every stack, substacks too, drops a
@@ -178,6 +182,11 @@ class QdDispatch : public QdObject {
 
   // The object of the popped-up menu, which takes pointer and key input meanwhile.
   QdObjectHandle menuObject;
+  // Records the object whose menu is up (its card forgets the press that opened it), and
+  // forgets it; closeMenu closes that object's menu.
+  void setMenuObject(QdObject *object);
+  void clearMenuObject() { menuObject.reset(); }
+  void closeMenu();
   bool altKeyDown = false;
   bool dragSourceActive = false;
   bool dragging = false;
@@ -192,6 +201,7 @@ class QdDispatch : public QdObject {
 
   QdStack *stacks_ = nullptr;  // ring, owned
   std::vector<QdObjectHandle> panelStacks_;
+  std::vector<QdObjectHandle> menuStacks_;
   QdAutoRef<QdStringRef> programPath_;
   QdAutoRef<QdArrayRef> libraryMapping_;  // mutable, by caseless name
 };

@@ -4,6 +4,7 @@
 #include "engine/stack/dispatch.h"
 #include "engine/stack/open_stack_list.h"
 #include "engine/stack/stack_events.h"
+#include "engine/stack/stack_menu.h"
 
 namespace {
 
@@ -16,10 +17,27 @@ bool AltHeld() {
 
 }  // namespace
 
+void QdDispatch::setMenuObject(QdObject *object) {
+  menuObject = QdObjectHandle(object);
+  QdObject *stack = object != nullptr ? object->findStack() : nullptr;
+  QdStack *own = stack != nullptr ? stack->asStack() : nullptr;
+  if (own != nullptr && own->currentCard != nullptr) own->currentCard->mousePressed = 0;
+}
+
+void QdDispatch::closeMenu() {
+  if (QdObject *object = menuObject.get()) object->closeMenu(true, true);
+}
+
 QdStack *QdDispatch::findStackByWindow(uint32_t window) const {
   if (window == 0) return nullptr;
   for (QdStack *stack : gOpenStacks.getStacksBackToFront())
     if (stack->window == window) return stack;
+  // An open menu's window.
+  for (const QdObjectHandle &each : menuStacks_) {
+    QdObject *object = each.get();
+    QdStack *stack = object != nullptr ? object->asStack() : nullptr;
+    if (stack != nullptr && stack->window == window) return stack;
+  }
   return nullptr;
 }
 
@@ -63,6 +81,7 @@ bool QdDispatch::windowKeyDown(uint32_t window, QdStringRef text, uint32_t key) 
 }
 
 bool QdDispatch::keyDownInStack(QdStack *stack, QdStringRef text, uint32_t key) {
+  if (QdObject *menu = menuObject.get()) return menu->keyDown(text, key);
   if (stack->keyDown(text, key)) return true;
   return AltHeld() && gOpenStacks.handleAccelerator(key, gModifierState);
 }
@@ -89,6 +108,9 @@ void QdDispatch::mouseMoveInStack(QdStack *stack, int32_t x, int32_t y) {
   gStackEventServices->setMousePosition(x, y);
   if (gStackEventServices->getMouseStack() != stack) gStackEventServices->setMouseStack(stack);
   if (QdObject *menu = menuObject.get()) {
+    // The menu's object takes the point as its own stack sees it.
+    QdObject *own = menu->findStack();
+    QdStackMapPoint(stack, own != nullptr ? own->asStack() : nullptr, &x, &y);
     menu->mouseMove(x, y);
     return;
   }

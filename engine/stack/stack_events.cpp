@@ -121,6 +121,8 @@ bool QdStack::focusPrevious(bool fromStart) {
 }
 
 bool QdStack::keyDown(QdStringRef text, uint32_t key) {
+  // A stack showing another as its popped-up menu takes keys as every object does then.
+  if (getStateFlag(kQdObjectStatePoppedUpMenu)) return QdObject::keyDown(text, key);
   if (!acceptsInput()) return false;
   QdObjectHandle self(this);
   if (currentCard->keyDown(text, key)) return true;
@@ -221,6 +223,7 @@ bool QdStack::keyUp(QdStringRef text, uint32_t key) {
 }
 
 bool QdStack::mouseMove(int32_t x, int32_t y) {
+  if (getStateFlag(kQdObjectStatePoppedUpMenu)) return QdObject::mouseMove(x, y);
   if (!acceptsInput()) return false;
   if (isScrolledMenu()) {
     // The card's mouse control dragging its own scroll bar keeps the menu where it is.
@@ -251,10 +254,12 @@ void QdStack::startDrag() {
 }
 
 bool QdStack::mouseDown(uint16_t button) {
+  if (getStateFlag(kQdObjectStatePoppedUpMenu)) return QdObject::mouseDown(button);
   return acceptsInput() && currentCard->mouseDown(button);
 }
 
 bool QdStack::mouseUp(uint16_t button, bool release) {
+  if (getStateFlag(kQdObjectStatePoppedUpMenu)) return QdObject::mouseUp(button, release);
   if (!acceptsInput()) return false;
   QdObjectHandle self(this);
   const bool result = currentCard->mouseUp(button, release);

@@ -1,7 +1,7 @@
 // What stacks used as menus read of their items and tell the display: the facts of the
-// buttons and fields that are a menu's items, and a button's activation by a key (which belong to those classes and are filled
-// when they land; until then no control is an item), the menu-bar group the focused stack
-// proposes, and the engine's menus-locked setting.
+// buttons and fields that are a menu's items, and a button's activation by a key (which belong to
+// those classes and are filled when they land; until then no control is an item), the menu-bar
+// group the focused stack proposes, and the engine's menus-locked setting.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +67,17 @@ bool QdMenuThemeGetColor(uint32_t slot, QdColor *r_color);
 
 // The pick an item reports: its name when it has one and asks for it, else its text.
 void QdMenuItemCopyPick(QdObject *item, bool nameAsPick, QdStringRef text, QdStringRef *r_pick);
+
+// Maps a point of one stack's card into another's, through the screen; unchanged when either
+// is null.
+void QdStackMapPoint(const QdStack *from, const QdStack *to, int32_t *io_x, int32_t *io_y);
+// The popped-up menus of objects (QdObject::openMenu), as the stack services serve them.
+void QdStackBeginPopupMenu(QdObject *owner);
+void QdStackEndPopupMenu(QdObject *owner, QdObject *menu, bool keepFocus);
+bool QdStackPopupMenuMove(QdObject *owner, QdObject *menu, int32_t x, int32_t y);
+bool QdStackPopupMenuDown(QdObject *owner, QdObject *menu, uint16_t button);
+bool QdStackPopupMenuUp(QdObject *owner, QdObject *menu, uint16_t button);
+bool QdStackPopupMenuKey(QdObject *owner, QdObject *menu, QdStringRef text, uint32_t key);
 
 // The menu-bar group the focused stack proposes; none when it proposes none.
 extern QdObjectHandle gStackMenuBar;

@@ -10,6 +10,7 @@
 #include "engine/stack/script_only_stack.h"
 #include "engine/stack/selection.h"
 #include "engine/stack/stack_events.h"
+#include "engine/stack/stack_menu.h"
 #include "engine/stack/stacks_in_use.h"
 #include "engine/stack/stack_object.h"
 #include "engine/stack/stack_view.h"
@@ -44,6 +45,28 @@ class StackServices final : public QdStackServices {
   bool showsInvisibleObjects(QdObject *stack) override {
     QdStack *s = QdObjectAsStack(stack);
     return s != nullptr ? s->showsInvisibleObjects() : gShowInvisibles;
+  }
+  bool isMenuObject(QdObject *object) override {
+    return gDispatch != nullptr && gDispatch->menuObject.refersTo(object);
+  }
+  void beginPopupMenu(QdObject *owner) override { QdStackBeginPopupMenu(owner); }
+  void getMousePosition(int32_t *r_x, int32_t *r_y) override {
+    gStackEventServices->getMousePosition(r_x, r_y);
+  }
+  void endPopupMenu(QdObject *owner, QdObject *menu, bool keepFocus) override {
+    QdStackEndPopupMenu(owner, menu, keepFocus);
+  }
+  bool popupMenuMove(QdObject *owner, QdObject *menu, int32_t x, int32_t y) override {
+    return QdStackPopupMenuMove(owner, menu, x, y);
+  }
+  bool popupMenuDown(QdObject *owner, QdObject *menu, uint16_t button) override {
+    return QdStackPopupMenuDown(owner, menu, button);
+  }
+  bool popupMenuUp(QdObject *owner, QdObject *menu, uint16_t button) override {
+    return QdStackPopupMenuUp(owner, menu, button);
+  }
+  bool popupMenuKey(QdObject *owner, QdObject *menu, QdStringRef text, uint32_t key) override {
+    return QdStackPopupMenuKey(owner, menu, text, key);
   }
   uint32_t getEffectiveTool(QdObject *stack, QdObject *object) override {
     QdStack *s = QdObjectAsStack(stack);

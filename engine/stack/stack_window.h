@@ -88,6 +88,8 @@ class QdStackWindowServices {
   virtual void applyWindowShape(QdStack *stack) {}
   // Shows the cursor (a standard cursor 0-28, or an image's id) over the stack's window.
   virtual void setCursor(QdStack *stack, uint32_t cursor) {}
+  // Keeps the pointer's events for the stack's window while a menu is open, or lets them go.
+  virtual void grabPointer(QdStack *stack, bool grab) {}
 };
 
 // Never null: the windowless default until the display installs its own.

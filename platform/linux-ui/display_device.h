@@ -259,6 +259,10 @@ class QdUiHeadlessDevice : public QdUiDisplayDevice {
   bool supportsCursorAlpha() override { return cursor_alpha_; }
   bool supportsCursorColor() override { return cursor_color_; }
   void beep() override { ++beeps_; }
+  // While a window holds the grab, pointer events posted for other windows come to it, their
+  // points moved into its content area.
+  void grabPointer(uint32_t window, bool grab) override { grab_window_ = grab ? window : 0; }
+  uint32_t getGrabWindow() const { return grab_window_; }
   void prepareWait(std::vector<pollfd> *fds, double *io_timeout) override;
   bool finishWait(const pollfd *fds, size_t count) override;
   // The visible windows over black, from their backing pixels.
@@ -342,6 +346,7 @@ class QdUiHeadlessDevice : public QdUiDisplayDevice {
   uint32_t max_cursor_size_ = 32;
   bool cursor_alpha_ = true, cursor_color_ = true;
   uint32_t menu_bar_height_ = 24;
+  uint32_t grab_window_ = 0;
   // Serves GLib's sources (the media players' bus and timer) without a display.
   QdGlibPump pump_;
 };

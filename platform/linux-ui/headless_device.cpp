@@ -89,6 +89,7 @@ uint32_t QdUiHeadlessDevice::createWindow(const QdUiWindowConfig &config) {
 }
 
 void QdUiHeadlessDevice::destroyWindow(uint32_t window) {
+  if (window == grab_window_) grab_window_ = 0;
   windows_.erase(std::remove_if(windows_.begin(), windows_.end(),
                                 [window](const auto &entry) { return entry->id == window; }),
                  windows_.end());
@@ -307,6 +308,16 @@ bool QdUiHeadlessDevice::finishWait(const pollfd *fds, size_t count) {
   // One event per wait, as the native wait takes one message.
   QdUiEvent event = pending_.front();
   pending_.erase(pending_.begin());
+  const bool pointer = event.kind == kQdUiEventMotion || event.kind == kQdUiEventButtonPress ||
+                       event.kind == kQdUiEventButtonDouble ||
+                       event.kind == kQdUiEventButtonRelease;
+  const Window *from = find(event.window);
+  const Window *to = find(grab_window_);
+  if (pointer && from != nullptr && to != nullptr && from != to) {
+    event.x += from->config.x - to->config.x;
+    event.y += from->config.y - to->config.y;
+    event.window = grab_window_;
+  }
   deliver(event);
   return true;
 }

@@ -135,8 +135,16 @@ bool QdButton::draw(QdDrawContext *dc, const QdRectangle &dirty, bool isolated, 
   uint16_t unusedIndex;
   const bool plainBackground = !getColorIndex(kQdColorSlotBack, &unusedIndex) &&
                                !getPatternIndex(kQdColorSlotBack, &unusedIndex);
+  // The native theme paints push buttons (style standard) and bevel buttons (rectangle) it
+  // supports; under the Macintosh look standard buttons have the emulated frame.
+  const bool native = gTheme != nullptr;
+  const bool themePushButton =
+      native && ((style == kQdButtonBitsStandard &&
+                  QdButtonThemeSupports(kQdButtonWidgetPushButton, rect)) ||
+                 (style == kQdButtonBitsRectangle &&
+                  QdButtonThemeSupports(kQdButtonWidgetBevelButton, rect)));
   const bool nativePushButton = showBorder && threeD && !autoArm && !getFlag(kQdObjectFlagShadow) &&
-                                opaque && mac && style == 0;
+                                opaque && ((mac && style == 0) || themePushButton);
   const int32_t P =
       threeD && windows && hilited && (style == 0 || (checkOrRadio && showIcon)) ? 1 : 0;
   bool S;
@@ -179,8 +187,11 @@ bool QdButton::draw(QdDrawContext *dc, const QdRectangle &dirty, bool isolated, 
   const int32_t cx = r.x + leftMargin + ((int32_t(r.width) - leftMargin - rightMargin) >> 1);
   const int32_t cy = r.y + topMargin + ((int32_t(r.height) - topMargin - bottomMargin) >> 1);
 
-  // 8. The background.
-  if (opaque) {
+  // 8. The background, which the theme paints for the pieces it draws whole.
+  const bool themePaints =
+      native && plainBackground && showBorder && !getFlag(kQdObjectFlagShadow) &&
+      ((style != kQdButtonBitsStandard && style != kQdButtonBitsRectangle) || themePushButton);
+  if (opaque && !themePaints) {
     QdRectangle f = r;
     if (style == kQdButtonBitsRoundRect && showBorder)
       f = QdButtonInsetRect(f, int32_t(bw >> 1));
@@ -216,7 +227,8 @@ bool QdButton::draw(QdDrawContext *dc, const QdRectangle &dirty, bool isolated, 
     }
   }
 
-  // 9. The default ring.
+  // 9. The default ring. The theme's push button marks the default only inside the button, so
+  // the ring outside it stays under a theme too, where the installer's pages show it.
   if (getStateFlag(kQdButtonStateDrawnDefault)) {
     if (motif) {
       const QdRectangle q = QdButtonInsetRect(r, -4);

@@ -19,6 +19,25 @@ inline int32_t QdButtonGetMarkWidth() {
 
 // The mouse is pressed on the button (not selected for editing) and lies inside it.
 bool QdButtonIsPressedInside(const QdButton *button);
+// The widget types a button's pieces offer the native theme.
+enum : uint32_t {
+  kQdButtonWidgetCheckBox = 2,
+  kQdButtonWidgetPushButton = 3,
+  kQdButtonWidgetBevelButton = 4,
+  kQdButtonWidgetRadioButton = 5,
+  kQdButtonWidgetOptionMenu = 6,
+  kQdButtonWidgetComboBox = 9,
+  kQdButtonWidgetPulldownMenu = 13,
+};
+// The theme's record of the button drawn as that widget type: disabled, pressed inside,
+// hilited, the pointer over it and the key focus.
+QdWidgetInfo QdButtonGetThemeInfo(const QdButton *button, uint32_t type);
+// Whether a native theme is loaded and supports the type in the area.
+bool QdButtonThemeSupports(uint32_t type, const QdRectangle &area);
+// The theme draws the piece as that widget type in the area (with the extra state bits and the
+// part); false when there is no theme, it does not support the type or the drawing failed.
+bool QdButtonDrawThemed(const QdButton *button, QdDrawContext *dc, uint32_t type,
+                        const QdRectangle &area, uint32_t extraState = 0, uint32_t part = 0);
 
 void QdButtonDrawCheckMark(QdButton *button, QdDrawContext *dc, const QdRectangle &r,
                            bool selectionLook);

@@ -7,6 +7,8 @@
 
 #include "engine/controls/button.h"
 #include "engine/controls/draw/button_draw.h"
+#include "engine/image/image.h"
+#include "engine/text/text.h"
 
 namespace {
 
@@ -60,6 +62,44 @@ bool QdButtonIsPressedInside(const QdButton *button) {
          button->lastMouseY < button->rect.y + int32_t(button->rect.height);
 }
 
+QdWidgetInfo QdButtonGetThemeInfo(const QdButton *button, uint32_t type) {
+  QdWidgetInfo info;
+  info.type = type;
+  info.object = button;
+  const bool hilited = button->isHilited();
+  const bool selected = (button->state & kQdObjectStateSelected) != 0;
+  const QdRectangle &r = button->rect;
+  const bool inside = QdRectangleContainsPoint(r, button->lastMouseX, button->lastMouseY);
+  const QdField *field = button->entryField;
+  const bool inField = field != nullptr && QdRectangleContainsPoint(field->rect, button->lastMouseX,
+                                                                    button->lastMouseY);
+  if (button->getFlag(kQdObjectFlagDisabled)) {
+    info.state = kQdWidgetStateDisabled;
+  } else if ((button->state & kQdObjectStatePressed) != 0 && !selected && inside && !inField &&
+             (type != kQdButtonWidgetPushButton || hilited)) {
+    info.state = kQdWidgetStatePressed;
+  }
+  if (hilited) info.state |= kQdWidgetStateHilited;
+  if (!selected && inside && button->mouseInside) info.state |= kQdWidgetStateMouseOver;
+  if (button->getStateFlag(kQdObjectStateFocused)) info.state |= kQdWidgetStateFocused;
+  if (type == kQdButtonWidgetPushButton && hilited) info.state |= kQdWidgetStatePressed;
+  return info;
+}
+
+bool QdButtonThemeSupports(uint32_t type, const QdRectangle &area) {
+  return gTheme != nullptr && gTheme->isWidgetSupported(type, nullptr, area);
+}
+
+bool QdButtonDrawThemed(const QdButton *button, QdDrawContext *dc, uint32_t type,
+                        const QdRectangle &area, uint32_t extraState, uint32_t part) {
+  if (!QdButtonThemeSupports(type, area)) return false;
+  QdWidgetInfo info = QdButtonGetThemeInfo(button, type);
+  info.state |= extraState;
+  info.part = part;
+  QdDrawContextThemeSink sink(dc);
+  return gTheme->drawWidget(&sink, info, area);
+}
+
 void QdButtonDrawCheckMark(QdButton *button, QdDrawContext *dc, const QdRectangle &r,
                            bool selectionLook) {
   const int32_t x0 = r.x + button->leftMargin - 2;
@@ -67,6 +107,7 @@ void QdButtonDrawCheckMark(QdButton *button, QdDrawContext *dc, const QdRectangl
   QdRectangle box = {int16_t(x0), int16_t(y0), 13, 13};
   const bool autoArm = button->getFlag(kQdButtonFlagAutoArm);
   const bool disabled = button->getFlag(kQdObjectFlagDisabled);
+  if (!autoArm && QdButtonDrawThemed(button, dc, kQdButtonWidgetCheckBox, box)) return;
   auto tick = [&](const QdRectangle &b) {
     if (!button->isHilited()) return;
     Solid(dc, selectionLook && button->isArmed() ? kWhite : dc->getBlack());
@@ -135,6 +176,9 @@ void QdButtonDrawRadioMark(QdButton *button, QdDrawContext *dc, const QdRectangl
   const int32_t cx = r.x + button->leftMargin, cy = r.y + (r.height >> 1);
   const bool autoArm = button->getFlag(kQdButtonFlagAutoArm);
   const bool disabled = button->getFlag(kQdObjectFlagDisabled);
+  // The mark box: the 13-pixel square round the emulated mark.
+  const QdRectangle box = {int16_t(cx - 1), int16_t(cy - 6), 13, 13};
+  if (!autoArm && QdButtonDrawThemed(button, dc, kQdButtonWidgetRadioButton, box)) return;
   if (gLookAndFeel == kQdLookMotif) {
     const QdPoint L = QdButtonPoint(cx, cy - 1), T = QdButtonPoint(cx + 6, cy - 6),
                   R = QdButtonPoint(cx + 12, cy - 1), B = QdButtonPoint(cx + 6, cy + 5);
@@ -150,8 +194,15 @@ void QdButtonDrawRadioMark(QdButton *button, QdDrawContext *dc, const QdRectangl
                  QdButtonPoint(R.x - 3, R.y)});
     return;
   }
-  // The Macintosh look's radio images belong to the image control; until it draws them a
-  // disabled Macintosh radio button keeps the grey outline and an enabled one the emulated mark.
+  // Under the Macintosh look an enabled radio button shows one of the four radio images; a
+  // disabled one keeps the grey outline.
+  if (gLookAndFeel == kQdLookMacintosh && !autoArm && !disabled) {
+    if (QdImage *image =
+            QdButtonGetRadioImage(button->isHilited(), QdButtonIsPressedInside(button))) {
+      image->drawCenteredAt(dc, cx + 4, cy, false);
+      return;
+    }
+  }
   const bool outline = !autoArm;
   bool face = true;
   if (gLookAndFeel == kQdLookMacintosh && !autoArm && disabled) {
@@ -208,6 +259,8 @@ void QdButtonDrawRadioMark(QdButton *button, QdDrawContext *dc, const QdRectangl
 }
 
 void QdButtonDrawComboFrame(QdButton *button, QdDrawContext *dc, const QdRectangle &r) {
+  constexpr uint32_t kComboFramePart = 3;
+  if (QdButtonDrawThemed(button, dc, kQdButtonWidgetComboBox, r, 0, kComboFramePart)) return;
   const int32_t bw = button->borderWidth;
   const bool hilited = button->isHilited();
   if (gLookAndFeel == kQdLookMotif) {
@@ -237,6 +290,12 @@ void QdButtonDrawComboFrame(QdButton *button, QdDrawContext *dc, const QdRectang
 
 void QdButtonDrawOptionIndicator(QdButton *button, QdDrawContext *dc, const QdRectangle &r,
                                  QdRectangle *io_label) {
+  if (QdButtonThemeSupports(kQdButtonWidgetOptionMenu, button->rect)) {
+    constexpr uint32_t kDropDownArrowMetric = 12;
+    io_label->width = uint16_t(
+        std::max<int32_t>(0, int32_t(io_label->width) - gTheme->getMetric(kDropDownArrowMetric)));
+    if (QdButtonDrawThemed(button, dc, kQdButtonWidgetOptionMenu, button->rect)) return;
+  }
   const int32_t bw = button->borderWidth;
   const bool threeD = button->getFlag(kQdObjectFlagThreeD);
   if (gLookAndFeel == kQdLookMotif) {
@@ -272,6 +331,7 @@ void QdButtonDrawOptionIndicator(QdButton *button, QdDrawContext *dc, const QdRe
 
 void QdButtonDrawPulldownFrame(QdButton *button, QdDrawContext *dc, const QdRectangle &r) {
   if (button->borderWidth == 0) return;
+  if (QdButtonDrawThemed(button, dc, kQdButtonWidgetPulldownMenu, r)) return;
   QdObjectDrawThreeDBorder(button, dc, r, 0, button->borderWidth);
 }
 
@@ -313,6 +373,12 @@ void QdButtonDrawRoundedOutline(QdButton *button, QdDrawContext *dc, const QdRec
 }
 
 void QdButtonDrawPushButtonFrame(QdButton *button, QdDrawContext *dc, const QdRectangle &r) {
+  const uint32_t type = button->getStyleBits() == kQdButtonBitsRectangle
+                            ? kQdButtonWidgetBevelButton
+                            : kQdButtonWidgetPushButton;
+  const uint32_t asDefault =
+      button->getStateFlag(kQdButtonStateDrawnDefault) ? kQdWidgetStateDefault : 0;
+  if (QdButtonDrawThemed(button, dc, type, r, asDefault)) return;
   QdButtonDrawRoundedOutline(button, dc, r);
   if (button->getFlag(kQdObjectFlagDisabled)) return;
   const int32_t R = r.x + r.width, B = r.y + r.height;

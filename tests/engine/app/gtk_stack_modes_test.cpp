@@ -139,9 +139,10 @@ TEST_F(GtkStackModesTest, EachModeShowsAWindowOfItsKindPlacedAgainstItsParent) {
       // A pulldown below its target, here the card, in screen terms.
       {"Menu", "send \"openPulldown\" to this card", "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", 300, 500,
        120, 80},
-      // A popup at the point, taken from the mouse stack's window to the screen.
-      {"Pop", "send \"openPopup\" to this card", "_NET_WM_WINDOW_TYPE_POPUP_MENU", 310, 220, 120,
-       80},
+      // A popup at the point, taken from the mouse stack's window to the screen; the card shows
+      // one menu at a time, so the pulldown is closed first.
+      {"Pop", "close stack \"Menu\"\nsend \"openPopup\" to this card",
+       "_NET_WM_WINDOW_TYPE_POPUP_MENU", 310, 220, 120, 80},
   };
   const XID parent = Xid(stacks_[0]);
   ASSERT_NE(parent, 0u);

@@ -3,60 +3,16 @@
 // button under the pointer, and the window's focus changes reach the stack.
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "engine/app/input.h"
-#include "engine/app/stack_input.h"
-#include "engine/app/ui_screen.h"
-#include "tests/engine/stack/event_fixture.h"
+#include "tests/engine/app/headless_event_fixture.h"
 
 namespace {
 
-class StackInput : public EventFixture {
+class StackInput : public HeadlessEventFixture {
  protected:
   void SetUp() override {
-    EventFixture::SetUp();
-    saved_screen_ = gScreen;
-    auto device = std::make_unique<QdUiHeadlessDevice>();
-    device_ = device.get();
-    screen_ = new QdUiScreen(std::move(device));
-    gScreen = screen_;
-    ASSERT_TRUE(screen_->open());
-    QdEngineInstallStackInput();
-    window_ = screen_->realizeWindow(stack_);
-    ASSERT_NE(window_, 0u);
-    stack_->window = window_;
+    HeadlessEventFixture::SetUp();
     Logs(group_, "G", {"mouseDown", "mouseUp"});
   }
-  void TearDown() override {
-    screen_->destroyStackWindow(stack_);
-    stack_->window = 0;
-    QdEngineRemoveStackInput();
-    screen_->close(true);
-    delete screen_;
-    gScreen = saved_screen_;
-    QdInputStateReset();
-    EventFixture::TearDown();
-  }
-  void Post(QdUiEventKind kind, int32_t x, int32_t y, uint32_t button = 0) {
-    QdUiEvent event;
-    event.kind = kind;
-    event.window = window_;
-    event.x = x;
-    event.y = y;
-    event.button = button;
-    event.time = time_ += 500;
-    device_->postEvent(event);
-  }
-  void Serve() {
-    for (int i = 0; i < 4; ++i) screen_->wait(0.01, true, false);
-  }
-
-  QdScreen *saved_screen_ = nullptr;
-  QdUiHeadlessDevice *device_ = nullptr;
-  QdUiScreen *screen_ = nullptr;
-  uint32_t window_ = 0;
-  uint32_t time_ = 1000;
 };
 
 TEST_F(StackInput, ADevicesClickOverAGroupSendsMouseUpToTheGroupsScript) {

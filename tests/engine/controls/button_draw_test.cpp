@@ -4,9 +4,12 @@
 // text, a tab strip with no current tab). Also the shape and the redraw rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/controls/controls.h"
+#include "engine/controls/draw/button_draw.h"
 #include "tests/engine/controls/golden_image.h"
 #include "tests/engine/syntax/card_script_fixture.h"
 
@@ -129,6 +132,84 @@ TEST_F(ButtonDrawTest, ABareIconButtonWithoutAnImageCoversNothing) {
   button.flags |= kQdObjectFlagOpaque;
   button.getShape(shape);
   EXPECT_EQ(shape.kind, 3u);
+}
+
+// Under the Macintosh look an enabled radio button shows the radio image of its state; a
+// disabled one keeps the grey outline.
+TEST_F(ButtonDrawTest, MacintoshRadioButtonsShowTheRadioImageOfTheirState) {
+  gLookAndFeel = kQdLookMacintosh;
+  for (const bool on : {false, true}) {
+    QdButton radio;
+    Setup(radio, {4, 4, 80, 20}, kQdButtonStyleRadioButton, "Radio");
+    radio.setCardHilite(0, on);
+    Expect(on ? "radio_on_mac" : "radio_off_mac", radio, 90, 28);
+  }
+  ASSERT_NE(QdButtonGetRadioImage(true, true), nullptr);
+  EXPECT_EQ(QdButtonGetRadioImage(true, true)->rect.width, 16);
+  EXPECT_NE(QdButtonGetRadioImage(true, true), QdButtonGetRadioImage(true, false));
+}
+
+// A loaded native theme that draws the widget types it is given and records each request.
+class RecordingTheme : public QdTheme {
+ public:
+  explicit RecordingTheme(std::vector<uint32_t> types) : types_(std::move(types)) {}
+  bool isWidgetSupported(uint32_t type, const QdWidgetInfo *, const QdRectangle &) override {
+    return std::find(types_.begin(), types_.end(), type) != types_.end();
+  }
+  bool drawWidget(QdThemePartSink *, const QdWidgetInfo &info, const QdRectangle &rect) override {
+    drawn.push_back({info.type, info.state, rect});
+    return true;
+  }
+  struct Drawn {
+    uint32_t type, state;
+    QdRectangle rect;
+  };
+  std::vector<Drawn> drawn;
+
+ private:
+  std::vector<uint32_t> types_;
+};
+
+// With a native theme the pieces it supports are its own: push buttons (with the default state),
+// check boxes and radio marks; it paints the push button's background too. A type it does not
+// support keeps the emulated look.
+TEST_F(ButtonDrawTest, ANativeThemeDrawsThePiecesItSupports) {
+  RecordingTheme theme({kQdButtonWidgetPushButton, kQdButtonWidgetCheckBox});
+  QdTheme *saved = gTheme;
+  gTheme = &theme;
+  std::vector<uint32_t> pixels(60 * 40, 0xFFFFFFFFu);
+  const auto draw = [&](QdButton &button) {
+    button.open();
+    QdGraphicsContext context(60, 40, 60 * 4, pixels.data(), true);
+    button.draw(&context, {0, 0, 60, 40}, false, false);
+    button.close();
+  };
+  QdButton push;
+  Setup(push, {4, 4, 50, 24}, kQdButtonStyleStandard, "OK");
+  push.flags |= kQdObjectFlagThreeD;
+  push.setDefault(true);
+  draw(push);
+  ASSERT_EQ(theme.drawn.size(), 1u);
+  EXPECT_EQ(theme.drawn[0].type, kQdButtonWidgetPushButton);
+  EXPECT_NE(theme.drawn[0].state & kQdWidgetStateDefault, 0u);
+  EXPECT_EQ(theme.drawn[0].rect.width, 50);
+  EXPECT_EQ(pixels[12 * 60 + 8], 0xFFFFFFFFu) << "the theme paints the background";
+  theme.drawn.clear();
+  QdButton box;
+  Setup(box, {4, 4, 50, 20}, kQdButtonStyleCheckBox, "Box");
+  box.setCardHilite(0, true);
+  box.flags |= kQdObjectFlagDisabled;
+  draw(box);
+  ASSERT_EQ(theme.drawn.size(), 1u);
+  EXPECT_EQ(theme.drawn[0].type, kQdButtonWidgetCheckBox);
+  EXPECT_EQ(theme.drawn[0].state, kQdWidgetStateDisabled | kQdWidgetStateHilited);
+  EXPECT_EQ(theme.drawn[0].rect.width, 13);
+  theme.drawn.clear();
+  QdButton radio;
+  Setup(radio, {4, 4, 50, 20}, kQdButtonStyleRadioButton, "Radio");
+  draw(radio);
+  EXPECT_TRUE(theme.drawn.empty()) << "no radio part: the emulated mark";
+  gTheme = saved;
 }
 
 }  // namespace

@@ -25,11 +25,12 @@ class ButtonRecordTest : public CardScriptTest {
   }
 
   // Reads the record back; the byte after it is left for the caller to read.
-  static QdButton *Load(const Bytes &bytes, uint32_t version, uint8_t *r_next = nullptr) {
+  static QdButton *Load(const Bytes &bytes, uint32_t version, uint8_t *r_next = nullptr,
+                        bool mapped = false) {
     Reader in(bytes);
     uint8_t tag = 0;
     EXPECT_EQ(QdIoReadUInt8(&tag, in.get()), kQdIoStatusNormal);
-    QdStackFileReader reader(version);
+    QdStackFileReader reader(version, mapped);
     QdObject *child = nullptr;
     EXPECT_EQ(QdRecordLoadChild(tag, nullptr, in.get(), reader, &child), kQdIoStatusNormal)
         << version;
@@ -139,6 +140,26 @@ TEST_F(ButtonRecordTest, ACardsPartWritesOnlyItsHiliteAndAnotherByteIsLeftForThe
   delete back;
   button.setFlag(true, kQdButtonFlagSharedHilite);
   EXPECT_EQ(Save(button, kQdStackFileVersion8000, 3).size(), part.size() - 6);
+}
+
+// A character key of a file from the other platform is that platform's character; keys of
+// 256 and above are codes, not characters.
+TEST_F(ButtonRecordTest, AnAcceleratorCharacterOfTheOtherPlatformIsMapped) {
+  for (const uint16_t key : {uint16_t('g'), uint16_t(0x8A), uint16_t(0xFFBE)}) {
+    QdButton button;
+    Fill(button);
+    button.acceleratorKey = key;
+    const Bytes bytes = Save(button, kQdStackFileVersion8000);
+    QdButton *back = Load(bytes, kQdStackFileVersion8000, nullptr, true);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->acceleratorKey, key < 256 ? kQdCharsetToNative[key] : key) << key;
+    delete back;
+    back = Load(bytes, kQdStackFileVersion8000);
+    EXPECT_EQ(back->acceleratorKey, key) << "a native file keeps it";
+    delete back;
+  }
+  EXPECT_EQ(kQdCharsetToNative['g'], 'g');
+  EXPECT_NE(kQdCharsetToNative[0x8A], 0x8A);
 }
 
 TEST_F(ButtonRecordTest, ATruncatedRecordFails) {
