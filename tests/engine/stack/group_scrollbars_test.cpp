@@ -234,10 +234,9 @@ TEST_F(GroupScrollbars, TheBarsGoWithTheRecordAndTheCopiesAndStayOutOfTheChildre
   for (QdObject *child : QdListRange<QdObject>(back.children)) children += child != nullptr;
   EXPECT_EQ(children, 1);
   // The reloaded group writes the same record.
-  EXPECT_EQ(Written([&](QdFileHandle *h) {
-              return back.save(h, 0, false, kQdStackFileVersionNewest);
-            }),
-            bytes);
+  EXPECT_EQ(
+      Written([&](QdFileHandle *h) { return back.save(h, 0, false, kQdStackFileVersionNewest); }),
+      bytes);
 
   // A record that holds no bars (an older writer's) gets the ones its flags ask for.
   QdGroup bare;
