@@ -118,12 +118,18 @@ TEST_F(GtkThemeTest, AGroupsScrollBarReachesTheWindowAsACardsScrollBarDoes) {
   int32_t x, y;
   uint32_t width, height;
   ASSERT_TRUE(device_->getWindowGeometry(stack.window, &x, &y, &width, &height));
-  // The card's red beside the group; down the group's right side the pixels of the card's bar.
+  // The card's red beside the group; down the group's right side the pixels of the card's bar,
+  // whose thumb (a quarter of the track, at the top) the theme draws over the red.
   EXPECT_EQ(QdTestScreenPixel(x + 10, y + 100), 0xFF0000u);
-  for (int32_t row = 25; row < 170; row += 5)
+  uint32_t thumb = 0;
+  for (int32_t row = 25; row < 170; row += 5) {
     for (int32_t column = 101; column < 120; column += 6)
       EXPECT_EQ(QdTestScreenPixel(x + column, y + row), QdTestScreenPixel(x + column + 100, y + row))
           << column << "," << row;
+    thumb += QdTestScreenPixel(x + 112, y + row) != 0xFF0000u;
+  }
+  EXPECT_GE(thumb, 4u);
+  EXPECT_LT(thumb, 15u);
   stack.close();
   stack.destroyWindow();
 }
