@@ -124,7 +124,8 @@ TEST_F(GtkThemeTest, AGroupsScrollBarReachesTheWindowAsACardsScrollBarDoes) {
   uint32_t thumb = 0;
   for (int32_t row = 25; row < 170; row += 5) {
     for (int32_t column = 101; column < 120; column += 6)
-      EXPECT_EQ(QdTestScreenPixel(x + column, y + row), QdTestScreenPixel(x + column + 100, y + row))
+      EXPECT_EQ(QdTestScreenPixel(x + column, y + row),
+                QdTestScreenPixel(x + column + 100, y + row))
           << column << "," << row;
     thumb += QdTestScreenPixel(x + 112, y + row) != 0xFF0000u;
   }
