@@ -137,12 +137,6 @@ QdExecStatus QdEngineDeliverTimerMessage(QdObject *object, QdNameRef message,
     static_cast<QdStack *>(object)->menuScrollStep();
     return kQdExecStatusNormal;
   }
-  // A group's is the repeat of its held scroll-bar arrow or track.
-  if (object->getChunkType() == kQdChunkTypeGroup &&
-      QdNameIsEqualToCaseless(message, gNameInternal)) {
-    static_cast<QdGroup *>(object)->scrollbarRepeat();
-    return kQdExecStatusNormal;
-  }
   // So is the dispatcher's "mediapoll", the timer of the sound and the movies.
   if (object == gDispatch && QdNameIsEqualToCaseless(message, QdNAME(kQdMediaPollMessage))) {
     QdMediaPollTimer();

@@ -121,6 +121,66 @@ void QdExecInterfaceReplaceInField(QdExecContext &ctx, QdStringRef pattern, QdSt
   }
 }
 
+namespace {
+
+bool SameText(const QdChunkObjectRange &a, const QdChunkObjectRange &b) {
+  return a.object.object == b.object.object && a.object.partId == b.object.partId;
+}
+
+// Cuts the range out of the button's text as the chunk marked it; the text left, which later
+// chunks of the button now name, comes back in r_left.
+bool DeleteFromButton(QdExecContext &ctx, const QdChunkObjectRange &chunk, QdRange range,
+                      QdAutoRef<QdStringRef> &r_left) {
+  QdStringRef left = nullptr;
+  if (!QdStringMutableCopy(chunk.text.get(), &left)) {
+    ctx.setStatus(kQdExecStatusError);
+    return false;
+  }
+  r_left.reset(left);
+  if (!QdStringReplace(left, range, kQdEmptyString)) {
+    ctx.setStatus(kQdExecStatusError);
+    return false;
+  }
+  return SetTextProperty(ctx, chunk.object, left);
+}
+
+}  // namespace
+
+void QdExecInterfaceDeleteTextChunks(QdExecContext &ctx, QdChunkObjectRange *chunks,
+                                     uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+    const QdChunkObjectRange &chunk = chunks[i];
+    if (chunk.finish <= chunk.start) continue;
+    const QdRange removed = QdRangeMake(chunk.start, chunk.finish - chunk.start);
+    QdAutoRef<QdStringRef> left;
+    switch (chunk.object.object->getChunkType()) {
+      case kQdChunkTypeButton:
+        if (!DeleteFromButton(ctx, chunk, removed, left)) return;
+        break;
+      case kQdChunkTypeField:
+        if (!FieldOf(chunk)->replaceTextRange(chunk.object.partId, int32_t(chunk.start),
+                                              int32_t(chunk.finish), kQdEmptyString, false,
+                                              kFieldReplaceJoiningRun)) {
+          ctx.throwError(kErrorFieldRefusedText);
+          return;
+        }
+        break;
+      default:
+        continue;
+    }
+    for (uint32_t j = i + 1; j < count; ++j) {
+      QdChunkObjectRange &later = chunks[j];
+      if (!SameText(later, chunk)) continue;
+      const QdRange moved = QdRangeFollowRemoval(
+          QdRangeMake(later.start, later.finish > later.start ? later.finish - later.start : 0),
+          removed);
+      later.start = moved.offset;
+      later.finish = moved.offset + moved.length;
+      if (left.get() != nullptr) later.text = left;
+    }
+  }
+}
+
 void QdExecTextChunksInstall() {
   gChunkObjectTextPutter = PutIntoObjectChunk;
 }

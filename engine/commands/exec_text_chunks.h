@@ -1,6 +1,6 @@
 // Writing into the text chunks of buttons and fields: put into, before or after a chunk of a
 // button's text (stored back as its text) or of a field's (replaced in the field, so the rest
-// of its text keeps its styles), and replace inside a field's chunk. The chunk machinery of the
+// of its text keeps its styles), replace inside a field's chunk, and deleting chunks. The chunk machinery of the
 // script core reaches the puts through the writer QdExecTextChunksInstall gives it.
 #pragma once
 
@@ -25,6 +25,13 @@ bool QdExecInterfacePutIntoFieldChunk(QdExecContext &ctx, QdStringRef text, uint
 // what it replaces.
 void QdExecInterfaceReplaceInField(QdExecContext &ctx, QdStringRef pattern, QdStringRef replacement,
                                    const QdChunkObjectRange &chunk, bool preserve);
+
+// Removes each chunk (marked whole, with the delimiter its line, item or word goes with) from
+// its button's text or, in place, from its field's; other objects are passed over. The chunks
+// were all marked before the first goes: a later chunk of the same text moves back with what an
+// earlier one removed.
+void QdExecInterfaceDeleteTextChunks(QdExecContext &ctx, QdChunkObjectRange *chunks,
+                                     uint32_t count);
 
 // Gives the script core its writer into buttons' and fields' text chunks.
 void QdExecTextChunksInstall();

@@ -21,7 +21,7 @@ void QdControlsLibraryInitialize() {
   QdAudioClipRegisterRecordClass();
   QdVideoClipRegisterRecordClass();
   QdScrollbarRegisterRecordClass();
-  QdScrollbarInstallFieldServices();
+  QdScrollbarInstallEmbeddingServices();
   QdEpsRegisterRecordClass();
   QdColorPaletteRegisterRecordClass();
   QdMagnifyRegisterRecordClass();

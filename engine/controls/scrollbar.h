@@ -191,5 +191,5 @@ uint16_t QdScrollbarStoredValue(double value);
 
 // The scroll bar's record class, registered at start-up.
 void QdScrollbarRegisterRecordClass();
-// Gives fields their embedded scroll bars (scrollbar_embedding.cpp).
-void QdScrollbarInstallFieldServices();
+// Gives fields and groups their embedded scroll bars (scrollbar_embedding.cpp).
+void QdScrollbarInstallEmbeddingServices();

@@ -1,11 +1,11 @@
-// The scroll bars fields embed: the text library reaches them through the services installed
-// here, since it lies below the controls.
+// The scroll bars fields and groups embed: the text and stack libraries reach them through the
+// services installed here, since they lie below the controls.
 #include "engine/controls/scrollbar.h"
 #include "engine/text/text.h"
 
 namespace {
 
-class EmbeddedScrollbars : public QdFieldScrollbarServices {
+class EmbeddedScrollbars : public QdEmbeddedScrollbarServices {
  public:
   void configure(QdControl *bar, double position, double size, double line, double end) override {
     static_cast<QdScrollbar *>(bar)->configure(position, size, line, end);
@@ -37,7 +37,8 @@ class EmbeddedScrollbars : public QdFieldScrollbarServices {
 
 }  // namespace
 
-void QdScrollbarInstallFieldServices() {
+void QdScrollbarInstallEmbeddingServices() {
   static EmbeddedScrollbars services;
   QdFieldSetScrollbarServices(&services);
+  QdEmbeddedScrollbarsInstall(&services);
 }

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "engine/script/chunk_text_range.h"
 #include "engine/script/expression_parser.h"
 #include "engine/script/keyword_table.h"
 #include "engine/script/script_error_list.h"
@@ -702,15 +703,7 @@ bool QdChunk::deleteMarked(QdExecContext &ctx, const QdChunkDeletion &mark) {
 void QdChunkDeletionFollow(QdChunkDeletion &x_later, const QdChunkDeletion &done) {
   if (done.whole || x_later.whole || done.variable == nullptr || x_later.variable != done.variable)
     return;
-  uint32_t done_end = done.range.offset + done.range.length;
-  uint32_t later_end = x_later.range.offset + x_later.range.length;
-  // What is left of the later range once the done range is cut out of the text.
-  auto moved = [&](uint32_t at) {
-    return at <= done.range.offset ? at : at >= done_end ? at - done.range.length
-                                                        : done.range.offset;
-  };
-  uint32_t start = moved(x_later.range.offset);
-  x_later.range = QdRangeMake(start, moved(later_end) - start);
+  x_later.range = QdRangeFollowRemoval(x_later.range, done.range);
 }
 
 void QdChunkInstall() { gChunkMaker = MakeChunk; }

@@ -4,14 +4,14 @@
 #include <algorithm>
 
 bool QdChunkMarkObjectRange(QdExecContext &ctx, QdChunk &chunk, bool addDelimiters,
-                            QdChunkObjectRange &r_range) {
+                            QdChunkObjectRange &r_range, bool whole) {
   QdObjectPtr object;
   if (!chunk.getObject(ctx, object)) return false;
-  return QdChunkMarkObjectRangeOf(ctx, chunk, object, addDelimiters, r_range);
+  return QdChunkMarkObjectRangeOf(ctx, chunk, object, addDelimiters, r_range, whole);
 }
 
 bool QdChunkMarkObjectRangeOf(QdExecContext &ctx, QdChunk &chunk, const QdObjectPtr &object,
-                              bool addDelimiters, QdChunkObjectRange &r_range) {
+                              bool addDelimiters, QdChunkObjectRange &r_range, bool whole) {
   r_range = QdChunkObjectRange();
   r_range.object = object;
   if (r_range.object.object == nullptr) {
@@ -29,7 +29,7 @@ bool QdChunkMarkObjectRangeOf(QdExecContext &ctx, QdChunk &chunk, const QdObject
   mark.start = 0;
   mark.finish = QdStringGetLength(text);
   r_range.chunkType = chunk.getTextChunkType();
-  if (r_range.chunkType != 0 && !chunk.markText(ctx, addDelimiters, false, mark)) {
+  if (r_range.chunkType != 0 && !chunk.markText(ctx, addDelimiters, whole, mark)) {
     if (!ctx.hasError()) ctx.throwError(kQdExecErrorChunkBadMark);
     return false;
   }
@@ -53,4 +53,13 @@ uint32_t QdChunkObjectRangeInsertionPoint(QdStringRef oldText, QdStringRef marke
   while (at < length && QdStringGetCharAtIndex(oldText, at) == QdStringGetCharAtIndex(markedText, at))
     ++at;
   return at;
+}
+
+QdRange QdRangeFollowRemoval(QdRange later, QdRange removed) {
+  const uint32_t removedEnd = removed.offset + removed.length;
+  auto moved = [&](uint32_t at) {
+    return at <= removed.offset ? at : at >= removedEnd ? at - removed.length : removed.offset;
+  };
+  const uint32_t start = moved(later.offset);
+  return QdRangeMake(start, moved(later.offset + later.length) - start);
 }

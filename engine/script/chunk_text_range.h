@@ -24,11 +24,15 @@ struct QdChunkObjectRange {
 
 // Resolves the object (none: error 77; an object without text: 94) and marks the chunk's
 // text parts in its text (83 when marking fails; byte parts mark no text range of an object).
+// With whole the range takes the delimiter a deleted line, item or word goes with.
 bool QdChunkMarkObjectRange(QdExecContext &ctx, QdChunk &chunk, bool addDelimiters,
-                            QdChunkObjectRange &r_range);
+                            QdChunkObjectRange &r_range, bool whole = false);
 // The same for an object the caller resolved already (through QdChunk::getObject).
 bool QdChunkMarkObjectRangeOf(QdExecContext &ctx, QdChunk &chunk, const QdObjectPtr &object,
-                              bool addDelimiters, QdChunkObjectRange &r_range);
+                              bool addDelimiters, QdChunkObjectRange &r_range, bool whole = false);
+
+// What is left of a range of a text once another range is cut out of that text.
+QdRange QdRangeFollowRemoval(QdRange later, QdRange removed);
 
 // Where the delimiters a write added stand in the old text: the marked text is the old text
 // with the inserted code units put in at the returned offset.

@@ -22,6 +22,12 @@ QdGroup::QdGroup() {
 
 QdGroup::~QdGroup() {
   QdDeleteObjectRing(&children);
+  // Emptied first, so the bars' goodbyes find nothing to forget.
+  for (QdControl **slot : {&vScrollbar, &hScrollbar}) {
+    QdControl *bar = *slot;
+    *slot = nullptr;
+    delete bar;
+  }
 }
 
 void QdGroup::appendChild(QdObject *child) {
@@ -78,6 +84,9 @@ QdIoStatus QdGroup::save(QdFileHandle *stream, uint32_t part, bool force, uint32
     if (status == kQdIoStatusNormal) status = QdIoWriteUInt16(contentBounds.height, stream);
   }
   if (status == kQdIoStatusNormal) status = savePropertySets(stream, version);
+  for (QdControl *bar : {vScrollbar, hScrollbar})
+    if (bar != nullptr && status == kQdIoStatusNormal)
+      status = QdRecordSave(bar, stream, part, force, version);
   for (QdObject *child : QdListRange<QdObject>(children)) {
     if (status != kQdIoStatusNormal) break;
     status = QdRecordSave(child, stream, part, force, version);
@@ -141,13 +150,27 @@ QdIoStatus QdGroup::loadRecord(QdFileHandle *stream, QdStackFileReader &reader) 
             bounds.height == rect.height)
           flags &= ~(kQdObjectFlagShowBorder | kQdObjectFlagOpaque);
       }
+      makeMissingScrollbars();
       return kQdIoStatusNormal;
     }
-    if (!QdRecordTagIsControl(tag))
+    if (!QdRecordTagIsControl(tag)) {
+      makeMissingScrollbars();
       return QdOsSeekRelative(stream, -1) ? kQdIoStatusNormal : kQdIoStatusError;
+    }
     QdObject *child = nullptr;
     status = QdRecordLoadChild(tag, this, stream, reader, &child);
     if (status != kQdIoStatusNormal) break;
+    // The first scroll bars stand for the ones the flags ask for; any others are children.
+    if (tag == kQdObjectTagScrollbar && child->isControl()) {
+      const bool vertical = getFlag(kQdGroupFlagVScrollbar) && vScrollbar == nullptr;
+      if (vertical || (getFlag(kQdGroupFlagHScrollbar) && hScrollbar == nullptr)) {
+        QdControl *bar = static_cast<QdControl *>(child);
+        adoptScrollbar(bar);
+        (vertical ? vScrollbar : hScrollbar) = bar;
+        if (vertical) scrollbarWidth = bar->rect.width;
+        continue;
+      }
+    }
     // A nested group is never a background, so never shared.
     if (tag == kQdObjectTagGroup)
       child->flags = (child->flags & ~kQdGroupFlagShared) | kQdGroupFlagNotBackground;

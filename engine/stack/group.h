@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/object/object.h"
+#include "engine/stack/embedded_scrollbars.h"
 #include "engine/stream/stream.h"
 #include "platform/linux-ui/linux_ui.h"
 
@@ -195,11 +196,26 @@ class QdGroup : public QdControl {
   bool drawThemedBox(QdDrawContext *context, bool framePass);
   bool drawThemedFrame(QdDrawContext *context, int32_t ascent, int32_t descent, int32_t textWidth,
                        bool framePass);
-  // The group's own scroll bars (group_scrollbars.cpp), drawn and hit by the native theme.
+  // The group's own scroll bars (group_scrollbars.cpp): scroll bar controls of the library
+  // above, owned by the group but not among its children, made and removed with the
+  // hScrollbar and vScrollbar flags.
   bool hasScrollbar(bool vertical) const;
+  QdControl *getScrollbar(bool vertical) const { return vertical ? vScrollbar : hScrollbar; }
   QdRectangle getScrollbarRect(bool vertical) const;
-  // The bar's widget record; its data points to the values.
-  QdWidgetInfo getScrollbarWidget(bool vertical, QdScrollbarValues *r_values) const;
+  // Makes or removes the bar the flag asks for, as the hScrollbar and vScrollbar properties
+  // do; false when nothing changed.
+  bool setScrollbar(bool vertical, bool on);
+  void setScrollbarWidth(uint16_t width);
+  // Makes the bars the flags ask for and the group lacks (a file that did not hold them).
+  void makeMissingScrollbars();
+  // Places the bars inside the group, then configures them.
+  void layoutScrollbars();
+  // Gives the bars the scroll offsets, the view and the contents; with thumbsOnly only the
+  // thumbs move.
+  void resetScrollbars(bool thumbsOnly);
+  // A bar's thumb moved: the group scrolls to it.
+  void readScrollbars() override;
+  void forgetScrollbar(QdControl *scrollbar) override;
   void drawScrollbars(QdDrawContext *context, const QdRectangle &dirty);
   // With both bars, the square between them in the theme's scroll-bar face colour.
   void fillScrollbarCorner(QdDrawContext *context, const QdRectangle &clip);
@@ -207,14 +223,13 @@ class QdGroup : public QdControl {
   bool isTrackingScrollbar() const {
     return (state & (kQdGroupStateTrackingHorizontal | kQdGroupStateTrackingVertical)) != 0;
   }
-  // A press at the last mouse position on a bar: true when it hit one.
-  bool scrollbarMouseDown();
-  // The timer step of a held arrow or track: one more step, and the next one scheduled.
-  void scrollbarRepeat();
+  // A press (or the second press of a double click) at the last mouse position on a bar,
+  // which then takes the moves until the release: true when it hit one.
+  bool scrollbarMouseDown(uint16_t button, bool twice);
   // A move while a bar is tracked, or over a bar: true when the bar takes it.
   bool scrollbarMouseMove(int32_t x, int32_t y);
-  // Ends a bar's tracking: true when one was tracked.
-  bool scrollbarMouseUp();
+  // Ends a bar's tracking with the release: true when one was tracked.
+  bool scrollbarMouseUp(uint16_t button, bool twice);
   bool trackMouseChild(int32_t x, int32_t y, bool selectedOnly);
   // No child is pressed or under the mouse and no scroll bar is tracked: the group then lets a
   // quiet miss pass as any control does.
@@ -246,19 +261,20 @@ class QdGroup : public QdControl {
   uint16_t layerNumber = 0xFFFF;
   uint8_t mousePressed = 0;
   uint8_t groupFlags = 0;
-  // The part of the tracked scroll bar pressed, and where the thumb was gripped at which offset.
-  uint8_t scrollbarPart = 0;
-  int32_t scrollbarGrip = 0;
-  int32_t scrollbarGripOffset = 0;
+  // The bars, owned; each reports its thumb's moves to the group.
+  QdControl *hScrollbar = nullptr;
+  QdControl *vScrollbar = nullptr;
 
  private:
   // Moves every descendant, nested groups' contents included, as one tree: no child lays its
   // group out again. Each moved object is marked as having changed its location.
   void moveChildren(int32_t dx, int32_t dy);
-  int32_t getScrollbarStep(uint32_t part, const QdScrollbarValues &values) const;
-  void stepScrollbar(bool vertical, uint32_t part);
+  void adoptScrollbar(QdControl *bar);
+  QdControl *makeScrollbar(bool vertical);
+  // Set while the group places its bars, whose new rectangles are then no news to it.
+  bool placingScrollbars = false;
   QdIoStatus loadRecord(QdFileHandle *stream, QdStackFileReader &reader);
-  bool announceScroll(int32_t offset);
+  bool finishScroll(int32_t offset, bool redraw);
   // A press (or the second press of a double click) passed to the mouse child; the group is
   // pressed while the child takes it.
   bool pressChild(uint16_t button, bool twice);

@@ -27,6 +27,14 @@ QdGroup::QdGroup(const QdGroup &source, bool keepIds)
     if (keepIds) copy->id = child->id;
     appendChild(copy);
   }
+  // The copy's bars are its own, embedded as the source's are.
+  for (bool vertical : {false, true}) {
+    QdControl *bar = source.getScrollbar(vertical);
+    QdControl *copy = bar != nullptr ? bar->clone(false, 0, false) : nullptr;
+    if (copy == nullptr) continue;
+    adoptScrollbar(copy);
+    (vertical ? vScrollbar : hScrollbar) = copy;
+  }
 }
 
 QdControl *QdGroup::clone(bool place, uint32_t placement, bool offset) {
@@ -98,14 +106,28 @@ void QdGroup::relayerControl(QdObject *child, QdObject *above) {
 }
 
 uint32_t QdGroup::open() {
+  // Bars the flags ask for and no file held are made closed, to open with the rest.
+  if (openCount == 0) makeMissingScrollbars();
   const uint32_t count = QdControl::open();
   for (QdObject *child : QdListRange<QdObject>(children)) child->open();
+  // An opened bar may have grown to the look's thickness, which the group then takes.
+  placingScrollbars = true;
+  if (hScrollbar != nullptr) {
+    hScrollbar->open();
+    scrollbarWidth = hScrollbar->rect.height;
+  }
+  if (vScrollbar != nullptr) {
+    vScrollbar->open();
+    scrollbarWidth = vScrollbar->rect.width;
+  }
+  placingScrollbars = false;
   if (count == 1) {
     mousePressed = 0;
     keyFocusChild = nullptr;
     lastFocusedChild = nullptr;
     pendingFocusChild = nullptr;
     computeBounds(false);
+    layoutScrollbars();
   }
   return count;
 }
@@ -113,6 +135,8 @@ uint32_t QdGroup::open() {
 uint32_t QdGroup::close() {
   if (openCount == 0) return 0;
   for (QdObject *child : QdListRange<QdObject>(children)) child->close();
+  for (QdControl *bar : {vScrollbar, hScrollbar})
+    if (bar != nullptr && bar->getOpenCount() != 0) bar->close();
   return QdControl::close();
 }
 

@@ -1,9 +1,8 @@
 // A group's layout around its children: the union of the visible children grown by the
 // margins, the border, the label strip and the scrollbars, or the rectangle the group keeps
 // when its location is locked or it clips; the children given to and taken from a group, their
-// ids, the control messages to nested groups and the behaviours down the tree. Headless there
-// are no compositor layers, scrollbar objects or screen to redraw, so the layout changes
-// rectangles and scroll offsets only.
+// ids, the control messages to nested groups and the behaviours down the tree. The group's own
+// scroll bars follow each change of its rectangle, contents and offsets.
 #include <algorithm>
 #include <cstdio>
 
@@ -117,7 +116,7 @@ int32_t ClampScroll(int32_t wanted, bool unbounded, uint16_t content, uint16_t v
 
 }  // namespace
 
-bool QdGroup::scrollHorizontally(int32_t delta, bool) {
+bool QdGroup::scrollHorizontally(int32_t delta, bool redraw) {
   const bool unbounded = getFlag(kQdGroupFlagUnboundedHScroll) && !getFlag(kQdGroupFlagHScrollbar);
   const int32_t wanted =
       ClampScroll(hScroll + delta, unbounded, contentBounds.width, getViewRectangle().width);
@@ -125,10 +124,10 @@ bool QdGroup::scrollHorizontally(int32_t delta, bool) {
   if (moved == 0) return true;
   hScroll = wanted;
   moveChildren(-moved, 0);
-  return announceScroll(hScroll);
+  return finishScroll(hScroll, redraw);
 }
 
-bool QdGroup::scrollVertically(int32_t delta, bool) {
+bool QdGroup::scrollVertically(int32_t delta, bool redraw) {
   const bool unbounded = getFlag(kQdGroupFlagUnboundedVScroll) && !getFlag(kQdGroupFlagVScrollbar);
   const int32_t wanted =
       ClampScroll(vScroll + delta, unbounded, contentBounds.height, getViewRectangle().height);
@@ -136,12 +135,15 @@ bool QdGroup::scrollVertically(int32_t delta, bool) {
   if (moved == 0) return true;
   vScroll = wanted;
   moveChildren(0, -moved);
-  return announceScroll(vScroll);
+  return finishScroll(vScroll, redraw);
 }
 
-// An open group tells its script the new offset; the answer is whether that went well.
-bool QdGroup::announceScroll(int32_t offset) {
+// The bars' thumbs follow the new offset; an open group shows it and tells its script, and the
+// answer is whether that went well.
+bool QdGroup::finishScroll(int32_t offset, bool redraw) {
+  resetScrollbars(true);
   if (getOpenCount() == 0) return true;
+  if (redraw) layerRedrawAll();
   char text[16];
   snprintf(text, sizeof text, "%d", int(offset));
   return QdObjectSendMessageWithCString(this, gNameScrollbarDrag, text) != kQdExecStatusError;
@@ -208,6 +210,8 @@ bool QdGroup::computeBounds(bool doScroll) {
     hScroll = 0;
     vScroll = 0;
   }
+  // The bars follow the rectangle and the contents.
+  layoutScrollbars();
   if (QdRectangleIsEqual(rect, old_rect)) return false;
 
   const uint32_t saved_state = state;
@@ -221,7 +225,7 @@ bool QdGroup::computeBounds(bool doScroll) {
 }
 
 bool QdGroup::updateForChild(bool doScroll) {
-  if ((groupFlags & kQdGroupLockUpdates) != 0) return false;
+  if ((groupFlags & kQdGroupLockUpdates) != 0 || placingScrollbars) return false;
   return computeBounds(doScroll);
 }
 
@@ -360,6 +364,8 @@ void QdGroup::setBorderWidth(uint8_t width) {
 
 bool QdGroup::setDisabled(bool disabled) {
   if (!changeFlag(disabled, kQdObjectFlagDisabled)) return false;
+  for (QdControl *bar : {hScrollbar, vScrollbar})
+    if (bar != nullptr) bar->setFlag(disabled, kQdObjectFlagDisabled);
   for (QdObject *child : QdListRange<QdObject>(children)) {
     if (child->getChunkType() == kQdChunkTypeGroup)
       static_cast<QdGroup *>(child)->setDisabled(disabled);

@@ -104,7 +104,7 @@ bool QdGroup::mouseDown(uint16_t button) {
     startEditDrag(true);
     return true;
   }
-  if (getEffectiveTool() == kQdToolNumberBrowse && scrollbarMouseDown()) return true;
+  if (getEffectiveTool() == kQdToolNumberBrowse && scrollbarMouseDown(button, false)) return true;
   return pressChild(button, false);
 }
 
@@ -136,7 +136,7 @@ bool QdGroup::mouseUp(uint16_t button, bool release) {
     child->mouseMove(lastMouseX, lastMouseY);
     return held.isValid() && child->mouseUp(button, release);
   }
-  if (scrollbarMouseUp()) return true;
+  if (scrollbarMouseUp(button, false)) return true;
   const uint32_t tool = getEffectiveTool();
   if (tool == kQdToolNumberPointer && editsAsWhole()) {
     if (button != 1) {
@@ -169,6 +169,8 @@ bool QdGroup::mouseUp(uint16_t button, bool release) {
 }
 
 bool QdGroup::doubleDown(uint16_t button) {
+  // A quick second click on a bar is the bar's, as the first one was.
+  if (getEffectiveTool() == kQdToolNumberBrowse && scrollbarMouseDown(button, true)) return true;
   if (getEffectiveTool() == kQdToolNumberPointer && editsAsWhole()) {
     SendButtonMessage(this, gNameMouseDoubleDown, button);
     return true;
@@ -177,6 +179,7 @@ bool QdGroup::doubleDown(uint16_t button) {
 }
 
 bool QdGroup::doubleUp(uint16_t button) {
+  if (scrollbarMouseUp(button, true)) return true;
   if (getEffectiveTool() == kQdToolNumberPointer && editsAsWhole()) {
     SendButtonMessage(this, gNameMouseDoubleUp, button);
     return true;

@@ -161,12 +161,9 @@ void SetUnboundedScroll(QdExecContext *, void *reference, const void *value) {
   }
 }
 
-template <uint32_t kFlag>
+template <bool kVertical>
 void SetScrollbar(QdExecContext *, void *reference, const void *value) {
-  QdGroup *group = Self(reference);
-  // The scrollbar objects come with the scrollbar class; the flag is what the layout counts.
-  if (!group->changeFlag(*static_cast<const bool *>(value), kFlag)) return;
-  group->normalizeScrollOrigin();
+  Self(reference)->setScrollbar(kVertical, *static_cast<const bool *>(value));
 }
 
 void GetScrollbarWidth(QdExecContext *, void *reference, void *r_value) {
@@ -174,7 +171,7 @@ void GetScrollbarWidth(QdExecContext *, void *reference, void *r_value) {
 }
 
 void SetScrollbarWidth(QdExecContext *, void *reference, const void *value) {
-  Self(reference)->scrollbarWidth = uint16_t(*static_cast<const int32_t *>(value));
+  Self(reference)->setScrollbarWidth(uint16_t(*static_cast<const int32_t *>(value)));
 }
 
 // The contents' rectangle and its parts.
@@ -400,9 +397,9 @@ const QdPropertyInfo kGroupRows[] = {
                   QdPropertyGetFlag<kQdGroupFlagUnboundedVScroll>,
                   SetUnboundedScroll<kQdGroupFlagUnboundedVScroll, false>),
     QdPropertyRow(kQdPropertyIdHscrollbar, kQdPropertyTypeBool,
-                  QdPropertyGetFlag<kQdGroupFlagHScrollbar>, SetScrollbar<kQdGroupFlagHScrollbar>),
+                  QdPropertyGetFlag<kQdGroupFlagHScrollbar>, SetScrollbar<false>),
     QdPropertyRow(kQdPropertyIdVscrollbar, kQdPropertyTypeBool,
-                  QdPropertyGetFlag<kQdGroupFlagVScrollbar>, SetScrollbar<kQdGroupFlagVScrollbar>),
+                  QdPropertyGetFlag<kQdGroupFlagVScrollbar>, SetScrollbar<true>),
     QdPropertyRow(kQdPropertyIdScrollbarwidth, kQdPropertyTypeInt16, GetScrollbarWidth,
                   SetScrollbarWidth),
     QdPropertyRow(kQdPropertyIdFormattedleft, kQdPropertyTypeInt16, GetFormatted<kLeft>, nullptr),

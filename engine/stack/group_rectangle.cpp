@@ -1,6 +1,6 @@
 // Setting a group's rectangle: the children follow a move of the group, so dragging, undoing
-// and duplicating a group moves what it shows. Headless there are no scrollbar objects to lay
-// out, so only rectangles and scroll offsets change.
+// and duplicating a group moves what it shows, and the group's own scroll bars are laid out
+// again.
 #include "engine/stack/group.h"
 
 void QdGroup::setRectangle(const QdRectangle &rectangle) {
@@ -22,6 +22,7 @@ void QdGroup::setRectangle(const QdRectangle &rectangle) {
     }
   }
   rect = rectangle;
+  layoutScrollbars();
   if (resized && (state & kQdGroupStateResizing) == 0 &&
       hasHandlerInChain(kQdHandlerFlagResizeControl)) {
     state |= kQdGroupStateResizing;

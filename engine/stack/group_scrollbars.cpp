@@ -1,35 +1,47 @@
-// A group's own scroll bars through the native theme: their values from the scroll offset,
-// the view and the contents; their drawing; and a press on one, which scrolls a line (an
-// arrow) or a page (the track) at once, or makes the contents follow the thumb until the
-// release. With both bars the square between them takes the theme's scroll-bar face colour.
-// A held arrow or track repeats its step on the group's "internal" timer: first after the
-// repeat delay, then at the repeat rate. Without a native theme a group has no scroll bars
-// to draw or press.
+// A group's own scroll bars: scroll bar controls of the library above, reached through the
+// embedded scroll bar services, made and removed with the hScrollbar and vScrollbar flags and
+// owned by the group outside its children. The group places them along its bottom and right,
+// gives them its scroll offsets, view and contents, draws them over its children and hands
+// them the presses, moves and releases that land on them; each move of a thumb (a drag, an
+// arrow, the track, a held press repeating on the bar's own timer) comes back to the group,
+// which scrolls its children to follow it. With both bars the square between them takes the
+// theme's scroll-bar face colour.
 #include <algorithm>
 #include <cmath>
 
 #include "engine/render/render.h"
 #include "engine/stack/group.h"
-#include "engine/stack/stack_events.h"
 
 namespace {
 
 constexpr int32_t kAutomaticLineIncrement = 8;
 
-QdRectangle Intersect(const QdRectangle &a, const QdRectangle &b) {
-  return QdRectangleIntersect(a, b);
+QdEmbeddedScrollbarServices *gEmbeddedScrollbars = nullptr;
+
+bool Meets(const QdRectangle &a, const QdRectangle &b, QdRectangle *r_meet) {
+  *r_meet = QdRectangleIntersect(a, b);
+  return r_meet->width != 0 && r_meet->height != 0;
 }
 
-bool IsEmpty(const QdRectangle &rect) {
-  return rect.width == 0 || rect.height == 0;
+// The offset a thumb stands for: its position in whole pixels, within the offsets an i32 holds.
+int32_t ThumbOffset(double position) {
+  if (!(position == position)) return 0;
+  return int32_t(std::clamp(std::trunc(position), double(INT32_MIN), double(INT32_MAX)));
 }
 
-// A pressed, released or moved bar and the contents it scrolled show at once.
-void RedrawIfOpen(QdGroup *group) {
-  if (group->getOpenCount() != 0) group->layerRedrawAll();
+uint32_t TrackingBit(bool vertical) {
+  return vertical ? kQdGroupStateTrackingVertical : kQdGroupStateTrackingHorizontal;
 }
 
 }  // namespace
+
+void QdEmbeddedScrollbarsInstall(QdEmbeddedScrollbarServices *services) {
+  gEmbeddedScrollbars = services;
+}
+
+QdEmbeddedScrollbarServices *QdEmbeddedScrollbarsGet() {
+  return gEmbeddedScrollbars;
+}
 
 bool QdGroup::hasScrollbar(bool vertical) const {
   return getFlag(vertical ? kQdGroupFlagVScrollbar : kQdGroupFlagHScrollbar);
@@ -41,56 +53,139 @@ QdRectangle QdGroup::getScrollbarRect(bool vertical) const {
   return vertical ? vertical_rect : horizontal;
 }
 
-QdWidgetInfo QdGroup::getScrollbarWidget(bool vertical, QdScrollbarValues *r_values) const {
-  const QdRectangle view = getViewRectangle();
-  const double offset = vertical ? vScroll : hScroll;
-  const double shown = vertical ? view.height : view.width;
-  const double content = vertical ? contentBounds.height : contentBounds.width;
-  *r_values = {0, offset, offset + std::max(shown, content - offset), shown};
-  QdWidgetInfo info;
-  info.type = kQdWidgetScrollbar;
-  info.attributes = vertical ? uint32_t(kQdWidgetAttributeVertical) : 0u;
-  if (getFlag(kQdObjectFlagDisabled)) info.state |= kQdWidgetStateDisabled;
-  const uint32_t tracking =
-      vertical ? kQdGroupStateTrackingVertical : kQdGroupStateTrackingHorizontal;
-  if ((state & tracking) != 0) {
-    info.state |= kQdWidgetStatePressed | kQdWidgetStateMouseOver;
-    info.part = scrollbarPart;
+void QdGroup::adoptScrollbar(QdControl *bar) {
+  bar->parent = QdObjectHandle(this);
+  bar->setReceivesMessages(false);
+  for (uint32_t flag : {uint32_t(kQdObjectFlagDisabled), uint32_t(kQdObjectFlagThreeD),
+                        uint32_t(kQdObjectFlagOpaque)})
+    bar->setFlag(getFlag(flag), flag);
+  if (gEmbeddedScrollbars != nullptr) gEmbeddedScrollbars->setEmbedded(bar, this);
+}
+
+QdControl *QdGroup::makeScrollbar(bool vertical) {
+  QdControl *&slot = vertical ? vScrollbar : hScrollbar;
+  if (slot != nullptr) return slot;
+  if (gEmbeddedScrollbars == nullptr) return nullptr;
+  QdControl *bar = gEmbeddedScrollbars->create(!vertical);
+  if (bar == nullptr) return nullptr;
+  adoptScrollbar(bar);
+  slot = bar;
+  while (bar->getOpenCount() < openCount) bar->open();
+  return bar;
+}
+
+void QdGroup::makeMissingScrollbars() {
+  bool made = false;
+  for (bool vertical : {false, true})
+    if (hasScrollbar(vertical) && getScrollbar(vertical) == nullptr)
+      made = makeScrollbar(vertical) != nullptr || made;
+  if (made) layoutScrollbars();
+}
+
+bool QdGroup::setScrollbar(bool vertical, bool on) {
+  const bool changed = changeFlag(on, vertical ? kQdGroupFlagVScrollbar : kQdGroupFlagHScrollbar);
+  QdControl *&slot = vertical ? vScrollbar : hScrollbar;
+  if (on && slot == nullptr) {
+    if (openCount != 0) vertical ? scrollVertically(0, true) : scrollHorizontally(0, true);
+    // A new bar gives the group its thickness.
+    if (QdControl *bar = makeScrollbar(vertical))
+      scrollbarWidth = vertical ? bar->rect.width : bar->rect.height;
+  } else if (!on && slot != nullptr) {
+    state &= ~TrackingBit(vertical);
+    QdControl *gone = slot;
+    slot = nullptr;
+    while (gone->getOpenCount() != 0) gone->close();
+    delete gone;
   }
-  info.data_kind = kQdWidgetDataScrollbar;
-  info.data = r_values;
-  info.object = this;
-  return info;
+  if (!changed) return false;
+  normalizeScrollOrigin();
+  // The bounds make room for the bar, or give its room back, and lay the bars out.
+  computeBounds(false);
+  layerDirty = 1;
+  if (openCount != 0) layerRedrawAll();
+  return true;
+}
+
+void QdGroup::setScrollbarWidth(uint16_t width) {
+  if (width == scrollbarWidth) return;
+  scrollbarWidth = width;
+  layoutScrollbars();
+  if (openCount != 0) layerRedrawAll();
+}
+
+void QdGroup::layoutScrollbars() {
+  if (hScrollbar == nullptr && vScrollbar == nullptr) return;
+  QdRectangle placed[2];
+  computeScrollbarRects(&placed[0], &placed[1]);
+  placingScrollbars = true;
+  for (bool vertical : {false, true}) {
+    QdControl *bar = getScrollbar(vertical);
+    const QdRectangle &place = placed[vertical ? 1 : 0];
+    if (bar != nullptr && !QdRectangleIsEqual(bar->rect, place)) bar->setRectangleAndLayer(place);
+  }
+  placingScrollbars = false;
+  resetScrollbars(false);
+}
+
+void QdGroup::resetScrollbars(bool thumbsOnly) {
+  if (gEmbeddedScrollbars == nullptr || (hScrollbar == nullptr && vScrollbar == nullptr)) return;
+  const QdRectangle view = getViewRectangle();
+  const int32_t height = getEffectiveTextHeight();
+  const double line = height != 0 ? height : kAutomaticLineIncrement;
+  // The bar's range runs from 0 to the contents' extent, or further while the contents are
+  // scrolled past their end; the thumb is the view.
+  auto reset = [&](QdControl *bar, int32_t offset, double shown, double content) {
+    if (bar == nullptr) return;
+    if (thumbsOnly) {
+      gEmbeddedScrollbars->setThumbPosition(bar, offset);
+      return;
+    }
+    const double end = offset + std::max(shown, content - offset);
+    gEmbeddedScrollbars->configure(bar, offset, shown, line, end);
+  };
+  reset(hScrollbar, hScroll, view.width, contentBounds.width);
+  reset(vScrollbar, vScroll, view.height, contentBounds.height);
+}
+
+void QdGroup::readScrollbars() {
+  if (gEmbeddedScrollbars == nullptr) return;
+  QdObjectHandle self(this);
+  if (hScrollbar != nullptr)
+    scrollHorizontally(ThumbOffset(gEmbeddedScrollbars->getThumbPosition(hScrollbar)) - hScroll,
+                       true);
+  // The script that heard of the scroll may have deleted the group or its bar.
+  if (self.isValid() && vScrollbar != nullptr)
+    scrollVertically(ThumbOffset(gEmbeddedScrollbars->getThumbPosition(vScrollbar)) - vScroll,
+                     true);
+}
+
+void QdGroup::forgetScrollbar(QdControl *scrollbar) {
+  if (scrollbar == hScrollbar) hScrollbar = nullptr;
+  if (scrollbar == vScrollbar) vScrollbar = nullptr;
 }
 
 void QdGroup::drawScrollbars(QdDrawContext *context, const QdRectangle &dirty) {
-  if (gTheme == nullptr || !getFlag(kQdGroupFlagHScrollbar | kQdGroupFlagVScrollbar)) return;
-  const QdRectangle clip = Intersect(dirty, rect);
-  if (IsEmpty(clip)) return;
-  QdDrawContextThemeSink sink(context);
+  QdRectangle clip;
+  if ((hScrollbar == nullptr && vScrollbar == nullptr) || !Meets(dirty, rect, &clip)) return;
   context->save();
   context->clipToRect(clip);
-  for (bool vertical : {false, true}) {
-    if (!hasScrollbar(vertical)) continue;
-    const QdRectangle bar = getScrollbarRect(vertical);
-    if (IsEmpty(Intersect(bar, clip))) continue;
-    QdScrollbarValues values;
-    gTheme->drawWidget(&sink, getScrollbarWidget(vertical, &values), bar);
+  for (QdControl *bar : {hScrollbar, vScrollbar}) {
+    QdRectangle meet;
+    if (bar != nullptr && Meets(bar->rect, clip, &meet)) bar->draw(context, meet, false, false);
   }
   fillScrollbarCorner(context, clip);
   context->restore();
 }
 
 void QdGroup::fillScrollbarCorner(QdDrawContext *context, const QdRectangle &clip) {
-  if (!hasScrollbar(false) || !hasScrollbar(true)) return;
-  QdRectangle horizontal, vertical;
-  computeScrollbarRects(&horizontal, &vertical);
+  if (hScrollbar == nullptr || vScrollbar == nullptr) return;
+  const QdRectangle &horizontal = hScrollbar->rect, &vertical = vScrollbar->rect;
   const QdRectangle corner = {
       int16_t(horizontal.x + horizontal.width), int16_t(vertical.y + vertical.height),
-      uint16_t(std::max(0, scrollbarWidth - 1)), uint16_t(std::max(0, scrollbarWidth - 1))};
-  const QdRectangle shown = Intersect(corner, clip);
+      uint16_t(std::max(0, vertical.width - 1)), uint16_t(std::max(0, horizontal.height - 1))};
+  QdRectangle shown;
   QdColor face;
-  if (IsEmpty(shown) ||
+  if (!Meets(corner, clip, &shown) ||
       !QdThemeGetControlColor(kQdControlTypeScrollbar, 0, 0, kQdControlColorBack, &face))
     return;
   context->setForeground(face);
@@ -129,119 +224,53 @@ bool QdGroup::drawThemedFrame(QdDrawContext *context, int32_t ascent, int32_t de
   return gTheme->drawWidget(&sink, info, box);
 }
 
-// The step a press on the part makes: a line for an arrow, a page for the track, none for
-// the thumb.
-int32_t QdGroup::getScrollbarStep(uint32_t part, const QdScrollbarValues &values) const {
-  const int32_t line =
-      getEffectiveTextHeight() != 0 ? getEffectiveTextHeight() : kAutomaticLineIncrement;
-  const int32_t page = int32_t(values.thumb_size);
-  switch (part) {
-    case kQdWidgetPartArrowFirst:
-      return -line;
-    case kQdWidgetPartArrowLast:
-      return line;
-    case kQdWidgetPartTrackBefore:
-      return -page;
-    case kQdWidgetPartTrackAfter:
-      return page;
-    default:
-      return 0;
-  }
+bool QdGroup::isOverScrollbar(int32_t x, int32_t y) const {
+  for (const QdControl *bar : {hScrollbar, vScrollbar})
+    if (bar != nullptr && QdRectangleContainsPoint(bar->rect, x, y)) return true;
+  return false;
 }
 
-void QdGroup::stepScrollbar(bool vertical, uint32_t part) {
-  QdScrollbarValues values;
-  getScrollbarWidget(vertical, &values);
-  const int32_t delta = getScrollbarStep(part, values);
-  if (delta != 0) vertical ? scrollVertically(delta, true) : scrollHorizontally(delta, true);
-  RedrawIfOpen(this);
-}
-
-bool QdGroup::scrollbarMouseDown() {
-  if (gTheme == nullptr) return false;
+bool QdGroup::scrollbarMouseDown(uint16_t button, bool twice) {
   const int32_t x = lastMouseX, y = lastMouseY;
+  state &= ~(kQdGroupStateTrackingHorizontal | kQdGroupStateTrackingVertical);
   for (bool vertical : {false, true}) {
-    if (!hasScrollbar(vertical)) continue;
-    const QdRectangle bar = getScrollbarRect(vertical);
-    QdScrollbarValues values;
-    const QdWidgetInfo info = getScrollbarWidget(vertical, &values);
-    const uint32_t part = gTheme->hitTestWidget(info, x, y, bar);
-    if (part == kQdWidgetPartNone) continue;
-    state |= vertical ? kQdGroupStateTrackingVertical : kQdGroupStateTrackingHorizontal;
-    scrollbarPart = uint8_t(part);
-    scrollbarGrip = vertical ? y : x;
-    scrollbarGripOffset = vertical ? vScroll : hScroll;
+    QdControl *bar = getScrollbar(vertical);
+    if (bar == nullptr || !QdRectangleContainsPoint(bar->rect, x, y)) continue;
+    state |= TrackingBit(vertical);
     QdObjectHandle self(this);
-    stepScrollbar(vertical, part);
-    if (self.isValid() && isTrackingScrollbar() && getScrollbarStep(part, values) != 0)
-      gScreenServices->scheduleMessage(this, gNameInternal, gStackEventServices->getRepeatDelay());
+    bar->recordMove(x, y);
+    twice ? bar->doubleDown(button) : bar->mouseDown(button);
+    if (self.isValid()) readScrollbars();
     return true;
   }
   return false;
 }
 
-void QdGroup::scrollbarRepeat() {
-  if (!isTrackingScrollbar() || gTheme == nullptr) return;
-  // The release was lost (it happened over another window): the press ends here.
-  if ((gStackEventServices->getMouseButtons() & 1) == 0) {
-    scrollbarMouseUp();
-    return;
-  }
-  const bool vertical = (state & kQdGroupStateTrackingVertical) != 0;
-  const uint32_t part = scrollbarPart;
-  if (part == kQdWidgetPartThumb) return;
-  // A held track pages only until the thumb reaches the pointer.
-  if (part == kQdWidgetPartTrackBefore || part == kQdWidgetPartTrackAfter) {
-    QdScrollbarValues values;
-    const QdWidgetInfo info = getScrollbarWidget(vertical, &values);
-    if (gTheme->hitTestWidget(info, lastMouseX, lastMouseY, getScrollbarRect(vertical)) != part)
-      return;
-  }
-  QdObjectHandle self(this);
-  stepScrollbar(vertical, part);
-  if (self.isValid() && isTrackingScrollbar())
-    gScreenServices->scheduleMessage(this, gNameInternal, gStackEventServices->getRepeatRate());
-}
-
-bool QdGroup::isOverScrollbar(int32_t x, int32_t y) const {
-  if (gTheme == nullptr) return false;
-  for (bool vertical : {false, true})
-    if (hasScrollbar(vertical) && QdRectangleContainsPoint(getScrollbarRect(vertical), x, y))
-      return true;
-  return false;
-}
-
 bool QdGroup::scrollbarMouseMove(int32_t x, int32_t y) {
-  if (!isTrackingScrollbar()) return !getStateFlag(kQdObjectStateSelected) && isOverScrollbar(x, y);
-  const bool vertical = (state & kQdGroupStateTrackingVertical) != 0;
-  if (scrollbarPart != kQdWidgetPartThumb || gTheme == nullptr) return true;
-  // The contents follow the thumb: the pointer's travel along the track, scaled from the
-  // track's free length to the range the offset can take.
-  const QdRectangle bar = getScrollbarRect(vertical);
-  QdScrollbarValues values;
-  QdWidgetInfo info = getScrollbarWidget(vertical, &values);
-  QdRectangle before = {}, after = {};
-  info.part = kQdWidgetPartTrackBefore;
-  gTheme->getWidgetRect(info, kQdWidgetRectLayout, bar, &before);
-  info.part = kQdWidgetPartTrackAfter;
-  gTheme->getWidgetRect(info, kQdWidgetRectLayout, bar, &after);
-  const int32_t free = vertical ? before.height + after.height : before.width + after.width;
-  const double range = values.end - values.start - values.thumb_size;
-  if (free <= 0 || range <= 0) return true;
-  const int32_t travel = (vertical ? y : x) - scrollbarGrip;
-  const int32_t wanted = scrollbarGripOffset + int32_t(std::lround(travel * range / free));
-  const int32_t current = vertical ? vScroll : hScroll;
-  if (wanted == current) return true;
-  vertical ? scrollVertically(wanted - current, true) : scrollHorizontally(wanted - current, true);
-  RedrawIfOpen(this);
+  QdControl *bar =
+      isTrackingScrollbar() ? getScrollbar((state & kQdGroupStateTrackingVertical) != 0) : nullptr;
+  // A bar whose release was lost (it happened over another window) ended its press on its
+  // timer: the group tracks it no longer.
+  if (bar == nullptr || !bar->getStateFlag(kQdObjectStatePressed)) {
+    state &= ~(kQdGroupStateTrackingHorizontal | kQdGroupStateTrackingVertical);
+    return !getStateFlag(kQdObjectStateSelected) && isOverScrollbar(x, y);
+  }
+  // The tracked bar takes the move wherever the pointer is, until the release.
+  QdObjectHandle self(this);
+  bar->mouseMove(x, y);
+  if (self.isValid()) readScrollbars();
   return true;
 }
 
-bool QdGroup::scrollbarMouseUp() {
+bool QdGroup::scrollbarMouseUp(uint16_t button, bool twice) {
   if (!isTrackingScrollbar()) return false;
+  const bool vertical = (state & kQdGroupStateTrackingVertical) != 0;
   state &= ~(kQdGroupStateTrackingHorizontal | kQdGroupStateTrackingVertical);
-  scrollbarPart = 0;
-  gScreenServices->cancelPendingMessage(this, gNameInternal, nullptr);
-  RedrawIfOpen(this);
+  if (QdControl *bar = getScrollbar(vertical)) {
+    QdObjectHandle self(this);
+    // Released anywhere, the press ends as a release on the bar.
+    twice ? bar->doubleUp(button) : bar->mouseUp(button, false);
+    if (self.isValid()) readScrollbars();
+  }
   return true;
 }

@@ -5,6 +5,7 @@
 #include "engine/stack/card_render.h"
 #include "engine/stack/card_history.h"
 #include "engine/stack/dispatch.h"
+#include "engine/stack/embedded_scrollbars.h"
 #include "engine/stack/external_list.h"
 #include "engine/stack/group.h"
 #include "engine/stack/hypercard/hypercard_import.h"

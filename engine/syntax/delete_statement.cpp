@@ -16,6 +16,21 @@ enum : uint16_t {
   kExecErrorDeleteSession = 749,
 };
 
+// Deletes the text chunks of buttons and fields the chunks name, all marked first; the objects
+// of other kinds hold no text a deletion can change and are passed over.
+void DeleteTextChunks(QdExecContext &ctx, const std::vector<QdChunk *> &chunks,
+                      const std::vector<QdObjectPtr> &objects) {
+  std::vector<QdChunkObjectRange> ranges;
+  for (size_t i = 0; i < chunks.size(); ++i) {
+    const QdChunkType type = objects[i].object->getChunkType();
+    if (type != kQdChunkTypeButton && type != kQdChunkTypeField) continue;
+    QdChunkObjectRange range;
+    if (!QdChunkMarkObjectRangeOf(ctx, *chunks[i], objects[i], false, range, true)) return;
+    ranges.push_back(range);
+  }
+  QdExecInterfaceDeleteTextChunks(ctx, ranges.data(), uint32_t(ranges.size()));
+}
+
 bool SkipDeclarationWord(QdScriptPoint &point) {
   return QdParseSkipWord(point, "local") || QdParseSkipWord(point, "global") ||
          QdParseSkipWord(point, "variable") || QdParseSkipWord(point, "var") ||
@@ -126,9 +141,10 @@ void QdDeleteStatement::execObjects(QdExecContext &ctx) {
     }
     objects.push_back(object);
   }
-  // Text ranges live in fields and buttons, which this build does not have: the objects that
-  // hold none are passed over.
-  if (text) return;
+  if (text) {
+    DeleteTextChunks(ctx, chunks_, objects);
+    return;
+  }
   QdExecInterfaceDeleteObjects(ctx, objects.data(), uint32_t(objects.size()));
 }
 

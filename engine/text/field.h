@@ -103,24 +103,8 @@ struct QdFieldSavedScroll {
   int32_t vScroll;
 };
 
-// The field's embedded scroll bars are controls of the library above; the field reaches the
-// few operations it needs through these services, which that library installs at start-up.
-// Making, copying, reading and writing a bar go through the tag-15 record class.
-class QdFieldScrollbarServices {
- public:
-  virtual ~QdFieldScrollbarServices() = default;
-  // Position, thumb (and page) size, line step and end; the start becomes 0.
-  virtual void configure(QdControl *bar, double position, double size, double line, double end) = 0;
-  virtual void setThumbPosition(QdControl *bar, double position) = 0;
-  virtual double getThumbPosition(const QdControl *bar) const = 0;
-  // Grows or shrinks the bar across by the change of its border width on each side.
-  virtual void setBorderWidth(QdControl *bar, uint8_t width) = 0;
-  // Makes the bar one of the control's own: it reports to it and takes no messages.
-  virtual void setEmbedded(QdControl *bar, QdControl *owner) = 0;
-  virtual bool isHorizontal(const QdControl *bar) const = 0;
-  // A new bar of the orientation, or null when none can be made.
-  virtual QdControl *create(bool horizontal) = 0;
-};
+// The field's embedded scroll bars, reached as the group's are.
+using QdFieldScrollbarServices = QdEmbeddedScrollbarServices;
 void QdFieldSetScrollbarServices(QdFieldScrollbarServices *services);
 // Null until the controls library starts.
 QdFieldScrollbarServices *QdFieldGetScrollbarServices();

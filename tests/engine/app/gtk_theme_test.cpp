@@ -6,6 +6,7 @@
 
 #include "engine/app/ui_screen.h"
 #include "engine/app/ui_theme.h"
+#include "engine/controls/controls.h"
 #include "engine/stack/stack.h"
 #include "platform/linux-ui/linux_ui.h"
 #include "tests/engine/app/gtk_loop_fixture.h"
@@ -75,7 +76,9 @@ TEST_F(GtkThemeTest, TheStyleAnswersFromGtk) {
   QdGContextRelease(ctx);
 }
 
-TEST_F(GtkThemeTest, AGroupsScrollBarReachesTheWindow) {
+TEST_F(GtkThemeTest, AGroupsScrollBarReachesTheWindowAsACardsScrollBarDoes) {
+  // The group's bar is a scroll bar control, which the controls library gives it.
+  QdScrollbarInstallEmbeddingServices();
   QdStack stack;
   stack.setNameFromCString("Bars");
   stack.rect = QdRectangle{50, 60, 300, 200};
@@ -87,23 +90,47 @@ TEST_F(GtkThemeTest, AGroupsScrollBarReachesTheWindow) {
   group->setNameFromCString("Scrolling");
   group->setFlag(true, kQdObjectFlagLockLocation);
   group->setFlag(true, kQdGroupFlagVScrollbar);
-  group->scrollbarWidth = 16;
   group->rect = {20, 20, 100, 150};
+  // Contents four times the group's height.
+  group->setFlag(true, kQdGroupFlagBoundingRect);
+  group->contentBounds = {20, 20, 80, 600};
   stack.appendControl(group);
   card->appendEntry(group->id);
+  // The bar is made before the window opens, so that it has an id as the card's controls do.
+  group->makeMissingScrollbars();
+  ASSERT_NE(group->getScrollbar(true), nullptr);
+  group->getScrollbar(true)->id = stack.allocateObjectId();
+  // A bar of the card's own, of the same size and values, 100 pixels to the right.
+  auto *lone = new QdScrollbar;
+  lone->id = stack.allocateObjectId();
+  lone->rect = {200, 20, 20, 150};
+  lone->flags &= ~kQdScrollbarFlagOrientation;
+  lone->configure(0, 150, 8, 600);
+  stack.appendControl(lone);
+  card->appendEntry(lone->id);
   ASSERT_EQ(stack.openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevelEditable, nullptr, 0, 0),
             1u);
   gScreen->wait(0.5, true, false);
   gdk_display_sync(gdk_display_get_default());
+  const QdRectangle &bar = group->getScrollbar(true)->rect;
+  EXPECT_EQ(bar.x, 100);
+  EXPECT_EQ(bar.width, 20);
   int32_t x, y;
   uint32_t width, height;
   ASSERT_TRUE(device_->getWindowGeometry(stack.window, &x, &y, &width, &height));
-  // The card's red beside the group, the theme's bar (no red) down its right side.
+  // The card's red beside the group; down the group's right side the pixels of the card's bar,
+  // whose thumb (a quarter of the track, at the top) the theme draws over the red.
   EXPECT_EQ(QdTestScreenPixel(x + 10, y + 100), 0xFF0000u);
-  uint32_t themed = 0;
-  for (int32_t row = 40; row < 150; row += 10)
-    themed += QdTestScreenPixel(x + 20 + 100 - 8, y + row) != 0xFF0000u;
-  EXPECT_GT(themed, 8u);
+  uint32_t thumb = 0;
+  for (int32_t row = 25; row < 170; row += 5) {
+    for (int32_t column = 101; column < 120; column += 6)
+      EXPECT_EQ(QdTestScreenPixel(x + column, y + row),
+                QdTestScreenPixel(x + column + 100, y + row))
+          << column << "," << row;
+    thumb += QdTestScreenPixel(x + 112, y + row) != 0xFF0000u;
+  }
+  EXPECT_GE(thumb, 4u);
+  EXPECT_LT(thumb, 15u);
   stack.close();
   stack.destroyWindow();
 }

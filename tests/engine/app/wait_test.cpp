@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/controls/controls.h"
 #include "engine/stack/dispatch.h"
 #include "engine/stack/open_stack_list.h"
 #include "tests/engine/app/app_fixture.h"
@@ -174,10 +175,14 @@ TEST_F(WaitTest, AStacksInternalMessageScrollsItsMenu) {
   gScreen->cancelPendingMessage(&menu, nullptr, nullptr);
 }
 
-// A group's "internal" is the repeat of its held scroll bar, taken even when none is held.
-TEST_F(WaitTest, AGroupsInternalMessageIsItsScrollbarRepeat) {
+// A group's held scroll bar repeats on the bar's own timer, which the bar takes, held or not.
+TEST_F(WaitTest, AGroupsScrollBarTakesItsOwnRepeatTimer) {
+  QdScrollbarInstallEmbeddingServices();
   QdGroup group;
-  EXPECT_EQ(QdEngineDeliverTimerMessage(&group, gNameInternal, nullptr), kQdExecStatusNormal);
+  ASSERT_TRUE(group.setScrollbar(true, true));
+  ASSERT_NE(group.getScrollbar(true), nullptr);
+  EXPECT_EQ(QdEngineDeliverTimerMessage(group.getScrollbar(true), gNameInternal2, nullptr),
+            kQdExecStatusNormal);
   EXPECT_FALSE(group.isTrackingScrollbar());
 }
 

@@ -1,7 +1,8 @@
 // Writing into the text chunks of fields and buttons through the real program: put into,
 // before and after a chunk (missing lines and items made first), replace in a field or a chunk
-// of one (the replacement never searched again, the rest of the text keeping its styles), and
-// sort of a field's chunk, its items and its lines, each case a statement run on a fresh text.
+// of one (the replacement never searched again, the rest of the text keeping its styles),
+// delete of a chunk with the delimiter it goes with, and sort of a field's chunk, its items
+// and its lines, each case a statement run on a fresh text.
 #include "tests/engine/program/stack_script_fixture.h"
 
 namespace {
@@ -130,6 +131,54 @@ TEST_F(TextChunksProgramTest, SortOrdersAFieldsLinesItemsAndChunks) {
           {"c\nb\na", "sort lines of line 2 to 3 of field \"F\"", "c|a|b"},
           {"z\n3,1,2\ny", "sort items of line 2 of field \"F\" numeric descending", "z|3,2,1|y"},
       });
+}
+
+// A deleted line, item or word takes the delimiter after it along, or the one before it when
+// it is the last; a chunk past the end deletes nothing.
+TEST_F(TextChunksProgramTest, DeleteRemovesAFieldsChunkWithItsDelimiter) {
+  RunCases("field \"F\"",
+           {
+               {"one two three", "delete word 1 of field \"F\"", "two three"},
+               {"one two three", "delete word 2 of field \"F\"", "one three"},
+               {"one two three", "delete word 3 of field \"F\"", "one two"},
+               {"one two", "delete word 4 of field \"F\"", "one two"},
+               {"a\nb\nc", "delete line 1 of field \"F\"", "b|c"},
+               {"a\nb\nc", "delete line 2 of field \"F\"", "a|c"},
+               {"a\nb\nc", "delete line 3 of field \"F\"", "a|b"},
+               {"a\nb\nc", "delete line 5 of field \"F\"", "a|b|c"},
+               {"a,b,c", "delete item 2 of field \"F\"", "a,c"},
+               {"a,b,c", "delete item 3 of field \"F\"", "a,b"},
+               {"a,b\nc,d", "delete item 2 of line 1 of field \"F\"", "a|c,d"},
+               {"abcdef", "delete char 1 to 3 of field \"F\"", "def"},
+               {"abc", "delete char 5 of field \"F\"", "abc"},
+               {"a\nb", "delete line 1 to 2 of field \"F\"", ""},
+               // Both are marked first: the second names the word the text held before.
+               {"a b c d", "delete word 1 of field \"F\" and word 3 of field \"F\"", "b d"},
+           });
+}
+
+TEST_F(TextChunksProgramTest, DeleteRemovesAButtonsTextChunk) {
+  RunCases("button \"B\"",
+           {
+               {"abcdef", "delete char 1 to 3 of button \"B\"", "def"},
+               {"Open\nSave\nQuit", "delete line 2 of button \"B\"", "Open|Quit"},
+               {"Open,Save", "delete item 1 of button \"B\"", "Save"},
+               {"Open", "delete line 3 of button \"B\"", "Open"},
+           });
+}
+
+// A field's text is the script's to change even while the user cannot edit it, and what the
+// deletion leaves keeps its styles.
+TEST_F(TextChunksProgramTest, DeleteInALockedFieldKeepsTheStylesOfTheRest) {
+  const RunResult run =
+      Run("  create field \"F\"\n"
+          "  set the lockText of field \"F\" to true\n"
+          "  set the htmlText of field \"F\" to \"<p><b>bold</b> plain <i>words</i></p>\"\n"
+          "  delete word 2 of field \"F\"\n"
+          "  put the htmlText of field \"F\" into msg\n"
+          "  quit\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run, "<p><b>bold</b> <i>words</i></p>\n");
 }
 
 // What was not replaced keeps its style: a word put into a field whose first word is bold

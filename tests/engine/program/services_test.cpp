@@ -16,6 +16,7 @@
 #include "engine/properties/properties.h"
 #include "engine/render/render.h"
 #include "engine/stack/stack.h"
+#include "engine/text/text.h"
 #include "platform/linux-system/linux_system.h"
 #include "vm/canvas/canvas.h"
 #include "vm/stdlib/stdlib.h"
@@ -95,6 +96,9 @@ std::vector<std::string> HeadlessServices() {
       }
   }
   if (gChunkObjectTextPutter == nullptr) headless.push_back("chunk object text");
+  // The scroll bars fields and groups embed, which the controls give.
+  if (QdEmbeddedScrollbarsGet() == nullptr || QdFieldGetScrollbarServices() == nullptr)
+    headless.push_back("embedded scrollbars");
   // The system services' host: the engine's own once it has started.
   if (gSystemHost == QdSystemHostGetDefault() || gSystemHost == QdScriptSystemHostGet())
     headless.push_back("system host");

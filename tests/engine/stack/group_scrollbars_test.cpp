@@ -1,18 +1,268 @@
-// A group under the native theme: its scroll bars drawn and pressed through the theme (a line
-// for an arrow, a page for the track, the thumb followed until the release) and its three-D
-// border of width 2 drawn as the theme's group box with the label's gap. A held arrow or
-// track repeats on the group's timer. The stack's menu-bar group is the theme's menu bar, and
-// the metal decoration lets the theme fill a group's and a card's background.
+// A group's own scroll bars: scroll bar controls the group makes with its hScrollbar and
+// vScrollbar flags and keeps outside its children, laid out along its bottom and right as its
+// rectangle, contents and offsets change; presses on their arrows, track and thumb (and a
+// held press, repeating on the bar's timer) scroll the group, the group's scrolling moves the
+// thumbs, and the bars go with the group's record, its copies and its deletion. Under the
+// native theme the square between two bars takes the theme's face colour, a three-D border of
+// width 2 is the theme's group box, the stack's menu-bar group is the theme's menu bar, and the
+// metal decoration lets the theme fill a group's and a card's background.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "engine/app/app.h"
+#include "engine/controls/controls.h"
 #include "engine/render/render.h"
 #include "engine/stack/card_render.h"
 #include "engine/stack/object_drawing.h"
 #include "tests/engine/stack/event_fixture.h"
+#include "tests/engine/stack/stack_io_support.h"
 
 namespace {
+
+class GroupScrollbars : public EventFixture {
+ protected:
+  void TearDown() override {
+    gMouseButtons = 0;
+    EventFixture::TearDown();
+  }
+  // A fixed window of 100 by 100 with a vertical bar onto a child 300 high: with the margins
+  // the contents are 308 high, so the group scrolls from 0 to 208.
+  void MakeScrolling() {
+    group_->setFlag(true, kQdObjectFlagLockLocation);
+    group_->setRectangle({0, 0, 100, 100});
+    tall_ = AddButton(group_, "Tall", {0, 0, 50, 300});
+    group_->computeBounds(false);
+    ASSERT_TRUE(group_->setScrollbar(true, true));
+    ASSERT_NE(Bar(), nullptr);
+  }
+  QdScrollbar *Bar(bool vertical = true) const {
+    return static_cast<QdScrollbar *>(group_->getScrollbar(vertical));
+  }
+  int32_t Line() const {
+    const int32_t height = group_->getEffectiveTextHeight();
+    return height != 0 ? height : 8;
+  }
+  // A press held down (as the event loop's button state shows it) and its release.
+  void Hold(int32_t x, int32_t y) {
+    Move(x, y);
+    gMouseButtons = 1;
+    Press();
+  }
+  void Let() {
+    gMouseButtons = 0;
+    Release();
+  }
+  void ClickHeld(int32_t x, int32_t y) {
+    Hold(x, y);
+    Let();
+  }
+  void Tick() {
+    QdAutoRef<QdProperListRef> none;
+    Bar()->takeTimerMessage(gNameInternal2, none);
+  }
+  std::vector<uint32_t> Draw() {
+    std::vector<uint32_t> pixels(120 * 120, 0);
+    QdGraphicsContext context(120, 120, 120 * 4, pixels.data(), true);
+    group_->draw(&context, {0, 0, 120, 120}, false, false);
+    return pixels;
+  }
+
+  PressButton *tall_ = nullptr;
+};
+
+TEST_F(GroupScrollbars, TheVerticalBarIsAnEmbeddedControlAlongTheRightOutsideTheChildren) {
+  MakeScrolling();
+  QdScrollbar *bar = Bar();
+  EXPECT_EQ(bar->getChunkType(), kQdChunkTypeScrollbar);
+  EXPECT_TRUE(bar->isEmbedded());
+  EXPECT_EQ(bar->getOwner(), group_);
+  EXPECT_FALSE(bar->isHorizontal());
+  EXPECT_GT(bar->getOpenCount(), 0u);
+  EXPECT_EQ(group_->findChildByOrdinal(kQdReferenceFirst, kQdChunkTypeScrollbar), nullptr);
+  EXPECT_EQ(group_->scrollbarWidth, 20);
+  EXPECT_EQ(bar->rect.x, 80);
+  EXPECT_EQ(bar->rect.y, 0);
+  EXPECT_EQ(bar->rect.width, 20);
+  EXPECT_EQ(bar->rect.height, 100);
+  // The range is the contents, the thumb the view, the line the group's text height.
+  EXPECT_EQ(bar->startValue, 0);
+  EXPECT_EQ(bar->endValue, 308);
+  EXPECT_EQ(bar->thumbSize, 100);
+  EXPECT_EQ(bar->lineIncrement, Line());
+  // Taken away again, the bar is freed.
+  QdObjectHandle held(bar);
+  EXPECT_TRUE(group_->setScrollbar(true, false));
+  EXPECT_FALSE(held.isValid());
+  EXPECT_EQ(group_->getScrollbar(true), nullptr);
+  EXPECT_FALSE(group_->setScrollbar(true, false));
+}
+
+TEST_F(GroupScrollbars, ArrowsScrollALineTheTrackAPageAndTheThumbDragsTheContents) {
+  MakeScrolling();
+  Logs(group_, "group", {"scrollbarDrag", "scrollbarLineInc", "mouseDown"});
+  ClickHeld(90, 95);
+  EXPECT_EQ(group_->vScroll, Line());
+  EXPECT_EQ(Bar()->thumbPosition, Line());
+  EXPECT_EQ(tall_->rect.y, -Line());
+  EXPECT_FALSE(group_->isTrackingScrollbar());
+  // The bar's own messages reach no script; the group tells of its new offset.
+  EXPECT_EQ(Log(), "scrollbarDrag group;");
+  ClickHeld(90, 5);
+  EXPECT_EQ(group_->vScroll, 0);
+  // Below the thumb: a page less a line.
+  ClickHeld(90, 80);
+  EXPECT_EQ(group_->vScroll, 100 - Line());
+  group_->scrollVertically(-group_->vScroll, false);
+  // The thumb (at 20, below the arrow) dragged down: the contents follow, and are held at their
+  // end even off the group, until the release.
+  Move(90, 25);
+  Press();
+  EXPECT_TRUE(group_->isTrackingScrollbar());
+  Move(90, 35);
+  const int32_t dragged = group_->vScroll;
+  EXPECT_GT(dragged, 0);
+  EXPECT_LT(dragged, 208);
+  EXPECT_EQ(dragged, int32_t(Bar()->thumbPosition));
+  Move(300, 400);
+  EXPECT_EQ(group_->vScroll, 208);
+  Release();
+  EXPECT_FALSE(group_->isTrackingScrollbar());
+  Move(90, 25);
+  EXPECT_EQ(group_->vScroll, 208);
+  // None of it reached the child under the bar.
+  EXPECT_FALSE(tall_->getStateFlag(kQdObjectStatePressed));
+}
+
+TEST_F(GroupScrollbars, AHeldArrowRepeatsOnTheBarsTimerUntilTheRelease) {
+  MakeScrolling();
+  Hold(90, 95);
+  EXPECT_EQ(group_->vScroll, Line());
+  Tick();
+  Tick();
+  EXPECT_EQ(group_->vScroll, 3 * Line());
+  Let();
+  // A timer message already on its way after the release steps nothing.
+  Tick();
+  EXPECT_EQ(group_->vScroll, 3 * Line());
+  // A release lost to another window ends the press at the next step; the group then tracks
+  // the bar no longer, and the next click goes where it lands.
+  Hold(90, 95);
+  gMouseButtons = 0;
+  Tick();
+  EXPECT_EQ(group_->vScroll, 4 * Line());
+  EXPECT_FALSE(Bar()->getStateFlag(kQdObjectStatePressed));
+  Move(30, 30);
+  EXPECT_FALSE(group_->isTrackingScrollbar());
+  Click(30, 30);
+  EXPECT_FALSE(tall_->getStateFlag(kQdObjectStatePressed));
+}
+
+TEST_F(GroupScrollbars, TheThumbFollowsTheOffsetTheRectangleAndTheContents) {
+  MakeScrolling();
+  Run("set the vScroll of group \"G\" to 50");
+  EXPECT_EQ(group_->vScroll, 50);
+  EXPECT_EQ(Bar()->thumbPosition, 50);
+  Run("set the vScroll of group \"G\" to 1000");
+  EXPECT_EQ(Bar()->thumbPosition, 208);
+  group_->scrollVertically(-group_->vScroll, false);
+  // A taller group: the bar runs its new height and the thumb is the new view.
+  group_->setRectangle({0, 0, 100, 150});
+  EXPECT_EQ(Bar()->rect.height, 150);
+  EXPECT_EQ(Bar()->thumbSize, 150);
+  // Taller contents: a longer range.
+  tall_->setRectangle({0, 0, 50, 400});
+  EXPECT_EQ(Bar()->endValue, 408);
+  // A second bar: both leave the corner square free, and the width applies to both.
+  ASSERT_TRUE(group_->setScrollbar(false, true));
+  EXPECT_EQ(Bar(false)->rect.width, 100 - 19);
+  EXPECT_EQ(Bar()->rect.height, 150 - 19);
+  Run("set the scrollbarWidth of group \"G\" to 30");
+  EXPECT_EQ(Bar()->rect.width, 30);
+  EXPECT_EQ(Bar(false)->rect.height, 30);
+  EXPECT_EQ(Bar()->rect.x, 70);
+  // A disabled group's bars are disabled with it.
+  EXPECT_TRUE(group_->setDisabled(true));
+  EXPECT_TRUE(Bar()->getFlag(kQdObjectFlagDisabled));
+  EXPECT_TRUE(Bar(false)->getFlag(kQdObjectFlagDisabled));
+}
+
+TEST_F(GroupScrollbars, TheBarDrawsItselfOverTheGroupWithItsThumbAtTheOffset) {
+  MakeScrolling();
+  const uint32_t face = 0xFFC0C0C0u, track = 0xFF808080u;
+  std::vector<uint32_t> pixels = Draw();
+  auto at = [&](int32_t y) { return pixels[y * 120 + 90]; };
+  // The arrows' faces at both ends, the thumb below the upper arrow, the stippled track.
+  EXPECT_EQ(at(5), face);
+  EXPECT_EQ(at(95), face);
+  EXPECT_EQ(at(25), face);
+  EXPECT_EQ(at(45), track);
+  EXPECT_EQ(pixels[110 * 120 + 90], 0u);
+  // Scrolled to the end, the thumb lies above the lower arrow.
+  group_->scrollVertically(1000, true);
+  pixels = Draw();
+  EXPECT_EQ(at(25), track);
+  EXPECT_EQ(at(75), face);
+}
+
+TEST_F(GroupScrollbars, TheBarsGoWithTheRecordAndTheCopiesAndStayOutOfTheChildren) {
+  QdGroup *group = NewGroup(stack_, "Saved");
+  QdControl *button = QdRecordClassCreateControl(kQdChunkTypeButton);
+  ASSERT_NE(button, nullptr);
+  button->rect = {0, 0, 50, 300};
+  group->appendChild(button);
+  group->setFlag(true, kQdObjectFlagLockLocation);
+  group->rect = {0, 0, 100, 100};
+  ASSERT_TRUE(group->setScrollbar(true, true));
+  ASSERT_TRUE(group->setScrollbar(false, true));
+  const Bytes bytes =
+      Written([&](QdFileHandle *h) { return group->save(h, 0, false, kQdStackFileVersionNewest); });
+  Reader in(bytes);
+  uint8_t tag = 0;
+  ASSERT_EQ(QdIoReadUInt8(&tag, in.get()), kQdIoStatusNormal);
+  QdGroup back;
+  QdStackFileReader reader(kQdStackFileVersionNewest);
+  ASSERT_EQ(back.load(in.get(), reader), kQdIoStatusNormal);
+  ASSERT_NE(back.getScrollbar(true), nullptr);
+  ASSERT_NE(back.getScrollbar(false), nullptr);
+  EXPECT_EQ(back.scrollbarWidth, 20);
+  EXPECT_EQ(static_cast<QdScrollbar *>(back.getScrollbar(true))->getOwner(), &back);
+  // The button is the one child: the bars are not among the children.
+  ASSERT_NE(back.children, nullptr);
+  EXPECT_EQ(back.children->getChunkType(), kQdChunkTypeButton);
+  int children = 0;
+  for (QdObject *child : QdListRange<QdObject>(back.children)) children += child != nullptr;
+  EXPECT_EQ(children, 1);
+  // The reloaded group writes the same record.
+  EXPECT_EQ(
+      Written([&](QdFileHandle *h) { return back.save(h, 0, false, kQdStackFileVersionNewest); }),
+      bytes);
+
+  // A record that holds no bars (an older writer's) gets the ones its flags ask for.
+  QdGroup bare;
+  bare.setFlag(true, kQdGroupFlagVScrollbar);
+  const Bytes plain =
+      Written([&](QdFileHandle *h) { return bare.save(h, 0, false, kQdStackFileVersionNewest); });
+  Reader plain_in(plain);
+  ASSERT_EQ(QdIoReadUInt8(&tag, plain_in.get()), kQdIoStatusNormal);
+  QdGroup made;
+  ASSERT_EQ(made.load(plain_in.get(), reader), kQdIoStatusNormal);
+  EXPECT_NE(made.getScrollbar(true), nullptr);
+  EXPECT_EQ(made.getScrollbar(false), nullptr);
+
+  // A copy has bars of its own, owned by it; deleting it frees them and leaves the source's.
+  QdGroup *copy = group->duplicate(false, 0, false, false);
+  ASSERT_NE(copy->getScrollbar(true), nullptr);
+  EXPECT_NE(copy->getScrollbar(true), group->getScrollbar(true));
+  EXPECT_EQ(static_cast<QdScrollbar *>(copy->getScrollbar(true))->getOwner(), copy);
+  QdObjectHandle copied_bar(copy->getScrollbar(false));
+  delete copy;
+  EXPECT_FALSE(copied_bar.isValid());
+  QdObjectHandle own_bar(group->getScrollbar(false));
+  EXPECT_TRUE(own_bar.isValid());
+  delete group;
+  EXPECT_FALSE(own_bar.isValid());
+}
 
 // The headless style, keeping each part it renders.
 class RecordingStyle : public QdThemeStyle {
@@ -56,173 +306,48 @@ class RecordingTheme : public QdNativeTheme {
   bool fillsBackground = true;
 };
 
-// Keeps the delays of the group's scheduled timer messages and counts their cancels.
-class TimerRecorder : public QdScreenServices {
- public:
-  void scheduleMessage(QdObject *, QdNameRef message, uint32_t delay) override {
-    if (QdNameIsEqualToCaseless(message, gNameInternal)) delays.push_back(delay);
-  }
-  void cancelPendingMessage(QdObject *, QdNameRef message, QdParameter *) override {
-    if (message != nullptr && QdNameIsEqualToCaseless(message, gNameInternal)) ++cancels;
-  }
-  std::vector<uint32_t> delays;
-  int cancels = 0;
-};
-
-class GroupScrollbars : public EventFixture {
+class ThemedGroup : public GroupScrollbars {
  protected:
   void SetUp() override {
-    EventFixture::SetUp();
+    GroupScrollbars::SetUp();
     ASSERT_TRUE(theme_.load());
     gTheme = &theme_;
-    saved_screen_ = gScreenServices;
-    gScreenServices = &timers_;
     saved_style_ = gThemeStyle;
     gThemeStyle = &style_;
   }
   void TearDown() override {
-    gScreenServices = saved_screen_;
     gThemeStyle = saved_style_;
     gStackMenuBar.reset();
     gTheme = nullptr;
-    EventFixture::TearDown();
-  }
-  // A fixed window of 100 by 100 with a vertical bar 16 wide onto a child 300 high.
-  void MakeScrolling() {
-    group_->setFlag(true, kQdObjectFlagLockLocation);
-    group_->setFlag(true, kQdGroupFlagVScrollbar);
-    group_->scrollbarWidth = 16;
-    group_->setRectangle({0, 0, 100, 100});
-    AddButton(group_, "Tall", {0, 0, 50, 300});
-    group_->computeBounds(false);
-  }
-  // The group drawn into a fresh 120 by 120 context.
-  std::vector<uint32_t> Draw() {
-    std::vector<uint32_t> pixels(120 * 120, 0);
-    QdGraphicsContext context(120, 120, 120 * 4, pixels.data(), true);
-    group_->draw(&context, {0, 0, 120, 120}, false, false);
-    return pixels;
+    GroupScrollbars::TearDown();
   }
 
-  TimerRecorder timers_;
-  QdScreenServices *saved_screen_ = nullptr;
   QdThemeStyle *saved_style_ = nullptr;
   RecordingStyle style_;
   bool proportional_ = true;
   RecordingTheme theme_{&style_, &proportional_};
 };
 
-TEST_F(GroupScrollbars, TheBarIsDrawnByTheThemeIntoThePixels) {
+TEST_F(ThemedGroup, TheSquareBetweenTwoBarsIsFilledInTheThemesFaceColour) {
   MakeScrolling();
-  const std::vector<uint32_t> pixels = Draw();
-  std::vector<uint32_t> parts;
-  for (const QdThemePart &part : style_.rendered)
-    if (part.theme_class == kQdThemeClassScrollbar) parts.push_back(part.part);
-  // The up arrow, the thumb at the top with its gripper, the track below it, the down arrow.
-  EXPECT_EQ(parts, (std::vector<uint32_t>{1, 3, 9, 7, 1}));
-  // The bar's left edge is the flat part's dark border, its inside the grey face.
-  EXPECT_EQ(pixels[50 * 120 + 84], 0xFF404040u);
-  EXPECT_EQ(pixels[95 * 120 + 90], 0xFFC0C0C0u);
-}
-
-TEST_F(GroupScrollbars, ArrowsScrollALineTheTrackAPageAndTheThumbFollowsThePointer) {
-  MakeScrolling();
-  const int32_t line = group_->getEffectiveTextHeight() != 0 ? group_->getEffectiveTextHeight() : 8;
-  Click(92, 95);
-  EXPECT_EQ(group_->vScroll, line);
-  EXPECT_FALSE(group_->isTrackingScrollbar());
-  Click(92, 5);
-  EXPECT_EQ(group_->vScroll, 0);
-  // Below the thumb: a page, the view's height.
-  Click(92, 80);
-  EXPECT_EQ(group_->vScroll, 100);
-  // The thumb (23 of the track's 68 pixels, at the top) dragged down 20 of the 45 pixels it
-  // can travel moves the contents by 20 / 45 of the 208 they can move.
-  group_->scrollVertically(-group_->vScroll, false);
-  Move(92, 20);
-  Press();
-  EXPECT_TRUE(group_->isTrackingScrollbar());
-  Move(92, 40);
-  EXPECT_EQ(group_->vScroll, 92);
-  // Followed even off the group, until the release.
-  Move(300, 200);
-  EXPECT_EQ(group_->vScroll, 208);
-  Release();
-  EXPECT_FALSE(group_->isTrackingScrollbar());
-  Move(92, 20);
-  EXPECT_EQ(group_->vScroll, 208);
-  // None of it reached the child under the bar.
-  EXPECT_FALSE(group_->getMouseChild() != nullptr &&
-               group_->getMouseChild()->getStateFlag(kQdObjectStatePressed));
-}
-
-TEST_F(GroupScrollbars, TheSquareBetweenTwoBarsIsFilledInTheThemesFaceColour) {
-  MakeScrolling();
-  group_->setFlag(true, kQdGroupFlagHScrollbar);
-  group_->setRectangle({0, 0, 100, 100});
+  ASSERT_TRUE(group_->setScrollbar(false, true));
   const uint32_t expected = 0xFF80C0FFu;
-  // The square is the 15 pixels the bars leave free at the bottom right.
+  // The square is the 19 pixels the bars leave free at the bottom right.
   std::vector<uint32_t> pixels = Draw();
-  for (const auto &[x, y] : std::vector<std::pair<int, int>>{{85, 85}, {99, 99}, {92, 92}})
+  for (const auto &[x, y] : std::vector<std::pair<int, int>>{{81, 81}, {99, 99}, {90, 90}})
     EXPECT_EQ(pixels[y * 120 + x], expected) << x << "," << y;
   EXPECT_EQ(pixels[100 * 120 + 100], 0u);
   // A dirty rectangle away from the corner leaves it alone.
   pixels.assign(120 * 120, 0);
   QdGraphicsContext context(120, 120, 120 * 4, pixels.data(), true);
   group_->draw(&context, {0, 0, 50, 50}, false, false);
-  EXPECT_EQ(pixels[92 * 120 + 92], 0u);
+  EXPECT_EQ(pixels[90 * 120 + 90], 0u);
   // Without desktop colours the square stays as it was.
   gThemeStyle = QdHeadlessThemeStyleGet();
-  EXPECT_EQ(Draw()[92 * 120 + 92], 0u);
+  EXPECT_EQ(Draw()[90 * 120 + 90], 0u);
 }
 
-TEST_F(GroupScrollbars, AHeldArrowRepeatsAfterTheDelayThenAtTheRateUntilTheRelease) {
-  MakeScrolling();
-  const int32_t line = group_->getEffectiveTextHeight() != 0 ? group_->getEffectiveTextHeight() : 8;
-  Move(92, 95);
-  Press();
-  EXPECT_EQ(group_->vScroll, line);
-  EXPECT_EQ(timers_.delays, (std::vector<uint32_t>{250}));
-  group_->scrollbarRepeat();
-  group_->scrollbarRepeat();
-  EXPECT_EQ(group_->vScroll, 3 * line);
-  EXPECT_EQ(timers_.delays, (std::vector<uint32_t>{250, 50, 50}));
-  Release();
-  EXPECT_EQ(timers_.cancels, 1);
-  // A timer message already on its way after the release steps nothing.
-  group_->scrollbarRepeat();
-  EXPECT_EQ(group_->vScroll, 3 * line);
-
-  // A release lost to another window ends the press at the next step, which scrolls nothing.
-  Move(92, 95);
-  Press();
-  gStackEventServices->setMouseButton(1, false);
-  group_->scrollbarRepeat();
-  EXPECT_FALSE(group_->isTrackingScrollbar());
-  EXPECT_EQ(group_->vScroll, 4 * line);
-}
-
-TEST_F(GroupScrollbars, AHeldTrackPagesUntilTheThumbReachesThePointer) {
-  MakeScrolling();
-  Move(92, 80);
-  Press();
-  EXPECT_EQ(group_->vScroll, 100);
-  group_->scrollbarRepeat();
-  EXPECT_EQ(group_->vScroll, 200);
-  // The thumb now lies under the pointer: no further page, and no further timer.
-  group_->scrollbarRepeat();
-  EXPECT_EQ(group_->vScroll, 200);
-  EXPECT_EQ(timers_.delays, (std::vector<uint32_t>{250, 50}));
-  Release();
-  // The thumb itself does not repeat.
-  timers_.delays.clear();
-  Move(92, 70);
-  Press();
-  EXPECT_TRUE(timers_.delays.empty());
-  Release();
-}
-
-TEST_F(GroupScrollbars, TheStacksMenuBarGroupIsDrawnByTheThemeInPlaceOfItsBackground) {
+TEST_F(ThemedGroup, TheStacksMenuBarGroupIsDrawnByTheThemeInPlaceOfItsBackground) {
   group_->setFlag(true, kQdObjectFlagOpaque);
   group_->setFlag(true, kQdObjectFlagLockLocation);
   group_->setRectangle({0, 0, 100, 100});
@@ -246,7 +371,7 @@ TEST_F(GroupScrollbars, TheStacksMenuBarGroupIsDrawnByTheThemeInPlaceOfItsBackgr
   EXPECT_EQ(theme_.menuBars.size(), 2u);
 }
 
-TEST_F(GroupScrollbars, TheMetalDecorationLetsTheThemeFillTheBackground) {
+TEST_F(ThemedGroup, TheMetalDecorationLetsTheThemeFillTheBackground) {
   group_->setFlag(true, kQdObjectFlagOpaque);
   group_->setFlag(true, kQdObjectFlagLockLocation);
   group_->setRectangle({0, 0, 100, 100});
@@ -268,7 +393,7 @@ TEST_F(GroupScrollbars, TheMetalDecorationLetsTheThemeFillTheBackground) {
   EXPECT_NE(Draw()[5 * 120 + 5], unpainted);
 }
 
-TEST_F(GroupScrollbars, TheMetalDecorationLetsTheThemeFillTheCard) {
+TEST_F(ThemedGroup, TheMetalDecorationLetsTheThemeFillTheCard) {
   auto drawCard = [&] {
     std::vector<uint32_t> pixels(120 * 120, 0);
     QdGraphicsContext context(120, 120, 120 * 4, pixels.data(), true);
@@ -292,7 +417,7 @@ TEST_F(GroupScrollbars, TheMetalDecorationLetsTheThemeFillTheCard) {
   EXPECT_EQ(drawCard(), red);
 }
 
-TEST_F(GroupScrollbars, AThreeDBorderOfWidthTwoIsTheThemesGroupBox) {
+TEST_F(ThemedGroup, AThreeDBorderOfWidthTwoIsTheThemesGroupBox) {
   group_->setFlag(true, kQdObjectFlagShowBorder);
   group_->setFlag(true, kQdObjectFlagThreeD);
   group_->setFlag(true, kQdGroupFlagShowName);
