@@ -5,6 +5,7 @@
 
 #include "engine/image/image_control.h"
 #include "engine/image/image_density.h"
+#include "engine/image/image_export.h"
 #include "engine/image/image_limits.h"
 #include "engine/image/image_rep.h"
 #include "engine/object/object.h"
@@ -112,6 +113,20 @@ class ImageCanvasServices : public QdCanvasImageServices {
   }
 };
 
+// A copied image's clipboard data: the file bytes it keeps (GIF, PNG, JPEG), else its current
+// frame as PNG, since other programs read no run-length records or drawings.
+bool CopyClipboardImageData(QdObject *object, QdDataRef *r_data) {
+  QdImage *image = AsImage(object);
+  if (image == nullptr) return false;
+  if (image->rep != nullptr && image->rep->getType() == kQdImageRepTypeEncoded)
+    return image->copyCompressedData(r_data);
+  QdImageBitmap *bitmap = nullptr;
+  if (!image->lockBitmap(&bitmap, false, true)) return false;
+  const bool encoded = QdImageBitmapEncodePngData(bitmap, r_data);
+  image->unlockBitmap(bitmap);
+  return encoded;
+}
+
 }  // namespace
 
 void QdImageInstallServices() {
@@ -119,4 +134,5 @@ void QdImageInstallServices() {
   static ImageCanvasServices canvas_images;
   gPatternImages = &pattern_images;
   gCanvasImageServices = &canvas_images;
+  gSelectionCopyImageData = CopyClipboardImageData;
 }

@@ -108,6 +108,11 @@ struct QdUndoList {
 extern QdSelectionList gSelection;
 extern QdUndoList gUndoList;
 
+// The picture of an image control as clipboard image data (a PNG, GIF, JPEG or BMP file): what
+// a copy of an image selected alone puts beside the objects. The images library installs it;
+// until then a copied image goes as objects alone.
+extern bool (*gSelectionCopyImageData)(QdObject *image, QdDataRef *r_data);
+
 // Takes the record; sends "undoChanged" to the default stack's current card.
 void QdUndoListAdd(QdUndoList *list, QdObject *object, QdUndoRecord *record);
 void QdUndoListClear(QdUndoList *list);
