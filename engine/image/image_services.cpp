@@ -8,6 +8,7 @@
 #include "engine/image/image_export.h"
 #include "engine/image/image_limits.h"
 #include "engine/image/image_rep.h"
+#include "engine/image/paint/editable_rep.h"
 #include "engine/object/object.h"
 #include "vm/canvas/canvas.h"
 
@@ -127,6 +128,17 @@ bool CopyClipboardImageData(QdObject *object, QdDataRef *r_data) {
   return encoded;
 }
 
+bool PasteIntoEditedImage(QdDataRef picture) {
+  QdImage *edited = AsImage(gActivePaintImage.get());
+  if (edited == nullptr || !edited->isEditing()) return false;
+  QdImage source;
+  if (source.setEncodedBytes(QdDataGetBytePtr(picture), QdDataGetLength(picture)))
+    edited->pasteFromImage(&source);
+  else
+    QdErrorReset();
+  return true;
+}
+
 }  // namespace
 
 void QdImageInstallServices() {
@@ -135,4 +147,5 @@ void QdImageInstallServices() {
   gPatternImages = &pattern_images;
   gCanvasImageServices = &canvas_images;
   gSelectionCopyImageData = CopyClipboardImageData;
+  gSelectionPasteIntoEditedImage = PasteIntoEditedImage;
 }

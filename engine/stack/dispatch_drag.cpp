@@ -5,10 +5,10 @@
 
 #include "engine/script/script.h"
 #include "engine/stack/dispatch.h"
+#include "engine/stack/made_images.h"
 #include "engine/stack/object_blob.h"
 #include "engine/stack/selection.h"
 #include "engine/stack/stack_events.h"
-#include "engine/stack/made_images.h"
 
 namespace {
 
@@ -199,7 +199,15 @@ void QdDispatch::completeDrop(bool endOnly) {
 
 bool QdDispatch::pasteFromClipboard(QdObject **r_pasted, bool force) {
   if (r_pasted != nullptr) *r_pasted = nullptr;
-  // The clipboard's objects, else its picture as a new image.
+  // A picture goes into the image being painted on.
+  if (gSelectionPasteIntoEditedImage != nullptr && gClipboard != nullptr &&
+      gClipboard->lockAndPull()) {
+    QdAutoRef<QdDataRef> picture;
+    const bool hasPicture = gClipboard->hasImage() && gClipboard->copyImage(&picture);
+    gClipboard->unlock();
+    if (hasPicture && gSelectionPasteIntoEditedImage(picture)) return true;
+  }
+  // Otherwise the clipboard's objects, else its picture as a new image.
   QdStack *stack = QdStackGetDefault();
   if (stack == nullptr || stack->currentCard == nullptr) return false;
   if (!force && stack->getEffectiveTool(stack->currentCard) != kQdToolNumberPointer) return false;

@@ -112,6 +112,9 @@ extern QdUndoList gUndoList;
 // a copy of an image selected alone puts beside the objects. The images library installs it;
 // until then a copied image goes as objects alone.
 extern bool (*gSelectionCopyImageData)(QdObject *image, QdDataRef *r_data);
+// Pastes a picture into the image being painted on, as its new floating selection; false when
+// no image is being painted on. The images library installs it.
+extern bool (*gSelectionPasteIntoEditedImage)(QdDataRef picture);
 
 // Takes the record; sends "undoChanged" to the default stack's current card.
 void QdUndoListAdd(QdUndoList *list, QdObject *object, QdUndoRecord *record);

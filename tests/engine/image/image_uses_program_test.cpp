@@ -99,17 +99,26 @@ TEST_F(ImageUsesProgramTest, StackCopiesCarryTheirImagesPictures) {
   ExpectLines(run, "copy 2 200 100 true\n");
 }
 
+// The selection painted on goes to the clipboard as a picture, and a picture pasted while
+// painting lands in the painted image rather than in a new one.
 TEST_F(ImageUsesProgramTest, PaintingOnACardWithoutImagesMakesTheSelectedImage) {
-  const RunResult run =
-      Run("  put \"none [\" & the selectedImage & \"]\" into msg\n"
-          "  choose select tool\n"
-          "  drag from 10,10 to 30,30\n"
-          "  put \"painted\" && the number of images && (the rect of image 1 is "
-          "(0,0, the width of this card, the height of this card)) && the selectedImage into msg\n"
-          "  choose pencil tool\n"
-          "  click at 50,50\n"
-          "  put \"again\" && the number of images into msg\n");
-  ExpectLines(run, "none []\npainted 1 true image 1\nagain 1\n");
+  const RunResult run = Run(
+      "  put \"none [\" & the selectedImage & \"]\" into msg\n"
+      "  choose select tool\n"
+      "  drag from 10,10 to 30,30\n"
+      "  put \"painted\" && the number of images && (the rect of image 1 is "
+      "(0,0, the width of this card, the height of this card)) && the selectedImage into msg\n"
+      "  copy\n"
+      "  put \"copied\" && the clipboard && (char 2 to 4 of the clipboarddata[\"image\"]) into "
+      "msg\n"
+      "  set the clipboarddata[\"image\"] to url (\"binfile:" + png_ + "\")\n"
+      "  paste\n"
+      "  put \"pasted\" && the number of images && the selectedImage into msg\n"
+      "  choose pencil tool\n"
+      "  click at 50,50\n"
+      "  put \"again\" && the number of images into msg\n");
+  ExpectLines(run,
+              "none []\npainted 1 true image 1\ncopied image PNG\npasted 1 image 1\nagain 1\n");
 }
 
 }  // namespace
