@@ -4,8 +4,8 @@
 
 #include "engine/object/object.h"
 #include "engine/script/script.h"
-#include "engine/stack/tooltip_stack.h"
 #include "engine/stack/made_images.h"
+#include "engine/stack/tooltip_stack.h"
 
 QdDispatch *gDispatch = nullptr;
 bool gStackListChanged = false;
