@@ -2,6 +2,7 @@
 #include "engine/app/ui_drag.h"
 
 #include "engine/app/ui_screen.h"
+#include "engine/render/render.h"
 
 namespace {
 
@@ -28,11 +29,23 @@ class DispatchDragSink : public QdUiDragSink {
 DispatchDragSink gDragSink;
 QdUiScreen *gDragScreen = nullptr;
 
-// Image controls are not part of this engine yet, so a drag shows the desktop's own image.
+// The drag shows the image the id names as the drag's source sees it, at the image's size;
+// without one (or when it cannot be drawn) the desktop shows its own.
 uint32_t DoDragDrop(uint32_t window, uint32_t allowedActions, uint32_t image, QdPoint imageOffset) {
   if (gDragScreen == nullptr) return kQdUiDragActionNone;
-  return gDragScreen->getDevice()->doDragDrop(window, allowedActions, nullptr, imageOffset.x,
-                                              imageOffset.y);
+  QdObject *source = gDragSource.get();
+  QdObject *picture =
+      image != 0 && source != nullptr ? gPatternImages->resolveImageById(source, image) : nullptr;
+  QdGRaster raster;
+  const bool locked =
+      picture != nullptr && picture->rect.width != 0 && picture->rect.height != 0 &&
+      gPatternImages->lockBitmapAtSize(picture, picture->rect.width, picture->rect.height, &raster);
+  QdObjectHandle held(picture);
+  const uint32_t action = gDragScreen->getDevice()->doDragDrop(
+      window, allowedActions, locked ? &raster : nullptr, imageOffset.x, imageOffset.y);
+  // The drag runs the event loop, in which a script may have deleted the image.
+  if (locked && held.isValid()) gPatternImages->unlockBitmap(picture, &raster);
+  return action;
 }
 
 }  // namespace

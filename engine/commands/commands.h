@@ -29,6 +29,7 @@
 #include "engine/commands/exec_pasteboard.h"
 #include "engine/commands/exec_pasteboard_data.h"
 #include "engine/commands/exec_printing.h"
+#include "engine/commands/exec_resolve_image.h"
 #include "engine/commands/exec_screen.h"
 #include "engine/commands/exec_security.h"
 #include "engine/commands/exec_stack_windows.h"

@@ -2,6 +2,7 @@
 #include "engine/commands/exec_pasteboard.h"
 
 #include "engine/commands/exec_objects.h"
+#include "engine/image/image.h"
 #include "platform/linux-ui/linux_ui.h"
 
 namespace {
@@ -49,13 +50,29 @@ void FailTextRange(QdExecContext &ctx, const QdObjectPtr &object) {
   ctx.throwError(kQdExecErrorNotAvailable, hint);
 }
 
+// The image whose paint selection a copy or cut takes before the selected objects.
+QdImage *ActivePaintImage() {
+  QdObject *object = gActivePaintImage.get();
+  return object != nullptr && object->getChunkType() == kQdChunkTypeImage
+             ? static_cast<QdImage *>(object)
+             : nullptr;
+}
+
 }  // namespace
 
 void QdExecPasteboardExecCopy(QdExecContext &ctx) {
+  if (QdImage *image = ActivePaintImage()) {
+    image->copySelection();
+    return;
+  }
   if (!gSelection.copy()) ctx.setStatus(kQdExecStatusError);
 }
 
 void QdExecPasteboardExecCut(QdExecContext &ctx) {
+  if (QdImage *image = ActivePaintImage()) {
+    image->cutSelection();
+    return;
+  }
   if (!gSelection.cut()) ctx.setStatus(kQdExecStatusError);
 }
 

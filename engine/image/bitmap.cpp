@@ -9,6 +9,7 @@
 
 #include "engine/app/app.h"
 #include "engine/image/image_frame.h"
+#include "platform/linux-ui/linux_ui.h"
 
 namespace {
 
@@ -305,6 +306,11 @@ QdGRaster QdImageBitmapGetRaster(const QdImageBitmap *bitmap, bool premultiplied
   raster.stride = bitmap->stride;
   raster.pixels = bitmap->pixels;
   return raster;
+}
+
+bool QdImageBitmapTransformColors(QdImageBitmap *bitmap, QdColorTransform *transform) {
+  return QdColorTransformApply(transform, bitmap->width, bitmap->height, bitmap->stride,
+                               bitmap->pixels);
 }
 
 void QdImageBitmapInitWithRaster(QdImageBitmap *header, const QdGRaster &raster) {

@@ -9,6 +9,8 @@
 #include "foundation/foundation.h"
 #include "graphics/graphics.h"
 
+struct QdColorTransform;
+
 struct QdImageBitmap {
   uint32_t width;
   uint32_t height;
@@ -74,6 +76,9 @@ void QdImageBitmapExtractMask(const QdImageBitmap *bitmap, uint8_t *mask, uint32
 
 QdGRaster QdImageBitmapGetRaster(const QdImageBitmap *bitmap, bool premultiplied);
 void QdImageBitmapInitWithRaster(QdImageBitmap *header, const QdGRaster &raster);
+// Converts the pixels in place through a display colour transform (the decoders' embedded
+// profiles and PNG colour spaces); false when the transform holds none and nothing changed.
+bool QdImageBitmapTransformColors(QdImageBitmap *bitmap, QdColorTransform *transform);
 bool QdImageBitmapCreateHeader(QdImageBitmap **r_header);
 bool QdImageBitmapCreateGImage(const QdImageBitmap *bitmap, bool premultiplied,
                                QdGImageRef *r_image);

@@ -103,6 +103,17 @@ QdControl *QdImage::clone(bool place, uint32_t placement, bool offset) {
   return copy;
 }
 
+bool QdImage::computeLayerUnadorned() {
+  return getCompression() != kQdImageCompressionDrawing && QdControl::computeLayerUnadorned();
+}
+
+void QdImage::hideCleanup() {
+  QdObjectHandle self(this);
+  QdControl::hideCleanup();
+  if (!self.isValid() || gImageBufferHiddenImages || getFlag(kQdImageFlagAlwaysBuffer)) return;
+  if (rep != nullptr) releaseRep();
+}
+
 uint32_t QdImage::open() {
   const uint32_t count = QdControl::open();
   if (count == 1 && (gImageBufferHiddenImages || getFlag(kQdImageFlagAlwaysBuffer))) retainRep();

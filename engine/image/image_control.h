@@ -113,6 +113,12 @@ class QdImage : public QdControl {
   bool draw(QdDrawContext *context, const QdRectangle &dirty, bool isolated, bool sprite) override;
   QdControl *clone(bool place, uint32_t placement, bool offset) override;
   bool isInRectangle(const QdRectangle &area) override;
+  // A vector drawing plays through the compiled-drawing player, so it is never an unadorned
+  // layer the compositor could show directly.
+  bool computeLayerUnadorned() override;
+  // A hidden image gives up its use of the picture, so its decoded frames may go, unless
+  // hidden images keep theirs.
+  void hideCleanup() override;
 
   // The stack-file record (image_record.cpp).
   QdIoStatus save(QdFileHandle *stream, uint32_t part, uint32_t version);

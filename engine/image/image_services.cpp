@@ -5,8 +5,10 @@
 
 #include "engine/image/image_control.h"
 #include "engine/image/image_density.h"
+#include "engine/image/image_export.h"
 #include "engine/image/image_limits.h"
 #include "engine/image/image_rep.h"
+#include "engine/image/paint/editable_rep.h"
 #include "engine/object/object.h"
 #include "vm/canvas/canvas.h"
 
@@ -112,6 +114,31 @@ class ImageCanvasServices : public QdCanvasImageServices {
   }
 };
 
+// A copied image's clipboard data: the file bytes it keeps (GIF, PNG, JPEG), else its current
+// frame as PNG, since other programs read no run-length records or drawings.
+bool CopyClipboardImageData(QdObject *object, QdDataRef *r_data) {
+  QdImage *image = AsImage(object);
+  if (image == nullptr) return false;
+  if (image->rep != nullptr && image->rep->getType() == kQdImageRepTypeEncoded)
+    return image->copyCompressedData(r_data);
+  QdImageBitmap *bitmap = nullptr;
+  if (!image->lockBitmap(&bitmap, false, true)) return false;
+  const bool encoded = QdImageBitmapEncodePngData(bitmap, r_data);
+  image->unlockBitmap(bitmap);
+  return encoded;
+}
+
+bool PasteIntoEditedImage(QdDataRef picture) {
+  QdImage *edited = AsImage(gActivePaintImage.get());
+  if (edited == nullptr || !edited->isEditing()) return false;
+  QdImage source;
+  if (source.setEncodedBytes(QdDataGetBytePtr(picture), QdDataGetLength(picture)))
+    edited->pasteFromImage(&source);
+  else
+    QdErrorReset();
+  return true;
+}
+
 }  // namespace
 
 void QdImageInstallServices() {
@@ -119,4 +146,6 @@ void QdImageInstallServices() {
   static ImageCanvasServices canvas_images;
   gPatternImages = &pattern_images;
   gCanvasImageServices = &canvas_images;
+  gSelectionCopyImageData = CopyClipboardImageData;
+  gSelectionPasteIntoEditedImage = PasteIntoEditedImage;
 }

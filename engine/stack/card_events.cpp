@@ -10,6 +10,7 @@
 #include "engine/stack/card_render.h"
 #include "engine/stack/dispatch.h"
 #include "engine/stack/group.h"
+#include "engine/stack/made_images.h"
 #include "engine/stack/record_class.h"
 #include "engine/stack/selection.h"
 #include "engine/stack/stack_events.h"
@@ -132,6 +133,42 @@ static QdControl *NewControlForTool(QdCard *card, uint32_t tool) {
   return made;
 }
 
+// The paint tools, one bit each: brush, bucket, curve, eraser, lasso, line, oval, pencil,
+// polygon, rectangle, regular polygon, rounded rectangle, select, spray and text.
+constexpr uint32_t kPaintToolBits = 1u << 2 | 1u << 3 | 1u << 5 | 1u << 7 | 1u << 12 | 1u << 13 |
+                                    1u << 14 | 1u << 15 | 1u << 17 | 1u << 18 | 1u << 19 |
+                                    1u << 20 | 1u << 24 | 1u << 25 | 1u << 26;
+
+static bool IsPaintTool(uint32_t tool) {
+  return tool < 32 && ((kPaintToolBits >> tool) & 1) != 0;
+}
+
+// Painting on a card without images makes the picture to paint on: a copy of the template
+// image covering the card, on top of it, which takes the press as its own. A card that shows
+// an image already is painted only inside its images.
+static bool StartPaintImage(QdCard *card, uint16_t button) {
+  QdStack *stack = card->getStackObject();
+  if (stack == nullptr) return false;
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card->objects)) {
+    QdObject *object = entry->control.get();
+    if (object == nullptr) object = card->resolveEntry(entry);
+    if (object != nullptr && object->getChunkType() == kQdChunkTypeImage) return false;
+  }
+  QdControl *made = QdImageCreateFromTemplate(card);
+  if (made == nullptr) return false;
+  made->id = stack->allocateObjectId();
+  made->setRectangle(QdRectangle{0, 0, card->rect.width, card->rect.height});
+  stack->appendControl(made);
+  card->appendControl(made);
+  card->mouseFocus = made;
+  QdObjectHandle held(made);
+  int32_t x, y;
+  gStackEventServices->getMousePosition(&x, &y);
+  made->mouseMove(x, y);
+  if (held.isValid()) made->mouseDown(button);
+  return true;
+}
+
 QdControl *QdCard::getMouseControl() const {
   QdObject *control = mouseFocus.get();
   return control != nullptr ? control->asControl() : nullptr;
@@ -200,7 +237,7 @@ bool QdCard::mouseDown(uint16_t button) {
   }
   if (tool == kQdToolNumberHelp) return true;
   // The creation tools press out a new control of their kind; a kind whose class is not part
-  // of this build makes nothing. The paint tools paint into an image, a class not built yet.
+  // of this build makes nothing.
   if (QdControl *made = NewControlForTool(this, tool)) {
     mouseFocus = made;
     int32_t x, y;
@@ -208,6 +245,7 @@ bool QdCard::mouseDown(uint16_t button) {
     made->startCreateDrag(x, y);
     return true;
   }
+  if (IsPaintTool(tool)) return StartPaintImage(this, button);
   return false;
 }
 

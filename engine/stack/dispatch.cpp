@@ -4,6 +4,7 @@
 
 #include "engine/object/object.h"
 #include "engine/script/script.h"
+#include "engine/stack/made_images.h"
 #include "engine/stack/tooltip_stack.h"
 
 QdDispatch *gDispatch = nullptr;
@@ -82,6 +83,7 @@ QdDispatch::~QdDispatch() {
     QdStack *last = static_cast<QdStack *>(stacks_->getPrev());
     delete last->removeFrom(reinterpret_cast<QdListNode **>(&stacks_));
   }
+  QdUrlImagesClear();
 }
 
 void QdDispatch::addStack(QdStack *stack) {
@@ -184,8 +186,8 @@ QdObject *QdDispatch::findObjectById(QdChunkType type, uint32_t objectId) const 
 QdObject *QdDispatch::findImageByName(QdChunkType type, QdStringRef objectName) const {
   for (QdStack *stack : QdListRange<QdStack>(stacks_))
     if (QdObject *found = stack->findObjectByNameAcrossSubstacks(type, objectName)) return found;
-  // Images named by URL are fetched and kept by the image library, which is not built yet.
-  return nullptr;
+  if (type != kQdChunkTypeImage) return nullptr;
+  return QdUrlImagesFind(const_cast<QdDispatch *>(this), objectName);
 }
 
 bool QdDispatch::hearsNoMessage(QdNameRef name) {

@@ -5,6 +5,7 @@
 
 #include "engine/script/script.h"
 #include "engine/stack/dispatch.h"
+#include "engine/stack/made_images.h"
 #include "engine/stack/object_blob.h"
 #include "engine/stack/selection.h"
 #include "engine/stack/stack_events.h"
@@ -198,19 +199,31 @@ void QdDispatch::completeDrop(bool endOnly) {
 
 bool QdDispatch::pasteFromClipboard(QdObject **r_pasted, bool force) {
   if (r_pasted != nullptr) *r_pasted = nullptr;
-  // Text goes into the active field and images into the edited image once those classes
-  // exist; until then the clipboard's objects are what a paste can place.
+  // A picture goes into the image being painted on.
+  if (gSelectionPasteIntoEditedImage != nullptr && gClipboard != nullptr &&
+      gClipboard->lockAndPull()) {
+    QdAutoRef<QdDataRef> picture;
+    const bool hasPicture = gClipboard->hasImage() && gClipboard->copyImage(&picture);
+    gClipboard->unlock();
+    if (hasPicture && gSelectionPasteIntoEditedImage(picture)) return true;
+  }
+  // Otherwise the clipboard's objects, else its picture as a new image.
   QdStack *stack = QdStackGetDefault();
   if (stack == nullptr || stack->currentCard == nullptr) return false;
   if (!force && stack->getEffectiveTool(stack->currentCard) != kQdToolNumberPointer) return false;
   if (gClipboard == nullptr || !gClipboard->lockAndPull()) return false;
-  QdAutoRef<QdDataRef> data;
+  QdAutoRef<QdDataRef> data, picture;
   const bool hasObjects = gClipboard->hasObjects() && gClipboard->copyObjects(&data);
+  const bool hasPicture = !hasObjects && gClipboard->hasImage() && gClipboard->copyImage(&picture);
   gClipboard->unlock();
   QdCard *card = stack->currentCard;
   std::vector<QdObject *> objects;
-  if (!hasObjects || !QdObjectBlobReadObjects(data, card, &objects) || objects.empty())
+  if (hasPicture) {
+    if (QdObject *image = QdImageCreateFromPicture(card, picture)) objects.push_back(image);
+  } else if (!hasObjects || !QdObjectBlobReadObjects(data, card, &objects)) {
     return false;
+  }
+  if (objects.empty()) return false;
   gSelection.clear(false);
   gSelection.setPasting(true);
   QdObjectHandle pasted;

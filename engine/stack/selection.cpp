@@ -16,6 +16,8 @@
 
 QdSelectionList gSelection;
 QdUndoList gUndoList;
+bool (*gSelectionCopyImageData)(QdObject *image, QdDataRef *r_data) = nullptr;
+bool (*gSelectionPasteIntoEditedImage)(QdDataRef picture) = nullptr;
 
 namespace {
 
@@ -294,8 +296,19 @@ bool QdSelectionList::copyOrCut(bool cut) {
   QdAutoRef<QdDataRef> data;
   const bool written = !writer.hasFailed() && writer.takeData(&data) && QdDataGetLength(data) != 0;
   if (!written || !gClipboard->lockAndPull()) return false;
-  // An image selected alone also goes as image data once the image class exists to give it.
+  // What an earlier copy left (an image's picture beside its objects) goes with the new copy.
+  gClipboard->clear();
   const bool stored = gClipboard->addObjects(data);
+  // An image selected alone goes as image data too, for programs that take no objects.
+  if (stored && selected.size() == 1 && gSelectionCopyImageData != nullptr) {
+    QdObject *object = selected.front().get();
+    QdAutoRef<QdDataRef> picture;
+    if (object != nullptr && object->getChunkType() == kQdChunkTypeImage) {
+      // The objects are there already; data no other program reads keeps the copy whole.
+      if (!gSelectionCopyImageData(object, &picture) || !gClipboard->addImage(picture))
+        QdErrorReset();
+    }
+  }
   gClipboard->unlock();
   if (!stored) {
     QdResultSetCStringCopy("can't write to clipboard");

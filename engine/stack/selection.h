@@ -108,6 +108,14 @@ struct QdUndoList {
 extern QdSelectionList gSelection;
 extern QdUndoList gUndoList;
 
+// The picture of an image control as clipboard image data (a PNG, GIF, JPEG or BMP file): what
+// a copy of an image selected alone puts beside the objects. The images library installs it;
+// until then a copied image goes as objects alone.
+extern bool (*gSelectionCopyImageData)(QdObject *image, QdDataRef *r_data);
+// Pastes a picture into the image being painted on, as its new floating selection; false when
+// no image is being painted on. The images library installs it.
+extern bool (*gSelectionPasteIntoEditedImage)(QdDataRef picture);
+
 // Takes the record; sends "undoChanged" to the default stack's current card.
 void QdUndoListAdd(QdUndoList *list, QdObject *object, QdUndoRecord *record);
 void QdUndoListClear(QdUndoList *list);

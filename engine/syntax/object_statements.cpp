@@ -26,6 +26,8 @@ enum : uint16_t {
   kErrorRelayerObject = 519,
   kErrorRelayerFrontOrBack = 520,
   kErrorRelayerTarget = 521,
+  kErrorResolveImage = 534,
+  kErrorResolveObject = 535,
   // Execution errors.
   kExecErrorCloneName = 103,
   kExecErrorCloneObject = 106,
@@ -47,6 +49,7 @@ enum : uint16_t {
   kExecErrorRelayerTarget = 768,
   kExecErrorRelayerObject = 769,
   kExecErrorRelayerLayer = 773,
+  kExecErrorResolveImage = 813,
 };
 
 constexpr uint16_t kChunkAlias = 32;
@@ -573,6 +576,34 @@ void QdRelayerStatement::exec(QdExecContext &ctx) {
   }
 }
 
+// resolve image [id] expression relative [to] chunk
+
+QdParseStatus QdResolveStatement::parse(QdScriptPoint &point) {
+  initPoint(point);
+  if (!QdParseSkipWord(point, "image")) return Fail(point, kErrorResolveImage);
+  byId_ = QdParseSkipWord(point, "id");
+  if (point.parseExpression(false, true, image_) != kQdParseStatusNormal)
+    return Fail(point, kErrorResolveImage);
+  if (!QdParseSkipAnyWord(point, {"relative", "rel"})) return Fail(point, kErrorResolveObject);
+  QdParseSkipWord(point, "to");
+  return ParseChunk(point, false, object_, kErrorResolveObject);
+}
+
+void QdResolveStatement::exec(QdExecContext &ctx) {
+  ctx.setLineAndColumn(line, column);
+  QdObjectPtr object;
+  if (!ResolveObject(ctx, object_, 0, object)) return;
+  if (byId_) {
+    uint32_t id = 0;
+    if (!ctx.evalExprAsUInt(image_, kExecErrorResolveImage, &id)) return;
+    QdExecInterfaceResolveImageById(ctx, object.object, id);
+    return;
+  }
+  QdAutoRef<QdStringRef> name;
+  if (!ctx.evalExprAsString(image_, kExecErrorResolveImage, &name)) return;
+  QdExecInterfaceResolveImageByName(ctx, object.object, name);
+}
+
 // undo, redo
 
 QdParseStatus QdUndoStatement::parse(QdScriptPoint &point) {
@@ -614,6 +645,8 @@ void QdSyntaxRegisterObjectStatements() {
                             [](QdCommandId) -> QdStatement * { return new QdRemoveStatement; });
   QdSyntaxRegisterStatement(kQdCommandIdRelayer,
                             [](QdCommandId) -> QdStatement * { return new QdRelayerStatement; });
+  QdSyntaxRegisterStatement(kQdCommandIdResolve,
+                            [](QdCommandId) -> QdStatement * { return new QdResolveStatement; });
   QdSyntaxRegisterStatement(kQdCommandIdUndo,
                             [](QdCommandId) -> QdStatement * { return new QdUndoStatement; });
   QdSyntaxRegisterStatement(kQdCommandIdRedo,

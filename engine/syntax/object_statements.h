@@ -120,6 +120,18 @@ class QdRelayerStatement : public QdStatement {
   uint32_t form_ = 0;  // 1 a layer number, 2 another object, 3 the owner
 };
 
+// resolve image [id] expression relative [to] chunk
+class QdResolveStatement : public QdStatement {
+ public:
+  QdParseStatus parse(QdScriptPoint &point) override;
+  void exec(QdExecContext &ctx) override;
+
+ private:
+  QdOwnedNode<QdChunk> object_;
+  QdOwnedNode<QdExpression> image_;
+  bool byId_ = false;
+};
+
 class QdUndoStatement : public QdStatement {
  public:
   QdParseStatus parse(QdScriptPoint &point) override;

@@ -3,6 +3,7 @@
 // selected; selectedObject lists the selected objects.
 #include "engine/syntax/selection_functions.h"
 
+#include "engine/image/image.h"
 #include "engine/script/script.h"
 #include "engine/stack/stack.h"
 #include "engine/syntax/clock_functions.h"
@@ -82,6 +83,10 @@ class QdSelectedFunction : public QdExpression {
   }
 
   void eval(QdExecContext &ctx, QdExecValue &r_value) override {
+    if (id_ == kQdFunctionIdSelectedimage) {
+      evalSelectedImage(ctx, r_value);
+      return;
+    }
     if (id_ != kQdFunctionIdSelectedgraphic) {
       StoreEmpty(r_value);
       return;
@@ -96,6 +101,24 @@ class QdSelectedFunction : public QdExpression {
   }
 
  private:
+  // "image N" with the number of the image being painted on; empty when none is.
+  static void evalSelectedImage(QdExecContext &ctx, QdExecValue &r_value) {
+    QdObject *image = gActivePaintImage.get();
+    uint32_t number = 0;
+    if (image == nullptr) {
+      StoreEmpty(r_value);
+      return;
+    }
+    if (!image->getPropertyAsUInt(&ctx, 0, kQdPropertyIdNumber, false, &number)) return;
+    QdStringRef text = nullptr;
+    if (!QdStringFormat(&text, "image %u", number)) {
+      ctx.setStatus(kQdExecStatusError);
+      return;
+    }
+    r_value.payload.valueRef = text;
+    r_value.type = kQdExecValueTypeStringRef;
+  }
+
   QdFunctionId id_;
 };
 

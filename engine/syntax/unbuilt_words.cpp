@@ -13,11 +13,10 @@ void QdSyntaxFailNotAvailable(QdExecContext &ctx, const char *operation) {
   ctx.throwError(kQdExecErrorNotAvailable, hint);
 }
 
-// The templates follow each command's syntax; "X" stands for the tail of the longer ones.
-const QdUnbuiltCommandRow kQdUnbuiltCommands[] = {
-    {kQdCommandIdResolve, "resolve", "image [ id ] E relative/rel [ to ] C", 534, kQdUnbuiltFails},
-};
-const uint32_t kQdUnbuiltCommandCount = sizeof kQdUnbuiltCommands / sizeof kQdUnbuiltCommands[0];
+// The templates follow each command's syntax; "X" stands for the tail of the longer ones. Every
+// command of this build has its class, so the table is empty.
+const QdUnbuiltCommandRow *const kQdUnbuiltCommands = nullptr;
+const uint32_t kQdUnbuiltCommandCount = 0;
 
 namespace {
 

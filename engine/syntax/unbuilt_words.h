@@ -21,7 +21,7 @@ struct QdUnbuiltCommandRow {
 };
 
 // The rows, in id order.
-extern const QdUnbuiltCommandRow kQdUnbuiltCommands[];
+extern const QdUnbuiltCommandRow *const kQdUnbuiltCommands;
 extern const uint32_t kQdUnbuiltCommandCount;
 
 // Fails with the "not available in this build" error; the word or operation that is missing

@@ -192,8 +192,7 @@ bool ApplyCmykTransform(QdColorTransform *transform, QdImageBitmap *bitmap) {
     uint32_t *row = QdImageBitmapRow(bitmap, y);
     for (uint32_t x = 0; x < bitmap->width; ++x) row[x] = __builtin_bswap32(row[x]);
   }
-  bool applied = QdColorTransformApply(transform, bitmap->width, bitmap->height, bitmap->stride,
-                                       bitmap->pixels);
+  bool applied = QdImageBitmapTransformColors(bitmap, transform);
   for (uint32_t y = 0; y < bitmap->height; ++y) {
     uint32_t *row = QdImageBitmapRow(bitmap, y);
     for (uint32_t x = 0; x < bitmap->width; ++x)
@@ -324,8 +323,7 @@ bool JpegLoader::loadFrames(QdImageFrame **r_frames, uint32_t *r_count) {
       QdColorTransform *transform = QdColorTransformCreate(description);
       if (transform != nullptr && QdColorTransformIsCmyk(transform) == cmyk)
         transformed = cmyk ? ApplyCmykTransform(transform, bitmap)
-                           : QdColorTransformApply(transform, bitmap->width, bitmap->height,
-                                                   bitmap->stride, bitmap->pixels);
+                           : QdImageBitmapTransformColors(bitmap, transform);
       QdColorTransformDestroy(transform);
     }
     if (cmyk && !transformed) ConvertCmyk(bitmap);

@@ -175,7 +175,7 @@ bool PngLoader::loadFrames(QdImageFrame **r_frames, uint32_t *r_count) {
   QdColorTransform *transform = nullptr;
   bool read = readRows(bitmap, &transform);
   if (read && transform != nullptr)
-    QdColorTransformApply(transform, bitmap->width, bitmap->height, bitmap->stride, bitmap->pixels);
+    QdImageBitmapTransformColors(bitmap, transform);
   QdColorTransformDestroy(transform);
   if (!read) {
     QdImageBitmapDestroy(bitmap);

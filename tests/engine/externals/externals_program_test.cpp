@@ -1,6 +1,7 @@
 // External libraries through the real program: an installer made by the packaging tool from a
 // stack whose externals name the two sample libraries, placed beside the installer, run with
-// -u; its script lists and calls their handlers and the callbacks that name its window.
+// -u; its script lists and calls their handlers and the callbacks that name its window and
+// its images.
 #include "engine/stack/stack.h"
 #include "tests/engine/installer/installer_fixture.h"
 
@@ -21,6 +22,10 @@ const char kScript[] =
     "  put \"window:\" && xwindowrect(26, the windowId of this stack, 10, 20, 30, 40) into msg\n"
     "  put \"scale:\" && xpixelscale() into msg\n"
     "  put \"field:\" && xcallback(32, 1) into msg\n"
+    "  create image \"pic\"\n"
+    "  put \"image:\" && xcallback(14, \"pic\") && xcallback(38, 1) && "
+    "xcallback(16, the id of image \"pic\") && xcallback(40, \"image\" && quote & \"pic\" & quote) "
+    "&& xcallback(39, \"none\") && xcallback(16, \"button 1\") into msg\n"
     "end openCard\n";
 
 // Packs a binary stack with the script and externals, copies the sample libraries into
@@ -76,6 +81,8 @@ TEST(ExternalsProgramTest, AStackCallsTheCommandsAndFunctionsOfItsExternals) {
   EXPECT_NE(run.output.find("window: 0:10,20,30,40\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("scale: 1\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("field: 1:\n"), std::string::npos) << run.output;
+  // The image entries find the image by name, number, id and reference, and redraw it.
+  EXPECT_NE(run.output.find("image: 0: 0: 0: 0: 1: 1:\n"), std::string::npos) << run.output;
 }
 
 // The program's folder is the only one: the same libraries elsewhere, named by their path or

@@ -58,6 +58,45 @@ TEST_F(ImageControlTest, PngBytesShowAndKeepTheirBytes) {
   EXPECT_EQ(memcmp(QdDataGetBytePtr(data), png.data(), png.size()), 0);
 }
 
+// A dynamic image without adornments is a direct layer, unless it holds a vector drawing.
+TEST_F(ImageControlTest, OnlyRasterImagesAreDirectLayers) {
+  uint8_t drawing[12] = {'Z', 'T', 'D', 0};
+  const float side = 4.0f;
+  memcpy(drawing + 4, &side, 4);
+  memcpy(drawing + 8, &side, 4);
+  const std::vector<uint8_t> png = Fixture("gamma0.png");
+  const struct {
+    const uint8_t *bytes;
+    size_t length;
+    bool direct;
+  } cases[] = {{png.data(), png.size(), true}, {drawing, sizeof drawing, false}};
+  for (const auto &c : cases) {
+    QdImage image;
+    image.extraFlags |= kQdExtraFlagNoFocusBorder;
+    ASSERT_TRUE(image.setEncodedBytes(c.bytes, uint32_t(c.length)));
+    image.layerId = 1;
+    image.setRequestedLayerMode(kQdLayerModeDynamic);
+    image.layerDirty |= 1;
+    EXPECT_EQ(image.computeEffectiveLayerMode(true), kQdLayerModeDynamic);
+    EXPECT_EQ((image.layerFlags & kQdLayerFlagDirect) != 0, c.direct) << c.direct;
+  }
+}
+
+// Hiding an image gives up its use of the picture, unless hidden images keep theirs.
+TEST_F(ImageControlTest, HidingReleasesThePictureUnlessHiddenImagesKeepIt) {
+  const std::vector<uint8_t> png = Fixture("gamma0.png");
+  for (const bool buffered : {false, true}) {
+    gImageBufferHiddenImages = buffered;
+    QdImage image;
+    ASSERT_TRUE(image.setEncodedBytes(png.data(), uint32_t(png.size())));
+    image.retainRep();
+    ASSERT_EQ(image.repUseCount, 1);
+    image.hideCleanup();
+    EXPECT_EQ(image.repUseCount, buffered ? 1 : 0) << buffered;
+  }
+  gImageBufferHiddenImages = false;
+}
+
 TEST_F(ImageControlTest, TheRecordKeepsPictureHotSpotAngleAndExtendedBlock) {
   QdImage *image = Solid(3, 2, 0xFF336699);
   image->hotSpotX = 2;
