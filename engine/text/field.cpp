@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/text/block.h"
+#include "engine/text/field_editing.h"
 
 QdObjectHandle gActiveField;
 QdObjectHandle gCursorField;
@@ -23,7 +24,25 @@ void DeleteRing(QdListNode *ring) {
   while (ring != nullptr) delete ring->removeFrom(&ring);
 }
 
+// The ring last given an owner, and the ring generation after it was: while the generation
+// stays, no paragraph of it was added, removed or given to another owner.
+struct ClaimedRing {
+  const QdParagraphOwner *owner = nullptr;
+  const QdParagraph *ring = nullptr;
+  uint64_t generation = 0;
+};
+ClaimedRing gClaimedRing;
+
 }  // namespace
+
+void QdFieldClaimRing(QdParagraphOwner *owner, QdParagraph *ring) {
+  if (ring == nullptr) return;
+  if (gClaimedRing.owner == owner && gClaimedRing.ring == ring &&
+      gClaimedRing.generation == gQdParagraphRingGeneration)
+    return;
+  for (QdParagraph *paragraph : QdListRange<QdParagraph>(ring)) paragraph->setField(owner);
+  gClaimedRing = {owner, ring, gQdParagraphRingGeneration};
+}
 
 void QdFieldSetScrollbarServices(QdFieldScrollbarServices *services) {
   gScrollbarServices = services;
@@ -152,7 +171,7 @@ QdParagraph *QdField::getParagraphsForCard(uint32_t cardId) {
   }
   QdCardData *entry = findCardData(cardId, true);
   QdParagraph *ring = entry->getParagraphs();
-  for (QdParagraph *paragraph : QdListRange<QdParagraph>(ring)) paragraph->setField(this);
+  QdFieldClaimRing(this, ring);
   return ring;
 }
 

@@ -11,8 +11,11 @@ QdParagraphOwner *QdParagraphOwnerGetDefault() {
   return &owner;
 }
 
+uint64_t gQdParagraphRingGeneration = 0;
+
 QdParagraph::QdParagraph() {
   QdStringCreateMutable(0, &text_);
+  QdParagraphRingChanged();
 }
 
 QdParagraph::QdParagraph(const QdParagraph &other)
@@ -20,6 +23,7 @@ QdParagraph::QdParagraph(const QdParagraph &other)
   if (!QdStringMutableCopy(other.text_, &text_)) QdStringCreateMutable(0, &text_);
   copyBlocksFrom(other);
   copyAttributes(other);
+  QdParagraphRingChanged();
 }
 
 QdParagraph::~QdParagraph() {
@@ -28,6 +32,8 @@ QdParagraph::~QdParagraph() {
   while (blocks_ != nullptr) unlinkBlock(blocks_);
   clearAttributes();
   QdValueRelease(text_);
+  // The node unlinks itself from its ring, and its address may be a new paragraph's next.
+  QdParagraphRingChanged();
 }
 
 QdParagraphOwner *QdParagraph::getField() const {
@@ -118,6 +124,7 @@ void QdParagraph::setText(QdStringRef text) {
   if (!QdStringMutableCopy(text != nullptr ? text : kQdEmptyString, &copy)) return;
   QdValueRelease(text_);
   text_ = copy;
+  QdParagraphRingChanged();
   if (getTextLength() > kQdParagraphMaxLength)
     QdStringRemove(text_, QdRangeMake(uint32_t(kQdParagraphMaxLength),
                                       uint32_t(getTextLength() - kQdParagraphMaxLength)));
@@ -133,6 +140,7 @@ void QdParagraph::replaceTextKeepingBlocks(QdStringRef text) {
   if (!QdStringMutableCopy(text != nullptr ? text : kQdEmptyString, &copy)) return;
   QdValueRelease(text_);
   text_ = copy;
+  QdParagraphRingChanged();
   clearLines();
   if (blocks_ == nullptr) newBlockAfter(nullptr, 0);
   QdBlock *last = blocks_->prev();

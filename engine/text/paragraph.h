@@ -48,6 +48,15 @@ constexpr int32_t kQdParagraphMaxJoinedLength = 0x7FFFFFDE;
 // The width of the text cursor in pixels.
 extern int32_t gQdTextCursorWidth;
 
+// Counts every change that can move where a paragraph's text starts in its ring, or which
+// owner its paragraphs have: a paragraph made or destroyed, linked into or out of a ring, its
+// text changed, its field changed. What is remembered about a ring (a paragraph's offset, the
+// owner it was given) is good only while the count stays as it was.
+extern uint64_t gQdParagraphRingGeneration;
+inline void QdParagraphRingChanged() {
+  ++gQdParagraphRingGeneration;
+}
+
 // State bits.
 enum : uint8_t {
   kQdParagraphSelectedFromStart = 0x1,
@@ -72,7 +81,37 @@ class QdParagraph : public QdListNode {
 
   QdParagraph *next() const { return static_cast<QdParagraph *>(getNext()); }
   QdParagraph *prev() const { return static_cast<QdParagraph *>(getPrev()); }
-  void setField(QdParagraphOwner *owner) { field_ = owner; }
+  void setField(QdParagraphOwner *owner) {
+    if (field_ == owner) return;
+    field_ = owner;
+    QdParagraphRingChanged();
+  }
+
+  // The list node's ring operations, each counted as a change of the ring.
+  void appendTo(QdListNode **head) {
+    QdParagraphRingChanged();
+    QdListNode::appendTo(head);
+  }
+  void insertAtFront(QdListNode **head) {
+    QdParagraphRingChanged();
+    QdListNode::insertAtFront(head);
+  }
+  void moveToFront(QdListNode **head) {
+    QdParagraphRingChanged();
+    QdListNode::moveToFront(head);
+  }
+  void insertBefore(QdListNode *other) {
+    QdParagraphRingChanged();
+    QdListNode::insertBefore(other);
+  }
+  void splice(QdListNode *other) {
+    QdParagraphRingChanged();
+    QdListNode::splice(other);
+  }
+  QdListNode *removeFrom(QdListNode **head) {
+    QdParagraphRingChanged();
+    return QdListNode::removeFrom(head);
+  }
   // Never null: a paragraph without a field reads the defaults.
   QdParagraphOwner *getField() const;
 
