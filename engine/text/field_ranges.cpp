@@ -71,10 +71,11 @@ namespace {
 // its text starts at and its number. Chunk properties, selections and replacements ask for
 // one position after another in the same ring, and each lookup then goes on from the last
 // one instead of walking the ring from its start again. Any change to a paragraph's text or
-// to a ring makes the record stale (the ring generation moves on).
+// to a ring, and any change to the text of a paragraph before the one reached, makes the record
+// stale (a generation moves on).
 struct ParagraphPosition {
   const QdParagraph *first = nullptr;
-  uint64_t generation = 0;
+  uint64_t ringGeneration = 0, textGeneration = 0;
   QdParagraph *paragraph = nullptr;
   int32_t offset = 0;
   int32_t number = 1;
@@ -83,6 +84,11 @@ ParagraphPosition gLastPosition;
 
 }  // namespace
 
+void QdParagraphTextChanged(const QdParagraph *paragraph) {
+  // Which paragraphs come before the one remembered is not known here: any other one may.
+  if (paragraph != gLastPosition.paragraph) ++gQdParagraphTextGeneration;
+}
+
 QdParagraph *QdFieldFindParagraph(QdParagraph *first, int32_t *io_index, int32_t *io_end,
                                   int32_t *r_count) {
   if (first == nullptr) return nullptr;
@@ -90,7 +96,8 @@ QdParagraph *QdFieldFindParagraph(QdParagraph *first, int32_t *io_index, int32_t
   QdParagraph *paragraph = first;
   int32_t offset = 0, count = 1;
   const ParagraphPosition &last = gLastPosition;
-  if (last.first == first && last.generation == gQdParagraphRingGeneration &&
+  if (last.first == first && last.ringGeneration == gQdParagraphRingGeneration &&
+      last.textGeneration == gQdParagraphTextGeneration &&
       (wanted >= last.offset || last.offset - wanted < wanted)) {
     // Closer to the remembered paragraph than to the start: walk from there, back when the
     // index lies before it.
@@ -114,7 +121,8 @@ QdParagraph *QdFieldFindParagraph(QdParagraph *first, int32_t *io_index, int32_t
     paragraph = paragraph->next();
     count++;
   }
-  gLastPosition = {first, gQdParagraphRingGeneration, paragraph, offset, count};
+  gLastPosition = {first, gQdParagraphRingGeneration, gQdParagraphTextGeneration, paragraph,
+                   offset, count};
   if (index > Length(paragraph)) index = end = Length(paragraph);
   *io_index = index;
   if (io_end != nullptr) *io_end = std::max(end, index);

@@ -12,6 +12,7 @@ QdParagraphOwner *QdParagraphOwnerGetDefault() {
 }
 
 uint64_t gQdParagraphRingGeneration = 0;
+uint64_t gQdParagraphTextGeneration = 0;
 
 QdParagraph::QdParagraph() {
   QdStringCreateMutable(0, &text_);
@@ -124,7 +125,7 @@ void QdParagraph::setText(QdStringRef text) {
   if (!QdStringMutableCopy(text != nullptr ? text : kQdEmptyString, &copy)) return;
   QdValueRelease(text_);
   text_ = copy;
-  QdParagraphRingChanged();
+  QdParagraphTextChanged(this);
   if (getTextLength() > kQdParagraphMaxLength)
     QdStringRemove(text_, QdRangeMake(uint32_t(kQdParagraphMaxLength),
                                       uint32_t(getTextLength() - kQdParagraphMaxLength)));
@@ -140,7 +141,7 @@ void QdParagraph::replaceTextKeepingBlocks(QdStringRef text) {
   if (!QdStringMutableCopy(text != nullptr ? text : kQdEmptyString, &copy)) return;
   QdValueRelease(text_);
   text_ = copy;
-  QdParagraphRingChanged();
+  QdParagraphTextChanged(this);
   clearLines();
   if (blocks_ == nullptr) newBlockAfter(nullptr, 0);
   QdBlock *last = blocks_->prev();

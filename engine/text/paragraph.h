@@ -15,6 +15,7 @@
 #include "engine/text/paragraph_owner.h"
 
 class QdBlock;
+class QdParagraph;
 class QdDrawContext;
 class QdLine;
 class QdLineSegment;
@@ -48,14 +49,19 @@ constexpr int32_t kQdParagraphMaxJoinedLength = 0x7FFFFFDE;
 // The width of the text cursor in pixels.
 extern int32_t gQdTextCursorWidth;
 
-// Counts every change that can move where a paragraph's text starts in its ring, or which
-// owner its paragraphs have: a paragraph made or destroyed, linked into or out of a ring, its
-// text changed, its field changed. What is remembered about a ring (a paragraph's offset, the
-// owner it was given) is good only while the count stays as it was.
+// Counts every change of which paragraphs a ring holds, in which order, and which owner they
+// have: a paragraph made or destroyed, linked into or out of a ring, given another field. What
+// is remembered about a ring (the owner it was given, a paragraph's offset) is good only while
+// the count stays as it was.
 extern uint64_t gQdParagraphRingGeneration;
 inline void QdParagraphRingChanged() {
   ++gQdParagraphRingGeneration;
 }
+// Counts the changes of paragraph texts that can move where later paragraphs start: every one
+// but a change of the paragraph whose offset the lookup remembers (field_ranges.cpp), which
+// moves only the paragraphs after it.
+extern uint64_t gQdParagraphTextGeneration;
+void QdParagraphTextChanged(const QdParagraph *paragraph);
 
 // State bits.
 enum : uint8_t {

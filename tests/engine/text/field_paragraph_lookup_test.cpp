@@ -74,6 +74,11 @@ TEST(FieldParagraphLookup, EveryChangeBetweenLookupsGivesWhatAWalkFromTheStartGi
          Nth(*ring, 1)->setCursor(1);
          Nth(*ring, 1)->insertRange(QdSTR("xyzzy"), 0, 5);
        }},
+      {"text typed into the paragraph found last",
+       [](QdParagraph **ring) {
+         Nth(*ring, 3)->setCursor(0);
+         Nth(*ring, 3)->insertRange(QdSTR("longer "), 0, 7);
+       }},
       {"text deleted from the first paragraph",
        [](QdParagraph **ring) { (*ring)->deleteRange(0, 3, 1); }},
       {"an earlier paragraph's text replaced",
