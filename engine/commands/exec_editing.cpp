@@ -1,12 +1,25 @@
 // Object states, grab and the object selection (see exec_editing.h).
 #include "engine/commands/exec_editing.h"
 
+#include <algorithm>
+
+#include "engine/text/text.h"
+
 namespace {
 
 constexpr uint16_t kErrorSelectNotOpen = 93;
+constexpr uint32_t kPrepositionAfter = 1;
+constexpr uint32_t kPrepositionBefore = 4;
 
 void SetState(QdExecContext &ctx, const QdObjectPtr &object, uint32_t property, bool value) {
   object.object->setPropertyToBool(&ctx, object.partId, property, false, value);
+}
+
+// The field takes the focus with its selection; when its window cannot give it the focus (a
+// stack in the background, a display without input), the range is still its selection.
+void SelectFieldRange(QdField *field, int32_t from, int32_t to) {
+  field->setSelection(from, to, true, true);
+  if (!gActiveField.refersTo(field)) field->setSelection(from, to, false, true);
 }
 
 }  // namespace
@@ -35,6 +48,19 @@ void QdExecInterfaceGrab(QdExecContext &, QdObject *object) {
 
 void QdExecInterfaceSelectEmpty(QdExecContext &) {
   gSelection.clear(true);
+}
+
+void QdExecInterfaceSelectAllTextOfField(QdExecContext &, const QdObjectPtr &field) {
+  SelectFieldRange(static_cast<QdField *>(field.object), 0, INT32_MAX);
+}
+
+void QdExecInterfaceSelectTextOfField(QdExecContext &, uint32_t preposition,
+                                      const QdChunkObjectRange &chunk) {
+  int32_t from = int32_t(std::min<uint32_t>(chunk.start, INT32_MAX));
+  int32_t to = int32_t(std::min<uint32_t>(std::max(chunk.finish, chunk.start), INT32_MAX));
+  if (preposition == kPrepositionAfter) from = to;
+  if (preposition == kPrepositionBefore) to = from;
+  SelectFieldRange(static_cast<QdField *>(chunk.object.object), from, to);
 }
 
 void QdExecInterfaceSelectObjects(QdExecContext &ctx, const QdObjectPtr *objects,

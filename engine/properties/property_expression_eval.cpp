@@ -6,6 +6,7 @@
 #include "engine/properties/global_property_table.h"
 #include "engine/properties/property_expression.h"
 #include "engine/script/script.h"
+#include "foundation/api/string_format.h"
 
 namespace {
 
@@ -74,6 +75,100 @@ bool Failed(const QdExecContext &ctx) {
   QdExecStatus status = ctx.getStatus();
   return status == kQdExecStatusError || status == kQdExecStatusNotHandled ||
          status == kQdExecStatusNotFound;
+}
+
+// The functions that name a range of a field's text ("the selectedChunk", "the foundLine"):
+// their value is the range's chunk description.
+bool IsTextFunctionSource(const QdChunk &target) {
+  return target.sourceKind == kQdChunkSourceFunction && target.hasTextSource() &&
+         target.hasNoTextParts() && target.hasNoObjectParts();
+}
+
+// The function's word, for evaluating it as the script would.
+const char *FunctionToken(uint16_t function) {
+  const QdKeywordEntry *rows = kQdKeywordTables[kQdKeywordTableFactors];
+  for (uint32_t i = 0; i < kQdKeywordTableSizes[kQdKeywordTableFactors]; ++i)
+    if (rows[i].type == kQdSymbolTypeFunction && rows[i].which == function) return rows[i].token;
+  return nullptr;
+}
+
+// The text the target's value gives, when it stands for a value rather than naming an object
+// itself: a text function's chunk description, or a variable's or expression's value. False,
+// with nothing read, for any other target.
+bool CopyDescription(QdExecContext &ctx, QdChunk &target, QdAutoRef<QdStringRef> &r_text) {
+  if (IsTextFunctionSource(target)) {
+    const char *token = FunctionToken(target.functionId);
+    QdAutoRef<QdStringRef> call;
+    if (token == nullptr || !QdStringFormat(&call, "the %s", token)) return false;
+    QdAutoRef<QdValueRef> value;
+    QdExecEvalStringAsValue(ctx, call, &value);
+    return value.get() != nullptr && ctx.convertToString(value, &r_text);
+  }
+  if ((target.sourceKind != kQdChunkSourceVariable &&
+       target.sourceKind != kQdChunkSourceExpression) ||
+      !target.hasNoTextParts() || !target.hasNoObjectParts() || target.url != nullptr ||
+      target.elements != nullptr)
+    return false;
+  QdExpression *from = target.variable != nullptr ? static_cast<QdExpression *>(target.variable)
+                                                  : target.source;
+  return from != nullptr && ctx.evalExprAsString(from, kErrorCannotGet, &r_text);
+}
+
+// A chunk with text parts parsed from the whole text ("char 2 to 4 of field 1"), or null. The
+// text is data: a failed parse only means it describes no range.
+QdChunk *ParseRangeDescription(QdExecContext &ctx, QdStringRef text) {
+  auto *chunk = new QdChunk(false);
+  QdScriptPoint point;
+  point.initFromContextAndString(ctx, text);
+  ++gErrorLock;
+  QdTokenClass tokenClass;
+  const bool parsed = chunk->parse(point, false) == kQdParseStatusNormal &&
+                      point.next(tokenClass) == kQdParseStatusEndOfFile;
+  --gErrorLock;
+  if (parsed && !chunk->hasNoTextParts() && chunk->namesObject()) return chunk;
+  delete chunk;
+  return nullptr;
+}
+
+enum class Described { kNo, kResolved, kFailed };
+
+// A target whose value describes a range ("the textStyle of the selectedChunk", "the textFont
+// of tChunk" with "word 2 of field 1" in tChunk): the range of the object the description
+// names, in the line form when the description's parts are lines. A text function always
+// stands for its range (one that names none fails with error 92); a variable or expression
+// whose value describes no range is left to name an object as before.
+Described ResolveDescribedRange(QdExecContext &ctx, QdChunk &target, bool forWriting,
+                                QdChunkObjectRange &r_range,
+                                QdTextRangePropertyRef &r_reference, bool &r_lineChunk) {
+  const bool function = IsTextFunctionSource(target);
+  QdAutoRef<QdStringRef> description;
+  if (!CopyDescription(ctx, target, description)) {
+    if (!function && !Failed(ctx)) return Described::kNo;
+    if (!Failed(ctx)) ctx.throwError(kQdExecErrorChunkNoSpecialObject);
+    return Described::kFailed;
+  }
+  QdChunk *described = ParseRangeDescription(ctx, description);
+  if (described == nullptr) {
+    if (!function) return Described::kNo;
+    ctx.throwError(kQdExecErrorChunkNoSpecialObject);
+    return Described::kFailed;
+  }
+  const bool resolved = ResolveTextRange(ctx, *described, forWriting, r_range, r_reference);
+  r_lineChunk = described->isLineChunk();
+  delete described;
+  return resolved ? Described::kResolved : Described::kFailed;
+}
+
+// The range a target with text parts names, or the range its value describes (as above);
+// kNo for a target that names an object.
+Described ResolveAnyTextRange(QdExecContext &ctx, QdChunk &target, bool forWriting,
+                              QdChunkObjectRange &r_range, QdTextRangePropertyRef &r_reference,
+                              bool &r_lineChunk) {
+  r_lineChunk = target.isLineChunk();
+  if (target.hasNoTextParts())
+    return ResolveDescribedRange(ctx, target, forWriting, r_range, r_reference, r_lineChunk);
+  return ResolveTextRange(ctx, target, forWriting, r_range, r_reference) ? Described::kResolved
+                                                                         : Described::kFailed;
 }
 
 bool NameFromRange(QdStringRef text, uint32_t start, uint32_t end, QdAutoRef<QdNameRef> &r_name) {
@@ -171,16 +266,21 @@ void QdProperty::evalObject(QdExecContext &ctx, QdExecValue &r_value) {
   QdAutoRef<QdNameRef> set, name, index;
   QdObjectPtr object;
   bool read = resolveTarget(ctx, property, set, name, index);
-  if (read && property != kQdPropertyCustom && !target_->hasNoTextParts()) {
+  if (read && property != kQdPropertyCustom) {
     QdChunkObjectRange range;
     QdTextRangePropertyRef reference;
-    read = ResolveTextRange(ctx, *target_, false, range, reference);
-    ctx.setLineAndColumn(line, column);
-    if (read)
-      read = QdObjectGetTextRangeProperty(&ctx, reference, property, index.get(), effective_,
-                                          target_->isLineChunk(), &r_value);
-    if (!read) ctx.throwError(kErrorCannotGet);
-    return;
+    bool lineChunk = false;
+    const Described described =
+        ResolveAnyTextRange(ctx, *target_, false, range, reference, lineChunk);
+    if (described != Described::kNo) {
+      read = described == Described::kResolved;
+      ctx.setLineAndColumn(line, column);
+      if (read)
+        read = QdObjectGetTextRangeProperty(&ctx, reference, property, index.get(), effective_,
+                                            lineChunk, &r_value);
+      if (!read) ctx.throwError(kErrorCannotGet);
+      return;
+    }
   }
   read = read && target_->getObject(ctx, object);
   ctx.setLineAndColumn(line, column);
@@ -204,16 +304,21 @@ void QdProperty::setObject(QdExecContext &ctx, const QdExecValue &value) {
     if (ctx.getStatus() != kQdExecStatusError) ctx.setStatus(kQdExecStatusError);
     return;
   }
-  if (property != kQdPropertyCustom && !target_->hasNoTextParts()) {
+  if (property != kQdPropertyCustom) {
     QdChunkObjectRange range;
     QdTextRangePropertyRef reference;
-    bool written = ResolveTextRange(ctx, *target_, true, range, reference);
-    ctx.setLineAndColumn(line, column);
-    if (written)
-      written = QdObjectSetTextRangeProperty(&ctx, reference, property, index.get(), effective_,
-                                             target_->isLineChunk(), value);
-    if (!written) ctx.throwError(kErrorCannotSetObject);
-    return;
+    bool lineChunk = false;
+    const Described described =
+        ResolveAnyTextRange(ctx, *target_, true, range, reference, lineChunk);
+    if (described != Described::kNo) {
+      bool written = described == Described::kResolved;
+      ctx.setLineAndColumn(line, column);
+      if (written)
+        written = QdObjectSetTextRangeProperty(&ctx, reference, property, index.get(),
+                                               effective_, lineChunk, value);
+      if (!written) ctx.throwError(kErrorCannotSetObject);
+      return;
+    }
   }
   if (!target_->getObject(ctx, object)) {
     if (ctx.getStatus() != kQdExecStatusError) ctx.setStatus(kQdExecStatusError);

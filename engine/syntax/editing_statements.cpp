@@ -181,12 +181,23 @@ void QdSelectStatement::exec(QdExecContext &ctx) {
     if (!Resolve(ctx, chunk, kExecErrorSelectObject, object)) return;
     objects.push_back(object);
   }
-  // Text is selected in fields and buttons, which this build does not have.
-  const bool wants_text = (text_ && preposition_ == kPrepositionAt) ||
-                          (!text_ && objects.size() == 1 &&
-                           (chunks_->hasTextSource() || preposition_ == 1 || preposition_ == 4));
+  const bool all_text = text_ && preposition_ == kPrepositionAt;
+  const bool wants_text = all_text || (!text_ && objects.size() == 1 &&
+                                       (chunks_->hasTextSource() || preposition_ == 1 ||
+                                        preposition_ == 4));
   if (wants_text) {
-    ctx.throwError(kExecErrorNotTextHolder);
+    // Text is selected in fields; a button's menu text is not selected by scripts here.
+    if (objects[0].object->getChunkType() != kQdChunkTypeField) {
+      ctx.throwError(kExecErrorNotTextHolder);
+      return;
+    }
+    if (all_text) {
+      QdExecInterfaceSelectAllTextOfField(ctx, objects[0]);
+      return;
+    }
+    QdChunkObjectRange range;
+    if (!QdChunkMarkObjectRangeOf(ctx, *chunks_, objects[0], false, range)) return;
+    QdExecInterfaceSelectTextOfField(ctx, preposition_, range);
     return;
   }
   QdExecInterfaceSelectObjects(ctx, objects.data(), uint32_t(objects.size()));

@@ -1,12 +1,15 @@
-// Parse and evaluation of the selection functions. No field holds an editing selection and no
-// image is painted in this build, so the text and image forms answer empty, as when nothing is
-// selected; selectedObject lists the selected objects.
+// Parse and evaluation of the selection functions: the selected text, chunk, lines and place
+// of the active field (or of a field or button named), empty when nothing is selected; the
+// image being painted on; selectedObject lists the selected objects.
 #include "engine/syntax/selection_functions.h"
 
+#include "engine/controls/controls.h"
 #include "engine/image/image.h"
 #include "engine/script/script.h"
 #include "engine/stack/stack.h"
 #include "engine/syntax/clock_functions.h"
+#include "engine/syntax/function_results.h"
+#include "engine/text/text.h"
 
 namespace {
 
@@ -30,9 +33,53 @@ bool SkipSymbol(QdScriptPoint &point, QdSymbolType type) {
   return point.skipToken(kQdKeywordTableFactors, type, 0) == kQdParseStatusNormal;
 }
 
+// What a field's selection gives for the function.
+QdStringRef DescribeFieldSelection(QdField *field, QdFunctionId id) {
+  switch (id) {
+    case kQdFunctionIdSelectedchunk:
+      return field->getSelectedChunk();
+    case kQdFunctionIdSelectedlines:
+      return field->getSelectedLine();
+    case kQdFunctionIdSelectedloc:
+      return field->getSelectedLoc();
+    default:
+      return field->getSelectedText();
+  }
+}
+
+// A button's menu has a selected line and no place; false when it cannot be described.
+bool DescribeButtonSelection(QdButton *button, QdFunctionId id, QdStringRef *r_text) {
+  switch (id) {
+    case kQdFunctionIdSelectedchunk:
+      return button->getSelectedChunk(r_text);
+    case kQdFunctionIdSelectedlines:
+      return button->getSelectedLine(r_text);
+    case kQdFunctionIdSelectedloc:
+      *r_text = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
+      return true;
+    default:
+      return button->getSelectedText(r_text);
+  }
+}
+
+void StoreSelectionOf(QdExecContext &ctx, QdObject *object, QdFunctionId id,
+                      QdExecValue &r_value) {
+  QdStringRef text = nullptr;
+  if (object->getChunkType() == kQdChunkTypeButton) {
+    if (!DescribeButtonSelection(static_cast<QdButton *>(object), id, &text)) {
+      ctx.setStatus(kQdExecStatusError);
+      return;
+    }
+  } else {
+    text = DescribeFieldSelection(static_cast<QdField *>(object), id);
+  }
+  QdFunctionStoreString(r_value, text);
+}
+
 // selectedText and its kin: "the F", "the F of chunk", "F()" or "F(chunk)".
 class QdSelectionOfFunction : public QdExpression {
  public:
+  explicit QdSelectionOfFunction(QdFunctionId id) : id_(id) {}
   ~QdSelectionOfFunction() override { delete object_; }
 
   QdParseStatus parse(QdScriptPoint &point, bool the_form) override {
@@ -58,8 +105,22 @@ class QdSelectionOfFunction : public QdExpression {
         ctx.throwError(kExecErrorSelectionObject);
         return;
       }
+      StoreSelectionOf(ctx, found.object, id_, r_value);
+      return;
     }
-    StoreEmpty(r_value);
+    QdObject *active = gActiveField.get();
+    if (active == nullptr) {
+      StoreEmpty(r_value);
+      return;
+    }
+    // The field of a button's menu answers with the button's selected chunk.
+    QdObject *owner = active->getOwner();
+    if (id_ == kQdFunctionIdSelectedchunk && owner != nullptr &&
+        owner->getChunkType() == kQdChunkTypeButton) {
+      StoreSelectionOf(ctx, owner, id_, r_value);
+      return;
+    }
+    StoreSelectionOf(ctx, active, id_, r_value);
   }
 
  private:
@@ -70,6 +131,7 @@ class QdSelectionOfFunction : public QdExpression {
     return kQdParseStatusNormal;
   }
 
+  QdFunctionId id_;
   QdChunk *object_ = nullptr;
 };
 
@@ -173,7 +235,7 @@ void QdSyntaxRegisterSelectionFunctions() {
   for (QdFunctionId id : {kQdFunctionIdSelectedchunk, kQdFunctionIdSelectedlines,
                           kQdFunctionIdSelectedloc, kQdFunctionIdSelectedtext})
     QdSyntaxRegisterFunction(
-        id, [](QdFunctionId) -> QdExpression * { return new QdSelectionOfFunction; });
+        id, [](QdFunctionId which) -> QdExpression * { return new QdSelectionOfFunction(which); });
   for (QdFunctionId id :
        {kQdFunctionIdSelectedfield, kQdFunctionIdSelectedimage, kQdFunctionIdSelectedgraphic})
     QdSyntaxRegisterFunction(

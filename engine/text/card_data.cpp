@@ -5,7 +5,8 @@
 void QdParagraphDeleteRing(QdParagraph *ring) {
   while (ring != nullptr) {
     QdListNode *head = ring;
-    QdListNode *paragraph = ring->removeFrom(&head);
+    QdParagraph *paragraph = ring;
+    paragraph->removeFrom(&head);
     ring = static_cast<QdParagraph *>(head);
     delete paragraph;
   }

@@ -7,6 +7,7 @@
 
 #include "engine/image/image.h"
 #include "engine/text/block.h"
+#include "engine/text/field_editing.h"
 
 QdObjectHandle gActiveField;
 QdObjectHandle gCursorField;
@@ -24,7 +25,25 @@ void DeleteRing(QdListNode *ring) {
   while (ring != nullptr) delete ring->removeFrom(&ring);
 }
 
+// The ring last given an owner, and the ring generation after it was: while the generation
+// stays, no paragraph of it was added, removed or given to another owner.
+struct ClaimedRing {
+  const QdParagraphOwner *owner = nullptr;
+  const QdParagraph *ring = nullptr;
+  uint64_t generation = 0;
+};
+ClaimedRing gClaimedRing;
+
 }  // namespace
+
+void QdFieldClaimRing(QdParagraphOwner *owner, QdParagraph *ring) {
+  if (ring == nullptr) return;
+  if (gClaimedRing.owner == owner && gClaimedRing.ring == ring &&
+      gClaimedRing.generation == gQdParagraphRingGeneration)
+    return;
+  for (QdParagraph *paragraph : QdListRange<QdParagraph>(ring)) paragraph->setField(owner);
+  gClaimedRing = {owner, ring, gQdParagraphRingGeneration};
+}
 
 void QdFieldSetScrollbarServices(QdFieldScrollbarServices *services) {
   gScrollbarServices = services;
@@ -170,7 +189,7 @@ QdParagraph *QdField::getParagraphsForCard(uint32_t cardId) {
   }
   QdCardData *entry = findCardData(cardId, true);
   QdParagraph *ring = entry->getParagraphs();
-  for (QdParagraph *paragraph : QdListRange<QdParagraph>(ring)) paragraph->setField(this);
+  QdFieldClaimRing(this, ring);
   return ring;
 }
 

@@ -20,10 +20,11 @@ int32_t gCompositionHiliteLength = 0;
 
 void QdFieldDeleteParagraphRing(QdParagraph **io_ring) {
   while (*io_ring != nullptr) {
-    QdListNode *ring = *io_ring;
-    QdListNode *first = ring->removeFrom(&ring);
+    QdParagraph *first = *io_ring;
+    QdListNode *ring = first;
+    first->removeFrom(&ring);
     *io_ring = static_cast<QdParagraph *>(ring);
-    delete static_cast<QdParagraph *>(first);
+    delete first;
   }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/object/object.h"
 
 class QdParagraph;
+class QdParagraphOwner;
 
 // Kinds of field undo records.
 enum : uint32_t {
@@ -29,6 +30,9 @@ struct QdFieldUndoRecord : QdUndoRecord {
 
 // Deletes every paragraph of the ring.
 void QdFieldDeleteParagraphRing(QdParagraph **io_ring);
+// Makes the owner the field of every paragraph of the ring; a ring it was given last time
+// with nothing changed since is not walked again.
+void QdFieldClaimRing(QdParagraphOwner *owner, QdParagraph *ring);
 // The characters of a ring: the lengths with one per break between them.
 int32_t QdFieldGetRingLength(const QdParagraph *ring);
 

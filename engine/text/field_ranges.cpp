@@ -65,20 +65,64 @@ QdStringRef Empty() {
 
 }  // namespace
 
+namespace {
+
+// Where the last lookup ended: the paragraph of the ring from `first` it reached, the offset
+// its text starts at and its number. Chunk properties, selections and replacements ask for
+// one position after another in the same ring, and each lookup then goes on from the last
+// one instead of walking the ring from its start again. Any change to a paragraph's text or
+// to a ring, and any change to the text of a paragraph before the one reached, makes the record
+// stale (a generation moves on).
+struct ParagraphPosition {
+  const QdParagraph *first = nullptr;
+  uint64_t ringGeneration = 0, textGeneration = 0;
+  QdParagraph *paragraph = nullptr;
+  int32_t offset = 0;
+  int32_t number = 1;
+};
+ParagraphPosition gLastPosition;
+
+}  // namespace
+
+void QdParagraphTextChanged(const QdParagraph *paragraph) {
+  // Which paragraphs come before the one remembered is not known here: any other one may.
+  if (paragraph != gLastPosition.paragraph) ++gQdParagraphTextGeneration;
+}
+
 QdParagraph *QdFieldFindParagraph(QdParagraph *first, int32_t *io_index, int32_t *io_end,
                                   int32_t *r_count) {
-  int32_t count = 1;
+  if (first == nullptr) return nullptr;
+  const int32_t wanted = std::max(*io_index, 0);
   QdParagraph *paragraph = first;
-  if (paragraph == nullptr) return nullptr;
-  int32_t index = std::max(*io_index, 0);
-  int32_t end = io_end != nullptr ? *io_end : index;
+  int32_t offset = 0, count = 1;
+  const ParagraphPosition &last = gLastPosition;
+  if (last.first == first && last.ringGeneration == gQdParagraphRingGeneration &&
+      last.textGeneration == gQdParagraphTextGeneration &&
+      (wanted >= last.offset || last.offset - wanted < wanted)) {
+    // Closer to the remembered paragraph than to the start: walk from there, back when the
+    // index lies before it.
+    paragraph = last.paragraph;
+    offset = last.offset;
+    count = last.number;
+    while (wanted < offset) {
+      paragraph = paragraph->prev();
+      offset -= Length(paragraph) + 1;
+      count--;
+    }
+  }
+  int32_t index = wanted - offset;
+  int32_t end = io_end != nullptr ? *io_end : wanted;
+  if (end != INT32_MAX) end -= offset;
   while (index > Length(paragraph) && paragraph->next() != first) {
     const int32_t step = Length(paragraph) + 1;
     index -= step;
+    offset += step;
     if (end != INT32_MAX) end -= step;
     paragraph = paragraph->next();
     count++;
   }
+  gLastPosition = {first, gQdParagraphRingGeneration, gQdParagraphTextGeneration, paragraph,
+                   offset, count};
   if (index > Length(paragraph)) index = end = Length(paragraph);
   *io_index = index;
   if (io_end != nullptr) *io_end = std::max(end, index);
@@ -108,7 +152,7 @@ QdParagraph *QdField::getRingForCard(uint32_t cardId, QdCardData **r_entry) {
   if (r_entry != nullptr) *r_entry = entry;
   if (isOpen() && entry == cardTexts && paragraphs != nullptr) return paragraphs;
   QdParagraph *ring = entry->getParagraphs();
-  for (QdParagraph *paragraph : QdListRange<QdParagraph>(ring)) paragraph->setField(this);
+  QdFieldClaimRing(this, ring);
   return ring;
 }
 

@@ -11,8 +11,12 @@ QdParagraphOwner *QdParagraphOwnerGetDefault() {
   return &owner;
 }
 
+uint64_t gQdParagraphRingGeneration = 0;
+uint64_t gQdParagraphTextGeneration = 0;
+
 QdParagraph::QdParagraph() {
   QdStringCreateMutable(0, &text_);
+  QdParagraphRingChanged();
 }
 
 QdParagraph::QdParagraph(const QdParagraph &other)
@@ -20,6 +24,7 @@ QdParagraph::QdParagraph(const QdParagraph &other)
   if (!QdStringMutableCopy(other.text_, &text_)) QdStringCreateMutable(0, &text_);
   copyBlocksFrom(other);
   copyAttributes(other);
+  QdParagraphRingChanged();
 }
 
 QdParagraph::~QdParagraph() {
@@ -28,6 +33,8 @@ QdParagraph::~QdParagraph() {
   while (blocks_ != nullptr) unlinkBlock(blocks_);
   clearAttributes();
   QdValueRelease(text_);
+  // The node unlinks itself from its ring, and its address may be a new paragraph's next.
+  QdParagraphRingChanged();
 }
 
 QdParagraphOwner *QdParagraph::getField() const {
@@ -129,6 +136,7 @@ void QdParagraph::setText(QdStringRef text) {
   if (!QdStringMutableCopy(text != nullptr ? text : kQdEmptyString, &copy)) return;
   QdValueRelease(text_);
   text_ = copy;
+  QdParagraphTextChanged(this);
   if (getTextLength() > kQdParagraphMaxLength)
     QdStringRemove(text_, QdRangeMake(uint32_t(kQdParagraphMaxLength),
                                       uint32_t(getTextLength() - kQdParagraphMaxLength)));
@@ -144,6 +152,7 @@ void QdParagraph::replaceTextKeepingBlocks(QdStringRef text) {
   if (!QdStringMutableCopy(text != nullptr ? text : kQdEmptyString, &copy)) return;
   QdValueRelease(text_);
   text_ = copy;
+  QdParagraphTextChanged(this);
   clearLines();
   if (blocks_ == nullptr) newBlockAfter(nullptr, 0);
   QdBlock *last = blocks_->prev();

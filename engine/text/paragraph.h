@@ -15,6 +15,7 @@
 #include "engine/text/paragraph_owner.h"
 
 class QdBlock;
+class QdParagraph;
 class QdDrawContext;
 class QdLine;
 class QdLineSegment;
@@ -48,6 +49,20 @@ constexpr int32_t kQdParagraphMaxJoinedLength = 0x7FFFFFDE;
 // The width of the text cursor in pixels.
 extern int32_t gQdTextCursorWidth;
 
+// Counts every change of which paragraphs a ring holds, in which order, and which owner they
+// have: a paragraph made or destroyed, linked into or out of a ring, given another field. What
+// is remembered about a ring (the owner it was given, a paragraph's offset) is good only while
+// the count stays as it was.
+extern uint64_t gQdParagraphRingGeneration;
+inline void QdParagraphRingChanged() {
+  ++gQdParagraphRingGeneration;
+}
+// Counts the changes of paragraph texts that can move where later paragraphs start: every one
+// but a change of the paragraph whose offset the lookup remembers (field_ranges.cpp), which
+// moves only the paragraphs after it.
+extern uint64_t gQdParagraphTextGeneration;
+void QdParagraphTextChanged(const QdParagraph *paragraph);
+
 // State bits.
 enum : uint8_t {
   kQdParagraphSelectedFromStart = 0x1,
@@ -72,7 +87,37 @@ class QdParagraph : public QdListNode {
 
   QdParagraph *next() const { return static_cast<QdParagraph *>(getNext()); }
   QdParagraph *prev() const { return static_cast<QdParagraph *>(getPrev()); }
-  void setField(QdParagraphOwner *owner) { field_ = owner; }
+  void setField(QdParagraphOwner *owner) {
+    if (field_ == owner) return;
+    field_ = owner;
+    QdParagraphRingChanged();
+  }
+
+  // The list node's ring operations, each counted as a change of the ring.
+  void appendTo(QdListNode **head) {
+    QdParagraphRingChanged();
+    QdListNode::appendTo(head);
+  }
+  void insertAtFront(QdListNode **head) {
+    QdParagraphRingChanged();
+    QdListNode::insertAtFront(head);
+  }
+  void moveToFront(QdListNode **head) {
+    QdParagraphRingChanged();
+    QdListNode::moveToFront(head);
+  }
+  void insertBefore(QdListNode *other) {
+    QdParagraphRingChanged();
+    QdListNode::insertBefore(other);
+  }
+  void splice(QdListNode *other) {
+    QdParagraphRingChanged();
+    QdListNode::splice(other);
+  }
+  QdListNode *removeFrom(QdListNode **head) {
+    QdParagraphRingChanged();
+    return QdListNode::removeFrom(head);
+  }
   // Never null: a paragraph without a field reads the defaults.
   QdParagraphOwner *getField() const;
 

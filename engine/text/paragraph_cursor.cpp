@@ -86,6 +86,7 @@ int QdParagraph::deleteForKey(int kind, QdParagraph **r_deleted) {
             QdStringCreateWithChars(decomposed, decomposedLength, &replacement)) {
           QdStringRemove(text_, QdRangeMake(uint32_t(start), uint32_t(c - start)));
           QdStringInsert(text_, uint32_t(start), replacement);
+          QdParagraphTextChanged(this);
           if (blocks_ == nullptr) resetBlocks();
           bool grown = false;
           for (QdBlock *block : listBlocks()) {

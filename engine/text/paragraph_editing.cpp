@@ -18,6 +18,7 @@ QdBlock *QdParagraph::appendRun(QdStringRef text) {
     QdAutoRef<QdStringRef> piece;
     if (QdStringCopySubstring(text, QdRangeMake(0, uint32_t(count)), &piece))
       QdStringAppend(text_, piece);
+    QdParagraphTextChanged(this);
   }
   block->setRange(oldLength, getTextLength() - oldLength);
   clearLines();
@@ -34,6 +35,7 @@ void QdParagraph::insertRange(QdStringRef text, int32_t start, int32_t length) {
   if (!QdStringCopySubstring(text, QdRangeMake(uint32_t(start), uint32_t(length)), &piece) ||
       !QdStringInsert(text_, uint32_t(cursor_), piece))
     return;
+  QdParagraphTextChanged(this);
   length = getTextLength() - oldLength;
   QdBlock *block = findBlock(cursor_, true);
   block->moveRange(0, length);
@@ -98,6 +100,7 @@ void QdParagraph::deleteRange(int32_t start, int32_t end, int mode) {
     kept = holding;
   }
   QdStringRemove(text_, QdRangeMake(uint32_t(start), uint32_t(removed)));
+  QdParagraphTextChanged(this);
   QdBlock *after = nullptr;
   for (QdBlock *block : listBlocks()) {
     if (block == kept) continue;
@@ -161,6 +164,7 @@ QdParagraph *QdParagraph::splitAt(int32_t index) {
     block = following;
   }
   QdStringRemove(text_, QdRangeMake(uint32_t(index), uint32_t(length - index)));
+  QdParagraphTextChanged(this);
   if (blocks_ == nullptr) resetBlocks();
   if (tail->blocks_ == nullptr) tail->resetBlocks();
   if (cursor_ >= index) {
@@ -189,6 +193,7 @@ bool QdParagraph::joinNext(bool keepOwnAttributes) {
   if (int64_t(length) + following->getTextLength() + 1 > kQdParagraphMaxJoinedLength) return false;
   if (!keepOwnAttributes && isEmpty()) copyAttributes(*following);
   QdStringAppend(text_, following->text_);
+  QdParagraphTextChanged(this);
   if (blocks_ == nullptr) resetBlocks();
   if (following->blocks_ == nullptr) following->resetBlocks();
   const bool open = isOpen(), followingOpen = following->isOpen();

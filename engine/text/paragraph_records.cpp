@@ -292,6 +292,7 @@ QdIoStatus QdParagraph::save(QdFileHandle *stream, uint32_t version) {
 QdIoStatus QdParagraph::load(QdFileHandle *stream, uint32_t version, bool hasAttributes,
                              bool mapped) {
   const QdIoStatus status = loadRecord(stream, version, hasAttributes, mapped);
+  QdParagraphTextChanged(this);
   // Whatever was read, the blocks cover the text: blocks that do not give way to one block
   // over it.
   if (!blocksCoverText()) resetBlocks();
