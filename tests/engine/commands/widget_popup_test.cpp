@@ -3,8 +3,8 @@
 // with; the popup opens at the size its widget prefers; a malformed preferred size shows
 // nothing and leaves no popup behind; a script setting the opener's rectangle runs its
 // geometry handler. Over the headless display device, presses reach the popup's window as the
-// user's would: one outside the widget dismisses it; a popup deleted during the wait gives
-// null, and the opener cannot be deleted while it waits.
+// user's would: one outside the widget dismisses it; neither the popup nor its opener can be
+// deleted while it waits.
 #include <memory>
 
 #include "engine/app/stack_input.h"
@@ -397,15 +397,19 @@ TEST_F(HeadlessPopupTest, APressOutsideTheWidgetDismissesThePopupWithNull) {
   EXPECT_FALSE(PopupLeft());
 }
 
-TEST_F(HeadlessPopupTest, APopupDeletedDuringTheWaitGivesNull) {
+// The popup is the dispatcher's menu object while it waits, which no deletion may take away:
+// a script's delete is refused and the popup goes on until it is dismissed, giving null.
+TEST_F(HeadlessPopupTest, APopupCannotBeDeletedDuringTheWait) {
   DuringTheWait([] {
     QdStack *popup = OpenPopup();
     ASSERT_NE(popup, nullptr);
-    if (popup->deleteObject(false)) popup->scheduleDeletion(false);
+    EXPECT_FALSE(popup->deleteObject(false));
+    Click(-5, -5);
   });
   EXPECT_EQ(PopUpDirectly("widget.still"), "<null>");
   EXPECT_FALSE(gDispatch->menuObject.isValid());
   EXPECT_FALSE(PopupLeft());
+  gExecErrors->clear();
 }
 
 // The popup's window shows the widget and is clear everywhere else, so what lies below shows
