@@ -288,7 +288,13 @@ void SetBoundingRect(QdExecContext *, void *reference, const void *value) {
     group->computeBounds(false);
     return;
   }
-  group->contentBounds = *static_cast<const QdRectangle *>(value);
+  const QdRectangle &bounds = *static_cast<const QdRectangle *>(value);
+  if (!QdRectangleIsEqual(bounds, group->contentBounds)) {
+    // The bars and their offsets follow the new contents.
+    group->contentBounds = bounds;
+    group->resetScrollbars(false);
+    if (group->getOpenCount() != 0) group->layerRedrawAll();
+  }
   group->setFlag(true, kQdGroupFlagBoundingRect);
 }
 

@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/object/object.h"
 #include "engine/render/render.h"
 #include "engine/stack/group.h"
+#include "engine/stack/stack_object.h"
+#include "engine/stack/stack_window.h"
 
 namespace {
 
@@ -251,14 +254,39 @@ bool QdGroup::scrollbarMouseMove(int32_t x, int32_t y) {
       isTrackingScrollbar() ? getScrollbar((state & kQdGroupStateTrackingVertical) != 0) : nullptr;
   // A bar whose release was lost (it happened over another window) ended its press on its
   // timer: the group tracks it no longer.
-  if (bar == nullptr || !bar->getStateFlag(kQdObjectStatePressed)) {
+  if (bar != nullptr && !bar->getStateFlag(kQdObjectStatePressed)) {
     state &= ~(kQdGroupStateTrackingHorizontal | kQdGroupStateTrackingVertical);
-    return !getStateFlag(kQdObjectStateSelected) && isOverScrollbar(x, y);
+    bar = nullptr;
   }
-  // The tracked bar takes the move wherever the pointer is, until the release.
   QdObjectHandle self(this);
-  bar->mouseMove(x, y);
-  if (self.isValid()) readScrollbars();
+  if (bar != nullptr) {
+    // The tracked bar takes the move wherever the pointer is, until the release; the group
+    // scrolls to follow it, shows the result at once and hears of the move itself.
+    bar->mouseMove(x, y);
+    if (!self.isValid()) return true;
+    readScrollbars();
+    if (!self.isValid()) return true;
+    if (QdObject *stack = getStack().get(); stack != nullptr && gStackWindowServices != nullptr)
+      gStackWindowServices->syncWindow(static_cast<QdStack *>(stack));
+    QdObjectSendPoint(this, gNameMouseMove, x, y);
+    return true;
+  }
+  QdControl *over = nullptr;
+  for (QdControl *each : {hScrollbar, vScrollbar})
+    if (each != nullptr && QdRectangleContainsPoint(each->rect, x, y)) over = each;
+  if (over == nullptr || getStateFlag(kQdObjectStateSelected)) {
+    for (QdControl *each : {hScrollbar, vScrollbar})
+      if (each != nullptr) each->releaseMouseFocus();
+    return false;
+  }
+  // Over a bar the pointer is within the group's card, not one of its children: a theme that
+  // draws hover states gets the move to the bar under it.
+  if (gTheme != nullptr && gTheme->getThemePropBool(0)) over->mouseMove(x, y);
+  if (!self.isValid()) return true;
+  QdObject *card = getOwner();
+  while (card != nullptr && card->getChunkType() != kQdChunkTypeCard) card = card->getOwner();
+  QdObjectSendPoint(card != nullptr ? card : this,
+                    gStackServices->isDragging() ? gNameDragMove : gNameMouseMove, x, y);
   return true;
 }
 

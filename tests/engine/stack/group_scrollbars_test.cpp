@@ -134,6 +134,42 @@ TEST_F(GroupScrollbars, ArrowsScrollALineTheTrackAPageAndTheThumbDragsTheContent
   EXPECT_FALSE(tall_->getStateFlag(kQdObjectStatePressed));
 }
 
+TEST_F(GroupScrollbars, ATrackedBarsMovesGoToTheGroupAndMovesOverABarToTheCard) {
+  MakeScrolling();
+  const char *logging =
+      "global gLog\non mouseMove x, y\n  put \"%s \" & x & \",\" & y & \";\" after gLog\n"
+      "end mouseMove\n";
+  char script[160];
+  for (QdObject *object : {static_cast<QdObject *>(group_), static_cast<QdObject *>(card_)}) {
+    snprintf(script, sizeof script, logging, object == group_ ? "group" : "card");
+    object->setScriptRef(Utf8(script));
+    object->parseScript(true, true);
+  }
+  // Over the bar, with nothing pressed, the pointer is over the card.
+  Move(90, 50);
+  EXPECT_EQ(Log(), "card 90,50;");
+  // Dragging the thumb, the group hears every move, on the bar or off it.
+  Move(90, 25);
+  Log();
+  Press();
+  Move(90, 35);
+  Move(300, 400);
+  EXPECT_EQ(Log(), "group 90,35;group 300,400;");
+  Release();
+  EXPECT_EQ(group_->vScroll, 208);
+}
+
+TEST_F(GroupScrollbars, ABoundingRectangleSetByScriptGivesTheBarsItsRange) {
+  MakeScrolling();
+  Run("set the boundingRect of group \"G\" to \"0,-40,50,360\"");
+  EXPECT_EQ(Bar()->endValue, 400);
+  EXPECT_EQ(Bar()->thumbSize, 100);
+  // Contents shorter than the view: the range is the view.
+  Run("set the boundingRect of group \"G\" to \"0,30,50,60\"");
+  EXPECT_EQ(Bar()->endValue, 100);
+  EXPECT_EQ(group_->vScroll, 0);
+}
+
 TEST_F(GroupScrollbars, AHeldArrowRepeatsOnTheBarsTimerUntilTheRelease) {
   MakeScrolling();
   Hold(90, 95);
