@@ -354,10 +354,10 @@ void DestroyPrinters() {
 bool QdEngineLoopStep() {
   int stack_base;
   gEngineSettings.stackBase = &stack_base;
-  // A pending message, an open socket, a playing player or, on a display, an open stack window
-  // keeps the engine going; without a display no one can act on a window, so the stacks left
-  // open do not.
-  if (gScreen->getPendingMessageCount() == 0 && !QdOsPollHasActiveSource() &&
+  // A pending message that can run a script, an open socket, a playing player or, on a
+  // display, an open stack window keeps the engine going; without a display no one can act on
+  // a window, so the stacks left open and their blinking cursors do not.
+  if (!gScreen->hasPendingScriptWork() && !QdOsPollHasActiveSource() &&
       !QdMediaPlayersArePlaying() && (gNoUserInterface || gOpenStacks.isEmpty())) {
     QdEngineSendToDefaultCard(gNameShutDown);
     gQuitRequested = 1;

@@ -129,6 +129,18 @@ void QdScreen::addPendingMessageWithParameter(QdObject *object, QdValueRef param
   insertMessage(object, message, QdOsGetCurrentTime() + milliseconds / 1000.0, parameters, 0);
 }
 
+bool QdScreen::hasPendingScriptWork() const {
+  for (const auto &[key, entry] : pending_) {
+    // Engine timers carry no id; those named internal drive drawing and tracking alone.
+    const bool display_timer =
+        entry.id == 0 && (SameName(entry.message, gNameInternal) ||
+                          SameName(entry.message, gNameInternal2) ||
+                          SameName(entry.message, gNameInternal3));
+    if (!display_timer && entry.object.isValid()) return true;
+  }
+  return false;
+}
+
 void QdScreen::cancelPendingMessage(QdObject *object, QdNameRef message, QdValueRef parameter) {
   pending_.removeIf([object, message, parameter](const QdPendingMessage &entry) {
     if (!entry.object.isValid()) return true;

@@ -176,6 +176,9 @@ class QdScreen {
   bool handlePendingMessages(double *io_now, double *io_next_due, bool dispatch);
   const QdPendingMessageList &getPendingMessages() const { return pending_; }
   uint64_t getPendingMessageCount() const { return pending_.count(); }
+  // Whether anything pending can still run a script: the engine's own display timers (a
+  // blinking cursor, an animation's next frame, a held press repeating) cannot.
+  bool hasPendingScriptWork() const;
   uint32_t getLastMessageId() const { return last_message_id_; }
 
   // Moving objects (moving_object.cpp). A duration of 0 moves at the movespeed and gives the

@@ -478,5 +478,7 @@ QdStringRef QdScriptPoint::getTokenString() {
 }
 
 bool QdScriptPoint::tokenIs(const char *text) {
+  // A quoted literal is a value, never the keyword it spells.
+  if (tokenClass_ == kQdTokenClassQuote) return false;
   return QdStringIsEqualToCString(getTokenString(), text, kQdStringOptionCompareCaseless);
 }

@@ -182,9 +182,10 @@ void QdSelectStatement::exec(QdExecContext &ctx) {
     objects.push_back(object);
   }
   const bool all_text = text_ && preposition_ == kPrepositionAt;
-  const bool wants_text = all_text || (!text_ && objects.size() == 1 &&
-                                       (chunks_->hasTextSource() || preposition_ == 1 ||
-                                        preposition_ == 4));
+  // "before" and "after" a field's text or a range of it place the insertion point.
+  const bool at_edge = preposition_ == 1 || preposition_ == 4;
+  const bool wants_text =
+      all_text || (objects.size() == 1 && (at_edge || (!text_ && chunks_->hasTextSource())));
   if (wants_text) {
     // Text is selected in fields; a button's menu text is not selected by scripts here.
     if (objects[0].object->getChunkType() != kQdChunkTypeField) {

@@ -1,6 +1,7 @@
 // Parse and evaluation of the selection functions: the selected text, chunk, lines and place
 // of the active field (or of a field or button named), empty when nothing is selected; the
-// image being painted on; selectedObject lists the selected objects.
+// field with the text selection and the image being painted on; selectedObject lists the
+// selected objects.
 #include "engine/syntax/selection_functions.h"
 
 #include "engine/controls/controls.h"
@@ -146,11 +147,11 @@ class QdSelectedFunction : public QdExpression {
 
   void eval(QdExecContext &ctx, QdExecValue &r_value) override {
     if (id_ == kQdFunctionIdSelectedimage) {
-      evalSelectedImage(ctx, r_value);
+      evalNumbered(ctx, gActivePaintImage.get(), "image", r_value);
       return;
     }
-    if (id_ != kQdFunctionIdSelectedgraphic) {
-      StoreEmpty(r_value);
+    if (id_ == kQdFunctionIdSelectedfield) {
+      evalNumbered(ctx, gActiveField.get(), "field", r_value);
       return;
     }
     QdStringRef ids = nullptr;
@@ -163,17 +164,18 @@ class QdSelectedFunction : public QdExpression {
   }
 
  private:
-  // "image N" with the number of the image being painted on; empty when none is.
-  static void evalSelectedImage(QdExecContext &ctx, QdExecValue &r_value) {
-    QdObject *image = gActivePaintImage.get();
+  // "image N" with the number of the image being painted on, "field N" with the number of the
+  // field holding the text selection; empty when there is none.
+  static void evalNumbered(QdExecContext &ctx, QdObject *object, const char *kind,
+                           QdExecValue &r_value) {
     uint32_t number = 0;
-    if (image == nullptr) {
+    if (object == nullptr) {
       StoreEmpty(r_value);
       return;
     }
-    if (!image->getPropertyAsUInt(&ctx, 0, kQdPropertyIdNumber, false, &number)) return;
+    if (!object->getPropertyAsUInt(&ctx, 0, kQdPropertyIdNumber, false, &number)) return;
     QdStringRef text = nullptr;
-    if (!QdStringFormat(&text, "image %u", number)) {
+    if (!QdStringFormat(&text, "%s %u", kind, number)) {
       ctx.setStatus(kQdExecStatusError);
       return;
     }

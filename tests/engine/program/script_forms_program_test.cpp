@@ -1,8 +1,9 @@
 // The forms every script writer uses, run by a stack's own script in a real installer (packed
 // by the packaging tool, run with "-u"): commands ended by "else" on one line, counts of the
 // chunks of functions written with "the", marked cards, files and folders, the result of a
-// URL handler, a failed decryption, the "h" of format, and errors that reach the user as
-// their numbers alone.
+// URL handler, a failed decryption, the "h" of format, errors that reach the user as their
+// numbers alone, quoted words that spell keywords, and a run that ends on its own with a
+// field holding the text cursor placed before or after its text.
 #include "tests/engine/program/stack_script_fixture.h"
 
 namespace {
@@ -76,6 +77,41 @@ TEST_F(ScriptFormsProgramTest, ParseErrorsAreReportedWithTheirNumbers) {
       << run.output;
   EXPECT_NE(run.output.find(" in stack \"Main\": error 294\n"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("thrown"), std::string::npos) << run.output;
+}
+
+TEST_F(ScriptFormsProgramTest, AQuotedWordIsAValueWhereAKeywordCouldStand) {
+  RunResult run = Run(
+      "  put \"a\" into x\n"
+      "  put \"secure\" && x\n"
+      "  put \"httponly\"\n"
+      "  put \"unicode\" && \"text\" into y\n"
+      "  put y\n"
+      "  put \"binary\"\n"
+      "  put \"new\" && \"header\"\n"
+      "  put \"cookie\"\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run, "secure a\nhttponly\nunicode text\nbinary\nnew header\ncookie\n");
+  EXPECT_FALSE(Reported(run)) << run.output;
+}
+
+TEST_F(ScriptFormsProgramTest, ARunEndsWithItsScriptsWhileAFieldBlinksItsCursor) {
+  PackScriptOnlyStack(work_,
+                      "script \"Main\"\n"
+                      "on openStack\n"
+                      "  create field \"Note\"\n"
+                      "  put \"typed\" into field \"Note\"\n"
+                      "  put \"none:\" && the selectedField & \".\"\n"
+                      "  select after text of field \"Note\"\n"
+                      "  put \"focused:\" && the selectedField && the selectedChunk\n"
+                      "  select before text of field \"Note\"\n"
+                      "  put \"before:\" && the selectedChunk\n"
+                      "end openStack\n");
+  RunResult run = RunProgram({"timeout", "60", work_ / "setup", "-u"});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "none: .\n"
+              "focused: field 1 char 6 to 5 of field 1\n"
+              "before: char 1 to 0 of field 1\n");
 }
 
 TEST_F(ScriptFormsProgramTest, FilesFoldersAndTheHeapSpace) {
