@@ -1,8 +1,12 @@
 // Copy, cut and paste through the clipboard (see exec_pasteboard.h).
 #include "engine/commands/exec_pasteboard.h"
 
+#include <algorithm>
+
 #include "engine/commands/exec_objects.h"
+#include "engine/commands/exec_text_chunks.h"
 #include "engine/image/image.h"
+#include "engine/text/text.h"
 #include "platform/linux-ui/linux_ui.h"
 
 namespace {
@@ -41,13 +45,23 @@ bool WriteObjects(QdExecContext &ctx, const QdObjectPtr *objects, uint32_t count
   return true;
 }
 
-void FailTextRange(QdExecContext &ctx, const QdObjectPtr &object) {
-  QdAutoRef<QdStringRef> hint;
-  if (!QdStringCreateWithCString(object.object->getTypeName(), &hint)) {
-    ctx.setStatus(kQdExecStatusError);
-    return;
+// A button's marked text as plain text on the clipboard.
+bool CopyButtonText(const QdChunkObjectRange &range) {
+  QdAutoRef<QdStringRef> text;
+  const uint32_t finish = std::max(range.start, range.finish);
+  if (!QdStringCopySubstring(range.text.get(), QdRangeMake(range.start, finish - range.start),
+                             &text) ||
+      !gClipboard->lock()) {
+    gClipboard->unlock();
+    QdResultSetCStringCopy("unable to write to clipboard");
+    return false;
   }
-  ctx.throwError(kQdExecErrorNotAvailable, hint);
+  const bool stored = gClipboard->clear() && gClipboard->addText(text.get());
+  if (!gClipboard->unlock() || !stored) {
+    QdResultSetCStringCopy("unable to write to clipboard");
+    return false;
+  }
+  return true;
 }
 
 // The image whose paint selection a copy or cut takes before the selected objects.
@@ -94,12 +108,27 @@ void QdExecPasteboardExecCutObjects(QdExecContext &ctx, const QdObjectPtr *objec
   QdExecInterfaceDeleteObjects(ctx, objects, count);
 }
 
-void QdExecPasteboardExecCopyTextRange(QdExecContext &ctx, const QdObjectPtr &object) {
-  FailTextRange(ctx, object);
+void QdExecPasteboardExecCopyTextRange(QdExecContext &ctx, const QdChunkObjectRange &range) {
+  QdObject *object = range.object.object;
+  if (object->getChunkType() == kQdChunkTypeField) {
+    static_cast<QdField *>(object)->copyRange(range.object.partId, int32_t(range.start),
+                                              int32_t(range.finish));
+    return;
+  }
+  CopyButtonText(range);
 }
 
-void QdExecPasteboardExecCutTextRange(QdExecContext &ctx, const QdObjectPtr &object) {
-  FailTextRange(ctx, object);
+void QdExecPasteboardExecCutTextRange(QdExecContext &ctx, const QdChunkObjectRange &range) {
+  QdObject *object = range.object.object;
+  if (object->getChunkType() == kQdChunkTypeField) {
+    static_cast<QdField *>(object)->cutRange(range.object.partId, int32_t(range.start),
+                                             int32_t(range.finish));
+    return;
+  }
+  // Nothing leaves the button's text unless the clipboard took it.
+  if (!CopyButtonText(range)) return;
+  QdChunkObjectRange removed = range;
+  QdExecInterfaceDeleteTextChunks(ctx, &removed, 1);
 }
 
 void QdExecPasteboardExecPaste(QdExecContext &ctx) {

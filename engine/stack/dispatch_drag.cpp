@@ -199,6 +199,8 @@ void QdDispatch::completeDrop(bool endOnly) {
 
 bool QdDispatch::pasteFromClipboard(QdObject **r_pasted, bool force) {
   if (r_pasted != nullptr) *r_pasted = nullptr;
+  // Text goes into the field with the text selection.
+  if (gSelectionPasteIntoActiveField != nullptr && gSelectionPasteIntoActiveField()) return true;
   // A picture goes into the image being painted on.
   if (gSelectionPasteIntoEditedImage != nullptr && gClipboard != nullptr &&
       gClipboard->lockAndPull()) {

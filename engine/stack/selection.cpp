@@ -18,6 +18,7 @@ QdSelectionList gSelection;
 QdUndoList gUndoList;
 bool (*gSelectionCopyImageData)(QdObject *image, QdDataRef *r_data) = nullptr;
 bool (*gSelectionPasteIntoEditedImage)(QdDataRef picture) = nullptr;
+bool (*gSelectionPasteIntoActiveField)() = nullptr;
 
 namespace {
 

@@ -115,6 +115,9 @@ extern bool (*gSelectionCopyImageData)(QdObject *image, QdDataRef *r_data);
 // Pastes a picture into the image being painted on, as its new floating selection; false when
 // no image is being painted on. The images library installs it.
 extern bool (*gSelectionPasteIntoEditedImage)(QdDataRef picture);
+// Pastes the clipboard's text into the field holding the text selection; false when no field
+// that takes edits holds it or the clipboard holds no text. The text library installs it.
+extern bool (*gSelectionPasteIntoActiveField)();
 
 // Takes the record; sends "undoChanged" to the default stack's current card.
 void QdUndoListAdd(QdUndoList *list, QdObject *object, QdUndoRecord *record);

@@ -307,15 +307,17 @@ void QdCopyStatement::exec(QdExecContext &ctx) {
       ctx.throwError(kExecErrorCopyTextAndObjects);
       return;
     }
-    // Text ranges are held only by fields and buttons, whose text this build cannot copy.
-    if (!IsKind(first.object, kQdChunkTypeField) && !IsKind(first.object, kQdChunkTypeButton)) {
+    // Text ranges are held only by fields and buttons.
+    QdChunkObjectRange range;
+    if ((!IsKind(first.object, kQdChunkTypeField) && !IsKind(first.object, kQdChunkTypeButton)) ||
+        !QdChunkMarkObjectRangeOf(ctx, *chunks_, first, false, range)) {
       ctx.throwError(kExecErrorCopyText);
       return;
     }
     if (cut)
-      QdExecPasteboardExecCutTextRange(ctx, first);
+      QdExecPasteboardExecCutTextRange(ctx, range);
     else
-      QdExecPasteboardExecCopyTextRange(ctx, first);
+      QdExecPasteboardExecCopyTextRange(ctx, range);
     return;
   }
   std::vector<QdObjectPtr> objects;

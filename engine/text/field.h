@@ -467,6 +467,9 @@ class QdField : public QdControl, public QdParagraphOwner {
   void cutKey();
   void copyKey();
   void pasteKey();
+  // The clipboard's text in place of the selection, as one undo; false when the field refuses
+  // edits or the clipboard holds no text.
+  bool pasteFromClipboard();
   void tabKey(QdStringRef keyText);
   void focusKey(uint8_t code);
   void returnKey(uint8_t code);

@@ -388,7 +388,11 @@ void QdField::cutKey() {
 }
 
 void QdField::pasteKey() {
-  if (gClipboard == nullptr || !gClipboard->lockAndPull()) return;
+  pasteFromClipboard();
+}
+
+bool QdField::pasteFromClipboard() {
+  if (refusesEdits() || gClipboard == nullptr || !gClipboard->lockAndPull()) return false;
   // The clipboard's styled text, else its RTF, its HTML, then its plain text.
   QdAutoRef<QdDataRef> styled;
   QdParagraph *ring = nullptr;
@@ -396,13 +400,14 @@ void QdField::pasteKey() {
       !QdStyledTextParagraphsFromData(styled.get(), this, &ring))
     ring = nullptr;
   gClipboard->unlock();
-  if (ring == nullptr) return;
+  if (ring == nullptr) return false;
   QdObjectHandle self(this);
   QdRedrawLockScreen();
   pasteParagraphs(ring, true);
   state |= kQdFieldStateChangedSinceFocus;
   QdRedrawUnlockScreen();
   if (self.isValid()) notifyTextChanged();
+  return true;
 }
 
 void QdField::tabKey(QdStringRef keyText) {

@@ -1,6 +1,7 @@
 // The fields and text library's start-up: the engine's fonts resolve their faces through the
 // platform font table, and the renderer draws text through them; the clipboard converts
-// styled text through the text converters.
+// styled text through the text converters; a script's paste goes into the field holding the
+// text selection.
 #include "engine/text/text_library.h"
 
 #include "engine/app/app.h"
@@ -11,6 +12,16 @@
 #include "engine/text/platform_font_table.h"
 #include "engine/text/text_export.h"
 
+namespace {
+
+bool PasteIntoActiveField() {
+  QdObject *object = gActiveField.get();
+  return object != nullptr && object->getChunkType() == kQdChunkTypeField &&
+         static_cast<QdField *>(object)->pasteFromClipboard();
+}
+
+}  // namespace
+
 void QdTextLibraryInitialize() {
   QdPlatformFontTableInstall();
   QdFontTextDrawingInstall();
@@ -20,4 +31,5 @@ void QdTextLibraryInitialize() {
   QdFieldInstallDropServices();
   gImeComposeHandler = QdFieldCompose;
   QdTextInstallClipboardConverters();
+  gSelectionPasteIntoActiveField = PasteIntoActiveField;
 }

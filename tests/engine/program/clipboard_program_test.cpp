@@ -1,6 +1,7 @@
 // The clipboard as a stack's own script uses it in a real installer (packed by the packaging
 // tool, run with "-u", no display): the clipboard function, the clipboard data by key, the full
-// data with its raw forms, and the raw data under "lock clipboard".
+// data with its raw forms, the raw data under "lock clipboard", and copy, cut and paste of
+// text ranges of fields and buttons.
 #include "tests/engine/program/stack_script_fixture.h"
 
 namespace {
@@ -37,6 +38,41 @@ TEST_F(ClipboardProgramTest, ClipboardDataTakesOneKindAtATime) {
               "private: private secret\n"
               "cleared: empty\n"
               "drag::\n");
+}
+
+TEST_F(ClipboardProgramTest, CopyCutAndPasteTakeTextRangesOfFieldsAndButtons) {
+  RunResult run = Run(
+      "  create field \"Note\"\n"
+      "  put \"one two three\" into field \"Note\"\n"
+      "  set the textStyle of word 2 of field \"Note\" to \"bold\"\n"
+      "  copy word 2 of field \"Note\"\n"
+      "  put \"copied:\" && the clipboard && the clipboarddata[\"text\"] && "
+      "(\"<b>two</b>\" is in the clipboarddata[\"html\"]) && \"[\" & field \"Note\" & \"]\" "
+      "into msg\n"
+      "  cut word 1 of field \"Note\"\n"
+      "  put \"cut:\" && the clipboarddata[\"text\"] && \"[\" & field \"Note\" & \"]\" into msg\n"
+      "  select after text of field \"Note\"\n"
+      "  paste\n"
+      "  put \"pasted:\" && \"[\" & field \"Note\" & \"]\" && the number of fields && "
+      "the textStyle of word 1 of field \"Note\" into msg\n"
+      "  create button \"B\"\n"
+      "  set the text of button \"B\" to \"alpha\" & return & \"beta\"\n"
+      "  copy line 2 of button \"B\"\n"
+      "  put \"button:\" && the clipboarddata[\"text\"] into msg\n"
+      "  cut line 1 of button \"B\"\n"
+      "  put \"button cut:\" && the clipboarddata[\"text\"] && "
+      "replaceText(the text of button \"B\", return, \"/\") into msg\n"
+      "  tryIt \"copy word 1 of card 1\"\n"
+      "  tryIt \"copy word 1 of field 1 and field 1\"\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "copied: text two true [one two three]\n"
+              "cut: one [ two three]\n"
+              "pasted: [ two threeone] 1 bold\n"
+              "button: beta\n"
+              "button cut: alpha /beta\n"
+              "641\n"
+              "640\n");
 }
 
 TEST_F(ClipboardProgramTest, RawDataNeedsTheLockAndShowsEveryRepresentation) {
