@@ -82,6 +82,11 @@ void QdImage::initCopy(const QdImage &source) {
              kQdImageStateCropResize | kQdImageStateArmed);
 }
 
+void QdImage::removeReferences() {
+  if (referrers.count() != 0) notifyReferrers(true);
+  QdControl::removeReferences();
+}
+
 QdImage::~QdImage() {
   for (uint32_t opens = openCount; opens != 0 && openCount != 0; --opens) close();
   if (referrers.count() != 0) notifyReferrers(true);

@@ -92,6 +92,9 @@ class QdImage : public QdControl {
   bool acceptVisitor(QdObjectVisitor *visitor) override;
   uint32_t open() override;
   uint32_t close() override;
+  // Fields showing the image in their text stop showing it once it is deleted, not when the
+  // deleted object is destroyed later.
+  void removeReferences() override;
   bool mouseMove(int32_t x, int32_t y) override;
   bool mouseDown(uint16_t button) override;
   bool mouseUp(uint16_t button, bool release) override;

@@ -355,7 +355,11 @@ void QdBlock::closeImage() {
 
 bool QdBlock::forgetImage(QdObject *image, bool drop) {
   if (attributes_ == nullptr || attributes_->image != image || image == nullptr) return false;
-  if (drop) attributes_->image = nullptr;
+  if (drop) {
+    attributes_->image = nullptr;
+    // Measured again without the picture.
+    width_ = 0;
+  }
   return true;
 }
 

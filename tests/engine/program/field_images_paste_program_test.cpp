@@ -1,6 +1,7 @@
 // Inline images and the paste key of fields through the real program: stacks packed by the
 // packaging tool and run with -u show an image control in a field's text by its name and by
-// its id, measure and export it, and show nothing for a source that names no image; and copy
+// its id, measure and export it, and show nothing for a source that names no image or an
+// image deleted meanwhile; and copy
 // and paste styled text with the keyboard.
 #include "tests/engine/program/stack_script_fixture.h"
 
@@ -37,7 +38,11 @@ TEST_F(FieldImagesPasteProgramTest, AnImageShowsInTheTextByNameAndById) {
       "  put \"ab\" into field \"G\"\n"
       "  set the imageSource of char 1 of field \"G\" to \"Nothing\"\n"
       "  put \"unknown:\" && (the formattedWidth of field \"G\" < tPlainWidth) && "
-      "the imageSource of char 1 of field \"G\" into msg\n");
+      "the imageSource of char 1 of field \"G\" into msg\n"
+      "  delete image \"Pic\"\n"
+      "  put \"deleted:\" && (the formattedWidth of field \"F\" < tPlainWidth) && "
+      "(the formattedHeight of field \"F\" < tPlainHeight + 30) && "
+      "the imageSource of char 1 of field \"F\" into msg\n");
   ExpectLines(run,
               "taller: true\n"
               "source: Pic\n"
@@ -45,7 +50,8 @@ TEST_F(FieldImagesPasteProgramTest, AnImageShowsInTheTextByNameAndById) {
               "wider: true\n"
               "chars: 2\n"
               "copied: true\n"
-              "unknown: true Nothing\n");
+              "unknown: true Nothing\n"
+              "deleted: true true Pic\n");
 }
 
 TEST_F(FieldImagesPasteProgramTest, TheCopyAndPasteKeysKeepTheStyles) {
