@@ -327,4 +327,57 @@ TEST_F(ButtonMenuTest, AComboBoxEditsItsLabelInItsEntryField) {
   EXPECT_NE(combo->entryField, nullptr);
 }
 
+// Held outside a long list, the pointer scrolls it one line per move: down below the list, up
+// above its top (over the button).
+TEST_F(ButtonMenuTest, APointerHeldOutsideALongListScrollsItALineAtATime) {
+  std::string lines;
+  for (int i = 1; i <= 12; ++i) lines += (i > 1 ? "\n" : "") + std::string("Font ") + std::to_string(i);
+  QdButton *combo = AddMenu("Font", lines.c_str(), kQdButtonMenuComboBox);
+  combo->menuLines = 5;
+  combo->freeMenu(true);
+  Move(170, 110);
+  gEventTime = 1000;
+  Press();
+  ASSERT_TRUE(combo->getStateFlag(kQdButtonStateMenuOpen));
+  QdField *list = combo->getListField();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(combo->getStateFlag(kQdButtonStateListScrollbar));
+  const int32_t line = list->textHeight;
+  ASSERT_GT(line, 0);
+  EXPECT_EQ(list->currentVScroll(), 0);
+  const struct {
+    int32_t y;
+    int32_t scroll;
+  } steps[] = {{400, 1}, {410, 2}, {420, 3}, {105, 2}, {90, 1}, {60, 0}, {50, 0}};
+  for (const auto &step : steps) {
+    Move(170, step.y);
+    EXPECT_EQ(list->currentVScroll(), step.scroll * line) << step.y;
+  }
+  // Released, the pointer no longer scrolls it.
+  gEventTime = 2000;
+  Release();
+  combo->closeMenu(false, true);
+  Move(170, 400);
+  EXPECT_EQ(list->currentVScroll(), 0);
+}
+
+// A popup released where it was pressed (closer than the double-click delta both ways) stays
+// open; released after a move of the delta or more, the release picks.
+TEST_F(ButtonMenuTest, APopupReleasedWithinTheDoubleClickDeltaStaysOpen) {
+  QdButton *popup = AddMenu("Pop", "One\nTwo", kQdButtonMenuPopup);
+  const struct {
+    int32_t dx, dy;
+    bool open;
+  } cases[] = {{0, 0, true}, {3, -3, true}, {4, 0, false}, {0, -5, false}};
+  for (const auto &c : cases) {
+    Move(110, 110);
+    Press();
+    ASSERT_TRUE(popup->getStateFlag(kQdButtonStateMenuOpen));
+    Move(110 + c.dx, 110 + c.dy);
+    Release();
+    EXPECT_EQ(popup->getStateFlag(kQdButtonStateMenuOpen), c.open) << c.dx << "," << c.dy;
+    popup->closeMenu(false, true);
+  }
+}
+
 }  // namespace
