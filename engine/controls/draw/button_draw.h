@@ -59,6 +59,8 @@ void QdButtonDrawPopupArrows(QdButton *button, QdDrawContext *dc, const QdRectan
 void QdButtonDrawTabs(QdButton *button, QdDrawContext *dc, const QdRectangle &r);
 // The loaded theme draws both tabs and their pane.
 bool QdButtonThemeDrawsTabs();
+// The tab under the pointer that the theme's tabs show hovered (from 0; -1 for none).
+extern int32_t gButtonHoverTab;
 // Tabs whose press is shown and picked at the release: the Macintosh look's, and a theme's
 // that says it draws pressed tabs.
 bool QdButtonTabsAreThemed();

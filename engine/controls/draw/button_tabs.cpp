@@ -72,7 +72,7 @@ void DrawThemedTabs(QdButton *button, QdDrawContext *dc, const QdRectangle &r) {
   const uint32_t pressed = showPressed && (button->state & kQdObjectStatePressed) != 0
                                ? gButtonPressTab
                                : 0xFFFF;
-  const uint32_t under = inside ? button->findTabAt(r.x + int32_t(start)) : 0xFFFF;
+  const uint32_t under = inside && gButtonHoverTab >= 0 ? uint32_t(gButtonHoverTab) : 0xFFFF;
   QdDrawContextThemeSink sink(dc);
   const QdRectangle pane = {
       r.x, int16_t(r.y + Q), uint16_t(std::max<int32_t>(0, int32_t(r.width) - 1)),
@@ -124,6 +124,8 @@ void DrawThemedTabs(QdButton *button, QdDrawContext *dc, const QdRectangle &r) {
 }
 
 }  // namespace
+
+int32_t gButtonHoverTab = -1;
 
 bool QdButtonTabsAreThemed() {
   if (gTheme == nullptr) return gLookAndFeel == kQdLookMacintosh;

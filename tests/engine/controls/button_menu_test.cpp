@@ -380,4 +380,51 @@ TEST_F(ButtonMenuTest, APopupReleasedWithinTheDoubleClickDeltaStaysOpen) {
   }
 }
 
+// Under a theme a pulldown of the group its stack names as the menu bar is drawn as the
+// theme's menu-bar item, armed while its menu is open; other pulldowns are not.
+TEST_F(ButtonMenuTest, APulldownOfTheStacksMenuBarGroupIsTheThemesMenuBarItem) {
+  struct BarTheme : QdTheme {
+    bool drawMenuBarItem(QdThemePartSink *, const QdRectangle &,
+                         const QdThemeMenuButton &button) override {
+      drawn.push_back(button);
+      return true;
+    }
+    std::vector<QdThemeMenuButton> drawn;
+  } theme;
+  QdButton *file = new QdButton;
+  file->id = stack_->allocateObjectId();
+  file->setNameFromCString("File");
+  file->rect = {20, 60, 50, 20};
+  file->setStyle(kQdButtonStyleMenu);
+  file->menuMode = kQdButtonMenuPulldown;
+  file->text = Utf8("Open\nClose");
+  group_->appendControl(file);
+  file->open();
+  QdTheme *saved = gTheme;
+  gTheme = &theme;
+  std::vector<uint32_t> pixels(100 * 100, 0xFFFFFFFFu);
+  const auto draw = [&](QdButton *button) {
+    QdGraphicsContext context(100, 100, 100 * 4, pixels.data(), true);
+    button->draw(&context, {0, 0, 100, 100}, false, false);
+  };
+  for (const char *bar : {"Other", "g"}) {
+    ASSERT_TRUE(QdNameCreate(Utf8(bar).get(), &stack_->menuBar));
+    theme.drawn.clear();
+    draw(file);
+    EXPECT_EQ(theme.drawn.size(), std::string(bar) == "g" ? 1u : 0u) << bar;
+  }
+  file->state |= kQdButtonStateArmed;
+  draw(file);
+  ASSERT_EQ(theme.drawn.size(), 2u);
+  EXPECT_FALSE(theme.drawn[0].armed);
+  EXPECT_TRUE(theme.drawn[1].armed);
+  EXPECT_EQ(theme.drawn[1].rect.x, 20);
+  // A pulldown of the card itself is no menu-bar item.
+  QdButton *loose = AddMenu("Loose", "A\nB", kQdButtonMenuPulldown);
+  draw(loose);
+  EXPECT_EQ(theme.drawn.size(), 2u);
+  gTheme = saved;
+  stack_->menuBar.reset();
+}
+
 }  // namespace
