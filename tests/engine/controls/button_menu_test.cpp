@@ -427,4 +427,27 @@ TEST_F(ButtonMenuTest, APulldownOfTheStacksMenuBarGroupIsTheThemesMenuBarItem) {
   stack_->menuBar.reset();
 }
 
+// Under the Macintosh look a tab shows its press and is picked at the release, only when the
+// release is over the tab pressed.
+TEST_F(ButtonMenuTest, MacintoshTabsPickAtTheReleaseOverThePressedTab) {
+  gLookAndFeel = kQdLookMacintosh;
+  QdButton *tabs = AddMenu("Tabs", "One\nTwo\nThree", kQdButtonMenuTabbed);
+  tabs->rect = {10, 10, 200, 60};
+  ASSERT_TRUE(QdButtonTabsAreThemed());
+  // Each tab is its text (6 pixels a character) plus two thirds of (ascent + 10), plus 7.
+  const int32_t extra = (9 + 10) * 2 / 3 + 7;
+  const int32_t first = 12 + 5, third = 12 + 18 + extra + 18 + extra + 5;
+  Move(third, 14);
+  Press();
+  EXPECT_EQ(tabs->menuHistory, 1) << "not at the press";
+  Release();
+  EXPECT_EQ(tabs->menuHistory, 3);
+  Move(first, 14);
+  Press();
+  Move(third, 14);
+  Release();
+  EXPECT_EQ(tabs->menuHistory, 3) << "released over another tab";
+  EXPECT_EQ(Log(), "menuPick Three,One;mouseUp 1;mouseUp 1;");
+}
+
 }  // namespace
