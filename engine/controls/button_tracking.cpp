@@ -281,9 +281,8 @@ bool QdButton::menuMouseMove(int32_t x, int32_t y) {
     // Held outside the list, the pointer scrolls it a line at a time: up above the list's top
     // (the button's bottom), down below it.
     if (QdField *list = getListField())
-      list->scrollVertically(y < rect.y + int32_t(rect.height) ? -list->textHeight
-                                                               : list->textHeight,
-                             true);
+      list->scrollVertically(
+          y < rect.y + int32_t(rect.height) ? -list->textHeight : list->textHeight, true);
     if (!self.isValid()) return true;
   } else if (!taken && menuMode == kQdButtonMenuCascade) {
     if (mouseInButton()) return true;
@@ -604,7 +603,8 @@ namespace {
 int32_t TabExtraWidth(QdButton *button) {
   if (QdButtonThemeDrawsTabs())
     return gTheme->getMetric(2) + gTheme->getMetric(1) - gTheme->getMetric(0);
-  if (gLookAndFeel == kQdLookMacintosh) return int32_t((QdButtonFontAscent(button) + 10) * 2 / 3) + 7;
+  if (gLookAndFeel == kQdLookMacintosh)
+    return int32_t((QdButtonFontAscent(button) + 10) * 2 / 3) + 7;
   return 12;
 }
 

@@ -111,8 +111,8 @@ QdThemeMenuButton MenuButtonFacts(const QdButton *button) {
   facts.menu_mode = button->menuMode;
   facts.hilited = button->isHilited();
   facts.armed = button->isArmed();
-  facts.mouse_over = button->mouseInside && QdRectangleContainsPoint(
-                                                button->rect, button->lastMouseX, button->lastMouseY);
+  facts.mouse_over = button->mouseInside &&
+                     QdRectangleContainsPoint(button->rect, button->lastMouseX, button->lastMouseY);
   facts.item_kind = button->menuItemKind;
   return facts;
 }

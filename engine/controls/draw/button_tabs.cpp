@@ -33,7 +33,9 @@ TabLabel TabLabelOf(QdButton *button, QdDrawContext *dc, uint32_t i) {
   const uint32_t length = QdStringGetLength(line);
   const bool disabled = length != 0 && QdStringGetCharAtIndex(line, 0) == '(';
   const uint32_t skip = disabled ? 1 : 0;
-  return {line, disabled, {skip, length - skip},
+  return {line,
+          disabled,
+          {skip, length - skip},
           QdButtonMeasure(button, dc, line, skip, length - skip)};
 }
 
@@ -66,17 +68,17 @@ void DrawThemedTabs(QdButton *button, QdDrawContext *dc, const QdRectangle &r) {
   const bool buttonDisabled = button->getFlag(kQdObjectFlagDisabled);
   const uint32_t n = uint32_t(button->tabs.size());
   const uint32_t current = button->menuHistory;
-  const bool inside = button->mouseInside &&
-                      QdRectangleContainsPoint(button->rect, button->lastMouseX, button->lastMouseY);
+  const bool inside =
+      button->mouseInside &&
+      QdRectangleContainsPoint(button->rect, button->lastMouseX, button->lastMouseY);
   const uint32_t start = uint32_t(gTheme->getMetric(4));
-  const uint32_t pressed = showPressed && (button->state & kQdObjectStatePressed) != 0
-                               ? gButtonPressTab
-                               : 0xFFFF;
+  const uint32_t pressed =
+      showPressed && (button->state & kQdObjectStatePressed) != 0 ? gButtonPressTab : 0xFFFF;
   const uint32_t under = inside && gButtonHoverTab >= 0 ? uint32_t(gButtonHoverTab) : 0xFFFF;
   QdDrawContextThemeSink sink(dc);
-  const QdRectangle pane = {
-      r.x, int16_t(r.y + Q), uint16_t(std::max<int32_t>(0, int32_t(r.width) - 1)),
-      uint16_t(std::max<int32_t>(0, int32_t(r.height) - Q - 1))};
+  const QdRectangle pane = {r.x, int16_t(r.y + Q),
+                            uint16_t(std::max<int32_t>(0, int32_t(r.width) - 1)),
+                            uint16_t(std::max<int32_t>(0, int32_t(r.height) - Q - 1))};
   auto drawPane = [&](int32_t gapX, int32_t gapWidth) {
     QdWidgetInfo info = QdButtonGetThemeInfo(button, kQdButtonWidgetTabPane);
     info.state = buttonDisabled ? uint32_t(kQdWidgetStateDisabled) : 0u;

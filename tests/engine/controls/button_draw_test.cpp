@@ -254,8 +254,9 @@ TEST_F(ButtonDrawTest, ANativeThemeDrawsMenuItemsWithTheirMarks) {
   EXPECT_TRUE(theme.items[0].hilited);
   EXPECT_TRUE(theme.items[0].armed);
   EXPECT_EQ(theme.items[0].item_kind, 1);
-  EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) { return p == 0xFFFFFFFFu; }))
-      << "no mark or frame of the button's own";
+  EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) {
+    return p == 0xFFFFFFFFu;
+  })) << "no mark or frame of the button's own";
   QdButton pulldown;
   Setup(pulldown, {0, 0, 60, 20}, kQdButtonStyleMenu, "File");
   pulldown.menuMode = kQdButtonMenuPulldown;

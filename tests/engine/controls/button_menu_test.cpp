@@ -331,7 +331,8 @@ TEST_F(ButtonMenuTest, AComboBoxEditsItsLabelInItsEntryField) {
 // above its top (over the button).
 TEST_F(ButtonMenuTest, APointerHeldOutsideALongListScrollsItALineAtATime) {
   std::string lines;
-  for (int i = 1; i <= 12; ++i) lines += (i > 1 ? "\n" : "") + std::string("Font ") + std::to_string(i);
+  for (int i = 1; i <= 12; ++i)
+    lines += (i > 1 ? "\n" : "") + std::string("Font ") + std::to_string(i);
   QdButton *combo = AddMenu("Font", lines.c_str(), kQdButtonMenuComboBox);
   combo->menuLines = 5;
   combo->freeMenu(true);

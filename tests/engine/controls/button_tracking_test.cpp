@@ -280,7 +280,8 @@ TEST_F(ButtonTracking, RaiseMenusBringsTheButtonsStackForwardWhenItsMenuOpens) {
     EXPECT_EQ(below(front->window, window_), raise) << raise;
     // The menu stack itself now leads the list, where it does not count.
     QdStack *frontmost = nullptr;
-    for (uint32_t n = 1; frontmost == nullptr && n <= 3; ++n) frontmost = gOpenStacks.getNthStack(n);
+    for (uint32_t n = 1; frontmost == nullptr && n <= 3; ++n)
+      frontmost = gOpenStacks.getNthStack(n);
     EXPECT_EQ(frontmost, raise ? stack_ : front) << raise;
     file_->closeMenu(false, true);
   }
