@@ -3,11 +3,12 @@
 
 #include <string.h>
 
+#include "engine/controls/controls.h"
 #include "engine/stack/stack.h"
 
 uint32_t gTypingRate, gExtendKey, gQtIdleRate;
 bool gAllowInterrupts, gAllowInlineInput, gBlindTyping, gPowerKeys;
-bool gPointerFocus, gRaiseMenus, gActivatePalettes;
+bool gPointerFocus, gActivatePalettes;
 bool gDontUseQt, gDontUseQtEffects;
 uint32_t gStackFileVersion, gUserLevel;
 bool gUserModify;

@@ -11,7 +11,8 @@
 // Keyboard and typing (times in milliseconds); dragDelta is the objects' gDragDelta.
 extern uint32_t gTypingRate, gExtendKey, gQtIdleRate;
 extern bool gAllowInterrupts, gAllowInlineInput, gBlindTyping, gPowerKeys, gTextArrows;
-extern bool gPointerFocus, gRaiseMenus, gActivatePalettes;
+extern bool gPointerFocus, gActivatePalettes;
+// gRaiseMenus is the controls library's, which reads it when a menu opens.
 extern bool gDontUseQt, gDontUseQtEffects;
 // Stacks and their users.
 extern uint32_t gStackFileVersion, gUserLevel;

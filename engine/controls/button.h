@@ -130,6 +130,9 @@ extern uint16_t gButtonPressTab;
 // opened by a press (event time, milliseconds).
 extern uint8_t gButtonMenuDepth;
 extern uint32_t gButtonMenuOpenTime;
+// The raiseMenus setting: a menu opened with the pointer held brings the stack it is placed
+// from to the front of the open stacks. On by default.
+extern bool gRaiseMenus;
 
 // The lines of a menu text: 0 when empty, else one more than its line feeds.
 uint32_t QdButtonCountTextLines(QdStringRef text);

@@ -5,6 +5,7 @@
 
 #include "engine/app/app.h"
 #include "engine/controls/button.h"
+#include "engine/controls/draw/button_draw.h"
 #include "engine/text/text.h"
 
 namespace {
@@ -314,11 +315,25 @@ bool QdButton::mouseMove(int32_t x, int32_t y) {
       layerRedrawAll();
     }
   }
-  // The hover icon follows the mouse.
-  if (icons != nullptr && icons->ids[kQdButtonIconHover] != 0 && mouseInside != inside) {
-    mouseInside = inside;
-    resetIcon();
-    layerRedrawAll();
+  // The hover icon and the theme's hover look follow the mouse, while nothing is dragged.
+  if (!gDragSource.isValid()) {
+    const bool tabbed = isMenuButton() && menuMode == kQdButtonMenuTabbed;
+    const bool hoverIcon = icons != nullptr && icons->ids[kQdButtonIconHover] != 0;
+    const bool themeHover = gTheme != nullptr && gTheme->getThemePropBool(0);
+    if (tabbed && QdButtonThemeDrawsTabs()) {
+      // The theme's tabs change only when the pointer moves to another tab.
+      mouseInside = inside;
+      const int32_t tab = inside ? int32_t(findTabAt(rect.x + gTheme->getMetric(4))) : -1;
+      if (tab != gButtonHoverTab) {
+        gButtonHoverTab = tab;
+        layerRedrawAll();
+      }
+    } else if ((hoverIcon || tabbed) ? mouseInside != inside
+                                     : themeHover && inside && !mouseInside) {
+      mouseInside = inside;
+      resetIcon();
+      layerRedrawAll();
+    }
   }
   return trackMove(x, y, tool);
 }
@@ -333,6 +348,7 @@ void QdButton::releaseMouseFocus() {
     layerRedrawAll();
   } else if (mouseInside) {
     mouseInside = false;
+    gButtonHoverTab = -1;
     resetIcon();
     layerRedrawAll();
   }

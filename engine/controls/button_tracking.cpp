@@ -4,6 +4,7 @@
 // the top menu button), menuHistory with the label of option buttons, and the tab strip.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "engine/app/app.h"
@@ -13,12 +14,17 @@
 
 uint8_t gButtonMenuDepth = 0;
 uint32_t gButtonMenuOpenTime = 0;
+bool gRaiseMenus = true;
 
 namespace {
 
 constexpr uint32_t kOptionStayOpenMs = 250;
 constexpr int32_t kListScrollbarWidth = 16;
 constexpr int32_t kOptionIndicatorWidth = 12;
+
+// The pointer's position (in the stack of the button) when the last menu opened, which a
+// popup's release is measured from.
+int32_t gMenuPressX = 0, gMenuPressY = 0;
 
 QdStack *MenuStackOf(const QdButton *button) {
   QdObject *stack = button->menuStack.get();
@@ -62,16 +68,25 @@ void QdButton::openMenu(bool grab) {
   resetIcon();
   if (!gMenuObject.isValid()) gMenuObject = QdObjectHandle(this);
   menuDepth = ++gButtonMenuDepth;
+  const uint8_t windowMode = menuWindowMode != 0 ? menuWindowMode : menuMode;
   // The pointer stays with the button's window while the menu is open, and its input comes
   // to the button, which passes it on into the menu; a cascade opened by hovering leaves
   // both with the menu it lies in.
   if (grab && !isAutoArmCascade()) {
     gStackWindowServices->grabPointer(own, true);
+    // The stack the menu is placed from comes to the front, so the menu is not opened behind
+    // another stack's window: the stack under the pointer for a popup, else the button's.
+    if (gRaiseMenus) {
+      QdStack *placing = own;
+      if (windowMode == kQdButtonMenuPopup && gStackEventServices->getMouseStack() != nullptr)
+        placing = gStackEventServices->getMouseStack();
+      gStackWindowServices->raiseWindow(placing);
+      if (gOpenStacks.contains(placing)) gOpenStacks.reorder(placing);
+    }
     if (gDispatch != nullptr) gDispatch->setMenuObject(this);
   }
   // The stack places the menu by the button as the screen shows it: pulldowns below it,
   // cascades beside it, popups at the mouse, option menus over it.
-  const uint8_t windowMode = menuWindowMode != 0 ? menuWindowMode : menuMode;
   QdRectangle at = own->mapRectangleToScreen(rect);
   if (menuMode == kQdButtonMenuOption && gLookAndFeel != kQdLookWindows95) {
     // The current item lies over the button, clear of the option indicator and the label.
@@ -98,6 +113,8 @@ void QdButton::openMenu(bool grab) {
   if ((state & kQdObjectStatePressed) == 0 && menu->currentCard != nullptr)
     menu->currentCard->focusNext(true);
   layerRedrawAll();
+  gMenuPressX = lastMouseX;
+  gMenuPressY = lastMouseY;
 }
 
 void QdButton::closeMenu(bool keepFocus, bool disarm) {
@@ -172,7 +189,11 @@ bool QdButton::menuMouseDown(uint16_t button) {
     if (IsEmpty(text.get())) return true;
     if (tabs.empty()) splitTabs();
     gButtonPressTab = findTabAt(rect.x + 2);
-    if (gButtonPressTab < tabs.size()) pickTab(gButtonPressTab);
+    // Tabs that show their press pick at the release, over the same tab.
+    if (QdButtonTabsAreThemed())
+      layerRedrawAll();
+    else if (gButtonPressTab < tabs.size())
+      pickTab(gButtonPressTab);
     return true;
   }
   if (findMenu()) {
@@ -254,6 +275,15 @@ bool QdButton::menuMouseMove(int32_t x, int32_t y) {
       switchMenuTo(other);
       return true;
     }
+  } else if (!taken && (state & kQdObjectStatePressed) != 0 &&
+             (menuMode == kQdButtonMenuComboBox ||
+              (menuMode == kQdButtonMenuOption && gLookAndFeel == kQdLookWindows95))) {
+    // Held outside the list, the pointer scrolls it a line at a time: up above the list's top
+    // (the button's bottom), down below it.
+    if (QdField *list = getListField())
+      list->scrollVertically(
+          y < rect.y + int32_t(rect.height) ? -list->textHeight : list->textHeight, true);
+    if (!self.isValid()) return true;
   } else if (!taken && menuMode == kQdButtonMenuCascade) {
     if (mouseInButton()) return true;
     // Back over its own menu's other items, a hovered cascade lets its submenu go.
@@ -306,7 +336,13 @@ bool QdButton::menuMouseUp(uint16_t button, bool release) {
     return true;
   }
   if (menuMode == kQdButtonMenuTabbed) {
+    const uint16_t pressed = gButtonPressTab;
     gButtonPressTab = 0xFFFF;
+    if (QdButtonTabsAreThemed()) {
+      if (!release && pressed < tabs.size() && findTabAt(rect.x + 2) == pressed) pickTab(pressed);
+      if (!self.isValid()) return true;
+      layerRedrawAll();
+    }
     SendNumber(this, release || !mouseInButton() ? gNameMouseRelease : gNameMouseUp, button);
     return true;
   }
@@ -315,6 +351,13 @@ bool QdButton::menuMouseUp(uint16_t button, bool release) {
   const bool overButton = !release && mouseInButton();
   if ((menuMode == kQdButtonMenuOption || menuMode == kQdButtonMenuComboBox) &&
       gEventTime - gButtonMenuOpenTime < kOptionStayOpenMs)
+    return true;
+  // A popup released where it was pressed stays open (the press and release of a click open
+  // it); a release the pointer moved to picks.
+  const uint8_t windowMode = menuWindowMode != 0 ? menuWindowMode : menuMode;
+  if (windowMode == kQdButtonMenuPopup &&
+      uint32_t(std::abs(lastMouseX - gMenuPressX)) < gDoubleClickDelta &&
+      uint32_t(std::abs(lastMouseY - gMenuPressY)) < gDoubleClickDelta)
     return true;
   if (menuMode == kQdButtonMenuPulldown && overButton) {
     if (!getStateFlag(kQdButtonStateLeftOpen)) {
@@ -554,19 +597,30 @@ bool QdButton::updateLabelFromMenuHistory() {
   return changed;
 }
 
+namespace {
+
+// What a tab takes beside the width of its text.
+int32_t TabExtraWidth(QdButton *button) {
+  if (QdButtonThemeDrawsTabs())
+    return gTheme->getMetric(2) + gTheme->getMetric(1) - gTheme->getMetric(0);
+  if (gLookAndFeel == kQdLookMacintosh)
+    return int32_t((QdButtonFontAscent(button) + 10) * 2 / 3) + 7;
+  return 12;
+}
+
+}  // namespace
+
 uint16_t QdButton::findTabAt(int32_t start) {
   if (!mouseInButton()) return 0xFFFF;
   if (tabs.empty()) return 0;
   QdGraphicsContext measurer(1, 1, false);
   int32_t x = start;
-  const bool mac = gLookAndFeel == kQdLookMacintosh;
-  const float ascent = QdButtonFontAscent(this);
+  const int32_t extra = TabExtraWidth(this);
   for (size_t i = 0; i < tabs.size(); ++i) {
     QdStringRef tab = tabs[i].get();
     const uint32_t length = QdStringGetLength(tab);
     const uint32_t skip = length != 0 && QdStringGetCharAtIndex(tab, 0) == '(' ? 1 : 0;
-    x += QdButtonMeasure(this, &measurer, tab, skip, length - skip);
-    x += mac ? int32_t((ascent + 10) * 2 / 3) + 7 : 12;
+    x += QdButtonMeasure(this, &measurer, tab, skip, length - skip) + extra;
     if (x > lastMouseX) return uint16_t(i);
   }
   return uint16_t(tabs.size());
@@ -575,12 +629,11 @@ uint16_t QdButton::findTabAt(int32_t start) {
 int32_t QdButton::getTabsWidth() {
   if (tabs.empty()) splitTabs();
   QdGraphicsContext measurer(1, 1, false);
-  const bool mac = gLookAndFeel == kQdLookMacintosh;
-  const float ascent = QdButtonFontAscent(this);
+  const int32_t extra = TabExtraWidth(this);
   int32_t width = 0;
-  for (const QdAutoRef<QdStringRef> &tab : tabs) {
-    width += QdButtonMeasure(this, &measurer, tab.get(), 0, QdStringGetLength(tab.get()));
-    width += mac ? int32_t((ascent + 10) * 2 / 3) + 7 : 12;
-  }
+  for (const QdAutoRef<QdStringRef> &tab : tabs)
+    width += QdButtonMeasure(this, &measurer, tab.get(), 0, QdStringGetLength(tab.get())) + extra;
+  // The theme's tabs overlap by metric 0, and the row ends with metric 1.
+  if (QdButtonThemeDrawsTabs()) width += gTheme->getMetric(0) + gTheme->getMetric(1);
   return width;
 }

@@ -1179,6 +1179,9 @@ void QdGtkScreen::handleEvent(GdkEvent *event) {
       deliver(out);
       return;
     case GDK_GRAB_BROKEN:
+      // The press's implicit grab ends when a menu takes the pointer for itself: that grab is
+      // the engine's own, not one taken away from it.
+      if (event->grab_broken.implicit) break;
       out.kind = kQdUiEventGrabBroken;
       deliver(out);
       break;

@@ -187,11 +187,21 @@ bool QdButton::draw(QdDrawContext *dc, const QdRectangle &dirty, bool isolated, 
   const int32_t cx = r.x + leftMargin + ((int32_t(r.width) - leftMargin - rightMargin) >> 1);
   const int32_t cy = r.y + topMargin + ((int32_t(r.height) - topMargin - bottomMargin) >> 1);
 
+  // 6 and 7. The theme draws a pulldown of its stack's menu bar as a menu-bar item, and an
+  // item or separator of a built menu as a menu item with its own marks; then only the label
+  // and icon are the button's, in the theme's text colour.
+  const bool themedItem = native && (QdButtonDrawThemedMenuBarItem(this, dc, dirty) ||
+                                     QdButtonDrawThemedMenuItem(this, dc, dirty));
+  if (themedItem && menuItemKind != 0) checkOrRadio = false;
+
   // 8. The background, which the theme paints for the pieces it draws whole.
   const bool themePaints =
       native && plainBackground && showBorder && !getFlag(kQdObjectFlagShadow) &&
       ((style != kQdButtonBitsStandard && style != kQdButtonBitsRectangle) || themePushButton);
-  if (opaque && !themePaints) {
+  const bool themePane = native && tabbed && QdButtonThemeSupports(kQdButtonWidgetTabPane, rect);
+  if (themedItem) {
+    // Steps 8 to 11 are the theme's.
+  } else if (opaque && !themePaints && !themePane) {
     QdRectangle f = r;
     if (style == kQdButtonBitsRoundRect && showBorder)
       f = QdButtonInsetRect(f, int32_t(bw >> 1));
@@ -229,7 +239,7 @@ bool QdButton::draw(QdDrawContext *dc, const QdRectangle &dirty, bool isolated, 
 
   // 9. The default ring. The theme's push button marks the default only inside the button, so
   // the ring outside it stays under a theme too, where the installer's pages show it.
-  if (getStateFlag(kQdButtonStateDrawnDefault)) {
+  if (!themedItem && getStateFlag(kQdButtonStateDrawnDefault)) {
     if (motif) {
       const QdRectangle q = QdButtonInsetRect(r, -4);
       QdObjectDrawThreeDBorder(this, dc, q, 2, bw >> 1);
@@ -244,7 +254,9 @@ bool QdButton::draw(QdDrawContext *dc, const QdRectangle &dirty, bool isolated, 
   // 10. The border.
   QdRectangle labelRect = rect;
   const bool commonBorder = !menu || (menuMode == kQdButtonMenuCascade && autoArm);
-  if (menu && !commonBorder) {
+  if (themedItem) {
+    // The theme drew the item's frame.
+  } else if (menu && !commonBorder) {
     switch (menuMode) {
       case kQdButtonMenuTabbed:
         QdButtonDrawTabs(this, dc, r);
@@ -301,7 +313,9 @@ bool QdButton::draw(QdDrawContext *dc, const QdRectangle &dirty, bool isolated, 
 
   // 11. The text colour.
   bool motifDisabledLayer = false;
-  if (disabled) {
+  if (themedItem) {
+    QdObjectSetDrawColor(this, dc, 13, false);
+  } else if (disabled) {
     if (motif) {
       QdObjectSetDrawColor(this, dc, 0, false);
       dc->setOpacity(127);
@@ -394,7 +408,7 @@ bool QdButton::draw(QdDrawContext *dc, const QdRectangle &dirty, bool isolated, 
           x = float(labelRect.x + (int32_t(labelRect.width) - leftMargin) / 2) - w / 2;
         if (menu && menuMode == kQdButtonMenuCascade) x -= float(rect.height >> 1);
       }
-      if (disabled && windows) {
+      if (disabled && windows && !themedItem) {
         drawLabelLine(dc, x + 1 + float(P), y + 1 + float(P), w, r, line, mnemonicIndex);
         if (menu && menuMode == kQdButtonMenuCascade) {
           QdRectangle shifted = rect;
@@ -405,8 +419,10 @@ bool QdButton::draw(QdDrawContext *dc, const QdRectangle &dirty, bool isolated, 
         QdObjectSetDrawColor(this, dc, kQdColorSlotBottom, false);
       }
       drawLabelLine(dc, truncf(x + float(P)), truncf(y + float(P)), w, r, line, mnemonicIndex);
-      if (menu && menuMode == kQdButtonMenuCascade) QdButtonDrawCascadeArrow(this, dc, rect);
-      if (disabled && windows) QdObjectSetDrawColor(this, dc, kQdColorSlotTop, false);
+      if (menu && menuMode == kQdButtonMenuCascade && !themedItem)
+        QdButtonDrawCascadeArrow(this, dc, rect);
+      if (disabled && windows && !themedItem)
+        QdObjectSetDrawColor(this, dc, kQdColorSlotTop, false);
       y += lineHeight;
       before += length;
     }

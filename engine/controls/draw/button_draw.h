@@ -28,6 +28,8 @@ enum : uint32_t {
   kQdButtonWidgetOptionMenu = 6,
   kQdButtonWidgetComboBox = 9,
   kQdButtonWidgetPulldownMenu = 13,
+  kQdButtonWidgetTabPane = 14,
+  kQdButtonWidgetTab = 15,
 };
 // The theme's record of the button drawn as that widget type: disabled, pressed inside,
 // hilited, the pointer over it and the key focus.
@@ -55,6 +57,20 @@ void QdButtonDrawRoundedOutline(QdButton *button, QdDrawContext *dc, const QdRec
 void QdButtonDrawPopupArrows(QdButton *button, QdDrawContext *dc, const QdRectangle &f);
 // The row of tabs and the pane frame in the body rectangle.
 void QdButtonDrawTabs(QdButton *button, QdDrawContext *dc, const QdRectangle &r);
+// The loaded theme draws both tabs and their pane.
+bool QdButtonThemeDrawsTabs();
+// The tab under the pointer that the theme's tabs show hovered (from 0; -1 for none).
+extern int32_t gButtonHoverTab;
+// Tabs whose press is shown and picked at the release: the Macintosh look's, and a theme's
+// that says it draws pressed tabs.
+bool QdButtonTabsAreThemed();
+// The theme draws the button as an item of its stack's menu bar (a pulldown of the group the
+// stack names as its menu bar), or as an item or separator of a built menu; false without a
+// theme, for other buttons, or when the theme declined.
+bool QdButtonDrawThemedMenuBarItem(const QdButton *button, QdDrawContext *dc,
+                                   const QdRectangle &dirty);
+bool QdButtonDrawThemedMenuItem(const QdButton *button, QdDrawContext *dc,
+                                const QdRectangle &dirty);
 
 // The rectangle shrunk by `by` on every side (grown for a negative one), never below empty.
 inline QdRectangle QdButtonInsetRect(QdRectangle r, int32_t by) {

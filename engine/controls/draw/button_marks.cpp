@@ -100,6 +100,47 @@ bool QdButtonDrawThemed(const QdButton *button, QdDrawContext *dc, uint32_t type
   return gTheme->drawWidget(&sink, info, area);
 }
 
+namespace {
+
+// What the theme needs of a button drawn as a menu-bar or menu item.
+QdThemeMenuButton MenuButtonFacts(const QdButton *button) {
+  QdThemeMenuButton facts;
+  facts.rect = button->rect;
+  facts.style = uint8_t(button->getStyleBits());
+  facts.disabled = button->getFlag(kQdObjectFlagDisabled);
+  facts.menu_mode = button->menuMode;
+  facts.hilited = button->isHilited();
+  facts.armed = button->isArmed();
+  facts.mouse_over = button->mouseInside &&
+                     QdRectangleContainsPoint(button->rect, button->lastMouseX, button->lastMouseY);
+  facts.item_kind = button->menuItemKind;
+  return facts;
+}
+
+}  // namespace
+
+bool QdButtonDrawThemedMenuBarItem(const QdButton *button, QdDrawContext *dc,
+                                   const QdRectangle &dirty) {
+  if (gTheme == nullptr || !button->isMenuButton() || button->menuMode != kQdButtonMenuPulldown)
+    return false;
+  const QdStack *stack = QdObjectFindStack(const_cast<QdButton *>(button));
+  const QdObject *owner = const_cast<QdButton *>(button)->getOwner();
+  QdNameRef bar = stack != nullptr ? stack->menuBar.get() : nullptr;
+  QdNameRef ownerName = owner != nullptr ? owner->getName() : nullptr;
+  if (bar == nullptr || QdNameIsEmpty(bar) || ownerName == nullptr ||
+      !QdNameIsEqualToCaseless(ownerName, bar))
+    return false;
+  QdDrawContextThemeSink sink(dc);
+  return gTheme->drawMenuBarItem(&sink, dirty, MenuButtonFacts(button));
+}
+
+bool QdButtonDrawThemedMenuItem(const QdButton *button, QdDrawContext *dc,
+                                const QdRectangle &dirty) {
+  if (gTheme == nullptr || button->menuItemKind == 0) return false;
+  QdDrawContextThemeSink sink(dc);
+  return gTheme->drawPopupMenuItem(&sink, dirty, MenuButtonFacts(button));
+}
+
 void QdButtonDrawCheckMark(QdButton *button, QdDrawContext *dc, const QdRectangle &r,
                            bool selectionLook) {
   const int32_t x0 = r.x + button->leftMargin - 2;

@@ -1,6 +1,7 @@
 // The tab strip of a tabbed button: a row of tabs along the top edge, the one numbered
-// menuHistory drawn in front and joined to the pane below. Windows and Motif share one look;
-// the Macintosh look has its own slanted tabs.
+// menuHistory drawn in front and joined to the pane below. A native theme that knows tabs and
+// panes draws both; otherwise Windows and Motif share one look and the Macintosh look has its
+// own slanted tabs.
 #include <math.h>
 
 #include <algorithm>
@@ -18,9 +19,131 @@ bool OwnShadow(const QdButton *button) {
          button->getPatternIndex(kQdColorSlotShadow, &index);
 }
 
+// A tab's label: its line, whether it is a disabled tab (its "(" is not shown), the range
+// shown and that range's width.
+struct TabLabel {
+  QdStringRef line;
+  bool disabled;
+  QdTextRange shown;
+  int32_t width;
+};
+
+TabLabel TabLabelOf(QdButton *button, QdDrawContext *dc, uint32_t i) {
+  QdStringRef line = button->tabs[i].get();
+  const uint32_t length = QdStringGetLength(line);
+  const bool disabled = length != 0 && QdStringGetCharAtIndex(line, 0) == '(';
+  const uint32_t skip = disabled ? 1 : 0;
+  return {line,
+          disabled,
+          {skip, length - skip},
+          QdButtonMeasure(button, dc, line, skip, length - skip)};
+}
+
+// The disabled or enabled text of a tab at its baseline, in the Windows look's colours.
+void DrawThemedTabText(QdButton *button, QdDrawContext *dc, float x, int32_t baseline,
+                       QdStringRef line, const QdTextRange &range, bool disabled) {
+  if (disabled) {
+    QdObjectSetDrawColor(button, dc, kQdColorSlotTop, false);
+    dc->drawTextChars(x, int16_t(baseline + 1), line, range, button->getFont(), false, 0, 0);
+    QdObjectSetDrawColor(button, dc, kQdColorSlotBottom, false);
+  } else {
+    QdObjectSetDrawColor(button, dc, 13, false);
+  }
+  dc->drawTextChars(x, int16_t(baseline), line, range, button->getFont(), false, 0, 0);
+}
+
+// The theme's tabs over its pane. The pane is drawn just before the tab it opens under (the
+// current one, or the first when the theme joins the pane to the first tab), so that tab lies
+// over the pane's edge; with no current tab the pane comes first, unbroken.
+void DrawThemedTabs(QdButton *button, QdDrawContext *dc, const QdRectangle &r) {
+  const float a = QdButtonFontAscent(button), d = QdButtonFontDescent(button), l = 0;
+  const int32_t T = int32_t(ceilf(a + d));
+  int32_t H = T + 4;
+  const int32_t B0 = int32_t(float((H - T + 1) / 2 + r.y) + ceilf(a + l));
+  const int32_t m0 = gTheme->getMetric(0), m1 = gTheme->getMetric(1), m2 = gTheme->getMetric(2);
+  if (gTheme->getMetric(17) != 0) H = gTheme->getMetric(17);
+  const int32_t Q = gTheme->getThemePropBool(4) ? H >> 1 : T + 4;
+  const bool paneOnFirst = gTheme->getThemePropBool(3);
+  const bool showPressed = gTheme->getThemePropBool(2);
+  const bool buttonDisabled = button->getFlag(kQdObjectFlagDisabled);
+  const uint32_t n = uint32_t(button->tabs.size());
+  const uint32_t current = button->menuHistory;
+  const bool inside =
+      button->mouseInside &&
+      QdRectangleContainsPoint(button->rect, button->lastMouseX, button->lastMouseY);
+  const uint32_t start = uint32_t(gTheme->getMetric(4));
+  const uint32_t pressed =
+      showPressed && (button->state & kQdObjectStatePressed) != 0 ? gButtonPressTab : 0xFFFF;
+  const uint32_t under = inside && gButtonHoverTab >= 0 ? uint32_t(gButtonHoverTab) : 0xFFFF;
+  QdDrawContextThemeSink sink(dc);
+  const QdRectangle pane = {r.x, int16_t(r.y + Q),
+                            uint16_t(std::max<int32_t>(0, int32_t(r.width) - 1)),
+                            uint16_t(std::max<int32_t>(0, int32_t(r.height) - Q - 1))};
+  auto drawPane = [&](int32_t gapX, int32_t gapWidth) {
+    QdWidgetInfo info = QdButtonGetThemeInfo(button, kQdButtonWidgetTabPane);
+    info.state = buttonDisabled ? uint32_t(kQdWidgetStateDisabled) : 0u;
+    const QdRectangle gap = {int16_t(gapX), 0, uint16_t(std::max(0, gapWidth)), 0};
+    if (gapWidth > 0) {
+      info.data_kind = kQdWidgetDataRectangle;
+      info.data = &gap;
+    }
+    gTheme->drawWidget(&sink, info, pane);
+  };
+  const bool paneJoinsATab = paneOnFirst ? n != 0 : current >= 1 && current <= n;
+  if (!paneJoinsATab) drawPane(0, 0);
+  int32_t x = r.x + int32_t(start);
+  for (uint32_t i = 0; i < n; ++i) {
+    const TabLabel label = TabLabelOf(button, dc, i);
+    QdStringRef line = label.line;
+    const bool disabledTab = label.disabled;
+    const int32_t wide = label.width + m2 + m1;
+    const bool isCurrent = i + 1 == current;
+    if (paneJoinsATab && (paneOnFirst ? i == 0 : isCurrent))
+      drawPane(isCurrent ? x - r.x : 0, isCurrent ? wide : 0);
+    QdWidgetInfo info = QdButtonGetThemeInfo(button, kQdButtonWidgetTab);
+    info.state = disabledTab || buttonDisabled ? uint32_t(kQdWidgetStateDisabled) : 0u;
+    int32_t top = 0;
+    if (isCurrent) {
+      info.state |= kQdWidgetStateHilited;
+    } else {
+      if (i == pressed)
+        info.state |= kQdWidgetStateMouseOver | kQdWidgetStatePressed;
+      else if (i == under)
+        info.state |= kQdWidgetStateMouseOver;
+      top = gTheme->getMetric(3);
+    }
+    if (current != 0 && i == current) info.attributes |= 0x2000;
+    if (i + 2 == current) info.attributes |= 0x4000;
+    if (i == 0) info.attributes |= 0x208000;
+    if (i + 1 == n) info.attributes |= 0x400000;
+    const QdRectangle tab = {int16_t(x), int16_t(r.y + top), uint16_t(std::max(0, wide)),
+                             uint16_t(std::max(0, H - top))};
+    gTheme->drawWidget(&sink, info, tab);
+    DrawThemedTabText(button, dc, float(x + m2), B0 + top, line, label.shown,
+                      disabledTab || buttonDisabled);
+    x += wide - m0;
+  }
+}
+
 }  // namespace
 
+int32_t gButtonHoverTab = -1;
+
+bool QdButtonTabsAreThemed() {
+  if (gTheme == nullptr) return gLookAndFeel == kQdLookMacintosh;
+  return QdButtonThemeSupports(kQdButtonWidgetTab, {0, 0, 1, 1}) && gTheme->getThemePropBool(2);
+}
+
+bool QdButtonThemeDrawsTabs() {
+  return QdButtonThemeSupports(kQdButtonWidgetTab, {0, 0, 1, 1}) &&
+         QdButtonThemeSupports(kQdButtonWidgetTabPane, {0, 0, 1, 1});
+}
+
 void QdButtonDrawTabs(QdButton *button, QdDrawContext *dc, const QdRectangle &body) {
+  if (QdButtonThemeDrawsTabs()) {
+    DrawThemedTabs(button, dc, body);
+    return;
+  }
   QdRectangle r = body;
   const float a = QdButtonFontAscent(button), d = QdButtonFontDescent(button), l = 0;
   int32_t T = int32_t(ceilf(a + d));
@@ -40,11 +163,10 @@ void QdButtonDrawTabs(QdButton *button, QdDrawContext *dc, const QdRectangle &bo
   QdPoint currentP0 = QdButtonPoint(r.x, r.y + T),
           currentP7 = QdButtonPoint(r.x + r.width - 1, r.y + T);
   for (uint32_t i = 0; i < n; ++i) {
-    QdStringRef line = button->tabs[i].get();
-    const uint32_t length = QdStringGetLength(line);
-    const bool disabledTab = length != 0 && QdStringGetCharAtIndex(line, 0) == '(';
-    const uint32_t start = disabledTab ? 1 : 0;
-    const int32_t W = QdButtonMeasure(button, dc, line, start, length - start);
+    const TabLabel label = TabLabelOf(button, dc, i);
+    QdStringRef line = label.line;
+    const bool disabledTab = label.disabled;
+    const int32_t W = label.width;
     const bool isCurrent = i + 1 == current;
     const int32_t Y = r.y;
     int32_t textX, textOffset = 0;
@@ -131,7 +253,7 @@ void QdButtonDrawTabs(QdButton *button, QdDrawContext *dc, const QdRectangle &bo
       textX = x + (T >> 1) + 2;
     }
     // The label.
-    const QdTextRange range = {start, length - start};
+    const QdTextRange range = label.shown;
     const bool disabled = disabledTab || button->getFlag(kQdObjectFlagDisabled);
     if (disabled) {
       if (motif) {

@@ -212,4 +212,111 @@ TEST_F(ButtonDrawTest, ANativeThemeDrawsThePiecesItSupports) {
   gTheme = saved;
 }
 
+// A theme that draws menu parts and records the buttons it was asked to draw.
+class MenuPartsTheme : public QdTheme {
+ public:
+  bool drawMenuBarItem(QdThemePartSink *, const QdRectangle &,
+                       const QdThemeMenuButton &button) override {
+    bar.push_back(button);
+    return true;
+  }
+  bool drawPopupMenuItem(QdThemePartSink *, const QdRectangle &,
+                         const QdThemeMenuButton &button) override {
+    items.push_back(button);
+    return true;
+  }
+  std::vector<QdThemeMenuButton> bar, items;
+};
+
+// Under a theme an item of a built menu is the theme's menu item, its check mark included, so
+// the button draws no mark of its own; a pulldown outside the stack's menu-bar group is not a
+// menu-bar item.
+TEST_F(ButtonDrawTest, ANativeThemeDrawsMenuItemsWithTheirMarks) {
+  MenuPartsTheme theme;
+  QdTheme *saved = gTheme;
+  gTheme = &theme;
+  std::vector<uint32_t> pixels(60 * 40, 0xFFFFFFFFu);
+  const auto draw = [&](QdButton &button) {
+    std::fill(pixels.begin(), pixels.end(), 0xFFFFFFFFu);
+    QdGraphicsContext context(60, 40, 60 * 4, pixels.data(), true);
+    button.draw(&context, {0, 0, 60, 40}, false, false);
+  };
+  QdButton item;
+  Setup(item, {0, 0, 60, 20}, kQdButtonStyleCheckBox, "");
+  item.menuItemKind = 1;
+  item.open();
+  item.setCardHilite(0, true);
+  item.state |= kQdButtonStateArmed;
+  draw(item);
+  item.close();
+  ASSERT_EQ(theme.items.size(), 1u);
+  EXPECT_EQ(theme.items[0].style, kQdMenuButtonCheckBox);
+  EXPECT_TRUE(theme.items[0].hilited);
+  EXPECT_TRUE(theme.items[0].armed);
+  EXPECT_EQ(theme.items[0].item_kind, 1);
+  EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint32_t p) {
+    return p == 0xFFFFFFFFu;
+  })) << "no mark or frame of the button's own";
+  QdButton pulldown;
+  Setup(pulldown, {0, 0, 60, 20}, kQdButtonStyleMenu, "File");
+  pulldown.menuMode = kQdButtonMenuPulldown;
+  pulldown.open();
+  draw(pulldown);
+  pulldown.close();
+  EXPECT_TRUE(theme.bar.empty());
+  EXPECT_EQ(theme.items.size(), 1u);
+  gTheme = saved;
+}
+
+// A theme that knows tabs and panes draws the whole row: the pane just before the current
+// tab, which is hilited and starts at the top, the others lower by metric 3; a "(" tab is
+// disabled and the tab under the pointer hovered.
+TEST_F(ButtonDrawTest, ANativeThemeDrawsTheTabRowOverItsPane) {
+  struct TabTheme : RecordingTheme {
+    TabTheme() : RecordingTheme({kQdButtonWidgetTabPane, kQdButtonWidgetTab}) {}
+    int32_t getMetric(uint32_t index) override {
+      return index == 0 ? -1 : index == 1 ? 12 : index == 2 ? 11 : index == 3 || index == 4 ? 2 : 0;
+    }
+  } theme;
+  QdTheme *saved = gTheme;
+  gTheme = &theme;
+  QdButton tabs;
+  Setup(tabs, {0, 0, 200, 60}, kQdButtonStyleMenu, "Tabs");
+  tabs.menuMode = kQdButtonMenuTabbed;
+  tabs.text = Utf8("One\n(Two\nThree");
+  tabs.menuHistory = 3;
+  tabs.flags |= kQdObjectFlagOpaque;
+  tabs.open();
+  tabs.mouseInside = true;
+  tabs.lastMouseX = 10;
+  tabs.lastMouseY = 5;
+  gButtonHoverTab = 0;
+  std::vector<uint32_t> pixels(200 * 60, 0xFFFFFFFFu);
+  {
+    QdGraphicsContext context(200, 60, 200 * 4, pixels.data(), true);
+    tabs.draw(&context, {0, 0, 200, 60}, false, false);
+  }
+  gButtonHoverTab = -1;
+  ASSERT_EQ(theme.drawn.size(), 4u);
+  // Each tab is its text (6 pixels a character) plus metrics 2 and 1, overlapping by metric 0.
+  const struct {
+    uint32_t type, state;
+    int16_t x, y;
+    uint16_t width;
+  } expected[] = {{kQdButtonWidgetTab, kQdWidgetStateMouseOver, 2, 2, 18 + 23},
+                  {kQdButtonWidgetTab, kQdWidgetStateDisabled, 2 + 42, 2, 18 + 23},
+                  {kQdButtonWidgetTabPane, 0, 0, 16, 199},
+                  {kQdButtonWidgetTab, kQdWidgetStateHilited, 2 + 84, 0, 30 + 23}};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(theme.drawn[i].type, expected[i].type) << i;
+    EXPECT_EQ(theme.drawn[i].state, expected[i].state) << i;
+    EXPECT_EQ(theme.drawn[i].rect.x, expected[i].x) << i;
+    EXPECT_EQ(theme.drawn[i].rect.y, expected[i].y) << i;
+    EXPECT_EQ(theme.drawn[i].rect.width, expected[i].width) << i;
+  }
+  EXPECT_EQ(pixels[40 * 200 + 100], 0xFFFFFFFFu) << "the pane is the theme's, not filled";
+  tabs.close();
+  gTheme = saved;
+}
+
 }  // namespace

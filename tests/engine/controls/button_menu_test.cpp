@@ -327,4 +327,128 @@ TEST_F(ButtonMenuTest, AComboBoxEditsItsLabelInItsEntryField) {
   EXPECT_NE(combo->entryField, nullptr);
 }
 
+// Held outside a long list, the pointer scrolls it one line per move: down below the list, up
+// above its top (over the button).
+TEST_F(ButtonMenuTest, APointerHeldOutsideALongListScrollsItALineAtATime) {
+  std::string lines;
+  for (int i = 1; i <= 12; ++i)
+    lines += (i > 1 ? "\n" : "") + std::string("Font ") + std::to_string(i);
+  QdButton *combo = AddMenu("Font", lines.c_str(), kQdButtonMenuComboBox);
+  combo->menuLines = 5;
+  combo->freeMenu(true);
+  Move(170, 110);
+  gEventTime = 1000;
+  Press();
+  ASSERT_TRUE(combo->getStateFlag(kQdButtonStateMenuOpen));
+  QdField *list = combo->getListField();
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(combo->getStateFlag(kQdButtonStateListScrollbar));
+  const int32_t line = list->textHeight;
+  ASSERT_GT(line, 0);
+  EXPECT_EQ(list->currentVScroll(), 0);
+  const struct {
+    int32_t y;
+    int32_t scroll;
+  } steps[] = {{400, 1}, {410, 2}, {420, 3}, {105, 2}, {90, 1}, {60, 0}, {50, 0}};
+  for (const auto &step : steps) {
+    Move(170, step.y);
+    EXPECT_EQ(list->currentVScroll(), step.scroll * line) << step.y;
+  }
+  // Released, the pointer no longer scrolls it.
+  gEventTime = 2000;
+  Release();
+  combo->closeMenu(false, true);
+  Move(170, 400);
+  EXPECT_EQ(list->currentVScroll(), 0);
+}
+
+// A popup released where it was pressed (closer than the double-click delta both ways) stays
+// open; released after a move of the delta or more, the release picks.
+TEST_F(ButtonMenuTest, APopupReleasedWithinTheDoubleClickDeltaStaysOpen) {
+  QdButton *popup = AddMenu("Pop", "One\nTwo", kQdButtonMenuPopup);
+  const struct {
+    int32_t dx, dy;
+    bool open;
+  } cases[] = {{0, 0, true}, {3, -3, true}, {4, 0, false}, {0, -5, false}};
+  for (const auto &c : cases) {
+    Move(110, 110);
+    Press();
+    ASSERT_TRUE(popup->getStateFlag(kQdButtonStateMenuOpen));
+    Move(110 + c.dx, 110 + c.dy);
+    Release();
+    EXPECT_EQ(popup->getStateFlag(kQdButtonStateMenuOpen), c.open) << c.dx << "," << c.dy;
+    popup->closeMenu(false, true);
+  }
+}
+
+// Under a theme a pulldown of the group its stack names as the menu bar is drawn as the
+// theme's menu-bar item, armed while its menu is open; other pulldowns are not.
+TEST_F(ButtonMenuTest, APulldownOfTheStacksMenuBarGroupIsTheThemesMenuBarItem) {
+  struct BarTheme : QdTheme {
+    bool drawMenuBarItem(QdThemePartSink *, const QdRectangle &,
+                         const QdThemeMenuButton &button) override {
+      drawn.push_back(button);
+      return true;
+    }
+    std::vector<QdThemeMenuButton> drawn;
+  } theme;
+  QdButton *file = new QdButton;
+  file->id = stack_->allocateObjectId();
+  file->setNameFromCString("File");
+  file->rect = {20, 60, 50, 20};
+  file->setStyle(kQdButtonStyleMenu);
+  file->menuMode = kQdButtonMenuPulldown;
+  file->text = Utf8("Open\nClose");
+  group_->appendControl(file);
+  file->open();
+  QdTheme *saved = gTheme;
+  gTheme = &theme;
+  std::vector<uint32_t> pixels(100 * 100, 0xFFFFFFFFu);
+  const auto draw = [&](QdButton *button) {
+    QdGraphicsContext context(100, 100, 100 * 4, pixels.data(), true);
+    button->draw(&context, {0, 0, 100, 100}, false, false);
+  };
+  for (const char *bar : {"Other", "g"}) {
+    ASSERT_TRUE(QdNameCreate(Utf8(bar).get(), &stack_->menuBar));
+    theme.drawn.clear();
+    draw(file);
+    EXPECT_EQ(theme.drawn.size(), std::string(bar) == "g" ? 1u : 0u) << bar;
+  }
+  file->state |= kQdButtonStateArmed;
+  draw(file);
+  ASSERT_EQ(theme.drawn.size(), 2u);
+  EXPECT_FALSE(theme.drawn[0].armed);
+  EXPECT_TRUE(theme.drawn[1].armed);
+  EXPECT_EQ(theme.drawn[1].rect.x, 20);
+  // A pulldown of the card itself is no menu-bar item.
+  QdButton *loose = AddMenu("Loose", "A\nB", kQdButtonMenuPulldown);
+  draw(loose);
+  EXPECT_EQ(theme.drawn.size(), 2u);
+  gTheme = saved;
+  stack_->menuBar.reset();
+}
+
+// Under the Macintosh look a tab shows its press and is picked at the release, only when the
+// release is over the tab pressed.
+TEST_F(ButtonMenuTest, MacintoshTabsPickAtTheReleaseOverThePressedTab) {
+  gLookAndFeel = kQdLookMacintosh;
+  QdButton *tabs = AddMenu("Tabs", "One\nTwo\nThree", kQdButtonMenuTabbed);
+  tabs->rect = {10, 10, 200, 60};
+  ASSERT_TRUE(QdButtonTabsAreThemed());
+  // Each tab is its text (6 pixels a character) plus two thirds of (ascent + 10), plus 7.
+  const int32_t extra = (9 + 10) * 2 / 3 + 7;
+  const int32_t first = 12 + 5, third = 12 + 18 + extra + 18 + extra + 5;
+  Move(third, 14);
+  Press();
+  EXPECT_EQ(tabs->menuHistory, 1) << "not at the press";
+  Release();
+  EXPECT_EQ(tabs->menuHistory, 3);
+  Move(first, 14);
+  Press();
+  Move(third, 14);
+  Release();
+  EXPECT_EQ(tabs->menuHistory, 3) << "released over another tab";
+  EXPECT_EQ(Log(), "menuPick Three,One;mouseUp 1;mouseUp 1;");
+}
+
 }  // namespace

@@ -5,8 +5,10 @@
 // menu any object shows with QdObject::openMenu.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/controls/controls.h"
 #include "tests/engine/app/headless_event_fixture.h"
@@ -253,6 +255,40 @@ TEST_F(ButtonTracking, AnObjectsPoppedUpMenuTakesItsInputUntilAReleaseClosesIt) 
   Key(0xFF1B);
   EXPECT_FALSE(file_->getStateFlag(kQdObjectStatePoppedUpMenu));
   EXPECT_EQ(shown->getOpenCount(), 0u);
+}
+
+// With raiseMenus on, a menu opened by the pointer brings the button's stack in front of the
+// other open stacks, on the screen and in the list of open stacks; with it off they stay.
+TEST_F(ButtonTracking, RaiseMenusBringsTheButtonsStackForwardWhenItsMenuOpens) {
+  QdStack *front = new QdStack;
+  front->setNameFromCString("Front");
+  front->rect = {0, 0, 200, 100};
+  NewCard(front, "Card")->rect = {0, 0, 200, 100};
+  gDispatch->addStack(front);
+  const auto below = [&](uint32_t lower, uint32_t upper) {
+    const std::vector<uint32_t> order = device_->getStackingOrder();
+    const auto at = [&](uint32_t window) { return std::find(order.begin(), order.end(), window); };
+    return at(lower) != order.end() && at(upper) != order.end() && at(lower) < at(upper);
+  };
+  for (bool raise : {false, true}) {
+    gRaiseMenus = raise;
+    ASSERT_EQ(front->openWindow(front->rect, kQdStackModeDefault, nullptr, 0, 0), 1u);
+    ASSERT_TRUE(below(window_, front->window));
+    ASSERT_EQ(gOpenStacks.getNthStack(1), front);
+    ClickOpen(file_);
+    ASSERT_TRUE(IsOpen(file_));
+    EXPECT_EQ(below(front->window, window_), raise) << raise;
+    // The menu stack itself now leads the list, where it does not count.
+    QdStack *frontmost = nullptr;
+    for (uint32_t n = 1; frontmost == nullptr && n <= 3; ++n)
+      frontmost = gOpenStacks.getNthStack(n);
+    EXPECT_EQ(frontmost, raise ? stack_ : front) << raise;
+    file_->closeMenu(false, true);
+  }
+  gRaiseMenus = true;
+  front->close();
+  screen_->destroyStackWindow(front);
+  front->window = 0;
 }
 
 }  // namespace
