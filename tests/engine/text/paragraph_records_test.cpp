@@ -2,7 +2,12 @@
 // records that land on their start field, long blocks at 8100, flags that are never saved,
 // round trips at every version, old paragraphs without blocks, and the checks on what the
 // file gives: blocks that do not cover the text, bad extended sizes, font indexes outside
-// the table; and old font names in the other platform's character set.
+// the table; old font names in the other platform's character set; records through a file on
+// disk, whose handle holds no view in memory; and writes the stream refuses.
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
 #include "tests/engine/text/paragraph_fixture.h"
 #include "tests/support/memory_handle.h"
 
@@ -212,6 +217,49 @@ TEST_F(ParagraphRecords, AFontIndexOutsideTheTableGivesNoFontOfItsOwn) {
       EXPECT_TRUE(block->getTextSize(&size));
       EXPECT_EQ(size, 14);
     }
+  }
+}
+
+TEST_F(ParagraphRecords, RecordsRoundTripThroughAFileOnDisk) {
+  char name[] = "/tmp/qd_paragraph_records_XXXXXX";
+  const int descriptor = mkstemp(name);
+  ASSERT_GE(descriptor, 0);
+  close(descriptor);
+  QdAutoRef<QdStringRef> path;
+  ASSERT_TRUE(QdStringCreateWithNativeChars(name, uint32_t(strlen(name)), &path));
+  const std::u16string texts[] = {u"plain words", u"caf\u00E9 \u4E00", u"",
+                                  std::u16string(700, u'y')};
+  for (uint32_t version : {7000u, 8100u}) {
+    QdFileHandle *file = QdOsOpenFileEx(path, kQdOsOpenReadWriteEmptied, false, false, 0);
+    ASSERT_NE(file, nullptr);
+    std::vector<QdParagraph *> saved;
+    for (const std::u16string &text : texts) {
+      saved.push_back(Make(text));
+      EXPECT_EQ(saved.back()->save(file, version), kQdIoStatusNormal);
+    }
+    ASSERT_TRUE(QdOsSeekSet(file, 0));
+    for (QdParagraph *paragraph : saved) {
+      uint8_t tag = 0;
+      ASSERT_EQ(QdIoReadUInt8(&tag, file), kQdIoStatusNormal);
+      auto *loaded = new QdParagraph;
+      owned_.push_back(loaded);
+      EXPECT_EQ(loaded->load(file, version, tag == 26), kQdIoStatusNormal) << version;
+      EXPECT_EQ(TextOf(loaded), TextOf(paragraph)) << version;
+      EXPECT_EQ(Blocks(loaded), Blocks(paragraph)) << version;
+    }
+    EXPECT_TRUE(QdOsIsEof(file) || QdOsGetRemaining(file) == 0);
+    QdOsCloseFile(file);
+  }
+  unlink(name);
+}
+
+TEST_F(ParagraphRecords, AWriteTheStreamRefusesFailsTheSave) {
+  // A read-only memory handle takes no byte, whether the text is short or long.
+  const uint8_t bytes[1] = {};
+  for (size_t length : {size_t(3), size_t(2000)}) {
+    QdParagraph *paragraph = Make(std::u16string(length, u'z'));
+    QdTestMemoryHandle stream(bytes, sizeof bytes);
+    EXPECT_NE(paragraph->save(stream, 8100), kQdIoStatusNormal) << length;
   }
 }
 
