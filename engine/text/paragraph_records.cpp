@@ -32,9 +32,14 @@ bool NativeBytes(QdStringRef text, std::string *r_bytes) {
   return true;
 }
 
-QdIoStatus WriteOffset(uint32_t value, uint32_t version, QdFileHandle *stream) {
-  if (version >= 8100) return QdIoWriteUInt32(value, stream);
-  return QdIoWriteUInt16(uint16_t(value > 0xFFFF ? 0xFFFF : value), stream);
+// Puts a block offset in its stored width; the bytes it took.
+size_t PutOffset(uint8_t *bytes, uint32_t value, uint32_t version) {
+  if (version >= 8100) {
+    QdWriteBigEndian(bytes, value);
+    return 4;
+  }
+  QdWriteBigEndian(bytes, uint16_t(value > 0xFFFF ? 0xFFFF : value));
+  return 2;
 }
 
 QdIoStatus ReadOffset(uint32_t *r_value, uint32_t version, QdFileHandle *stream) {
@@ -198,20 +203,36 @@ uint32_t QdBlock::getExtendedRecordSize(uint32_t version, uint32_t stored) const
 QdIoStatus QdBlock::save(QdFileHandle *stream, uint32_t version, bool nativeText,
                          bool manySegments) const {
   const bool extended = version >= 5500 && hasFlag(kQdBlockFlagMetadata);
-  QdIoStatus status = QdIoWriteUInt8(extended ? kTagExtendedBlock : kTagBlock, stream);
   const uint32_t stored = getStoredFlags(version, nativeText, manySegments);
-  if (status == kQdIoStatusNormal && extended) {
+  // The fixed fields gather here, so that a block without attributes is one write.
+  uint8_t fields[1 + 4 + 2 + 4 + 4];
+  size_t used = 0;
+  QdIoStatus status = kQdIoStatusNormal;
+  if (extended) {
     // The size counts a font index as the stored flags have it.
-    status = QdIoWriteCompactLength(getExtendedRecordSize(version, stored), stream);
+    status = QdIoWriteUInt8(kTagExtendedBlock, stream);
+    if (status == kQdIoStatusNormal)
+      status = QdIoWriteCompactLength(getExtendedRecordSize(version, stored), stream);
+  } else {
+    fields[used++] = kTagBlock;
   }
-  if (status == kQdIoStatusNormal) status = QdIoWriteUInt32(stored, stream);
-  if (status == kQdIoStatusNormal && (stored & kQdBlockFlagFontIndex) != 0) {
+  QdWriteBigEndian(fields + used, stored);
+  used += 4;
+  if ((stored & kQdBlockFlagFontIndex) != 0) {
     QdNameRef name = nullptr;
     uint16_t size = 0, style = 0;
     getFontAttributes(&name, &size, &style);
     const uint16_t index =
         paragraph_ != nullptr ? paragraph_->getField()->findFontIndex(name, size, style) : 0;
-    status = QdIoWriteInt16(int16_t(index), stream);
+    QdWriteBigEndian(fields + used, index);
+    used += 2;
+  }
+  const bool attributes =
+      extended || hasFlag(kQdBlockFlagForeColor | kQdBlockFlagBackColor | kQdBlockFlagTextShift |
+                          kQdBlockFlagLinkText | kQdBlockFlagImageSource);
+  if (status == kQdIoStatusNormal && attributes) {
+    status = QdIoWriteBytes(fields, 1, used, stream);
+    used = 0;
   }
   if (status == kQdIoStatusNormal && hasFlag(kQdBlockFlagForeColor)) {
     QdColor color = {};
@@ -231,10 +252,11 @@ QdIoStatus QdBlock::save(QdFileHandle *stream, uint32_t version, bool nativeText
     status = QdIoWriteString(getImageSource(), Unicode(version), 2, stream);
   if (status == kQdIoStatusNormal && extended)
     status = QdIoWriteString(getMetadata(), Unicode(version), 2, stream);
+  if (status != kQdIoStatusNormal) return status;
   const uint32_t scale = (stored & kQdBlockFlagUnicode) != 0 ? 2 : 1;
-  if (status == kQdIoStatusNormal) status = WriteOffset(uint32_t(start_) * scale, version, stream);
-  if (status == kQdIoStatusNormal) status = WriteOffset(uint32_t(length_) * scale, version, stream);
-  return status;
+  used += PutOffset(fields + used, uint32_t(start_) * scale, version);
+  used += PutOffset(fields + used, uint32_t(length_) * scale, version);
+  return QdIoWriteBytes(fields, 1, used, stream);
 }
 
 QdIoStatus QdBlock::load(QdFileHandle *stream, uint32_t version, bool extended, bool mapped) {

@@ -3,7 +3,8 @@
 // round trips at every version, old paragraphs without blocks, and the checks on what the
 // file gives: blocks that do not cover the text, bad extended sizes, font indexes outside
 // the table; old font names in the other platform's character set; records through a file on
-// disk, whose handle holds no view in memory; and writes the stream refuses.
+// disk, whose handle holds no view in memory; writes the stream refuses; and the bytes a fully
+// styled paragraph saves to at each version.
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -260,6 +261,58 @@ TEST_F(ParagraphRecords, AWriteTheStreamRefusesFailsTheSave) {
     QdParagraph *paragraph = Make(std::u16string(length, u'z'));
     QdTestMemoryHandle stream(bytes, sizeof bytes);
     EXPECT_NE(paragraph->save(stream, 8100), kQdIoStatusNormal) << length;
+  }
+}
+
+// The bytes a paragraph with every kind of attribute saves to, at each version: the stored
+// format does not move.
+TEST_F(ParagraphRecords, SavedBytesStayAsTheFormatHasThem) {
+  struct Case {
+    uint32_t version;
+    const char *hex;
+  } cases[] = {
+      {2400,
+       "0c00290070006c00610069006e002000e9007400e900200062006f006c006400204e00002000"
+       "65006e0064000d2700000800000000000c0d22234008000000000000ffff808080808080fffd"
+       "00056c696e6b00000c00140d274000080000000470696300002000040d270000080000002400"
+       "04"},
+      {5500,
+       "1a00290070006c00610069006e002000e9007400e900200062006f006c006400204e00002000"
+       "65006e0064000004004000040d2700000800000000000c0d22234008000000000000ffff8080"
+       "80808080fffd00056c696e6b00000c00140d274000080000000470696300002000041b000d27"
+       "008008000000057461696c0000240004"},
+      {7000,
+       "1a0018706c61696e20c3a974c3a920626f6c6420e4b88020656e640004004000040d27000008"
+       "00000000000c0d22234008000000000000ffff808080808080fffd00046c696e6b000c00140d"
+       "2740000800000003706963002000041b000c27008008000000047461696c00240004"},
+      {8100,
+       "1a0018706c61696e20c3a974c3a920626f6c6420e4b88020656e640004004000040d27000008"
+       "0000000000000000000c0d22234008000000000000ffff808080808080fffd00046c696e6b00"
+       "00000c000000140d274000080000000370696300000020000000041b000c2700800800000004"
+       "7461696c0000002400000004"},
+  };
+  for (const Case &c : cases) {
+    QdParagraph *paragraph = Make(u"plain \u00E9t\u00E9 bold \u4E00 end");
+    paragraph->setField(&table_);
+    QdBlock *bold = paragraph->getBlocks()->splitAt(6);
+    bold->splitAt(16)->splitAt(18);
+    bold->setTextStyle(uint16_t(0x57));
+    const QdColor blue = {0, 0, 0xFFFF}, grey = {0x8080, 0x8080, 0x8080};
+    bold->setForeColor(&blue);
+    bold->setBackColor(&grey);
+    bold->setTextShift(-3);
+    bold->setLinkText(QdSTR("link"));
+    bold->next()->setImageSource(QdSTR("pic"));
+    bold->setTextFont(QdNAME("DejaVu Serif"));
+    paragraph->setSpaceBelow(4);
+    paragraph->listBlocks().back()->setMetadata(QdSTR("tail"));
+    std::string hex;
+    for (uint8_t byte : Saved(paragraph, c.version)) {
+      static const char kDigits[] = "0123456789abcdef";
+      hex += kDigits[byte >> 4];
+      hex += kDigits[byte & 15];
+    }
+    EXPECT_EQ(hex, c.hex) << c.version;
   }
 }
 
