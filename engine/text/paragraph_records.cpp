@@ -139,6 +139,7 @@ class RecordBuffer final : public QdFileHandle {
     return kQdOsStatusError;
   }
   QdOsStatus write(const void *bytes, uint64_t count) override {
+    if (count == 0) return kQdOsStatusNormal;
     if (count > sizeof bytes_ - used_) {
       if (!flush()) return kQdOsStatusError;
       if (count > sizeof bytes_) return QdOsWrite(bytes, 1, count, stream_);

@@ -29,6 +29,8 @@ namespace {
 constexpr size_t kChunkBytes = size_t(1) << 16;
 constexpr size_t kSlotAlign = 16;
 constexpr uint32_t kMaxSpareChunks = 256;
+// Larger nodes would leave too few slots to a chunk; they come from the C++ heap.
+constexpr size_t kMaxNodeBytes = 4096;
 
 }  // namespace
 
@@ -85,7 +87,7 @@ void QdTextNodePool::unlinkRoomy(Chunk *chunk) {
 }
 
 void *QdTextNodePool::allocate(size_t bytes) {
-  if (bytes != nodeBytes_) return ::operator new(bytes);
+  if (bytes != nodeBytes_ || bytes > kMaxNodeBytes) return ::operator new(bytes);
   Chunk *chunk = roomy_ != nullptr ? roomy_ : takeChunk();
   // Out of memory for a node ends the process, as a failed new-expression does.
   if (chunk == nullptr) abort();
@@ -107,7 +109,7 @@ void *QdTextNodePool::allocate(size_t bytes) {
 
 void QdTextNodePool::release(void *block, size_t bytes) {
   if (block == nullptr) return;
-  if (bytes != nodeBytes_) {
+  if (bytes != nodeBytes_ || bytes > kMaxNodeBytes) {
     ::operator delete(block);
     return;
   }

@@ -16,7 +16,8 @@ class QdTextNodePool {
   QdTextNodePool(const QdTextNodePool &) = delete;
   QdTextNodePool &operator=(const QdTextNodePool &) = delete;
 
-  // A block of the size; a size other than the pool's (a derived class) comes from the C++ heap.
+  // A block of the size; a size other than the pool's (a derived class), or one above 4 KiB,
+  // comes from the C++ heap.
   void *allocate(size_t bytes);
   // Gives back a block allocate handed out for the same size.
   void release(void *block, size_t bytes);

@@ -1,6 +1,7 @@
 // The node pools under paragraphs and blocks: freed slots are handed out again, emptied chunks
-// are kept as spares up to a limit and given back beyond it, other sizes go to the C++ heap,
-// and under AddressSanitizer a freed node, a deleted paragraph among them, cannot be read.
+// are kept as spares up to a limit and given back beyond it, other sizes and large nodes go to
+// the C++ heap, and under AddressSanitizer a freed node, a deleted paragraph among them, cannot
+// be read.
 #include "engine/text/text_node_pool.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,12 @@ TEST(TextNodePool, OtherSizesComeFromTheHeap) {
   EXPECT_EQ(pool.getLiveCount(), 0u);
   EXPECT_EQ(pool.getChunkCount(), 0u);
   pool.release(larger, 96);
+  // Nodes above 4 KiB would leave a chunk too few slots.
+  QdTextNodePool large(8192);
+  void *node = large.allocate(8192);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(large.getChunkCount(), 0u);
+  large.release(node, 8192);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
