@@ -30,16 +30,16 @@ bool SameColor(const std::unique_ptr<QdColor> &a, const std::unique_ptr<QdColor>
 
 namespace {
 
-constinit QdTextNodePool gBlockPool(sizeof(QdBlock));
+constinit QdLastingTextNodePool gBlockPool(sizeof(QdBlock));
 
 }  // namespace
 
 void *QdBlock::operator new(size_t bytes) {
-  return gBlockPool.allocate(bytes);
+  return gBlockPool.get().allocate(bytes);
 }
 
 void QdBlock::operator delete(void *block, size_t bytes) {
-  gBlockPool.release(block, bytes);
+  gBlockPool.get().release(block, bytes);
 }
 
 QdBlock::QdBlock(QdParagraph *paragraph) : paragraph_(paragraph) {}

@@ -17,16 +17,16 @@ uint64_t gQdParagraphTextGeneration = 0;
 
 namespace {
 
-constinit QdTextNodePool gParagraphPool(sizeof(QdParagraph));
+constinit QdLastingTextNodePool gParagraphPool(sizeof(QdParagraph));
 
 }  // namespace
 
 void *QdParagraph::operator new(size_t bytes) {
-  return gParagraphPool.allocate(bytes);
+  return gParagraphPool.get().allocate(bytes);
 }
 
 void QdParagraph::operator delete(void *block, size_t bytes) {
-  gParagraphPool.release(block, bytes);
+  gParagraphPool.get().release(block, bytes);
 }
 
 QdParagraph::QdParagraph() {

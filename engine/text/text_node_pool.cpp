@@ -46,6 +46,15 @@ struct QdTextNodePool::Chunk {
   static constexpr size_t kHeaderBytes = 64;
 };
 
+QdTextNodePool::~QdTextNodePool() {
+  while (spare_ != nullptr) {
+    Chunk *chunk = spare_;
+    spare_ = chunk->next;
+    QD_UNPOISON(chunk->slots(), size_t(chunk->capacity) * slotBytes());
+    free(chunk);
+  }
+}
+
 size_t QdTextNodePool::slotBytes() const {
   const size_t bytes = nodeBytes_ < sizeof(void *) ? sizeof(void *) : nodeBytes_;
   return (bytes + kSlotAlign - 1) & ~(kSlotAlign - 1);

@@ -13,6 +13,8 @@
 class QdTextNodePool {
  public:
   explicit constexpr QdTextNodePool(size_t nodeBytes) : nodeBytes_(nodeBytes) {}
+  // Gives back the spare chunks; every node must have been released.
+  ~QdTextNodePool();
   QdTextNodePool(const QdTextNodePool &) = delete;
   QdTextNodePool &operator=(const QdTextNodePool &) = delete;
 
@@ -39,4 +41,18 @@ class QdTextNodePool {
   uint32_t spareCount_ = 0;
   uint32_t chunks_ = 0;
   uint64_t live_ = 0;
+};
+
+// A pool that is never destroyed, for the pools of all paragraphs and blocks: objects destroyed
+// at exit may still release nodes into it.
+class QdLastingTextNodePool {
+ public:
+  explicit constexpr QdLastingTextNodePool(size_t nodeBytes) : pool_(nodeBytes) {}
+  ~QdLastingTextNodePool() {}
+  QdTextNodePool &get() { return pool_; }
+
+ private:
+  union {
+    QdTextNodePool pool_;
+  };
 };
