@@ -11,6 +11,7 @@
 #include "engine/text/line.h"
 #include "engine/text/paragraph.h"
 #include "engine/text/text_breaks.h"
+#include "engine/text/text_node_pool.h"
 #include "engine/text/text_strings.h"
 
 namespace {
@@ -26,6 +27,20 @@ bool SameColor(const std::unique_ptr<QdColor> &a, const std::unique_ptr<QdColor>
 }
 
 }  // namespace
+
+namespace {
+
+constinit QdLastingTextNodePool gBlockPool(sizeof(QdBlock));
+
+}  // namespace
+
+void *QdBlock::operator new(size_t bytes) {
+  return gBlockPool.get().allocate(bytes);
+}
+
+void QdBlock::operator delete(void *block, size_t bytes) {
+  gBlockPool.get().release(block, bytes);
+}
 
 QdBlock::QdBlock(QdParagraph *paragraph) : paragraph_(paragraph) {}
 

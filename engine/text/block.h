@@ -73,6 +73,9 @@ class QdBlock : public QdListNode {
   QdBlock(const QdBlock &other);
   ~QdBlock() override;
   QdBlock &operator=(const QdBlock &) = delete;
+  // Blocks come from a pool of nodes of their size (text_node_pool.h).
+  static void *operator new(size_t bytes);
+  static void operator delete(void *block, size_t bytes);
 
   QdBlock *next() const { return static_cast<QdBlock *>(getNext()); }
   QdBlock *prev() const { return static_cast<QdBlock *>(getPrev()); }

@@ -5,6 +5,7 @@
 #include "engine/text/block.h"
 #include "engine/text/line.h"
 #include "engine/text/text_breaks.h"
+#include "engine/text/text_node_pool.h"
 
 QdParagraphOwner *QdParagraphOwnerGetDefault() {
   static QdParagraphOwner owner;
@@ -13,6 +14,20 @@ QdParagraphOwner *QdParagraphOwnerGetDefault() {
 
 uint64_t gQdParagraphRingGeneration = 0;
 uint64_t gQdParagraphTextGeneration = 0;
+
+namespace {
+
+constinit QdLastingTextNodePool gParagraphPool(sizeof(QdParagraph));
+
+}  // namespace
+
+void *QdParagraph::operator new(size_t bytes) {
+  return gParagraphPool.get().allocate(bytes);
+}
+
+void QdParagraph::operator delete(void *block, size_t bytes) {
+  gParagraphPool.get().release(block, bytes);
+}
 
 QdParagraph::QdParagraph() {
   QdStringCreateMutable(0, &text_);

@@ -84,6 +84,9 @@ class QdParagraph : public QdListNode {
   QdParagraph(const QdParagraph &other);
   ~QdParagraph() override;
   QdParagraph &operator=(const QdParagraph &) = delete;
+  // Paragraphs come from a pool of nodes of their size (text_node_pool.h).
+  static void *operator new(size_t bytes);
+  static void operator delete(void *block, size_t bytes);
 
   QdParagraph *next() const { return static_cast<QdParagraph *>(getNext()); }
   QdParagraph *prev() const { return static_cast<QdParagraph *>(getPrev()); }
@@ -406,6 +409,8 @@ class QdParagraph : public QdListNode {
   void setFlag(uint32_t bit, uint8_t flag, std::optional<bool> on);
 
   QdIoStatus loadRecord(QdFileHandle *stream, uint32_t version, bool hasAttributes, bool mapped);
+  // The record through a buffer that save hands to the stream whole.
+  QdIoStatus saveRecord(QdFileHandle *stream, uint32_t version);
   void copyBlocksFrom(const QdParagraph &other);
   QdBlock *newBlockAfter(QdBlock *after, int32_t start);
   void unlinkBlock(QdBlock *block);

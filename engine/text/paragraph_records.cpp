@@ -4,6 +4,7 @@
 // blocks that cover its text.
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/text/block.h"
@@ -31,9 +32,14 @@ bool NativeBytes(QdStringRef text, std::string *r_bytes) {
   return true;
 }
 
-QdIoStatus WriteOffset(uint32_t value, uint32_t version, QdFileHandle *stream) {
-  if (version >= 8100) return QdIoWriteUInt32(value, stream);
-  return QdIoWriteUInt16(uint16_t(value > 0xFFFF ? 0xFFFF : value), stream);
+// Puts a block offset in its stored width; the bytes it took.
+size_t PutOffset(uint8_t *bytes, uint32_t value, uint32_t version) {
+  if (version >= 8100) {
+    QdWriteBigEndian(bytes, value);
+    return 4;
+  }
+  QdWriteBigEndian(bytes, uint16_t(value > 0xFFFF ? 0xFFFF : value));
+  return 2;
 }
 
 QdIoStatus ReadOffset(uint32_t *r_value, uint32_t version, QdFileHandle *stream) {
@@ -53,6 +59,111 @@ QdIoStatus ReadInterned(uint32_t version, bool mapped, QdFileHandle *stream,
   if (!QdTextCopyInterned(text, r_string)) return kQdIoStatusError;
   return kQdIoStatusNormal;
 }
+
+bool IsAscii(const uint8_t *bytes, uint32_t length) {
+  uint8_t high = 0;
+  for (uint32_t i = 0; i < length; i++) high |= bytes[i];
+  return high < 0x80;
+}
+
+// The UTF-8 text of a Unicode paragraph record, appended to the text. Read from memory in place,
+// and ASCII (most text) goes from the record's bytes into the text's buffer without decoding.
+QdIoStatus AppendStoredText(QdStringRef text, QdFileHandle *stream) {
+  uint32_t length = 0;
+  QdIoStatus status = QdIoReadCompactLength(&length, stream);
+  if (status != kQdIoStatusNormal || length == 0) return status;
+  void *copy = nullptr;
+  const uint8_t *bytes = stream->readView(length);
+  if (bytes == nullptr) {
+    if (length > QdOsGetRemaining(stream) || !QdMemoryAllocate(length, &copy))
+      return kQdIoStatusError;
+    status = QdIoReadBytes(copy, length, stream);
+    bytes = static_cast<const uint8_t *>(copy);
+  }
+  if (status == kQdIoStatusNormal) {
+    bool ok;
+    if (IsAscii(bytes, length)) {
+      ok = QdStringAppendNativeChars(text, reinterpret_cast<const char *>(bytes), length);
+    } else {
+      QdAutoRef<QdStringRef> decoded;
+      ok = QdStringCreateWithBytes(bytes, length, kQdStringEncodingUTF8, false, &decoded) &&
+           QdStringAppend(text, decoded);
+    }
+    if (!ok) status = kQdIoStatusError;
+  }
+  QdMemoryDeallocate(copy);
+  return status;
+}
+
+// Old formats' UTF-16 text, big-endian, a last odd byte standing for itself; converted a piece
+// at a time on the stack.
+void AppendBigEndianUnits(QdStringRef text, const uint8_t *bytes, uint32_t length) {
+  constexpr uint32_t kPiece = 256;
+  char16_t units[kPiece];
+  uint32_t count = 0;
+  for (uint32_t i = 0; i + 1 < length; i += 2) {
+    units[count++] = char16_t(bytes[i] << 8 | bytes[i + 1]);
+    if (count == kPiece) {
+      QdStringAppendChars(text, units, count);
+      count = 0;
+    }
+  }
+  if (length % 2 != 0) units[count++] = char16_t(bytes[length - 1]);
+  if (count > 0) QdStringAppendChars(text, units, count);
+}
+
+// Old formats' 8-bit text; the other platform's is mapped a piece at a time on the stack, since
+// the record's bytes may serve more than one block.
+void AppendNativeBytes(QdStringRef text, const char *bytes, uint32_t length, bool mapped) {
+  if (!mapped) {
+    QdStringAppendNativeChars(text, bytes, length);
+    return;
+  }
+  constexpr uint32_t kPiece = 256;
+  uint8_t piece[kPiece];
+  for (uint32_t at = 0; at < length; at += kPiece) {
+    const uint32_t count = std::min(kPiece, length - at);
+    memcpy(piece, bytes + at, count);
+    QdCharsetMapToNative(piece, count);
+    QdStringAppendNativeChars(text, reinterpret_cast<const char *>(piece), count);
+  }
+}
+
+// Gathers the small writes of one paragraph record (its tag, text, attributes and blocks) so
+// that the stream takes them in a few large writes. Only writing is possible through it.
+class RecordBuffer final : public QdFileHandle {
+ public:
+  explicit RecordBuffer(QdFileHandle *stream) : stream_(stream) {}
+  QdOsStatus read(void *, uint64_t, uint64_t *r_read) override {
+    *r_read = 0;
+    return kQdOsStatusError;
+  }
+  QdOsStatus write(const void *bytes, uint64_t count) override {
+    if (count == 0) return kQdOsStatusNormal;
+    if (count > sizeof bytes_ - used_) {
+      if (!flush()) return kQdOsStatusError;
+      if (count > sizeof bytes_) return QdOsWrite(bytes, 1, count, stream_);
+    }
+    memcpy(bytes_ + used_, bytes, count);
+    used_ += count;
+    return kQdOsStatusNormal;
+  }
+  QdOsStatus writeAt(uint64_t, const void *, uint64_t) override { return kQdOsStatusError; }
+  bool seekSet(uint64_t) override { return false; }
+  bool seekRelative(int64_t) override { return false; }
+  uint64_t tell() const override { return QdOsTell(stream_) + used_; }
+  uint64_t size() const override { return tell(); }
+  bool flush() override {
+    const size_t count = used_;
+    used_ = 0;
+    return count == 0 || QdOsWrite(bytes_, 1, count, stream_) == kQdOsStatusNormal;
+  }
+
+ private:
+  QdFileHandle *stream_;
+  size_t used_ = 0;
+  uint8_t bytes_[512];
+};
 
 }  // namespace
 
@@ -93,20 +204,36 @@ uint32_t QdBlock::getExtendedRecordSize(uint32_t version, uint32_t stored) const
 QdIoStatus QdBlock::save(QdFileHandle *stream, uint32_t version, bool nativeText,
                          bool manySegments) const {
   const bool extended = version >= 5500 && hasFlag(kQdBlockFlagMetadata);
-  QdIoStatus status = QdIoWriteUInt8(extended ? kTagExtendedBlock : kTagBlock, stream);
   const uint32_t stored = getStoredFlags(version, nativeText, manySegments);
-  if (status == kQdIoStatusNormal && extended) {
+  // The fixed fields gather here, so that a block without attributes is one write.
+  uint8_t fields[1 + 4 + 2 + 4 + 4];
+  size_t used = 0;
+  QdIoStatus status = kQdIoStatusNormal;
+  if (extended) {
     // The size counts a font index as the stored flags have it.
-    status = QdIoWriteCompactLength(getExtendedRecordSize(version, stored), stream);
+    status = QdIoWriteUInt8(kTagExtendedBlock, stream);
+    if (status == kQdIoStatusNormal)
+      status = QdIoWriteCompactLength(getExtendedRecordSize(version, stored), stream);
+  } else {
+    fields[used++] = kTagBlock;
   }
-  if (status == kQdIoStatusNormal) status = QdIoWriteUInt32(stored, stream);
-  if (status == kQdIoStatusNormal && (stored & kQdBlockFlagFontIndex) != 0) {
+  QdWriteBigEndian(fields + used, stored);
+  used += 4;
+  if ((stored & kQdBlockFlagFontIndex) != 0) {
     QdNameRef name = nullptr;
     uint16_t size = 0, style = 0;
     getFontAttributes(&name, &size, &style);
     const uint16_t index =
         paragraph_ != nullptr ? paragraph_->getField()->findFontIndex(name, size, style) : 0;
-    status = QdIoWriteInt16(int16_t(index), stream);
+    QdWriteBigEndian(fields + used, index);
+    used += 2;
+  }
+  const bool attributes =
+      extended || hasFlag(kQdBlockFlagForeColor | kQdBlockFlagBackColor | kQdBlockFlagTextShift |
+                          kQdBlockFlagLinkText | kQdBlockFlagImageSource);
+  if (status == kQdIoStatusNormal && attributes) {
+    status = QdIoWriteBytes(fields, 1, used, stream);
+    used = 0;
   }
   if (status == kQdIoStatusNormal && hasFlag(kQdBlockFlagForeColor)) {
     QdColor color = {};
@@ -126,10 +253,11 @@ QdIoStatus QdBlock::save(QdFileHandle *stream, uint32_t version, bool nativeText
     status = QdIoWriteString(getImageSource(), Unicode(version), 2, stream);
   if (status == kQdIoStatusNormal && extended)
     status = QdIoWriteString(getMetadata(), Unicode(version), 2, stream);
+  if (status != kQdIoStatusNormal) return status;
   const uint32_t scale = (stored & kQdBlockFlagUnicode) != 0 ? 2 : 1;
-  if (status == kQdIoStatusNormal) status = WriteOffset(uint32_t(start_) * scale, version, stream);
-  if (status == kQdIoStatusNormal) status = WriteOffset(uint32_t(length_) * scale, version, stream);
-  return status;
+  used += PutOffset(fields + used, uint32_t(start_) * scale, version);
+  used += PutOffset(fields + used, uint32_t(length_) * scale, version);
+  return QdIoWriteBytes(fields, 1, used, stream);
 }
 
 QdIoStatus QdBlock::load(QdFileHandle *stream, uint32_t version, bool extended, bool mapped) {
@@ -148,12 +276,18 @@ QdIoStatus QdBlock::load(QdFileHandle *stream, uint32_t version, bool extended, 
   if (!extended) flags &= ~uint32_t(kQdBlockFlagMetadata);
   flags &= ~uint32_t(kQdBlockFlagFlagged | kQdBlockFlagVisited | kQdBlockFlagLinkPressed);
   freeAttributes();
-  // Most blocks carry no attribute: they make no record. Every read below into it stands
-  // under a flag of the record's mask.
+  // Most blocks carry no attribute: they make no record, and a font index the table does not
+  // resolve makes none either. Every read below into it stands under a flag of the record's
+  // mask.
   QdBlockAttributes *a = nullptr;
-  if ((flags & (kQdBlockAttributeMask | kQdBlockFlagFontIndex)) != 0) a = &makeAttributes();
+  // Font parts are the block's own only with a font index, whose set bits mark the parts it
+  // inherits.
+  const uint32_t fontOwn = (flags & kQdBlockFlagFontIndex) != 0 ? ~flags & kQdBlockFontMask : 0;
+  if ((flags & kQdBlockAttributeMask & ~kQdBlockFontMask) != 0 || fontOwn != 0)
+    a = &makeAttributes();
   if ((flags & kQdBlockFlagFontIndex) != 0) {
     if (version <= 1300) {
+      a = &makeAttributes();
       // The name is native text of the platform the file was written on.
       QdAutoRef<QdStringRef> name;
       status = QdIoReadString(&name, false, 2, mapped, stream);
@@ -173,7 +307,7 @@ QdIoStatus QdBlock::load(QdFileHandle *stream, uint32_t version, bool extended, 
       if (index < 0 || paragraph_ == nullptr ||
           !paragraph_->getField()->getFontOfIndex(uint16_t(index), &name, &size, &style)) {
         flags |= kQdBlockFontMask;
-      } else {
+      } else if (a != nullptr) {
         a->fontName = QdAutoRef<QdNameRef>::Retained(name);
         a->textSize = size;
         a->textStyle = style;
@@ -251,6 +385,13 @@ bool QdParagraph::blocksCoverText() const {
 }
 
 QdIoStatus QdParagraph::save(QdFileHandle *stream, uint32_t version) {
+  RecordBuffer buffer(stream);
+  const QdIoStatus status = saveRecord(&buffer, version);
+  if (!buffer.flush()) return kQdIoStatusError;
+  return status;
+}
+
+QdIoStatus QdParagraph::saveRecord(QdFileHandle *stream, uint32_t version) {
   if (blocks_ == nullptr) resetBlocks();
   mergeBlocks();
   const bool withAttributes = version >= 5500 && hasAttributes();
@@ -308,19 +449,18 @@ QdIoStatus QdParagraph::loadRecord(QdFileHandle *stream, uint32_t version, bool 
   QdIoStatus status = kQdIoStatusNormal;
   char *data = nullptr;
   uint32_t dataLength = 0;
-  if (Unicode(version)) {
+  if (Unicode(version) && QdStringIsEmpty(text_) && QdValueGetRetainCount(text_) == 1) {
+    // A new paragraph's own empty text takes the characters: no second string is made.
+    status = AppendStoredText(text_, stream);
+    if (status != kQdIoStatusNormal) return status;
+  } else if (Unicode(version)) {
     QdAutoRef<QdStringRef> text;
     status = QdIoReadString(&text, true, 2, false, stream);
     if (status != kQdIoStatusNormal) return status;
-    if (QdStringIsEmpty(text_) && QdValueGetRetainCount(text_) == 1) {
-      // A new paragraph's own empty text takes the characters: no second string is made.
-      if (!QdStringAppend(text_, text)) return kQdIoStatusError;
-    } else {
-      QdStringRef copy = nullptr;
-      if (!QdStringMutableCopyAndRelease(text.take(), &copy)) return kQdIoStatusError;
-      QdValueRelease(text_);
-      text_ = copy;
-    }
+    QdStringRef copy = nullptr;
+    if (!QdStringMutableCopyAndRelease(text.take(), &copy)) return kQdIoStatusError;
+    QdValueRelease(text_);
+    text_ = copy;
   } else {
     status = QdIoReadCString(&data, &dataLength, 2, true, false, stream);
     if (status != kQdIoStatusNormal) return status;
@@ -360,17 +500,10 @@ QdIoStatus QdParagraph::loadRecord(QdFileHandle *stream, uint32_t version, bool 
       }
       uint32_t length = std::min(uint32_t(block->getLength()), dataLength - start);
       const int32_t before = getTextLength();
-      if (block->hasFlag(kQdBlockFlagUnicode)) {
-        std::u16string units;
-        for (uint32_t i = 0; i + 1 < length; i += 2)
-          units += char16_t(uint8_t(data[start + i]) << 8 | uint8_t(data[start + i + 1]));
-        if (length % 2 != 0) units += char16_t(uint8_t(data[start + length - 1]));
-        QdStringAppendChars(text_, units.data(), uint32_t(units.size()));
-      } else {
-        std::string bytes(data + start, length);
-        if (mapped) QdCharsetMapToNative(reinterpret_cast<uint8_t *>(bytes.data()), length);
-        QdStringAppendNativeChars(text_, bytes.data(), length);
-      }
+      if (block->hasFlag(kQdBlockFlagUnicode))
+        AppendBigEndianUnits(text_, reinterpret_cast<const uint8_t *>(data) + start, length);
+      else
+        AppendNativeBytes(text_, data + start, length, mapped);
       block->setRange(before, getTextLength() - before);
     }
     QdListNode *ring = blocks_;

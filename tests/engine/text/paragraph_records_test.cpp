@@ -2,7 +2,13 @@
 // records that land on their start field, long blocks at 8100, flags that are never saved,
 // round trips at every version, old paragraphs without blocks, and the checks on what the
 // file gives: blocks that do not cover the text, bad extended sizes, font indexes outside
-// the table; and old font names in the other platform's character set.
+// the table; old font names in the other platform's character set; records through a file on
+// disk, whose handle holds no view in memory; writes the stream refuses; and the bytes a fully
+// styled paragraph saves to at each version.
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
 #include "tests/engine/text/paragraph_fixture.h"
 #include "tests/support/memory_handle.h"
 
@@ -212,6 +218,101 @@ TEST_F(ParagraphRecords, AFontIndexOutsideTheTableGivesNoFontOfItsOwn) {
       EXPECT_TRUE(block->getTextSize(&size));
       EXPECT_EQ(size, 14);
     }
+  }
+}
+
+TEST_F(ParagraphRecords, RecordsRoundTripThroughAFileOnDisk) {
+  char name[] = "/tmp/qd_paragraph_records_XXXXXX";
+  const int descriptor = mkstemp(name);
+  ASSERT_GE(descriptor, 0);
+  close(descriptor);
+  QdAutoRef<QdStringRef> path;
+  ASSERT_TRUE(QdStringCreateWithNativeChars(name, uint32_t(strlen(name)), &path));
+  const std::u16string texts[] = {u"plain words", u"caf\u00E9 \u4E00", u"",
+                                  std::u16string(700, u'y')};
+  for (uint32_t version : {7000u, 8100u}) {
+    QdFileHandle *file = QdOsOpenFileEx(path, kQdOsOpenReadWriteEmptied, false, false, 0);
+    ASSERT_NE(file, nullptr);
+    std::vector<QdParagraph *> saved;
+    for (const std::u16string &text : texts) {
+      saved.push_back(Make(text));
+      EXPECT_EQ(saved.back()->save(file, version), kQdIoStatusNormal);
+    }
+    ASSERT_TRUE(QdOsSeekSet(file, 0));
+    for (QdParagraph *paragraph : saved) {
+      uint8_t tag = 0;
+      ASSERT_EQ(QdIoReadUInt8(&tag, file), kQdIoStatusNormal);
+      auto *loaded = new QdParagraph;
+      owned_.push_back(loaded);
+      EXPECT_EQ(loaded->load(file, version, tag == 26), kQdIoStatusNormal) << version;
+      EXPECT_EQ(TextOf(loaded), TextOf(paragraph)) << version;
+      EXPECT_EQ(Blocks(loaded), Blocks(paragraph)) << version;
+    }
+    EXPECT_TRUE(QdOsIsEof(file) || QdOsGetRemaining(file) == 0);
+    QdOsCloseFile(file);
+  }
+  unlink(name);
+}
+
+TEST_F(ParagraphRecords, AWriteTheStreamRefusesFailsTheSave) {
+  // A read-only memory handle takes no byte, whether the text is short or long.
+  const uint8_t bytes[1] = {};
+  for (size_t length : {size_t(3), size_t(2000)}) {
+    QdParagraph *paragraph = Make(std::u16string(length, u'z'));
+    QdTestMemoryHandle stream(bytes, sizeof bytes);
+    EXPECT_NE(paragraph->save(stream, 8100), kQdIoStatusNormal) << length;
+  }
+}
+
+// The bytes a paragraph with every kind of attribute saves to, at each version: the stored
+// format does not move.
+TEST_F(ParagraphRecords, SavedBytesStayAsTheFormatHasThem) {
+  struct Case {
+    uint32_t version;
+    const char *hex;
+  } cases[] = {
+      {2400,
+       "0c00290070006c00610069006e002000e9007400e900200062006f006c006400204e00002000"
+       "65006e0064000d2700000800000000000c0d22234008000000000000ffff808080808080fffd"
+       "00056c696e6b00000c00140d274000080000000470696300002000040d270000080000002400"
+       "04"},
+      {5500,
+       "1a00290070006c00610069006e002000e9007400e900200062006f006c006400204e00002000"
+       "65006e0064000004004000040d2700000800000000000c0d22234008000000000000ffff8080"
+       "80808080fffd00056c696e6b00000c00140d274000080000000470696300002000041b000d27"
+       "008008000000057461696c0000240004"},
+      {7000,
+       "1a0018706c61696e20c3a974c3a920626f6c6420e4b88020656e640004004000040d27000008"
+       "00000000000c0d22234008000000000000ffff808080808080fffd00046c696e6b000c00140d"
+       "2740000800000003706963002000041b000c27008008000000047461696c00240004"},
+      {8100,
+       "1a0018706c61696e20c3a974c3a920626f6c6420e4b88020656e640004004000040d27000008"
+       "0000000000000000000c0d22234008000000000000ffff808080808080fffd00046c696e6b00"
+       "00000c000000140d274000080000000370696300000020000000041b000c2700800800000004"
+       "7461696c0000002400000004"},
+  };
+  for (const Case &c : cases) {
+    QdParagraph *paragraph = Make(u"plain \u00E9t\u00E9 bold \u4E00 end");
+    paragraph->setField(&table_);
+    QdBlock *bold = paragraph->getBlocks()->splitAt(6);
+    bold->splitAt(16)->splitAt(18);
+    bold->setTextStyle(uint16_t(0x57));
+    const QdColor blue = {0, 0, 0xFFFF}, grey = {0x8080, 0x8080, 0x8080};
+    bold->setForeColor(&blue);
+    bold->setBackColor(&grey);
+    bold->setTextShift(-3);
+    bold->setLinkText(QdSTR("link"));
+    bold->next()->setImageSource(QdSTR("pic"));
+    bold->setTextFont(QdNAME("DejaVu Serif"));
+    paragraph->setSpaceBelow(4);
+    paragraph->listBlocks().back()->setMetadata(QdSTR("tail"));
+    std::string hex;
+    for (uint8_t byte : Saved(paragraph, c.version)) {
+      static const char kDigits[] = "0123456789abcdef";
+      hex += kDigits[byte >> 4];
+      hex += kDigits[byte & 15];
+    }
+    EXPECT_EQ(hex, c.hex) << c.version;
   }
 }
 
