@@ -116,12 +116,14 @@ inline int32_t CompareTextKeys(const TextKey &a, const TextKey &b) {
                           kQdStringOptionCompareExact);
 }
 
-// The keys made during one sort, in a few large blocks so that a key never moves.
+// The keys made during one sort, in blocks that never move: the first is small, so that short
+// sorts stay small, and each next one twice the last up to a size that long sorts fill few of.
 class KeyBuffer {
  public:
   char *take(uint32_t count) {
     if (count > left_) {
-      size_t size = std::max(size_t(count), kBlockSize);
+      block_size_ = std::min(block_size_ * 2, kLargestBlockSize);
+      size_t size = std::max(size_t(count), block_size_);
       blocks_.emplace_back(new char[size]);
       next_ = blocks_.back().get();
       left_ = size;
@@ -138,7 +140,8 @@ class KeyBuffer {
   }
 
  private:
-  static constexpr size_t kBlockSize = size_t(1) << 18;
+  static constexpr size_t kLargestBlockSize = size_t(1) << 18;
+  size_t block_size_ = size_t(1) << 11;
   std::vector<std::unique_ptr<char[]>> blocks_;
   char *next_ = nullptr;
   size_t left_ = 0;

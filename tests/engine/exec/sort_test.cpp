@@ -245,8 +245,23 @@ const std::vector<std::vector<SortText>> &SortTables() {
 }
 
 TEST(SortTest, TextOrderMatchesAStableSortOfFoldedCopies) {
-  for (size_t t = 0; t < SortTables().size(); t++) {
-    Held held(SortTables()[t]);
+  std::vector<std::vector<SortText>> tables = SortTables();
+  // Enough keys to fill several blocks of the key buffer, many equal but for case.
+  std::vector<SortText> many;
+  static const char *const kWords[] = {"Alpha ", "beta ", "GAMMA ", "d\xe9lta ", "D\xc9LTA "};
+  uint32_t n = 1;
+  for (int i = 0; i < 3000; i++) {
+    std::string line;
+    for (int w = 0; w < 4; w++) {
+      n = n * 1103515245u + 12345u;
+      line += kWords[(n >> 16) % 5];
+    }
+    many.push_back(N(""));
+    many.back().native = line;
+  }
+  tables.push_back(many);
+  for (size_t t = 0; t < tables.size(); t++) {
+    Held held(tables[t]);
     for (uint32_t direction : {uint32_t(kQdSortAscending), uint32_t(kQdSortDescending)}) {
       for (QdStringOptions options : {0u, 1u, 2u, 3u}) {
         EXPECT_EQ(ValuesOrder(held, kQdSortText, direction, options),
