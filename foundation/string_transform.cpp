@@ -9,6 +9,7 @@
 #include "foundation/api/memory.h"
 #include "foundation/api/string_edit.h"
 #include "foundation/api/string_index.h"
+#include "foundation/api/string_key.h"
 #include "foundation/api/text_codec.h"
 #include "foundation/api/unicode.h"
 #include "foundation/string.h"
@@ -47,20 +48,26 @@ constexpr NativeCaseTables MakeNativeCaseTables() {
 
 constexpr NativeCaseTables kNativeCase = MakeNativeCaseTables();
 
-void MapNativeBytes(QdStringRef string, const uint8_t *table) {
-  uint8_t *bytes = reinterpret_cast<uint8_t *>(string->native);
-  for (uint32_t i = 0; i < string->length; ++i) bytes[i] = table[bytes[i]];
-  QdStringNoteNativeChange(string);
-}
 
-bool NativeFoldsLeaveTheCodePage(QdStringRef string) {
+bool NativeFoldsLeaveTheCodePage(const char *chars, uint32_t count) {
   const QdNativeFoldTables &tables = QdNativeFoldTablesGet();
-  const uint8_t *bytes = reinterpret_cast<const uint8_t *>(string->native);
-  for (uint32_t i = 0; i < string->length; ++i) {
+  const uint8_t *bytes = reinterpret_cast<const uint8_t *>(chars);
+  for (uint32_t i = 0; i < count; ++i) {
     uint8_t byte = bytes[i];
     if (tables.widened[tables.fold[byte]] != tables.folded_unit[byte]) return true;
   }
   return false;
+}
+
+// Maps each byte through the table; r_chars may be chars itself.
+void MapNativeChars(const char *chars, uint32_t count, const uint8_t *table, char *r_chars) {
+  const uint8_t *bytes = reinterpret_cast<const uint8_t *>(chars);
+  for (uint32_t i = 0; i < count; ++i) r_chars[i] = char(table[bytes[i]]);
+}
+
+void MapNativeBytes(QdStringRef string, const uint8_t *table) {
+  MapNativeChars(string->native, string->length, table, string->native);
+  QdStringNoteNativeChange(string);
 }
 
 bool AllUnitsNative(const char16_t *units, uint32_t count) {
@@ -169,7 +176,7 @@ bool QdStringFold(QdStringRef string, QdStringOptions options) {
   if (!QdStringIsUnicodeRecord(string)) {
     // Native text folds as its UTF-16 form would; a byte whose fold has no native form (the
     // micro sign folds to Greek mu) makes the text UTF-16 first.
-    if (!NativeFoldsLeaveTheCodePage(string)) {
+    if (!NativeFoldsLeaveTheCodePage(string->native, string->length)) {
       MapNativeBytes(string, QdNativeFoldTablesGet().fold);
       return true;
     }
@@ -186,6 +193,28 @@ bool QdStringFold(QdStringRef string, QdStringOptions options) {
   QdMemoryDeallocate(folded);
   NoteCaseChange(string, QdStringFlagIsSet(string, kQdStringFlagCanBeNative));
   return true;
+}
+
+const void *QdStringGetHeldChars(QdStringRef string, uint32_t *r_length, bool *r_native) {
+  QdTextRun run = QdStringGetTextRun(string);
+  *r_length = run.length;
+  *r_native = run.native;
+  return run.bytes();
+}
+
+bool QdStringFoldNativeChars(const char *chars, uint32_t count, QdStringOptions options,
+                             char *r_chars) {
+  if (!QdStringOptionsAreCaseless(options)) {
+    if (count > 0) memcpy(r_chars, chars, count);
+    return true;
+  }
+  if (NativeFoldsLeaveTheCodePage(chars, count)) return false;
+  MapNativeChars(chars, count, QdNativeFoldTablesGet().fold, r_chars);
+  return true;
+}
+
+void QdStringLowercaseNativeChars(const char *chars, uint32_t count, char *r_chars) {
+  MapNativeChars(chars, count, kNativeCase.lower, r_chars);
 }
 
 bool QdStringLowercase(QdStringRef string, QdLocaleRef locale) {

@@ -47,5 +47,11 @@ void QdExecStringsAddSortKey(QdStringOptions options, const QdDateTimeSettings &
                              QdValueRef element, const QdSortKeyExpression *key = nullptr);
 void QdExecStringsSortItems(QdSortItem *items, uint32_t count, uint32_t direction, uint32_t type,
                             QdStringOptions options);
+// The order (indices into the elements) that sort items keyed by QdExecStringsAddSortKey take
+// in QdExecStringsSortItems, with the keys made once into shared storage rather than values.
+void QdExecStringsSortItemOrder(QdStringOptions options, const QdDateTimeSettings &dates,
+                                uint32_t direction, uint32_t type, const QdValueRef *elements,
+                                uint32_t count, std::vector<uint32_t> *r_order,
+                                const QdSortKeyExpression *key = nullptr);
 // The numeric key of a value: its number, else the number at the start of its text.
 double QdExecStringsNumericSortKey(QdValueRef value);

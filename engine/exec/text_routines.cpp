@@ -129,6 +129,14 @@ void QdExecStringsAddSortKey(QdExecContext &context, QdSortItem *items, uint32_t
                           x_count, type, element, key);
 }
 
+void QdExecStringsSortItemOrder(QdExecContext &context, uint32_t direction, uint32_t type,
+                                const QdValueRef *elements, uint32_t count,
+                                std::vector<uint32_t> *r_order, const QdSortKeyExpression *key) {
+  QdExecConversionScope scope(context);
+  QdExecStringsSortItemOrder(context.getStringOptions(), QdExecDateTimeSettingsOf(context),
+                             direction, type, elements, count, r_order, key);
+}
+
 void QdExecFiltersEvalBinaryencode(QdExecContext &context, QdStringRef format,
                                    const QdValueRef *arguments, uint32_t count, QdDataRef *r_data) {
   QdExecConversionScope scope(context);

@@ -44,6 +44,10 @@ void QdExecStringsSortValues(QdExecContext &context, uint32_t direction, uint32_
 void QdExecStringsAddSortKey(QdExecContext &context, QdSortItem *items, uint32_t *x_count,
                              uint32_t type, QdValueRef element,
                              const QdSortKeyExpression *key = nullptr);
+void QdExecStringsSortItemOrder(QdExecContext &context, uint32_t direction, uint32_t type,
+                                const QdValueRef *elements, uint32_t count,
+                                std::vector<uint32_t> *r_order,
+                                const QdSortKeyExpression *key = nullptr);
 
 void QdExecFiltersEvalBinaryencode(QdExecContext &context, QdStringRef format,
                                    const QdValueRef *arguments, uint32_t count, QdDataRef *r_data);

@@ -117,16 +117,25 @@ bool QdVarRef::evalElementContainer(QdExecContext &ctx, QdContainer &r_container
   QdValueRef value = nullptr;
   if (!indexes_[0]->evalKey(ctx, kQdExecErrorBadKey, text, &value)) return false;
   QdAutoRef<QdValueRef> held(value);
-  if (value != nullptr && !AppendEvaluatedKey(ctx, text, held, r_container)) {
+  const char *chars = text.chars;
+  uint32_t length = text.length;
+  // Native text, such as a variable holding a word, is made a key by its characters too.
+  bool by_text = value == nullptr;
+  if (!by_text && QdValueGetTypeCode(value) == kQdValueTypeCodeString &&
+      QdStringIsNative(static_cast<QdStringRef>(value))) {
+    chars = QdStringGetNativeCharPtrAndLength(static_cast<QdStringRef>(value), &length);
+    by_text = true;
+  }
+  if (!by_text && !AppendEvaluatedKey(ctx, text, held, r_container)) {
     ctx.throwError(kQdExecErrorBadKey);
     return false;
   }
   QdVariable *variable = findActivationVariable(ctx);
   if (variable == nullptr) return false;
-  if (value == nullptr) {
+  if (by_text) {
     QdArrayRef array = variable->isArray() ? variable->getExecValue().payload.arrayRef : nullptr;
     QdAutoRef<QdNameRef> name;
-    if (!QdArrayCreateKeyWithNativeChars(array, text.chars, text.length, &name) ||
+    if (!QdArrayCreateKeyWithNativeChars(array, chars, length, &name) ||
         !r_container.appendKey(name)) {
       ctx.throwError(kQdExecErrorBadKey);
       return false;

@@ -729,24 +729,17 @@ bool QdField::sort(QdExecContext &ctx, uint32_t cardId, uint32_t chunkType, uint
     trailing = list.back();
     list.pop_back();
   }
-  std::vector<QdSortItem> items(list.size());
-  uint32_t count = 0;
+  std::vector<QdValueRef> texts(list.size());
+  for (size_t i = 0; i < list.size(); ++i) texts[i] = list[i]->getText();
   QdEachExpression each(ctx, key);
   QdSortKeyExpression keyExpression = each.asSortKey();
-  for (size_t i = 0; i < list.size(); ++i) {
-    const uint32_t before = count;
-    QdExecStringsAddSortKey(ctx, items.data(), &count, sortType, list[i]->getText(),
-                            key != nullptr ? &keyExpression : nullptr);
-    if (count > before) items[count - 1].payload = i;
-  }
-  QdExecStringsSortItems(items.data(), count, order, sortType, ctx.getStringOptions());
+  std::vector<uint32_t> positions;
+  QdExecStringsSortItemOrder(ctx, order, sortType, texts.data(), uint32_t(texts.size()),
+                             &positions, key != nullptr ? &keyExpression : nullptr);
   for (QdParagraph *paragraph : list) Unlink(paragraph);
   if (trailing != nullptr) Unlink(trailing);
   QdListNode *ring = nullptr;
-  for (uint32_t i = 0; i < count; ++i) {
-    list[items[i].payload]->appendTo(&ring);
-    QdValueRelease(items[i].key);
-  }
+  for (uint32_t index : positions) list[index]->appendTo(&ring);
   if (trailing != nullptr) trailing->appendTo(&ring);
   auto *sorted = static_cast<QdParagraph *>(ring);
   const bool shown = isShowing(entry);

@@ -924,9 +924,9 @@ TEST_F(ScriptRunTest, EditSendsEditScriptAndDoRefusesTargetsItCannotRunIn) {
   }
 }
 
-// Elements put by keys made from text keep the array rules: keys that differ only in case are
-// one key unless caseSensitive is set, the text of a number is the number's key, and a deleted
-// key stored again comes back; every key stored that way is handed out by "the keys".
+// Elements put or added to by keys made from text keep the array rules: keys that differ only in
+// case are one key unless caseSensitive is set, the text of a number is the number's key, and a
+// deleted key stored again comes back; every key stored that way is handed out by "the keys".
 TEST_F(ScriptRunTest, PutIntoElementsByTextKeysKeepsTheKeyRules) {
   struct KeyCase {
     const char *body;
@@ -953,6 +953,20 @@ TEST_F(ScriptRunTest, PutIntoElementsByTextKeysKeepsTheKeyRules) {
        "45150:300:300"},
       {"put \"text\" into a\nput 1 into a[\"k\" & 1]\nput a[\"k1\"] & the keys of a into gOut",
        "1k1"},
+      // Words counted by "add 1 to a[w]": case folds past ASCII, and numbers keep their keys.
+      {"put \"the The THE \xc3\xa9t\xc3\xa9 \xc3\x89T\xc3\x89 05 5\" into t\n"
+       "repeat for each word w in t\nadd 1 to a[w]\nend repeat\n"
+       "put a[\"the\"] & a[\"\xc3\x89t\xc3\xa9\"] & a[5] & a[\"05\"] & \":\" & "
+       "the number of lines of the keys of a into gOut",
+       "3211:4"},
+      {"set the caseSensitive to true\nput \"the The the\" into t\n"
+       "repeat for each word w in t\nadd 1 to a[w]\nend repeat\n"
+       "put a[\"the\"] & a[\"The\"] & \":\" & the number of lines of the keys of a into gOut",
+       "21:2"},
+      {"put \"Word\" into w\nadd 1 to a[w]\nput \"WORD\" into w\nadd 1 to a[w]\n"
+       "put 7 into w\nadd 1 to a[w]\nadd 2 to a[\"7\"]\n"
+       "put a[\"word\"] & a[7] & \":\" & the number of lines of the keys of a into gOut",
+       "23:2"},
   };
   for (const KeyCase &c : kCases) EXPECT_EQ(Outcome(c.body), c.out) << c.body;
 }
