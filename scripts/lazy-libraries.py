@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Writes the assembly of the program's lazily loaded libraries.
 
-Usage: lazy-libraries.py OUTPUT.cpp NM READELF LIBRARY.so...
+Usage: lazy-libraries.py OUTPUT.cpp NM READELF LIBRARY.so[=PATTERN]...
+
+A library given with a pattern (a regular expression matched at the start of each name) gets
+entries only for the functions whose names match it: a large library the program calls little,
+such as ICU's C++ one, then adds no more entries than it needs.
 
 The output is a C++ file holding one top-level assembly block (x86-64). For every function a listed shared library exports, the output defines a hidden entry of the
 same name that jumps through a slot. A slot starts empty; the first call through it goes to
@@ -13,6 +17,7 @@ first call instead of at every start. The entries are hidden, so modules the pro
 to the libraries themselves, never to them.
 """
 
+import re
 import subprocess
 import sys
 
@@ -45,9 +50,13 @@ def main():
     sonames = []
     symbols = []  # (name, library index)
     seen = set()
-    for path in libraries:
+    for library in libraries:
+        path, _, pattern = library.partition("=")
+        wanted = re.compile(pattern) if pattern else None
         sonames.append(soname_of(readelf, path))
         for name in functions_of(nm, path):
+            if wanted is not None and not wanted.match(name):
+                continue
             # A name two libraries export binds to the first, as the loader's search order did.
             if name not in seen:
                 seen.add(name)
