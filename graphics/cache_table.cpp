@@ -84,7 +84,13 @@ bool QdGCacheTableCreate(uint32_t slot_count, uint32_t max_entries, uint32_t byt
 
 void QdGCacheTableDestroy(QdGCacheTable *table) {
   if (table == nullptr) return;
-  for (uint32_t i = 0; i < table->slotCount; i++) free(table->slots[i].key);
+  // The walk stops at the last key: the slots of a table little used are zero pages never
+  // touched, and reading them all would fault each one in just to free nothing.
+  for (uint32_t i = 0, left = table->entryCount; left > 0 && i < table->slotCount; i++) {
+    if (table->slots[i].key == nullptr) continue;
+    free(table->slots[i].key);
+    left--;
+  }
   free(table->slots);
   free(table);
 }

@@ -131,11 +131,19 @@ bool QdSLibraryCreateWithPath(QdStringRef path, QdSLibraryRef *r_library) {
 }
 
 bool QdSLibraryCreateWithAddress(void *address, QdSLibraryRef *r_library) {
-  Dl_info info;
   struct link_map *map = nullptr;
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 35)
+  // The loader's own index of mapped ranges: dladdr would also look for the nearest symbol,
+  // a walk over every symbol the program exports, for a name nothing here reads.
+  struct dl_find_object found;
+  if (_dl_find_object(address, &found) != 0 || found.dlfo_link_map == nullptr) return false;
+  map = found.dlfo_link_map;
+#else
+  Dl_info info;
   if (dladdr1(address, &info, reinterpret_cast<void **>(&map), RTLD_DL_LINKMAP) == 0 ||
       map == nullptr)
     return false;
+#endif
   // Both forms add a reference to the module that the value gives back when destroyed.
   void *handle = map->l_name == nullptr || map->l_name[0] == '\0'
                      ? dlopen(nullptr, RTLD_NOW)

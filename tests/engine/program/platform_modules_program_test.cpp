@@ -43,6 +43,30 @@ TEST_F(StackScriptProgramTest, AHeadlessRunMapsGStreamerOnlyOnceASoundPlays) {
               "played gtk: false gstreamer: true\n");
 }
 
+// The drawing and font libraries are mapped at their first call, not at start: a headless run's
+// startUp finds none of them mapped (GLib it maps as soon as it waits, for the shell here); opening the stack looks its font up, and measuring
+// and drawing a field's text then work as before.
+const char kDrawingMapped[] =
+    "  put shell(\"cat /proc/$PPID/maps\") into tMaps\n"
+    "  put \"cairo:\" && (tMaps contains \"libcairo.so\") && \"pango:\" && "
+    "(tMaps contains \"libpango-1.0.so\") && \"fontconfig:\" && "
+    "(tMaps contains \"libfontconfig.so\") into tLine\n";
+
+TEST_F(StackScriptProgramTest, AHeadlessRunMapsTheDrawingLibrariesOnlyOnceItDraws) {
+  RunResult run = Run(std::string("  create field \"f\"\n"
+                                  "  put \"Hello, world\" into field \"f\"\n"
+                                  "  put the formattedWidth of field \"f\" > 20 into tWide\n"
+                                  "  export snapshot from field \"f\" to tShot as png\n"
+                                  "  put char 2 to 4 of tShot is \"PNG\" into tPng\n") +
+                          kDrawingMapped + "  put \"drawn\" && tWide && tPng && tLine into msg\n",
+                      std::string("on startUp\n") + kDrawingMapped +
+                          "  put \"start\" && tLine into msg\nend startUp\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "start cairo: false pango: false fontconfig: false\n"
+              "drawn true true cairo: true pango: true fontconfig: true\n");
+}
+
 TEST_F(StackScriptProgramTest, ARunOnADisplayMapsGtkAndOpensTheDisplay) {
   if (!QdTestXvfb::Start("800x600x24")) GTEST_SKIP() << "no X server could start";
   const std::string out = work_ / "out.txt";
