@@ -130,6 +130,7 @@ QdWidget::~QdWidget() {
 void QdWidget::releaseRoot() {
   QdValueRef root = rootWidget;
   rootWidget = nullptr;
+  gWidgetTreeVersion += 1;
   QdValueRelease(root);
 }
 
