@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/print/print.h"
 #include "tests/engine/controls/widget_fixture.h"
 
 namespace {
@@ -216,6 +217,43 @@ TEST_F(WidgetHostTest, PaintingCallsOnPaintOwnerFirstAndRestoresTheCanvas) {
   EXPECT_TRUE(QdWidgetPaint(control->getRootWidget(), context));
   EXPECT_EQ(TakeLog(), "test.root:OnPaint test.kid:OnPaint");
   QdGContextRelease(context);
+}
+
+// A recording device that draws every mark itself and keeps nothing.
+class RecordingContext : public QdMetaContext {
+ public:
+  using QdMetaContext::QdMetaContext;
+  bool canRender(QdMetaMark *) override { return true; }
+  void renderMark(QdMetaMark *) override {}
+  bool beginRaster(QdRectangle, QdGContextRef &) override { return false; }
+  void endRaster(QdGRegionRef) override {}
+};
+
+void CollectImages(QdMetaMark *mark, std::vector<QdMetaImageMark *> *r_images) {
+  for (; mark != nullptr; mark = mark->next)
+    if (mark->kind == kQdMetaMarkImage)
+      r_images->push_back(static_cast<QdMetaImageMark *>(mark));
+    else if (mark->kind == kQdMetaMarkGroup)
+      CollectImages(static_cast<QdMetaGroupMark *>(mark)->first, r_images);
+}
+
+// Drawn into the print recorder, the tree paints through OnPaint into one picture of the
+// control, placed over the control however large the area being printed.
+TEST_F(WidgetHostTest, TheRecorderGetsOnePictureOfTheControl) {
+  QdWidget *control = Make("test.root", {100, 50, 200, 100});
+  QdAutoRef<QdValueRef> kid = Child("test.kid");
+  Place(control->getRootWidget(), kid.get(), {10, 10, 20, 20});
+  TakeLog();
+  RecordingContext recorder({0, 0, 400, 300});
+  ASSERT_TRUE(control->draw(&recorder, {0, 0, 400, 300}, false, false));
+  EXPECT_EQ(TakeLog(), "test.root:OnPaint test.kid:OnPaint");
+  std::vector<QdMetaImageMark *> images;
+  CollectImages(recorder.getRoot()->first, &images);
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0]->dx, 100);
+  EXPECT_EQ(images[0]->dy, 50);
+  EXPECT_EQ(images[0]->width, 200);
+  EXPECT_EQ(images[0]->height, 100);
 }
 
 TEST_F(WidgetHostTest, PressDragOutAndReleaseCompletesTheClick) {
