@@ -75,14 +75,24 @@ end
 export OnPaint
 )";
 
-class WidgetProgramTest : public StackScriptProgramTest {};
+class WidgetProgramTest : public StackScriptProgramTest {
+ protected:
+  // Assembles the module into a file the stack's script loads.
+  static bool WriteModule(const char *text, const std::string &path) {
+    std::vector<uint8_t> module;
+    std::string error;
+    if (!QdModuleAssemble(text, &module, &error)) {
+      ADD_FAILURE() << error;
+      return false;
+    }
+    WriteWholeFile(path, module);
+    return true;
+  }
+};
 
 TEST_F(WidgetProgramTest, AWidgetIsCreatedSavedAndLoadedThroughTheProgram) {
-  std::vector<uint8_t> module;
-  std::string error;
-  ASSERT_TRUE(QdModuleAssemble(kWidgetModule, &module, &error)) << error;
   const std::string path = work_ / "widget.qdm";
-  WriteWholeFile(path, module);
+  ASSERT_TRUE(WriteModule(kWidgetModule, path));
   const std::string saved = work_ / "saved.qd";
   RunResult run = Run("  load extension from file \"" + path +
                       "\"\n"
@@ -106,11 +116,8 @@ TEST_F(WidgetProgramTest, AWidgetIsCreatedSavedAndLoadedThroughTheProgram) {
 }
 
 TEST_F(WidgetProgramTest, APrintedCardShowsWhatItsWidgetPaints) {
-  std::vector<uint8_t> module;
-  std::string error;
-  ASSERT_TRUE(QdModuleAssemble(kPainterModule, &module, &error)) << error;
   const std::string path = work_ / "painter.qdm";
-  WriteWholeFile(path, module);
+  ASSERT_TRUE(WriteModule(kPainterModule, path));
   const std::string pdf = work_ / "card.pdf";
   RunResult run = Run("  load extension from file \"" + path +
                       "\"\n"
