@@ -181,7 +181,8 @@ void QdPlayer::drawController(QdDrawContext *context) {
   QdGContextSetShouldAntialias(gc, true);
   const uint32_t glyph = OwnColor(this, 1, 0xFFFFFF);
   const uint32_t pressed = OwnColor(this, 2, kPressedDefault);
-  const uint32_t selection = OwnColor(this, 0, 0x0000FF);
+  // The band follows the selection handles unless the player has a foreColor of its own.
+  const uint32_t selection = OwnColor(this, 0, PackColor(gSelectionHandleDrawColor));
   SetFill(gc, kBarColor);
   FillRect(gc, Make(c.x - 1, c.y - 1, c.width + 1, 27));
 

@@ -104,12 +104,16 @@ inline void FillKnob(QdGContextRef gc, QdGPoint centre, QdGSize radii, const Box
   QdGContextFill(gc);
 }
 
+// A 16-bit colour as the 0xRRGGBB the bar's fills take.
+inline uint32_t PackColor(const QdColor &c) {
+  return uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | uint32_t(c.blue >> 8);
+}
+
 // The colour of a slot the player sets itself, else the default.
 inline uint32_t OwnColor(const QdPlayer *player, uint32_t slot, uint32_t fallback) {
   uint16_t index = 0;
   if (!player->getColorIndex(slot, &index) || player->colors == nullptr) return fallback;
-  const QdColor &c = player->colors[index];
-  return uint32_t(c.red >> 8) << 16 | uint32_t(c.green >> 8) << 8 | uint32_t(c.blue >> 8);
+  return PackColor(player->colors[index]);
 }
 
 }  // namespace qd_player_drawing

@@ -130,6 +130,7 @@ QdWidget::~QdWidget() {
 void QdWidget::releaseRoot() {
   QdValueRef root = rootWidget;
   rootWidget = nullptr;
+  gWidgetTreeVersion += 1;
   QdValueRelease(root);
 }
 
@@ -438,6 +439,8 @@ bool QdWidget::draw(QdDrawContext *context, const QdRectangle &dirty, bool isola
     context->fillRect(dirty, false);
     QdObjectSetDrawColor(this, context, kQdColorSlotBack, true);
     context->setFillStyle(0, nullptr, 0, 0);
+  } else if (gWidgetEventManager != nullptr && context->getType() == kPrintRecorderType) {
+    drawIntoRecorder(context);
   } else if (gWidgetEventManager != nullptr) {
     QdGContextRef gcontext = nullptr;
     if (context->lockGContext(gcontext)) {
@@ -447,6 +450,26 @@ bool QdWidget::draw(QdDrawContext *context, const QdRectangle &dirty, bool isola
   }
   if (!isolated) context->end();
   return true;
+}
+
+void QdWidget::drawIntoRecorder(QdDrawContext *context) {
+  // The recorder keeps pictures, not drawing calls: the tree paints into a raster of the
+  // control's own size, which goes into the recording as an image over the control.
+  if (rect.width == 0 || rect.height == 0) return;
+  QdGContextRef raster = nullptr;
+  if (!QdGContextCreate(rect.width, rect.height, true, &raster)) return;
+  QdGContextTranslateCTM(raster, -float(rect.x), -float(rect.y));
+  QdGContextSave(raster);
+  gWidgetEventManager->paint(this, raster);
+  QdGContextRestore(raster);
+  QdGImageRef picture = nullptr;
+  if (QdGContextCopyImage(raster, &picture)) {
+    QdImageDescriptor image = {};
+    image.image = picture;
+    context->drawImage(image, 0, 0, rect.width, rect.height, rect.x, rect.y);
+    QdGImageRelease(picture);
+  }
+  QdGContextRelease(raster);
 }
 
 // --- properties ---

@@ -13,6 +13,9 @@
 #include "engine/render/render.h"
 #include "engine/stack/stack.h"
 
+// The type the print recorder's drawing context answers.
+constexpr int32_t kPrintRecorderType = 2;
+
 // The first stack-file version that holds widgets.
 constexpr uint32_t kQdWidgetMinimumFileVersion = 8000;
 
@@ -83,6 +86,8 @@ class QdWidget : public QdControl {
 
  private:
   void releaseRoot();
+  // Paints the tree into the print recorder as a picture of the control.
+  void drawIntoRecorder(QdDrawContext *context);
 
   QdNameRef kind = nullptr;
   QdValueRef storedState = nullptr;

@@ -26,27 +26,45 @@ bool QdWidgetEventManager::belongsTo(QdValueRef widget, QdControl *control) cons
 // --- delivery ---
 
 bool QdWidgetEventManager::deliver(QdValueRef widget, QdWidgetHandler handler,
-                                   QdValueRef *arguments, uint32_t count, bool to_all) {
+                                   QdValueRef *arguments, uint32_t count, bool to_all,
+                                   const QdWidgetTreeHost *known) {
   // The widget values stay alive while handlers run, whatever they do to the tree.
   QdWidgetRef at;
   at.set(widget);
   QdValueRef remembered = target;
   target = widget;
   bool ok = true;
+  // An owner shares its child's tree, so one host serves the whole chain while no tree changes.
+  // The caller's may be found again for another control by a handler (a placement rehovers):
+  // it serves only while its version is the one it had.
+  QdWidgetTreeHost found;
+  const QdWidgetTreeHost *tree = known;
+  const uint64_t version = known != nullptr ? known->version : 0;
+  if (tree == nullptr) {
+    found.find(widget);
+    tree = &found;
+  }
   while (at.get() != nullptr) {
+    if (!tree->isCurrent() || (tree == known && known->version != version)) {
+      found.find(at.get());
+      tree = &found;
+    }
     // Inside the first widget's handler the target is null; inside an owner's it is the
     // widget the event came from.
     const bool nulled = target == at.get();
     if (nulled) target = kQdNull;
     bool passes = true;
-    if (!QdWidgetPostEvent(at.get(), handler, arguments, count, &passes)) {
+    QdWidgetBase *object = QdWidgetObjectOf(at.get());
+    // Delivered to all, the handlers' answers are not needed.
+    if (!QdWidgetPostEventOnHost(object, handler, *tree, arguments, count,
+                                 to_all ? nullptr : &passes)) {
       ok = false;
       passes = true;
     }
     if (nulled && target == kQdNull) target = at.get();
     if (!passes && !to_all) break;
     target = at.get();
-    at.set(QdWidgetGetOwner(at.get()));
+    at.set(object->getOwner());
   }
   target = remembered;
   return ok;
@@ -54,21 +72,22 @@ bool QdWidgetEventManager::deliver(QdValueRef widget, QdWidgetHandler handler,
 
 bool QdWidgetEventManager::bubble(QdValueRef widget, QdWidgetHandler handler, QdValueRef *arguments,
                                   uint32_t count) {
-  return deliver(widget, handler, arguments, count, false);
+  return deliver(widget, handler, arguments, count, false, nullptr);
 }
 
-bool QdWidgetEventManager::postToAll(QdValueRef widget, QdWidgetHandler handler) {
-  return deliver(widget, handler, nullptr, 0, true);
+bool QdWidgetEventManager::postToAll(QdValueRef widget, QdWidgetHandler handler,
+                                     const QdWidgetTreeHost *known) {
+  return deliver(widget, handler, nullptr, 0, true, known);
 }
 
-void QdWidgetEventManager::enter(QdValueRef widget) {
-  postToAll(widget, kQdWidgetOnMouseEnter);
+void QdWidgetEventManager::enter(QdValueRef widget, const QdWidgetTreeHost *known) {
+  postToAll(widget, kQdWidgetOnMouseEnter, known);
   if (QdWidgetIsRoot(widget))
     if (QdControl *host = QdWidgetGetHost(widget)) gMouseControl = host;
 }
 
-void QdWidgetEventManager::leave(QdValueRef widget) {
-  postToAll(widget, kQdWidgetOnMouseLeave);
+void QdWidgetEventManager::leave(QdValueRef widget, const QdWidgetTreeHost *known) {
+  postToAll(widget, kQdWidgetOnMouseLeave, known);
   if (QdWidgetIsRoot(widget)) {
     QdControl *host = QdWidgetGetHost(widget);
     if (host != nullptr && gMouseControl.get() == host) gMouseControl.reset();
@@ -175,6 +194,12 @@ bool QdWidgetEventManager::mouseMove(QdControl *control, int32_t x, int32_t y) {
   const bool moved = float(x) != mouseX || float(y) != mouseY;
   mouseX = float(x);
   mouseY = float(y);
+  // Whatever was hit lies in the control's tree; its host is kept from move to move. A handler
+  // may change a tree or move the mouse over another control, so it is asked before each use.
+  if (hoverHost.host != control || !hoverHost.isCurrent()) hoverHost.findControl(control);
+  const auto controlHost = [&]() -> const QdWidgetTreeHost * {
+    return hoverHost.host == control && hoverHost.isCurrent() ? &hoverHost : nullptr;
+  };
   if (mouseFocus.get() != nullptr) {
     QdWidgetRef focus;
     focus.set(mouseFocus.get());
@@ -191,12 +216,21 @@ bool QdWidgetEventManager::mouseMove(QdControl *control, int32_t x, int32_t y) {
       QdWidgetRef old;
       old.set(mouseOver.get());
       mouseOver.set(hit.get());
-      if (old.get() != nullptr) leave(old.get());
-      enter(hit.get());
+      // The widget hovered at the last move over this control is still in its tree while no
+      // tree has changed since.
+      const bool inTree =
+          old.get() != nullptr && ((old.get() == hoveredWidget && hoveredControl == control &&
+                                    hoveredVersion == gWidgetTreeVersion) ||
+                                   belongsTo(old.get(), control));
+      hoveredWidget = hit.get();
+      hoveredControl = control;
+      hoveredVersion = gWidgetTreeVersion;
+      if (old.get() != nullptr) leave(old.get(), inTree ? controlHost() : nullptr);
+      enter(hit.get(), controlHost());
       if (gStackServices->getObjectTool(control) == kQdToolNumberBrowse && gTooltipStack != nullptr)
         gTooltipStack->setTip(control->tooltip.get());
     }
-    if (moved) postToAll(hit.get(), kQdWidgetOnMouseMove);
+    if (moved) postToAll(hit.get(), kQdWidgetOnMouseMove, controlHost());
     return true;
   }
   if (mouseOver.get() != nullptr) {

@@ -98,17 +98,27 @@ class QdWidgetEventManager {
  private:
   bool belongsTo(QdValueRef widget, QdControl *control) const;
   // Calls the event on the widget and then its owners: all of them, or while they pass it on.
+  // The known host, when the caller has it, is that of the widget's tree.
   bool deliver(QdValueRef widget, QdWidgetHandler handler, QdValueRef *arguments, uint32_t count,
-               bool to_all);
+               bool to_all, const QdWidgetTreeHost *known);
   bool bubble(QdValueRef widget, QdWidgetHandler handler, QdValueRef *arguments, uint32_t count);
-  bool postToAll(QdValueRef widget, QdWidgetHandler handler);
-  void enter(QdValueRef widget);
-  void leave(QdValueRef widget);
+  bool postToAll(QdValueRef widget, QdWidgetHandler handler,
+                 const QdWidgetTreeHost *known = nullptr);
+  void enter(QdValueRef widget, const QdWidgetTreeHost *known = nullptr);
+  void leave(QdValueRef widget, const QdWidgetTreeHost *known = nullptr);
   bool press(QdControl *control, QdValueRef widget, uint16_t button);
   bool release(QdControl *control, QdValueRef widget, uint16_t button);
   void cancel(QdControl *control, QdValueRef widget);
   void cancelTouches(QdValueRef tree);
   void rehover(QdValueRef widget);
+
+  // The host of the control the mouse last moved over.
+  QdWidgetTreeHost hoverHost;
+  // The widget the last move over a control hovered (not counted), that control and the tree
+  // version then: while the version stands, that widget is still in the control's tree.
+  QdValueRef hoveredWidget = nullptr;
+  QdControl *hoveredControl = nullptr;
+  uint64_t hoveredVersion = 0;
 };
 
 // Made once by the controls' start-up.

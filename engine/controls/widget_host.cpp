@@ -13,6 +13,7 @@
 QdWidgetScriptServices gWidgetScriptServices;
 QdTypeInfoRef kQdWidgetTypeInfo = nullptr;
 QdValueRef gCurrentWidget = nullptr;
+uint64_t gWidgetTreeVersion = 0;
 
 namespace {
 
@@ -90,12 +91,17 @@ class NoContextScope {
   NoContextScope &operator=(const NoContextScope &) = delete;
 };
 
-bool CallIfExists(QdScriptInstance *instance, QdNameRef name, QdValueRef *arguments, uint32_t count,
-                  QdValueRef *r_result) {
+// Calls the definition when it is known, else the handler of the name if the module has one.
+bool CallIfExists(QdScriptInstance *instance, QdNameRef name, QdScriptDefinition *definition,
+                  QdValueRef *arguments, uint32_t count, QdValueRef *r_result) {
   if (instance == nullptr) return true;
+  // The result is asked for only when the caller wants it.
   QdValueRef result = nullptr;
+  QdValueRef *slot = r_result != nullptr ? &result : nullptr;
   const bool called =
-      QdScriptInstanceCallHandlerIfExists(instance, name, arguments, count, &result);
+      definition != nullptr
+          ? QdScriptInstanceCallDefinition(instance, definition, arguments, count, slot)
+          : QdScriptInstanceCallHandlerIfExists(instance, name, arguments, count, slot);
   if (called && r_result != nullptr)
     *r_result = result;
   else if (result != nullptr)
@@ -200,15 +206,18 @@ bool QdWidgetBase::create(QdNameRef kind) {
 }
 
 void QdWidgetBase::destroy() {
+  gWidgetTreeVersion += 1;
   if (instance == nullptr) return;
   QdWidgetCancelTimer(self);
   for (uint32_t i = 0, n = ChildCount(this); i < n; ++i)
     if (QdWidgetChild *child = ChildOf(ChildAt(this, i))) child->owner = nullptr;
   QdValueRelease(children);
   children = nullptr;
+  hitIndex.clear();
   {
     NoContextScope scope;
-    if (!CallIfExists(instance, QdWidgetHandlerName(kQdWidgetOnDestroy), nullptr, 0, nullptr))
+    if (!CallIfExists(instance, QdWidgetHandlerName(kQdWidgetOnDestroy), nullptr, nullptr, 0,
+                      nullptr))
       DiscardPendingError();
   }
   QdScriptSetInstanceHostPtr(instance, nullptr);
@@ -223,7 +232,7 @@ bool QdWidgetBase::callPlain(QdNameRef name, QdValueRef *arguments, uint32_t cou
   bool called;
   {
     NoContextScope scope;
-    called = CallIfExists(instance, name, arguments, count, r_result);
+    called = CallIfExists(instance, name, nullptr, arguments, count, r_result);
   }
   if (!called) {
     if (QdControl *host = getHost())
@@ -236,31 +245,53 @@ bool QdWidgetBase::callPlain(QdNameRef name, QdValueRef *arguments, uint32_t cou
 
 bool QdWidgetBase::callHandler(QdNameRef name, QdValueRef *arguments, uint32_t count,
                                QdValueRef *r_result) {
-  QdControl *host = getHost();
+  QdWidgetTreeHost tree;
+  tree.findControl(getHost());
+  return callHandlerOnHost(tree, name, nullptr, arguments, count, r_result);
+}
+
+bool QdWidgetBase::callHandlerOnHost(const QdWidgetTreeHost &tree, QdNameRef name,
+                                     QdScriptDefinition *definition, QdValueRef *arguments,
+                                     uint32_t count, QdValueRef *r_result) {
+  QdControl *host = tree.host;
   if (host == nullptr) {
     NoContextScope scope;
-    return CallIfExists(instance, name, arguments, count, r_result);
+    return CallIfExists(instance, name, definition, arguments, count, r_result);
   }
-  QdObjectHandle hostHandle(host);
-  QdTargetRef saved = gTarget;
-  gTarget = QdTargetRef(host, 0);
-  QdObject *hostStack = host->findStack();
+  QdObject *hostStack = tree.stack;
+  // Swapped in and out, so the target's handles are taken once.
+  QdTargetRef saved(host, 0);
+  saved.swap(gTarget);
   bool called;
   if (gDefaultStack.get() == hostStack) {
     // Already the host's stack: there is nothing to switch or to restore.
-    called = CallIfExists(instance, name, arguments, count, r_result);
+    called = CallIfExists(instance, name, definition, arguments, count, r_result);
   } else {
     QdObjectHandle remembered = gDefaultStack;
     gDefaultStack = hostStack;
-    called = CallIfExists(instance, name, arguments, count, r_result);
+    called = CallIfExists(instance, name, definition, arguments, count, r_result);
     // A handler that chose another default stack keeps its choice.
     if (gDefaultStack.get() == hostStack && hostStack != nullptr && remembered.isValid() &&
         remembered.get() != hostStack)
       gDefaultStack = remembered;
   }
-  gTarget = saved;
-  if (!called && hostHandle.isValid()) QdWidgetReportHandlerError(host);
+  gTarget.swap(saved);
+  if (!called && tree.isHostAlive()) QdWidgetReportHandlerError(host);
   return called;
+}
+
+// --- the host of a tree ---
+
+void QdWidgetTreeHost::find(QdValueRef widget) {
+  findControl(QdWidgetGetHost(widget));
+}
+
+void QdWidgetTreeHost::findControl(QdControl *control) {
+  version = gWidgetTreeVersion;
+  host = control;
+  handle = control;
+  parent = control != nullptr ? control->parent.get() : nullptr;
+  stack = control != nullptr ? control->findStack() : nullptr;
 }
 
 // --- values ---
@@ -292,6 +323,10 @@ bool QdWidgetIsWidget(QdValueRef value) {
 
 QdWidgetBase *QdWidgetGetObject(QdValueRef widget) {
   return QdWidgetIsWidget(widget) ? ObjectOf(widget) : nullptr;
+}
+
+QdWidgetBase *QdWidgetObjectOf(QdValueRef widget) {
+  return ObjectOf(widget);
 }
 
 namespace {
@@ -370,6 +405,7 @@ bool QdWidgetSetFrame(QdValueRef widget, const QdWidgetFrame &frame) {
       old.height == frame.height)
     return true;
   child->frame = frame;
+  if (child->owner != nullptr) ObjectOf(child->owner)->invalidateHitIndex();
   return child->callHandler(QdWidgetHandlerName(kQdWidgetOnGeometryChanged), nullptr, 0, nullptr);
 }
 
@@ -397,6 +433,8 @@ bool QdWidgetPlaceChild(QdValueRef owner, QdValueRef child, QdValueRef relative,
     target = below ? 0 : ChildCount(object);
   }
   const bool was_placed = placed->owner != nullptr;
+  gWidgetTreeVersion += 1;
+  object->invalidateHitIndex();
   if (was_placed) {
     if (placed->owner != owner) return Fail("Widget is already placed inside another widget");
     if (child == relative) return true;
@@ -426,6 +464,8 @@ bool QdWidgetUnplaceChild(QdValueRef owner, QdValueRef child) {
   QdAutoRef<QdValueRef> held = QdAutoRef<QdValueRef>::Retained(child);
   if (HostIsOpen(object->getHost())) QdWidgetClose(child);
   if (!IndexOfChild(object, child, &index)) return true;
+  gWidgetTreeVersion += 1;
+  object->invalidateHitIndex();
   if (!QdProperListRemoveElement(object->children, index)) return false;
   if (gWidgetEventManager != nullptr) gWidgetEventManager->widgetUnplaced(child);
   QdWidgetRedraw(child);
@@ -722,21 +762,12 @@ namespace {
 
 // The hit test below one widget, the point already in its coordinates: the topmost child whose
 // frame holds the point, or that child's own descendant. Borrowed; null for none.
-QdValueRef HitChild(const QdWidgetBase *object, float x, float y) {
-  uint32_t count = 0;
-  const QdValueRef *children =
-      object->children != nullptr ? QdProperListGetElements(object->children, &count) : nullptr;
-  for (uint32_t n = count; n > 0; --n) {
-    // Children are always child widgets: their frame is a field, read without a call.
-    const auto *child = static_cast<const QdWidgetChild *>(ObjectOf(children[n - 1]));
-    const QdWidgetFrame &frame = child->frame;
-    if (!(frame.left <= x && x < frame.left + frame.width && frame.top <= y &&
-          y < frame.top + frame.height))
-      continue;
-    QdValueRef inner = HitChild(child, x - frame.left, y - frame.top);
-    return inner != nullptr ? inner : children[n - 1];
-  }
-  return nullptr;
+QdValueRef HitChild(QdWidgetBase *object, float x, float y) {
+  if (object->children == nullptr) return nullptr;
+  const QdWidgetHitEntry *entry = object->getHitIndex().find(x, y);
+  if (entry == nullptr) return nullptr;
+  QdValueRef inner = HitChild(entry->child, x - entry->frame.left, y - entry->frame.top);
+  return inner != nullptr ? inner : entry->value;
 }
 
 }  // namespace
@@ -770,19 +801,6 @@ bool QdWidgetWantsTouches(QdValueRef widget) {
 
 namespace {
 
-// The bubbling call once the handler is known to exist: bubble when it answers true.
-bool PostToHandler(QdWidgetBase *object, QdNameRef handler, QdValueRef *arguments, uint32_t count,
-                   bool *r_bubble) {
-  QdValueRef result = nullptr;
-  if (!object->callHandler(handler, arguments, count, &result)) {
-    *r_bubble = true;
-    return false;
-  }
-  *r_bubble = result == kQdTrue;
-  QdValueRelease(result);
-  return true;
-}
-
 bool ModuleHasHandler(const QdWidgetBase *object, QdNameRef handler) {
   QdTypeInfoRef signature = nullptr;
   return object->instance != nullptr &&
@@ -792,13 +810,36 @@ bool ModuleHasHandler(const QdWidgetBase *object, QdNameRef handler) {
 
 }  // namespace
 
-bool QdWidgetBase::hasHandler(QdWidgetHandler handler) {
+void QdWidgetBase::askHandler(QdWidgetHandler handler) {
   const uint32_t bit = 1u << handler;
-  if ((handlersAsked & bit) == 0) {
-    handlersAsked |= bit;
-    if (ModuleHasHandler(this, QdWidgetHandlerName(handler))) handlersPresent |= bit;
+  handlersAsked |= bit;
+  QdNameRef name = QdWidgetHandlerName(handler);
+  if (!ModuleHasHandler(this, name)) return;
+  handlersPresent |= bit;
+  // The module's definitions never change: the one the name finds now is the one every call
+  // would find.
+  QdScriptDefinition *definition = nullptr;
+  if (QdScriptLookupHandlerDefinition(QdScriptGetModuleOfInstance(instance), name, &definition))
+    definitions[handler] = definition;
+}
+
+const QdWidgetHitIndex &QdWidgetBase::getHitIndex() {
+  if (!hitIndex.isValid()) {
+    std::vector<QdWidgetHitEntry> &entries = hitIndex.beginRebuild();
+    uint32_t count = 0;
+    const QdValueRef *elements =
+        children != nullptr ? QdProperListGetElements(children, &count) : nullptr;
+    entries.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+      // Children are always child widgets.
+      auto *child = static_cast<QdWidgetChild *>(ObjectOf(elements[i]));
+      const QdWidgetFrame &frame = child->frame;
+      entries.push_back(
+          {frame, frame.left + frame.width, frame.top + frame.height, child, elements[i]});
+    }
+    hitIndex.finish();
   }
-  return (handlersPresent & bit) != 0;
+  return hitIndex;
 }
 
 bool QdWidgetPost(QdValueRef widget, QdNameRef handler, QdValueRef *arguments, uint32_t count,
@@ -808,17 +849,17 @@ bool QdWidgetPost(QdValueRef widget, QdNameRef handler, QdValueRef *arguments, u
     *r_bubble = true;
     return true;
   }
-  return PostToHandler(object, handler, arguments, count, r_bubble);
+  QdWidgetTreeHost tree;
+  tree.findControl(object->getHost());
+  return QdWidgetPostToHandler(object, tree, handler, nullptr, arguments, count, r_bubble);
 }
 
 bool QdWidgetPostEvent(QdValueRef widget, QdWidgetHandler handler, QdValueRef *arguments,
                        uint32_t count, bool *r_bubble) {
   QdWidgetBase *object = ObjectOf(widget);
-  if (!object->hasHandler(handler)) {
-    *r_bubble = true;
-    return true;
-  }
-  return PostToHandler(object, QdWidgetHandlerName(handler), arguments, count, r_bubble);
+  QdWidgetTreeHost tree;
+  tree.findControl(object->getHost());
+  return QdWidgetPostEventOnHost(object, handler, tree, arguments, count, r_bubble);
 }
 
 // --- the machine's hooks ---

@@ -10,6 +10,7 @@
 
 #include <stdint.h>
 
+#include "engine/controls/widget_hit_index.h"
 #include "engine/object/object.h"
 #include "engine/script/script.h"
 #include "graphics/graphics.h"
@@ -74,6 +75,34 @@ enum : uint8_t {
 // The property id that tells a control every property may have changed.
 constexpr uint32_t kQdWidgetPropertyIdAll = 361;
 
+// Counts every change of widget trees (a placement, an unplacement, a widget or root going), so
+// that what was found of a tree stays usable while the count stands.
+extern uint64_t gWidgetTreeVersion;
+
+// The host of a widget tree and the host's stack, found once and used while no tree changes and
+// the host neither goes nor moves to another owner.
+class QdWidgetTreeHost {
+ public:
+  bool isCurrent() const {
+    return version == gWidgetTreeVersion &&
+           (host == nullptr || (handle.isValid() && host->parent.get() == parent));
+  }
+  // From a widget of the tree, or from the control the tree is shown in.
+  void find(QdValueRef widget);
+  void findControl(QdControl *control);
+
+  // Whether the host found is still alive (it may go while a handler runs).
+  bool isHostAlive() const { return handle.isValid(); }
+
+  QdControl *host = nullptr;
+  QdObject *stack = nullptr;
+  uint64_t version = ~uint64_t(0);  // gWidgetTreeVersion when found
+
+ private:
+  QdObjectHandle handle;
+  QdObject *parent = nullptr;
+};
+
 // The object inside every widget value. A root's frame is its control's rectangle; a child
 // keeps its own in its owner's coordinates.
 class QdWidgetBase {
@@ -95,11 +124,28 @@ class QdWidgetBase {
   // The call that switches the engine's target and default stack to the host (or runs in the
   // no-context state without one). The result, when asked for, is a new reference.
   bool callHandler(QdNameRef name, QdValueRef *arguments, uint32_t count, QdValueRef *r_result);
+  // The same call with the host of the tree already found (it may have none), naming the
+  // handler or giving its definition (null to look the name up).
+  bool callHandlerOnHost(const QdWidgetTreeHost &tree, QdNameRef name,
+                         QdScriptDefinition *definition, QdValueRef *arguments, uint32_t count,
+                         QdValueRef *r_result);
   // The plain call: no-context state; errors reported on the host, or discarded without one.
   bool callPlain(QdNameRef name, QdValueRef *arguments, uint32_t count, QdValueRef *r_result);
 
   // Whether the module exports the engine's handler, asked of the module once per handler.
-  bool hasHandler(QdWidgetHandler handler);
+  bool hasHandler(QdWidgetHandler handler) {
+    const uint32_t bit = 1u << handler;
+    if ((handlersAsked & bit) == 0) askHandler(handler);
+    return (handlersPresent & bit) != 0;
+  }
+  // The module's definition of the engine's handler, resolved with hasHandler; null when the
+  // module has none or it is called by name.
+  QdScriptDefinition *getHandlerDefinition(QdWidgetHandler handler) const {
+    return definitions[handler];
+  }
+  // The children's hit index, remade after the list or a frame changed.
+  const QdWidgetHitIndex &getHitIndex();
+  void invalidateHitIndex() { hitIndex.invalidate(); }
 
   QdValueRef self = nullptr;  // the value this object lives in (not counted)
   QdScriptInstance *instance = nullptr;
@@ -108,6 +154,12 @@ class QdWidgetBase {
   uint8_t flags = 0;
   uint32_t handlersAsked = 0;    // bit per QdWidgetHandler
   uint32_t handlersPresent = 0;  // of those asked, the ones the module exports
+
+ private:
+  void askHandler(QdWidgetHandler handler);
+
+  QdScriptDefinition *definitions[kQdWidgetHandlerCount] = {};
+  QdWidgetHitIndex hitIndex;
 };
 
 class QdWidgetRoot : public QdWidgetBase {
@@ -147,6 +199,8 @@ void QdWidgetHostInitialize();
 // Whether the value is a widget, and its object (null when it is not one).
 bool QdWidgetIsWidget(QdValueRef value);
 QdWidgetBase *QdWidgetGetObject(QdValueRef widget);
+// The object of a value known to be a widget.
+QdWidgetBase *QdWidgetObjectOf(QdValueRef widget);
 
 bool QdWidgetCreateRoot(QdControl *host, QdNameRef kind, QdValueRef *r_widget);
 bool QdWidgetCreateChild(QdNameRef kind, QdValueRef *r_widget);
@@ -204,6 +258,37 @@ bool QdWidgetPost(QdValueRef widget, QdNameRef handler, QdValueRef *arguments, u
 // The same for one of the engine's event handlers.
 bool QdWidgetPostEvent(QdValueRef widget, QdWidgetHandler handler, QdValueRef *arguments,
                        uint32_t count, bool *r_bubble);
+// The bubbling call once the handler is known to exist: bubble when it answers true. Without
+// r_bubble the handler's answer is not asked for.
+inline bool QdWidgetPostToHandler(QdWidgetBase *object, const QdWidgetTreeHost &tree,
+                                  QdNameRef handler, QdScriptDefinition *definition,
+                                  QdValueRef *arguments, uint32_t count, bool *r_bubble) {
+  if (r_bubble == nullptr)
+    return object->callHandlerOnHost(tree, handler, definition, arguments, count, nullptr);
+  QdValueRef result = nullptr;
+  if (!object->callHandlerOnHost(tree, handler, definition, arguments, count, &result)) {
+    *r_bubble = true;
+    return false;
+  }
+  *r_bubble = result == kQdTrue;
+  QdValueRelease(result);
+  return true;
+}
+// The same as QdWidgetPostEvent on a widget's object, with the host of its tree found by the
+// caller. Inline: every event of every widget passes here.
+inline bool QdWidgetPostEventOnHost(QdWidgetBase *object, QdWidgetHandler handler,
+                                    const QdWidgetTreeHost &tree, QdValueRef *arguments,
+                                    uint32_t count, bool *r_bubble) {
+  if (!object->hasHandler(handler)) {
+    if (r_bubble != nullptr) *r_bubble = true;
+    return true;
+  }
+  // The name is only needed when the definition was not found.
+  QdScriptDefinition *definition = object->getHandlerDefinition(handler);
+  return QdWidgetPostToHandler(object, tree,
+                               definition != nullptr ? nullptr : QdWidgetHandlerName(handler),
+                               definition, arguments, count, r_bubble);
+}
 
 // The machine's hooks around every handler run of a widget instance.
 void *QdWidgetEnterHandler(QdScriptInstance *instance, void *widget, QdValueRef *arguments,

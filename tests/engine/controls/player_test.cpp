@@ -544,6 +544,34 @@ TEST_F(PlayerScriptTest, ControllerDrawsTheBarAndItsGlyphs) {
   delete player;
 }
 
+// The selection band is drawn in the player's foreColor, else in the selection handle colour
+// the user chose ("selectionhandlecolor"); without a selection there is none.
+TEST_F(PlayerScriptTest, TheSelectionBandTakesTheSelectionHandleColour) {
+  const QdColor saved = gSelectionHandleDrawColor;
+  gSelectionHandleDrawColor = {0xFFFF, 0x8080, 0};
+  QdPlayer *player = BarPlayer(300);
+  player->flags |= kQdPlayerFlagShowSelection;
+  auto bandPixel = [&] {
+    std::vector<uint32_t> pixels(300 * 130, 0);
+    {
+      QdGraphicsContext context(300, 130, 300 * 4, pixels.data(), true);
+      player->drawController(&context);
+    }
+    return Rgb(pixels[size_t(112) * 300 + 150]);
+  };
+  player->startTime = 0;
+  player->endTime = 0;
+  EXPECT_EQ(bandPixel(), 0x000000u);  // the well shows through
+  player->endTime = 100;
+  EXPECT_EQ(bandPixel(), 0xFF8000u);
+  gSelectionHandleDrawColor = {0, 0x4040, 0xFFFF};
+  EXPECT_EQ(bandPixel(), 0x0040FFu);
+  ASSERT_TRUE(player->setColorSlot(0, QdColor{0, 0xFFFF, 0}, nullptr));
+  EXPECT_EQ(bandPixel(), 0x00FF00u);
+  gSelectionHandleDrawColor = saved;
+  delete player;
+}
+
 // The controller's popups: a Shift press on a step button opens the rate popup over the step
 // buttons, whose well sets the rate from -3 at its left end through 0 at its centre to 3 at its
 // right end; the press that opened it sends no "playRateChanged" on its release, later ones do.

@@ -1,6 +1,11 @@
 // The widget host and its event delivery on modules whose handlers record their calls: the
 // tree's placement rules and frames, timers against the control's state and tool, hit testing,
 // painting, bubbling, hover, press and release with click counting, the wheel, and touches.
+#include <math.h>
+
+#include <algorithm>
+
+#include "engine/print/print.h"
 #include "tests/engine/controls/widget_fixture.h"
 
 namespace {
@@ -214,6 +219,43 @@ TEST_F(WidgetHostTest, PaintingCallsOnPaintOwnerFirstAndRestoresTheCanvas) {
   QdGContextRelease(context);
 }
 
+// A recording device that draws every mark itself and keeps nothing.
+class RecordingContext : public QdMetaContext {
+ public:
+  using QdMetaContext::QdMetaContext;
+  bool canRender(QdMetaMark *) override { return true; }
+  void renderMark(QdMetaMark *) override {}
+  bool beginRaster(QdRectangle, QdGContextRef &) override { return false; }
+  void endRaster(QdGRegionRef) override {}
+};
+
+void CollectImages(QdMetaMark *mark, std::vector<QdMetaImageMark *> *r_images) {
+  for (; mark != nullptr; mark = mark->next)
+    if (mark->kind == kQdMetaMarkImage)
+      r_images->push_back(static_cast<QdMetaImageMark *>(mark));
+    else if (mark->kind == kQdMetaMarkGroup)
+      CollectImages(static_cast<QdMetaGroupMark *>(mark)->first, r_images);
+}
+
+// Drawn into the print recorder, the tree paints through OnPaint into one picture of the
+// control, placed over the control however large the area being printed.
+TEST_F(WidgetHostTest, TheRecorderGetsOnePictureOfTheControl) {
+  QdWidget *control = Make("test.root", {100, 50, 200, 100});
+  QdAutoRef<QdValueRef> kid = Child("test.kid");
+  Place(control->getRootWidget(), kid.get(), {10, 10, 20, 20});
+  TakeLog();
+  RecordingContext recorder({0, 0, 400, 300});
+  ASSERT_TRUE(control->draw(&recorder, {0, 0, 400, 300}, false, false));
+  EXPECT_EQ(TakeLog(), "test.root:OnPaint test.kid:OnPaint");
+  std::vector<QdMetaImageMark *> images;
+  CollectImages(recorder.getRoot()->first, &images);
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_EQ(images[0]->dx, 100);
+  EXPECT_EQ(images[0]->dy, 50);
+  EXPECT_EQ(images[0]->width, 200);
+  EXPECT_EQ(images[0]->height, 100);
+}
+
 TEST_F(WidgetHostTest, PressDragOutAndReleaseCompletesTheClick) {
   QdWidget *control = Make("test.root", {0, 0, 200, 100});
   QdAutoRef<QdValueRef> kid = Child("test.kid");
@@ -323,6 +365,58 @@ TEST_F(WidgetHostTest, ClosingWhileAPressIsHeldCancelsIt) {
   EXPECT_EQ(TakeLog(),
             "test.root:OnMouseCancel test.root:OnMouseLeave test.root:OnDetach test.root:OnClose");
   EXPECT_EQ(gWidgetEventManager->mouseOver.get(), nullptr);
+}
+
+// Many overlapping children, some of no area or with a coordinate that is not a number: the hit
+// is always the topmost child holding the point, also after a frame changes, a child is raised
+// and one is unplaced.
+TEST_F(WidgetHostTest, HitTestingManyChildrenFindsTheTopmostAfterEveryChange) {
+  QdWidget *control = Make("test.root", {0, 0, 400, 300});
+  QdValueRef root = control->getRootWidget();
+  std::vector<QdAutoRef<QdValueRef>> kids;
+  std::vector<QdWidgetFrame> frames;
+  uint32_t seed = 12345;
+  const auto next = [&](uint32_t range) {
+    seed = seed * 1103515245u + 12345u;
+    return float((seed >> 8) % range);
+  };
+  for (int i = 0; i < 40; ++i) {
+    QdWidgetFrame frame = {next(380), next(280), next(120), next(90)};
+    if (i == 7) frame.width = 0;
+    if (i == 11) frame.left = NAN;
+    if (i == 13) frame = {-50, -50, 600, 500};  // covers everything below the later ones
+    kids.push_back(Child("test.quiet"));
+    Place(root, kids.back().get(), frame);
+    frames.push_back(frame);
+  }
+  std::vector<QdValueRef> order;
+  for (auto &kid : kids) order.push_back(kid.get());
+  const auto check = [&](const char *when) {
+    for (float y = 0.5f; y < 300; y += 7)
+      for (float x = 0.25f; x < 400; x += 6) {
+        QdValueRef want = root;
+        for (size_t n = order.size(); n > 0; --n) {
+          const QdWidgetFrame f = QdWidgetGetFrame(order[n - 1]);
+          if (f.left <= x && x < f.left + f.width && f.top <= y && y < f.top + f.height) {
+            want = order[n - 1];
+            break;
+          }
+        }
+        QdValueRef hit = nullptr;
+        ASSERT_TRUE(QdWidgetHitTest(root, x, y, &hit));
+        QdAutoRef<QdValueRef> held(hit);
+        ASSERT_EQ(hit, want) << when << " at " << x << "," << y;
+      }
+  };
+  check("placed");
+  ASSERT_TRUE(QdWidgetSetFrame(order[3], {200, 100, 150, 150}));
+  check("moved");
+  ASSERT_TRUE(QdWidgetPlaceChild(root, order[0], nullptr, false));  // to the top
+  std::rotate(order.begin(), order.begin() + 1, order.end());
+  check("raised");
+  ASSERT_TRUE(QdWidgetUnplaceChild(root, order[20]));
+  order.erase(order.begin() + 20);
+  check("unplaced");
 }
 
 TEST_F(WidgetHostTest, UnplacingTheHoveredWidgetMovesTheHover) {

@@ -1,9 +1,12 @@
 // A widget through the real program: an installer made by the packaging tool runs with -u a
 // stack whose script loads a widget module from a file, creates a widget of that kind in a new
 // stack, sets a property the module keeps as its state, saves the stack and reads the widget
-// back from the saved file.
+// back from the saved file; and a card with a painting widget prints into a PDF that shows the
+// widget's picture.
+#include <algorithm>
 #include <string>
 
+#include "tests/engine/print/print_test_support.h"
 #include "tests/engine/program/stack_script_fixture.h"
 #include "tools/module_assembler.h"
 
@@ -29,14 +32,67 @@ export OnLoad
 export Label
 )";
 
-class WidgetProgramTest : public StackScriptProgramTest {};
+// A widget that paints all of itself red.
+const char kPainterModule[] = R"(module program.painter kind 3
+dependency __builtin__
+dependency com.zortavel.canvas
+dependency com.zortavel.widget
+value zero 0
+value one 1
+value far 10000
+import thiscanvas from com.zortavel.canvas foreign-handler QdCanvasThisCanvas
+import rgba from com.zortavel.canvas foreign-handler QdCanvasColorMakeRGBA
+import solid from com.zortavel.canvas foreign-handler QdCanvasSolidPaintMakeWithColor
+import setpaint from com.zortavel.canvas foreign-handler QdCanvasSetPaint
+import rectpath from com.zortavel.canvas foreign-handler QdCanvasPathMakeWithRectangle
+import fill from com.zortavel.canvas foreign-handler QdCanvasFillPath
+import ltrb from com.zortavel.canvas foreign-handler QdCanvasRectangleMakeWithLTRB
+type any.t foreign "QdAnyTypeInfo"
+type oany.t optional any.t
+type run.type handler () returns oany.t
+handler OnPaint run.type
+  local canvas as oany.t
+  local color as oany.t
+  local paint as oany.t
+  local rect as oany.t
+  local path as oany.t
+  local r as oany.t
+  local z as oany.t
+  local f as oany.t
+  local ignored as oany.t
+  assign-constant r one
+  assign-constant z zero
+  assign-constant f far
+  invoke thiscanvas ignored canvas
+  invoke rgba ignored r z z r color
+  invoke solid ignored color paint
+  invoke setpaint ignored paint canvas
+  invoke ltrb ignored z z f f rect
+  invoke rectpath ignored rect path
+  invoke fill ignored path canvas
+  return
+end
+export OnPaint
+)";
+
+class WidgetProgramTest : public StackScriptProgramTest {
+ protected:
+  // Assembles the module into a file the stack's script loads.
+  static bool WriteModule(const char *text, const std::string &path) {
+    std::vector<uint8_t> module;
+    std::string error;
+    if (!QdModuleAssemble(text, &module, &error)) {
+      ADD_FAILURE() << error;
+      return false;
+    }
+    WriteWholeFile(path, module);
+    return true;
+  }
+};
 
 TEST_F(WidgetProgramTest, AWidgetIsCreatedSavedAndLoadedThroughTheProgram) {
-  std::vector<uint8_t> module;
-  std::string error;
-  ASSERT_TRUE(QdModuleAssemble(kWidgetModule, &module, &error)) << error;
   const std::string path = work_ / "widget.qdm";
-  WriteWholeFile(path, module);
+  ASSERT_TRUE(WriteModule(kWidgetModule, path));
   const std::string saved = work_ / "saved.qd";
   RunResult run = Run("  load extension from file \"" + path +
                       "\"\n"
@@ -57,6 +113,40 @@ TEST_F(WidgetProgramTest, AWidgetIsCreatedSavedAndLoadedThroughTheProgram) {
   ExpectLines(run, "kind: program.widget\n");
   ExpectLines(run, "again: kept text\n");
   ExpectLines(run, "kind again: program.widget\n");
+}
+
+TEST_F(WidgetProgramTest, APrintedCardShowsWhatItsWidgetPaints) {
+  const std::string path = work_ / "painter.qdm";
+  ASSERT_TRUE(WriteModule(kPainterModule, path));
+  const std::string pdf = work_ / "card.pdf";
+  RunResult run = Run("  load extension from file \"" + path +
+                      "\"\n"
+                      "  create stack \"Printed\"\n"
+                      "  go stack \"Printed\"\n"
+                      "  set the rect of this stack to 100,100,400,300\n"
+                      "  create widget \"w\" as \"program.painter\"\n"
+                      "  set the rect of widget \"w\" to 40,30,140,90\n"
+                      "  open printing to pdf \"" +
+                      pdf +
+                      "\"\n"
+                      "  print this card\n"
+                      "  close printing\n"
+                      "  put \"printed:\" && the result into msg\n");
+  ExpectLines(run, "printed: \n");
+  const PagePixels page = RenderPageWithPoppler(pdf, work_.path());
+  // The widget's 100 x 60 points come out red; nothing else on the card is.
+  int red = 0, left = page.width, top = page.height, right = -1, bottom = -1;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x) {
+      const uint8_t *p = &page.rgb[(size_t(y) * page.width + x) * 3];
+      if (p[0] < 200 || p[1] > 60 || p[2] > 60) continue;
+      red++;
+      left = std::min(left, x), top = std::min(top, y);
+      right = std::max(right, x), bottom = std::max(bottom, y);
+    }
+  EXPECT_NEAR(right - left + 1, 100, 2) << run.output;
+  EXPECT_NEAR(bottom - top + 1, 60, 2);
+  EXPECT_GE(red, 98 * 58);
 }
 
 }  // namespace

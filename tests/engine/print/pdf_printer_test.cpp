@@ -368,27 +368,6 @@ class PdfFileTest : public testing::Test {
   std::string folder, path;
 };
 
-// Page 1 of a PDF at 72 dpi, as packed red, green and blue bytes.
-struct PagePixels {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-};
-
-// Through poppler's own renderer.
-PagePixels RenderPageWithPoppler(const std::string &path, const std::string &folder) {
-  RunCommand("pdftoppm -r 72 -f 1 -l 1 '" + path + "' '" + folder + "/page'");
-  std::ifstream ppm(folder + "/page-1.ppm", std::ios::binary);
-  std::string magic;
-  PagePixels page;
-  int depth = 0;
-  ppm >> magic >> page.width >> page.height >> depth;
-  ppm.get();
-  EXPECT_EQ(magic, "P6");
-  page.rgb.resize(size_t(page.width) * page.height * 3);
-  ppm.read(reinterpret_cast<char *>(page.rgb.data()), std::streamsize(page.rgb.size()));
-  return page;
-}
-
 // Through Cairo, whose tiling of pattern cells does not shift them as poppler's does at 72 dpi.
 PagePixels RenderPageWithCairo(const std::string &path, const std::string &folder) {
   RunCommand("pdftocairo -r 72 -f 1 -l 1 -singlefile -png '" + path + "' '" + folder + "/page'");
@@ -485,8 +464,8 @@ void DrawPaintedCard(void *, QdDrawContext *ctx, QdRectangle) {
   ctx->setGradient(&kRadial);
   ctx->fillRect({20, 100, 120, 80}, false);
   // Squeezed onto a line, a gradient paints nothing.
-  static const QdGradientFill kFlat = {kQdGradientKindLinear, 0, 3, 20, 186, 20, 186, 20, 196,
-                                       kStops};
+  static const QdGradientFill kFlat = {
+      kQdGradientKindLinear, 0, 3, 20, 186, 20, 186, 20, 196, kStops};
   ctx->setForeground({0, 0, 0});
   ctx->setGradient(&kFlat);
   ctx->fillRect({20, 186, 260, 10}, false);
