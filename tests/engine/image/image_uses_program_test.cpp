@@ -3,7 +3,8 @@
 // secure mode denies it); copying an image alone puts its picture on the clipboard beside the
 // objects, and pasting a picture makes a new image; a copy of a stack carries its images'
 // pictures; a printed JPEG image keeps its file's bytes in the PDF; the image being painted on
-// is the selectedImage; a paint tool pressed on a card without images paints on a new image.
+// is the selectedImage, as a name and as an object; a paint tool pressed on a card without
+// images paints on a new image.
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -158,6 +159,25 @@ TEST_F(ImageUsesProgramTest, PrintingAJpegImageEmbedsItsFileBytes) {
   ASSERT_GT(bytes.size(), 100u);
   EXPECT_NE(document.find("/DCTDecode"), std::string::npos);
   EXPECT_NE(document.find(bytes), std::string::npos);
+}
+
+// As an object the selectedImage is the image being painted on: its properties read and set
+// through it, and while nothing is painted on it names no object.
+TEST_F(ImageUsesProgramTest, TheSelectedImageAsAnObjectIsTheImagePaintedOn) {
+  const RunResult run =
+      Run("  tryIt \"get the name of the selectedImage\"\n"
+          "  create image \"pic\"\n"
+          "  set the rect of image \"pic\" to 0,0,40,40\n"
+          "  choose select tool\n"
+          "  drag from 5,5 to 20,20\n"
+          "  put \"same\" && (the long id of the selectedImage is the long id of image \"pic\") "
+          "into msg\n"
+          "  set the name of the selectedImage to \"drawn\"\n"
+          "  put \"renamed\" && the short name of image 1 && the width of selectedImage into msg\n"
+          "  choose pencil tool\n"
+          "  click at 30,30\n"
+          "  tryIt \"get the name of the selectedImage\"\n");
+  ExpectLines(run, "92\nsame true\nrenamed drawn 40\n92\n");
 }
 
 }  // namespace
