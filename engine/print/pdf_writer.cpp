@@ -166,7 +166,9 @@ class PdfWriter final : public QdPrintLibraryPrinter {
     if (!canDrawImage(image.type)) return fail("unsupported image");
     const bool encoded = image.type == kQdPrintImageJpeg || image.type == kQdPrintImagePng;
     cairo_surface_t *pixels = encoded ? QdPdfEncodedPixelsCreate(image) : QdPdfPixelsCreate(image);
-    if (pixels == nullptr) return fail("bad image");
+    // File bytes it cannot decode (a CMYK JPEG, say) are refused without failing the document,
+    // so the caller can send the pixels instead.
+    if (pixels == nullptr) return encoded ? false : fail("bad image");
     cairo_save(cairo);
     clipTo(clip);
     cairo_matrix_t m;
