@@ -26,6 +26,20 @@ uint8_t OpacityByte(uint8_t percent) {
   return uint8_t((uint32_t(percent) * 255) / 100);
 }
 
+// The kind of compressed bytes a printer is handed for a stored compression word.
+uint32_t EncodedDataKind(uint32_t compression) {
+  switch (compression) {
+    case kQdImageCompressionPng:
+      return kQdImageDataPng;
+    case kQdImageCompressionGif:
+      return kQdImageDataGif;
+    case kQdImageCompressionJpeg:
+      return kQdImageDataJpeg;
+    default:
+      return kQdImageDataNone;
+  }
+}
+
 }  // namespace
 
 bool QdImage::draw(QdDrawContext *dc, const QdRectangle &dirty_in, bool isolated, bool sprite) {
@@ -134,6 +148,16 @@ void QdImage::drawInto(QdDrawContext *dc, int32_t sx, int32_t sy, int32_t sw, in
         request.filter = QdImageResizeQualityToFilter(resizeQuality);
         request.xScale = frame.xScale, request.yScale = frame.yScale;
         request.image = frame.image;
+        // A printer may embed the file's own bytes (a PDF keeps a JPEG as DCT data) instead of
+        // the decoded pixels.
+        if (printing && rep->getType() == kQdImageRepTypeEncoded) {
+          auto *encoded = static_cast<QdEncodedImageRep *>(rep);
+          request.dataKind = EncodedDataKind(encoded->getCompression());
+          if (request.dataKind != kQdImageDataNone) {
+            request.data = encoded->bytes;
+            request.dataLength = encoded->length;
+          }
+        }
         if (hasCenterRect()) {
           request.flags |= kQdImageDescriptorHasCentre;
           request.centre = {{float(centerRect.x), float(centerRect.y)},

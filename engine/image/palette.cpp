@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "engine/script/script.h"
@@ -33,11 +34,14 @@ uint32_t Square(int32_t difference) {
 }
 
 // The nearest palette entry of a colour, as QdPaletteFindNearest answers it (the smallest
-// squared distance, the lowest index on a tie). The colour space is cut into cells of 8 × 8 × 8
-// colours; each cell, when first met, lists the entries that can be nearest to some colour in
-// it: those whose least distance to the cell is within the smallest greatest distance of any
-// entry. Every entry that is nearest (or ties) for a colour of the cell is on the list, which
-// keeps index order, so the search of the list answers as the search of the whole palette.
+// squared distance, the lowest index on a tie). The colour space is cut into cubes; each cube,
+// when first met, lists the entries that can be nearest to some colour in it: those whose least
+// distance to the cube is within the smallest greatest distance of any entry. Every entry that
+// is nearest (or ties) for a colour of the cube is on its list. Colours are looked up in cubes
+// of 8 × 8 × 8, whose lists are drawn from the list of the 16 × 16 × 16 cube around them, so
+// making one costs a short list rather than the palette. A list is ordered by least distance,
+// so a search stops at the first entry whose least distance is beyond the best found, and a tie
+// goes to the lower index as in the whole palette.
 class NearestFinder {
  public:
   NearestFinder(const QdColor *palette, uint32_t count) : count_(count) {
@@ -48,57 +52,83 @@ class NearestFinder {
     if (count_ == 0) return 0;
     uint32_t key = red << 16 | green << 8 | blue;
     if (key == last_key_) return last_index_;
-    uint32_t cell = (red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3);
-    if (cells_.empty()) cells_.assign(kCells, Span{0, 0});
-    Span &span = cells_[cell];
-    if (span.count == 0) build(cell, &span);
+    if (fine_.empty()) {
+      coarse_.assign(1u << 12, Span{0, 0});
+      fine_.assign(1u << 15, Span{0, 0});
+    }
+    Span &span = fine_[(red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3)];
+    if (span.count == 0) buildFine(red, green, blue, &span);
+    const Candidate *candidates = pool_.data() + span.start;
+    if (span.count == 1) return candidates[0].index;
     uint32_t best = UINT32_MAX, best_index = 0;
-    const uint8_t *candidates = pool_.data() + span.start;
     for (uint32_t i = 0; i < span.count; ++i) {
-      const Rgb &entry = entries_[candidates[i]];
+      const Candidate &candidate = candidates[i];
+      if (candidate.least > best) break;
+      const Rgb &entry = entries_[candidate.index];
       uint32_t distance = Square(int32_t(red) - entry.value[0]) +
                           Square(int32_t(green) - entry.value[1]) +
                           Square(int32_t(blue) - entry.value[2]);
-      if (distance < best) best = distance, best_index = candidates[i];
+      if (distance < best || (distance == best && candidate.index < best_index))
+        best = distance, best_index = candidate.index;
     }
     last_key_ = key, last_index_ = best_index;
     return best_index;
   }
 
  private:
-  static constexpr uint32_t kCells = 1u << 15;
   struct Span {
     uint32_t start;
     uint32_t count;
   };
+  struct Candidate {
+    uint32_t least;
+    uint32_t index;
+  };
 
-  void build(uint32_t cell, Span *r_span) {
-    int32_t low[3] = {int32_t(cell >> 10 & 31) * 8, int32_t(cell >> 5 & 31) * 8,
-                      int32_t(cell & 31) * 8};
-    least_.resize(count_);
+  // Appends the list of the cube of side `side` at `low` drawn from the entries given.
+  template <typename Entries>
+  void build(const int32_t low[3], int32_t side, uint32_t count, Entries entry_at, Span *r_span) {
+    found_.clear();
     uint32_t limit = UINT32_MAX;
-    for (uint32_t e = 0; e < count_; ++e) {
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t e = entry_at(i);
       uint32_t least = 0, most = 0;
       for (uint32_t c = 0; c < 3; ++c) {
-        int32_t v = entries_[e].value[c], lo = low[c], hi = low[c] + 7;
+        int32_t v = entries_[e].value[c], lo = low[c], hi = low[c] + side - 1;
         int32_t gap = v < lo ? lo - v : v > hi ? v - hi : 0;
         least += Square(gap);
         most += std::max(Square(v - lo), Square(v - hi));
       }
-      least_[e] = least;
+      found_.push_back({least, e});
       limit = std::min(limit, most);
     }
     r_span->start = uint32_t(pool_.size());
-    for (uint32_t e = 0; e < count_; ++e)
-      if (least_[e] <= limit) pool_.push_back(uint8_t(e));
+    for (const Candidate &candidate : found_)
+      if (candidate.least <= limit) pool_.push_back(candidate);
+    std::sort(pool_.begin() + r_span->start, pool_.end(),
+              [](const Candidate &a, const Candidate &b) {
+                return a.least != b.least ? a.least < b.least : a.index < b.index;
+              });
     r_span->count = uint32_t(pool_.size()) - r_span->start;
+  }
+
+  void buildFine(uint32_t red, uint32_t green, uint32_t blue, Span *r_span) {
+    Span &coarse = coarse_[(red >> 4) << 8 | (green >> 4) << 4 | (blue >> 4)];
+    if (coarse.count == 0) {
+      const int32_t low[3] = {int32_t(red & ~15u), int32_t(green & ~15u), int32_t(blue & ~15u)};
+      build(
+          low, 16, count_, [](uint32_t i) { return i; }, &coarse);
+    }
+    const int32_t low[3] = {int32_t(red & ~7u), int32_t(green & ~7u), int32_t(blue & ~7u)};
+    const uint32_t start = coarse.start;
+    build(
+        low, 8, coarse.count, [&](uint32_t i) { return pool_[start + i].index; }, r_span);
   }
 
   uint32_t count_;
   std::vector<Rgb> entries_;
-  std::vector<Span> cells_;
-  std::vector<uint8_t> pool_;
-  std::vector<uint32_t> least_;
+  std::vector<Span> coarse_, fine_;
+  std::vector<Candidate> pool_, found_;
   uint32_t last_key_ = UINT32_MAX, last_index_ = 0;
 };
 
@@ -178,36 +208,47 @@ bool MapDithered(const QdImageBitmap *bitmap, bool transparency, NearestFinder &
   return true;
 }
 
-// The colours of a median cut: one per unique colour, sorted by blue, green, red.
+// The colours of a median cut: one per unique colour.
 struct CutEntry {
   uint8_t rgb[3];
   uint32_t count;
 };
 
+// Bounds and pixel count of a set of entries gathered one at a time.
+struct Bounds {
+  uint8_t low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
+  uint32_t count = 0;
+  void add(const uint8_t rgb[3], uint32_t n) {
+    for (uint32_t c = 0; c < 3; ++c) {
+      low[c] = std::min(low[c], rgb[c]);
+      high[c] = std::max(high[c], rgb[c]);
+    }
+    count += n;
+  }
+};
+
+// The entries of one cell of 16 × 16 × 16 colours, or of part of one: boxes hold pieces, so a cut
+// moves whole pieces and looks at single colours only in the pieces the cut goes through.
+struct Piece {
+  uint32_t first, last;  // entries [first, last)
+  Bounds bounds;
+};
+
 struct Box {
-  uint32_t count, offset, first, last;  // entries [first, last)
+  uint32_t count, offset, first, last;  // pieces [first, last)
   uint8_t low[3], high[3];
   uint32_t axis, volume;
 };
 
-void MeasureBox(const std::vector<CutEntry> &entries, Box *box) {
-  uint8_t low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
-  uint32_t count = 0;
-  for (uint32_t i = box->first; i < box->last; ++i) {
-    const CutEntry &entry = entries[i];
-    for (uint32_t c = 0; c < 3; ++c) {
-      low[c] = std::min(low[c], entry.rgb[c]);
-      high[c] = std::max(high[c], entry.rgb[c]);
-    }
-    count += entry.count;
-  }
-  box->count = count;
+// The box's extents: the largest (ties to the lower axis) and the volume.
+void FinishBox(const Bounds &bounds, Box *box) {
+  box->count = bounds.count;
   box->axis = 0;
   box->volume = 1;
   uint32_t largest = 0;
   for (uint32_t c = 0; c < 3; ++c) {
-    box->low[c] = low[c], box->high[c] = high[c];
-    uint32_t extent = uint32_t(high[c] - low[c]);
+    box->low[c] = bounds.low[c], box->high[c] = bounds.high[c];
+    uint32_t extent = uint32_t(bounds.high[c] - bounds.low[c]);
     if (extent > largest) largest = extent, box->axis = c;
     box->volume *= extent + 1;
   }
@@ -237,41 +278,179 @@ void Queue(std::vector<Box> &split, std::vector<Box> &finished, const Box &box) 
     finished.push_back(box);
 }
 
-void SplitBox(std::vector<CutEntry> &entries, const Box &box, Box *r_lower, Box *r_upper) {
-  uint32_t axis = box.axis, histogram[256] = {};
-  for (uint32_t i = box.first; i < box.last; ++i) histogram[entries[i].rgb[axis]] += entries[i].count;
-  // The axis value holding the pixel of median rank within the box.
-  uint32_t rank = (box.count - 1) / 2, seen = 0, med = box.low[axis];
-  for (uint32_t v = box.low[axis]; v <= box.high[axis]; ++v) {
-    seen += histogram[v];
-    if (seen > rank) {
-      med = v;
-      break;
+class MedianCutter {
+ public:
+  // The unique colours of the pixels whose alpha is not 0, with their pixel counts, gathered
+  // cell by cell: the pixels are spread into the cells by the top 4 bits of each channel, and
+  // each cell counts its colours on a table of the low 4 bits, so no sort over all pixels is
+  // needed. Each cell with colours becomes one piece.
+  bool collect(const QdImageBitmap *bitmap) {
+    std::vector<uint32_t> starts(kCells + 1, 0);
+    size_t opaque = 0;
+    for (uint32_t y = 0; y < bitmap->height; ++y) {
+      const uint32_t *row = QdImageBitmapRow(bitmap, y);
+      for (uint32_t x = 0; x < bitmap->width; ++x) {
+        if (AlphaOf(row[x]) == 0) continue;
+        ++starts[Cell(row[x])];
+        ++opaque;
+      }
     }
+    if (opaque > UINT32_MAX) return false;
+    uint32_t total = 0;
+    for (uint32_t cell = 0; cell <= kCells; ++cell) {
+      uint32_t n = starts[cell];
+      starts[cell] = total;
+      total += n;
+    }
+    std::vector<uint32_t> colours(opaque), next(starts.begin(), starts.end() - 1);
+    for (uint32_t y = 0; y < bitmap->height; ++y) {
+      const uint32_t *row = QdImageBitmapRow(bitmap, y);
+      for (uint32_t x = 0; x < bitmap->width; ++x)
+        if (AlphaOf(row[x]) != 0) colours[next[Cell(row[x])]++] = row[x];
+    }
+    next = {};
+    entries.reserve(opaque);
+    std::vector<uint32_t> counts(kCellSize, 0);
+    for (uint32_t cell = 0; cell < kCells; ++cell) {
+      const uint32_t *first = colours.data() + starts[cell],
+                     *last = colours.data() + starts[cell + 1];
+      if (first == last) continue;
+      Piece piece = {uint32_t(entries.size()), 0, {}};
+      for (const uint32_t *p = first; p != last; ++p) ++counts[InCell(*p)];
+      for (const uint32_t *p = first; p != last; ++p) {
+        uint32_t &count = counts[InCell(*p)];
+        if (count == 0) continue;
+        CutEntry entry = {
+            {uint8_t(Channel(*p, 0)), uint8_t(Channel(*p, 1)), uint8_t(Channel(*p, 2))}, count};
+        entries.push_back(entry);
+        piece.bounds.add(entry.rgb, count);
+        count = 0;
+      }
+      piece.last = uint32_t(entries.size());
+      pieces.push_back(piece);
+    }
+    return true;
   }
-  uint32_t lo = box.low[axis], hi = box.high[axis];
-  uint32_t cut = hi - med < med - lo ? (med + lo) / 2 : (hi + med) / 2;
-  auto middle = std::partition(entries.begin() + box.first, entries.begin() + box.last,
-                               [&](const CutEntry &entry) { return entry.rgb[axis] <= cut; });
-  uint32_t split = uint32_t(middle - entries.begin());
-  *r_lower = {0, box.offset, box.first, split, {}, {}, 0, 0};
-  *r_upper = {0, 0, split, box.last, {}, {}, 0, 0};
-  MeasureBox(entries, r_lower);
-  MeasureBox(entries, r_upper);
-  r_upper->offset = box.offset + r_lower->count;
-}
 
-void SortByKey(std::vector<uint32_t> &keys) {
-  // Three byte-wide passes over the 24-bit keys.
-  std::vector<uint32_t> other(keys.size());
-  for (uint32_t shift = 0; shift < 24; shift += 8) {
-    size_t counts[257] = {};
-    for (uint32_t key : keys) ++counts[(key >> shift & 0xFF) + 1];
-    for (uint32_t i = 1; i < 257; ++i) counts[i] += counts[i - 1];
-    for (uint32_t key : keys) other[counts[key >> shift & 0xFF]++] = key;
-    keys.swap(other);
+  // The box of every piece.
+  Box whole() const {
+    Bounds all;
+    for (const Piece &piece : pieces) {
+      all.add(piece.bounds.low, piece.bounds.count);
+      all.add(piece.bounds.high, 0);
+    }
+    Box box = {0, 0, 0, uint32_t(pieces.size()), {}, {}, 0, 0};
+    FinishBox(all, &box);
+    return box;
   }
-}
+
+  // Cuts a box at the median's side on its axis. Which colours go where depends only on the
+  // cut value, so the order of entries and pieces changes no result. Both halves' pieces are
+  // appended to the piece list; the box's own pieces are not used again.
+  void split(const Box &box, Box *r_lower, Box *r_upper) {
+    const uint32_t axis = box.axis, lo = box.low[axis], hi = box.high[axis];
+    const uint32_t med = median(box);
+    const uint32_t cut = hi - med < med - lo ? (med + lo) / 2 : (hi + med) / 2;
+    // The upper pieces go to a side list and after the lower ones once all are seen.
+    Bounds lower, upper;
+    upperPieces.clear();
+    const uint32_t start = uint32_t(pieces.size());
+    for (uint32_t i = box.first; i < box.last; ++i) {
+      const Piece piece = pieces[i];
+      if (piece.bounds.high[axis] <= cut) {
+        addPiece(pieces, lower, piece);
+      } else if (piece.bounds.low[axis] > cut) {
+        addPiece(upperPieces, upper, piece);
+      } else {
+        Piece below, above;
+        splitPiece(piece, axis, cut, &below, &above);
+        addPiece(pieces, lower, below);
+        addPiece(upperPieces, upper, above);
+      }
+    }
+    const uint32_t middle = uint32_t(pieces.size());
+    pieces.insert(pieces.end(), upperPieces.begin(), upperPieces.end());
+    *r_lower = {0, box.offset, start, middle, {}, {}, 0, 0};
+    *r_upper = {0, 0, middle, uint32_t(pieces.size()), {}, {}, 0, 0};
+    FinishBox(lower, r_lower);
+    FinishBox(upper, r_upper);
+    r_upper->offset = box.offset + r_lower->count;
+  }
+
+  // The pixel-count-weighted mean of a box's colours, per channel rounded.
+  QdColor mean(const Box &box) const {
+    uint64_t sum[3] = {};
+    for (uint32_t i = box.first; i < box.last; ++i)
+      for (uint32_t e = pieces[i].first; e < pieces[i].last; ++e)
+        for (uint32_t c = 0; c < 3; ++c) sum[c] += uint64_t(entries[e].rgb[c]) * entries[e].count;
+    uint64_t count = box.count, half = count / 2;
+    return {uint16_t((sum[0] + half) / count * 257), uint16_t((sum[1] + half) / count * 257),
+            uint16_t((sum[2] + half) / count * 257)};
+  }
+
+  std::vector<CutEntry> entries;
+  std::vector<Piece> pieces;
+
+ private:
+  static constexpr uint32_t kCells = 1u << 12, kCellSize = 1u << 12;
+
+  static uint32_t Cell(uint32_t pixel) {
+    return (pixel >> 20 & 15) << 8 | (pixel >> 12 & 15) << 4 | (pixel >> 4 & 15);
+  }
+  static uint32_t InCell(uint32_t pixel) {
+    return (pixel >> 16 & 15) << 8 | (pixel >> 8 & 15) << 4 | (pixel & 15);
+  }
+
+  static void addPiece(std::vector<Piece> &list, Bounds &bounds, const Piece &piece) {
+    if (piece.first == piece.last) return;
+    bounds.add(piece.bounds.low, piece.bounds.count);
+    bounds.add(piece.bounds.high, 0);
+    list.push_back(piece);
+  }
+
+  // The axis value that holds the pixel of median rank within the box. A piece lies within one
+  // cell, so within one of the 16 slabs of the axis: the slab is found from the pieces' counts
+  // and only its pieces' colours are counted value by value.
+  uint32_t median(const Box &box) const {
+    const uint32_t axis = box.axis;
+    uint32_t slabs[16] = {};
+    for (uint32_t i = box.first; i < box.last; ++i)
+      slabs[pieces[i].bounds.low[axis] >> 4] += pieces[i].bounds.count;
+    uint32_t rank = (box.count - 1) / 2, slab = 0;
+    while (rank >= slabs[slab]) rank -= slabs[slab++];
+    uint32_t values[16] = {};
+    for (uint32_t i = box.first; i < box.last; ++i) {
+      const Piece &piece = pieces[i];
+      if (piece.bounds.low[axis] >> 4 != slab) continue;
+      for (uint32_t e = piece.first; e < piece.last; ++e)
+        values[entries[e].rgb[axis] & 15] += entries[e].count;
+    }
+    uint32_t value = 0;
+    while (rank >= values[value]) rank -= values[value++];
+    return slab << 4 | value;
+  }
+
+  // Splits a piece's entries in place into those at most the cut and those above it.
+  void splitPiece(const Piece &piece, uint32_t axis, uint32_t cut, Piece *r_below, Piece *r_above) {
+    uint32_t left = piece.first, right = piece.last;
+    Bounds below, above;
+    while (left != right) {
+      CutEntry &entry = entries[left];
+      if (entry.rgb[axis] <= cut) {
+        below.add(entry.rgb, entry.count);
+        ++left;
+      } else {
+        --right;
+        std::swap(entry, entries[right]);
+        above.add(entries[right].rgb, entries[right].count);
+      }
+    }
+    *r_below = {piece.first, left, below};
+    *r_above = {left, piece.last, above};
+  }
+
+  std::vector<Piece> upperPieces;
+};
 
 bool AllocatePalette(uint32_t count, QdColor **x_palette, bool *r_allocated) {
   *r_allocated = false;
@@ -437,43 +616,31 @@ bool QdPaletteParseColorList(QdStringRef list, uint32_t *r_count, QdColor **r_pa
 }
 
 bool QdImageBitmapMedianCut(const QdImageBitmap *bitmap, uint32_t wanted, QdColor **x_palette) {
-  std::vector<uint32_t> keys;
-  keys.reserve(size_t(bitmap->width) * bitmap->height);
-  for (uint32_t y = 0; y < bitmap->height; ++y) {
-    const uint32_t *row = QdImageBitmapRow(bitmap, y);
-    for (uint32_t x = 0; x < bitmap->width; ++x)
-      if (AlphaOf(row[x]) != 0)
-        keys.push_back(Channel(row[x], 0) | Channel(row[x], 1) << 8 | Channel(row[x], 2) << 16);
-  }
-  SortByKey(keys);
-  std::vector<CutEntry> entries;
-  for (size_t i = 0; i < keys.size();) {
-    size_t j = i + 1;
-    while (j < keys.size() && keys[j] == keys[i]) ++j;
-    uint32_t key = keys[i];
-    entries.push_back({{uint8_t(key), uint8_t(key >> 8), uint8_t(key >> 16)}, uint32_t(j - i)});
-    i = j;
-  }
-  keys = {};
+  MedianCutter cutter;
+  if (!cutter.collect(bitmap)) return false;
+  std::vector<CutEntry> &entries = cutter.entries;
   bool allocated;
   if (!AllocatePalette(wanted, x_palette, &allocated)) return false;
   QdColor *palette = *x_palette;
   for (uint32_t i = 0; i < wanted; ++i) palette[i] = {0, 0, 0};
   if (entries.size() <= wanted) {
+    // Few enough to keep, in the order of the 32-bit word (red, green, blue, 0): blue first.
+    std::sort(entries.begin(), entries.end(), [](const CutEntry &a, const CutEntry &b) {
+      return std::make_tuple(a.rgb[2], a.rgb[1], a.rgb[0]) <
+             std::make_tuple(b.rgb[2], b.rgb[1], b.rgb[0]);
+    });
     for (size_t i = 0; i < entries.size(); ++i)
       palette[i] = Widen(entries[i].rgb[0], entries[i].rgb[1], entries[i].rgb[2]);
     return true;
   }
   std::vector<Box> split, finished;
-  Box first = {0, 0, 0, uint32_t(entries.size()), {}, {}, 0, 0};
-  MeasureBox(entries, &first);
-  Queue(split, finished, first);
+  Queue(split, finished, cutter.whole());
   uint32_t boxes = 1;
   while (boxes < wanted && !split.empty()) {
     Box box = split.front();
     split.erase(split.begin());
     Box lower, upper;
-    SplitBox(entries, box, &lower, &upper);
+    cutter.split(box, &lower, &upper);
     Queue(split, finished, lower);
     Queue(split, finished, upper);
     ++boxes;
@@ -481,14 +648,8 @@ bool QdImageBitmapMedianCut(const QdImageBitmap *bitmap, uint32_t wanted, QdColo
   for (const Box &box : split) finished.push_back(box);
   // Finished-queue order is head first, the reverse of the order kept here.
   uint32_t at = 0;
-  for (auto box = finished.rbegin(); box != finished.rend() && at < wanted; ++box) {
-    uint64_t sum[3] = {};
-    for (uint32_t i = box->first; i < box->last; ++i)
-      for (uint32_t c = 0; c < 3; ++c) sum[c] += uint64_t(entries[i].rgb[c]) * entries[i].count;
-    uint64_t count = box->count, half = count / 2;
-    palette[at++] = Widen(uint32_t((sum[0] + half) / count), uint32_t((sum[1] + half) / count),
-                          uint32_t((sum[2] + half) / count));
-  }
+  for (auto box = finished.rbegin(); box != finished.rend() && at < wanted; ++box)
+    palette[at++] = cutter.mean(*box);
   return true;
 }
 

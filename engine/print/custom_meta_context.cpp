@@ -348,6 +348,26 @@ void QdCustomMetaContext::renderImage(QdMetaImageMark *mark) {
   if (image.xScale > 0 && image.yScale > 0)
     transform =
         Multiply(transform, {1 / double(image.xScale), 0, 0, 1 / double(image.yScale), 0, 0});
+  // The bytes the pixels were decoded from go unchanged when the library takes them; bytes it
+  // refuses without an error of its own go as pixels.
+  static const uint32_t kLibraryTypes[] = {0, kQdPrintImagePng, kQdPrintImageGif,
+                                           kQdPrintImageJpeg};
+  QdGRaster pixels;
+  if (image.dataKind > kQdImageDataNone && image.dataKind <= kQdImageDataJpeg &&
+      image.data != nullptr && library->canDrawImage(kLibraryTypes[image.dataKind]) &&
+      QdGImageGetRaster(image.image, &pixels)) {
+    QdPrintLibraryImage record = {kLibraryTypes[image.dataKind],
+                                  0,
+                                  pixels.width,
+                                  pixels.height,
+                                  image.data,
+                                  image.dataLength};
+    if (library->drawImage(record, transform, mapRect(mark->clip))) return;
+    if (library->getError() != nullptr) {
+      failed = true;
+      return;
+    }
+  }
   drawPixels(image.image, transform, mapRect(mark->clip));
 }
 

@@ -427,6 +427,16 @@ void QdMetaContext::drawImage(const QdImageDescriptor &image, int16_t sx, int16_
   auto *mark = static_cast<QdMetaImageMark *>(newMark(kQdMetaMarkImage, sizeof(QdMetaImageMark)));
   if (mark != nullptr && attachFill(mark)) {
     mark->image = image;
+    // The compressed bytes belong to the image object, which may go before the page is
+    // rendered; the mark keeps its own copy.
+    if (image.dataKind != kQdImageDataNone && image.data != nullptr && image.dataLength > 0) {
+      mark->image.data = arena.copy(image.data, image.dataLength);
+      if (mark->image.data == nullptr) mark->image.dataKind = kQdImageDataNone;
+    } else {
+      mark->image.dataKind = kQdImageDataNone;
+      mark->image.data = nullptr;
+      mark->image.dataLength = 0;
+    }
     QdGImageRetain(image.image);
     mark->sx = sx, mark->sy = sy, mark->width = int16_t(sw), mark->height = int16_t(sh);
     mark->dx = dx, mark->dy = dy;

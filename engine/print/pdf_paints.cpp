@@ -2,9 +2,93 @@
 // repeat count, mirror and wrap flags become repeated stops and Cairo's extend modes.
 #include "engine/print/pdf_paints.h"
 
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+// jpeglib.h needs the standard headers before it.
+#include <jpeglib.h>
+
 #include <algorithm>
+#include <csetjmp>
 
 namespace {
+
+struct JpegErrors {
+  jpeg_error_mgr base;
+  jmp_buf jump;
+};
+
+void JumpOnJpegError(j_common_ptr info) {
+  longjmp(reinterpret_cast<JpegErrors *>(info->err)->jump, 1);
+}
+
+void IgnoreJpegMessage(j_common_ptr) {}
+
+// Decodes into an RGB24 surface made beforehand, so no object of the decoder's frame is left to
+// clean up when libjpeg jumps out on an error. Fills r_surface only on success.
+bool DecodeJpegInto(const unsigned char *bytes, unsigned long length, JpegErrors &errors,
+                    jpeg_decompress_struct &info, cairo_surface_t **r_surface) {
+  cairo_surface_t *volatile surface = nullptr;
+  JSAMPLE *volatile row = nullptr;
+  info.err = jpeg_std_error(&errors.base);
+  errors.base.error_exit = JumpOnJpegError;
+  errors.base.output_message = IgnoreJpegMessage;
+  if (setjmp(errors.jump)) {
+    jpeg_destroy_decompress(&info);
+    free(row);
+    if (surface != nullptr) cairo_surface_destroy(surface);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, bytes, length);
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_RGB;
+  jpeg_start_decompress(&info);
+  if (info.output_width == 0 || info.output_height == 0 || info.output_width > 32767 ||
+      info.output_height > 32767 || info.output_components != 3) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(info.output_width),
+                                       int(info.output_height));
+  row = static_cast<JSAMPLE *>(malloc(size_t(info.output_width) * 3));
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || row == nullptr) {
+    jpeg_destroy_decompress(&info);
+    free(row);
+    cairo_surface_destroy(surface);
+    return false;
+  }
+  unsigned char *pixels = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW rows[1] = {row};
+    uint32_t *out = reinterpret_cast<uint32_t *>(pixels + size_t(info.output_scanline) * stride);
+    jpeg_read_scanlines(&info, rows, 1);
+    for (uint32_t x = 0; x < info.output_width; ++x)
+      out[x] =
+          0xFF000000u | uint32_t(row[3 * x]) << 16 | uint32_t(row[3 * x + 1]) << 8 | row[3 * x + 2];
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  free(row);
+  cairo_surface_mark_dirty(surface);
+  *r_surface = surface;
+  return true;
+}
+
+struct PngReader {
+  const unsigned char *bytes;
+  uint32_t left;
+};
+
+cairo_status_t ReadPngBytes(void *closure, unsigned char *data, unsigned int length) {
+  auto *reader = static_cast<PngReader *>(closure);
+  if (length > reader->left) return CAIRO_STATUS_READ_ERROR;
+  memcpy(data, reader->bytes, length);
+  reader->bytes += length;
+  reader->left -= length;
+  return CAIRO_STATUS_SUCCESS;
+}
 
 void AddStop(cairo_pattern_t *pattern, const QdPrintLibraryStop &stop, double offset) {
   cairo_pattern_add_color_stop_rgba(pattern, offset, stop.red, stop.green, stop.blue, stop.alpha);
@@ -50,6 +134,38 @@ cairo_surface_t *QdPdfPixelsCreate(const QdPrintLibraryImage &image) {
   if (cairo_surface_status(pixels) == CAIRO_STATUS_SUCCESS) return pixels;
   cairo_surface_destroy(pixels);
   return nullptr;
+}
+
+cairo_surface_t *QdPdfEncodedPixelsCreate(const QdPrintLibraryImage &image) {
+  if (image.data == nullptr || image.dataSize == 0) return nullptr;
+  const auto *bytes = static_cast<const unsigned char *>(image.data);
+  cairo_surface_t *surface = nullptr;
+  const char *mime = nullptr;
+  if (image.type == kQdPrintImageJpeg) {
+    JpegErrors errors;
+    jpeg_decompress_struct info;
+    if (!DecodeJpegInto(bytes, image.dataSize, errors, info, &surface)) return nullptr;
+    mime = CAIRO_MIME_TYPE_JPEG;
+  } else if (image.type == kQdPrintImagePng) {
+    PngReader reader = {bytes, image.dataSize};
+    surface = cairo_image_surface_create_from_png_stream(ReadPngBytes, &reader);
+    mime = CAIRO_MIME_TYPE_PNG;
+  } else {
+    return nullptr;
+  }
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  // The surface keeps its own copy of the bytes for the document to embed.
+  void *copy = malloc(image.dataSize);
+  if (copy != nullptr) {
+    memcpy(copy, bytes, image.dataSize);
+    if (cairo_surface_set_mime_data(surface, mime, static_cast<unsigned char *>(copy),
+                                    image.dataSize, free, copy) != CAIRO_STATUS_SUCCESS)
+      free(copy);
+  }
+  return surface;
 }
 
 cairo_pattern_t *QdPdfPatternCreate(const QdPrintLibraryPaint &paint, cairo_surface_t **r_pixels) {

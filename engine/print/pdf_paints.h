@@ -13,6 +13,9 @@ cairo_pattern_t *QdPdfGradientCreate(const QdPrintLibraryPaint &paint);
 // A surface over the image's pixel rows (which it shares: finish it before they go), or null
 // when the sizes do not fit the data.
 cairo_surface_t *QdPdfPixelsCreate(const QdPrintLibraryImage &image);
+// A surface decoded from a JPEG or PNG file's bytes, which it carries as its MIME data so the
+// PDF embeds a JPEG as it stands; null when the bytes do not decode.
+cairo_surface_t *QdPdfEncodedPixelsCreate(const QdPrintLibraryImage &image);
 // A repeating pattern of the paint's image; the surface (in r_pixels) shares the caller's
 // pixels, so it must be finished before they go.
 cairo_pattern_t *QdPdfPatternCreate(const QdPrintLibraryPaint &paint, cairo_surface_t **r_pixels);

@@ -1,6 +1,7 @@
-// The PDF writer on Cairo's PDF surface: paths with solid paints and strokes, pixel images,
-// glyph runs that keep their clusters (so the text can be searched and copied), blend groups,
-// link annotations, named destinations and the outline.
+// The PDF writer on Cairo's PDF surface: paths with solid paints and strokes, pixel images and
+// image files (a JPEG stays the PDF's DCT stream), glyph runs that keep their clusters (so the
+// text can be searched and copied), blend groups, link annotations, named destinations and the
+// outline.
 #include <cairo-pdf.h>
 #include <cairo.h>
 
@@ -51,7 +52,8 @@ class PdfWriter final : public QdPrintLibraryPrinter {
       case kQdPrintPaintSolid:
         return true;
       case kQdPrintPaintPattern:
-        return canDrawImage(paint.patternImage.type);
+        return paint.patternImage.type >= kQdPrintImageOpaque &&
+               paint.patternImage.type <= kQdPrintImageTranslucent;
       case kQdPrintPaintGradient:
         return paint.gradientKind == kQdPrintGradientLinear ||
                paint.gradientKind == kQdPrintGradientRadial;
@@ -60,7 +62,8 @@ class PdfWriter final : public QdPrintLibraryPrinter {
     }
   }
   bool canDrawImage(uint32_t type) override {
-    return type >= kQdPrintImageOpaque && type <= kQdPrintImageTranslucent;
+    return (type >= kQdPrintImageOpaque && type <= kQdPrintImageTranslucent) ||
+           type == kQdPrintImageJpeg || type == kQdPrintImagePng;
   }
   bool canGroup(const QdPrintLibraryGroup &group) override { return group.blendMode <= 22; }
   const char *getError() override { return error.empty() ? nullptr : error.c_str(); }
@@ -161,17 +164,27 @@ class PdfWriter final : public QdPrintLibraryPrinter {
   bool drawImage(const QdPrintLibraryImage &image, const QdPrintLibraryTransform &transform,
                  const QdPrintLibraryRect &clip) override {
     if (!canDrawImage(image.type)) return fail("unsupported image");
-    cairo_surface_t *pixels = QdPdfPixelsCreate(image);
-    if (pixels == nullptr) return fail("bad image");
+    const bool encoded = image.type == kQdPrintImageJpeg || image.type == kQdPrintImagePng;
+    cairo_surface_t *pixels = encoded ? QdPdfEncodedPixelsCreate(image) : QdPdfPixelsCreate(image);
+    // File bytes it cannot decode (a CMYK JPEG, say) are refused without failing the document,
+    // so the caller can send the pixels instead.
+    if (pixels == nullptr) return encoded ? false : fail("bad image");
     cairo_save(cairo);
     clipTo(clip);
     cairo_matrix_t m;
     cairo_matrix_init(&m, transform.xx, transform.yx, transform.xy, transform.yy, transform.x0,
                       transform.y0);
     cairo_transform(cairo, &m);
+    // Decoded bytes cover the image's rectangle whatever size the file gives.
+    const int decoded_width = cairo_image_surface_get_width(pixels);
+    const int decoded_height = cairo_image_surface_get_height(pixels);
+    if (encoded &&
+        (uint32_t(decoded_width) != image.width || uint32_t(decoded_height) != image.height))
+      cairo_scale(cairo, double(image.width) / decoded_width,
+                  double(image.height) / decoded_height);
     cairo_set_source_surface(cairo, pixels, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_GOOD);
-    cairo_rectangle(cairo, 0, 0, image.width, image.height);
+    cairo_rectangle(cairo, 0, 0, decoded_width, decoded_height);
     cairo_fill(cairo);
     cairo_restore(cairo);
     FinishPixels(pixels);

@@ -537,6 +537,9 @@ class StackChunkLookup final : public QdChunkObjectLookup {
       case 83:
         object = gFoundField.get();
         break;
+      case kQdFunctionIdSelectedimage:
+        object = gActivePaintImage.get();
+        break;
       case 134:
       case 135:
       case 138:

@@ -15,6 +15,7 @@
 #include "platform/linux-ui/linux_ui.h"
 
 QdSelectionList gSelection;
+QdObjectHandle gActivePaintImage;
 QdUndoList gUndoList;
 bool (*gSelectionCopyImageData)(QdObject *image, QdDataRef *r_data) = nullptr;
 bool (*gSelectionPasteIntoEditedImage)(QdDataRef picture) = nullptr;

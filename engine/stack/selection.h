@@ -107,6 +107,8 @@ struct QdUndoList {
 
 extern QdSelectionList gSelection;
 extern QdUndoList gUndoList;
+// The image being painted on (the selectedImage); empty while none is. The paint tools set it.
+extern QdObjectHandle gActivePaintImage;
 
 // The picture of an image control as clipboard image data (a PNG, GIF, JPEG or BMP file): what
 // a copy of an image selected alone puts beside the objects. The images library installs it;

@@ -11,7 +11,6 @@
 #include "engine/image/image_control.h"
 #include "engine/image/paint/paint_settings.h"
 
-QdObjectHandle gActivePaintImage;
 QdObjectHandle gPaintLastImage;
 uint32_t gPaintPreviousTool = 0;
 bool gPaintErasing = false;

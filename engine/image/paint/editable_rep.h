@@ -148,7 +148,6 @@ class QdEditableImageRep : public QdImageRep {
 };
 
 // Process-wide paint state: one mouse paints at a time.
-extern QdObjectHandle gActivePaintImage;
 extern QdObjectHandle gPaintLastImage;
 extern uint32_t gPaintPreviousTool;
 extern bool gPaintErasing;

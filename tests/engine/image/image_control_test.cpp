@@ -1,6 +1,7 @@
 // The image control: content from bytes and pixels, the tag-14 record (palette, extended
 // block, blend ink of old files, a missing file), animation and rotation, icon placement and
-// the property rules (hot spot, frames, angle, image and mask data).
+// the property rules (hot spot, frames, angle, image and mask data), and what printers and
+// screens are handed to draw.
 #include <gtest/gtest.h>
 
 #include <string.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/image/image.h"
+#include "engine/print/print.h"
 #include "engine/stack/stack.h"
 #include "tests/engine/image/image_fixture.h"
 #include "tests/engine/stack/stack_io_support.h"
@@ -41,6 +43,15 @@ class ImageControlTest : public testing::Test {
     const uint32_t pixel = QdImageBitmapGetPixel(bitmap, x, y);
     image->unlockBitmap(bitmap);
     return pixel;
+  }
+  // What the context shows, or null.
+  static QdGImageRef Snapshot(QdGraphicsContext &dc) {
+    QdGContextRef context = nullptr;
+    if (!dc.lockGContext(context)) return nullptr;
+    QdGImageRef drawn = nullptr;
+    if (!QdGContextCopyImage(context, &drawn)) drawn = nullptr;
+    dc.unlockGContext(context);
+    return drawn;
   }
   static QdImage *Reloaded(QdImage *image, uint32_t version = kQdStackFileVersionNewest) {
     return ReadRecord<QdImage>(WrittenRecord(image, version), version);
@@ -334,6 +345,57 @@ TEST_F(ImageControlTest, BestQualityDrawsFromOneResampledCopyWhenItCan) {
   }
 }
 
+// A printer gets the stored JPEG bytes beside the pixels (its own copy, as the image may go
+// before the page is rendered); a screen draw gets only the decoded pixels.
+TEST_F(ImageControlTest, PrintingHandsOverTheStoredBytesAndTheScreenTheDecodedPixels) {
+  qd_image_test::Bitmap blue(8, 8, {0xFF2040C0});
+  const std::vector<uint8_t> jpeg = qd_image_test::Encoded([&](QdFileHandle *out, uint32_t *n) {
+    return QdImageBitmapEncodeJpeg(blue.bitmap, nullptr, out, n);
+  });
+  QdImage image;
+  image.rect = {0, 0, 8, 8};
+  ASSERT_TRUE(image.setEncodedBytes(jpeg.data(), uint32_t(jpeg.size())));
+
+  // A print recording that is never rendered.
+  struct Recorder : QdMetaContext {
+    Recorder() : QdMetaContext({0, 0, 8, 8}) {}
+    bool canRender(QdMetaMark *) override { return true; }
+    void renderMark(QdMetaMark *) override {}
+    bool beginRaster(QdRectangle, QdGContextRef &) override { return false; }
+    void endRaster(QdGRegionRef) override {}
+    // The first image mark, inside groups too.
+    static QdMetaImageMark *FirstImage(QdMetaMark *mark) {
+      for (; mark != nullptr; mark = mark->next) {
+        if (mark->kind == kQdMetaMarkImage) return static_cast<QdMetaImageMark *>(mark);
+        if (mark->kind == kQdMetaMarkGroup)
+          if (QdMetaImageMark *found = FirstImage(static_cast<QdMetaGroupMark *>(mark)->first))
+            return found;
+      }
+      return nullptr;
+    }
+  } printer;
+  image.draw(&printer, image.rect, false, false);
+  QdMetaImageMark *mark = Recorder::FirstImage(printer.getRoot()->first);
+  ASSERT_NE(mark, nullptr);
+  const QdImageDescriptor &printed = mark->image;
+  EXPECT_EQ(printed.dataKind, uint32_t(kQdImageDataJpeg));
+  ASSERT_EQ(printed.dataLength, jpeg.size());
+  EXPECT_EQ(memcmp(printed.data, jpeg.data(), jpeg.size()), 0);
+  EXPECT_NE(printed.data, static_cast<QdEncodedImageRep *>(image.rep)->bytes);
+  EXPECT_NE(printed.image, nullptr);
+
+  QdGraphicsContext screen(8, 8, true);
+  image.draw(&screen, image.rect, false, false);
+  QdGImageRef drawn = Snapshot(screen);
+  ASSERT_NE(drawn, nullptr);
+  uint32_t pixel = 0;
+  QdGImageGetPixel(drawn, 4, 4, &pixel);
+  QdGImageRelease(drawn);
+  const int channels[3] = {0x20, 0x40, 0xC0};
+  for (int c = 0; c < 3; ++c)
+    EXPECT_NEAR(int(pixel >> (16 - 8 * c) & 0xFF), channels[c], 3) << "channel " << c;
+}
+
 TEST_F(ImageControlTest, AMissingFileDrawsThePlaceholderAndNoPictureDrawsNothing) {
   for (bool named : {true, false}) {
     QdGraphicsContext dc(8, 8, true);
@@ -343,11 +405,8 @@ TEST_F(ImageControlTest, AMissingFileDrawsThePlaceholderAndNoPictureDrawsNothing
     ASSERT_TRUE(QdStringCreateWithCString("/nonexistent/quaverline/none.png", &name));
     if (named) image.setFilename(name);
     image.draw(&dc, image.rect, false, false);
-    QdGContextRef context = nullptr;
-    ASSERT_TRUE(dc.lockGContext(context));
-    QdGImageRef drawn = nullptr;
-    ASSERT_TRUE(QdGContextCopyImage(context, &drawn));
-    dc.unlockGContext(context);
+    QdGImageRef drawn = Snapshot(dc);
+    ASSERT_NE(drawn, nullptr);
     uint32_t painted = 0;
     for (uint32_t y = 0; y < 8; ++y)
       for (uint32_t x = 0; x < 8; ++x) {

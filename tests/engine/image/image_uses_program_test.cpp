@@ -2,8 +2,11 @@
 // image by id or name from an object and fetches one a URL names (not from the disk when
 // secure mode denies it); copying an image alone puts its picture on the clipboard beside the
 // objects, and pasting a picture makes a new image; a copy of a stack carries its images'
-// pictures; the image being painted on is the selectedImage; a paint tool pressed on a card
-// without images paints on a new image.
+// pictures; a printed JPEG image keeps its file's bytes in the PDF; the image being painted on
+// is the selectedImage, as a name and as an object; a paint tool pressed on a card without
+// images paints on a new image.
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/engine/program/stack_script_fixture.h"
@@ -13,6 +16,11 @@ namespace {
 class ImageUsesProgramTest : public StackScriptProgramTest {
  protected:
   const std::string png_ = std::string(QD_TEST_DATA_DIR) + "/engine/image/data/gamma0.png";
+
+  static std::string FileText(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
 };
 
 TEST_F(ImageUsesProgramTest, ResolveImageFindsImagesAndFetchesUrls) {
@@ -119,6 +127,57 @@ TEST_F(ImageUsesProgramTest, PaintingOnACardWithoutImagesMakesTheSelectedImage) 
       "  put \"again\" && the number of images into msg\n");
   ExpectLines(run,
               "none []\npainted 1 true image 1\ncopied image PNG\npasted 1 image 1\nagain 1\n");
+}
+
+// A printed card embeds a JPEG image's stored bytes unchanged, as the PDF's DCT stream.
+TEST_F(ImageUsesProgramTest, PrintingAJpegImageEmbedsItsFileBytes) {
+  const std::string jpeg = work_ / "pic.jpg", pdf = work_ / "card.pdf";
+  const RunResult run =
+      Run("  create image \"src\"\n"
+          "  set the rect of image \"src\" to 0,0,24,16\n"
+          "  repeat 384 times\n"
+          "    put numToByte(0) & numToByte(200) & numToByte(100) & numToByte(50) after tData\n"
+          "  end repeat\n"
+          "  set the imagedata of image \"src\" to tData\n"
+          "  export image \"src\" to file \"" +
+          jpeg +
+          "\" as jpeg\n"
+          "  delete image \"src\"\n"
+          "  create image \"photo\"\n"
+          "  set the text of image \"photo\" to url (\"binfile:" +
+          jpeg +
+          "\")\n"
+          "  put the paintcompression of image \"photo\" && the width of image \"photo\" into msg\n"
+          "  open printing to pdf \"" +
+          pdf +
+          "\"\n"
+          "  print this card\n"
+          "  close printing\n"
+          "  put \"printed\" && the result into msg\n");
+  ExpectLines(run, "jpeg 24\nprinted \n");
+  const std::string bytes = FileText(jpeg), document = FileText(pdf);
+  ASSERT_GT(bytes.size(), 100u);
+  EXPECT_NE(document.find("/DCTDecode"), std::string::npos);
+  EXPECT_NE(document.find(bytes), std::string::npos);
+}
+
+// As an object the selectedImage is the image being painted on: its properties read and set
+// through it, and while nothing is painted on it names no object.
+TEST_F(ImageUsesProgramTest, TheSelectedImageAsAnObjectIsTheImagePaintedOn) {
+  const RunResult run =
+      Run("  tryIt \"get the name of the selectedImage\"\n"
+          "  create image \"pic\"\n"
+          "  set the rect of image \"pic\" to 0,0,40,40\n"
+          "  choose select tool\n"
+          "  drag from 5,5 to 20,20\n"
+          "  put \"same\" && (the long id of the selectedImage is the long id of image \"pic\") "
+          "into msg\n"
+          "  set the name of the selectedImage to \"drawn\"\n"
+          "  put \"renamed\" && the short name of image 1 && the width of selectedImage into msg\n"
+          "  choose pencil tool\n"
+          "  click at 30,30\n"
+          "  tryIt \"get the name of the selectedImage\"\n");
+  ExpectLines(run, "92\nsame true\nrenamed drawn 40\n92\n");
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Quantisation and the GIF writer: median cut's order and cut rule, nearest colours, dithering
 // of colour and alpha, alpha flattening, masks, the colour list, and the bytes of a written GIF.
+// A plain, slow reading of the median cut and of the mapping checks the fast ones on pictures
+// of many colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/script/script.h"
@@ -89,6 +92,195 @@ TEST(ImagePalette, MedianCutGivesExactlyTheWantedCount) {
     distinct += !seen;
   }
   EXPECT_GE(distinct, 15u);
+}
+
+// The median cut read step by step: unique colours, boxes queued by priority, cuts at the
+// median's side, finished boxes newest first, and weighted means.
+namespace plain {
+
+struct Entry {
+  uint32_t c[3];
+  uint32_t n;
+};
+
+struct Box {
+  std::vector<Entry> entries;
+  uint32_t count = 0, offset = 0, axis = 0, volume = 1;
+  uint32_t lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+};
+
+void Measure(Box &box) {
+  for (const Entry &e : box.entries) {
+    box.count += e.n;
+    for (int c = 0; c < 3; ++c)
+      box.lo[c] = std::min(box.lo[c], e.c[c]), box.hi[c] = std::max(box.hi[c], e.c[c]);
+  }
+  uint32_t largest = 0;
+  for (uint32_t c = 0; c < 3; ++c) {
+    if (box.hi[c] - box.lo[c] > largest) largest = box.hi[c] - box.lo[c], box.axis = c;
+    box.volume *= box.hi[c] - box.lo[c] + 1;
+  }
+}
+
+uint32_t Priority(const Box &box, uint32_t larger) {
+  return uint32_t(uint32_t(uint64_t(box.count) * 255 / larger) * box.volume) >> 8;
+}
+
+void Queue(std::vector<Box> &split, std::vector<Box> &finished, Box box) {
+  if (box.volume == 1) {
+    finished.insert(finished.begin(), box);
+    return;
+  }
+  auto at = split.begin();
+  while (at != split.end()) {
+    uint32_t larger = std::max(at->count, box.count);
+    if (!(Priority(*at, larger) > Priority(box, larger))) break;
+    ++at;
+  }
+  split.insert(at, box);
+}
+
+std::vector<uint32_t> MedianCut(const std::vector<uint32_t> &pixels, uint32_t wanted) {
+  std::vector<uint32_t> keys;
+  for (uint32_t p : pixels)
+    if (p >> 24 != 0) keys.push_back((p >> 16 & 0xFF) | (p >> 8 & 0xFF) << 8 | (p & 0xFF) << 16);
+  std::sort(keys.begin(), keys.end());
+  Box first;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    if (i > 0 && keys[i] == keys[i - 1]) {
+      first.entries.back().n++;
+      continue;
+    }
+    first.entries.push_back({{keys[i] & 0xFF, keys[i] >> 8 & 0xFF, keys[i] >> 16}, 1});
+  }
+  std::vector<uint32_t> palette(wanted, 0);
+  if (first.entries.size() <= wanted) {
+    for (size_t i = 0; i < first.entries.size(); ++i) {
+      const Entry &e = first.entries[i];
+      palette[i] = e.c[0] << 16 | e.c[1] << 8 | e.c[2];
+    }
+    return palette;
+  }
+  Measure(first);
+  std::vector<Box> split, finished;
+  Queue(split, finished, first);
+  uint32_t boxes = 1;
+  while (boxes < wanted && !split.empty()) {
+    Box box = split.front();
+    split.erase(split.begin());
+    uint32_t a = box.axis;
+    std::sort(box.entries.begin(), box.entries.end(),
+              [a](const Entry &x, const Entry &y) { return x.c[a] < y.c[a]; });
+    uint32_t rank = (box.count + 2 * box.offset - 1) / 2 - box.offset, seen = 0, med = 0;
+    for (const Entry &e : box.entries) {
+      seen += e.n;
+      if (seen > rank) {
+        med = e.c[a];
+        break;
+      }
+    }
+    uint32_t lo = box.lo[a], hi = box.hi[a];
+    uint32_t cut = hi - med < med - lo ? (med + lo) / 2 : (hi + med) / 2;
+    Box lower, upper;
+    for (const Entry &e : box.entries) (e.c[a] <= cut ? lower : upper).entries.push_back(e);
+    Measure(lower);
+    Measure(upper);
+    lower.offset = box.offset;
+    upper.offset = box.offset + lower.count;
+    Queue(split, finished, lower);
+    Queue(split, finished, upper);
+    ++boxes;
+  }
+  for (Box &box : split) finished.insert(finished.begin(), box);
+  for (size_t i = 0; i < finished.size() && i < wanted; ++i) {
+    uint64_t sum[3] = {};
+    for (const Entry &e : finished[i].entries)
+      for (int c = 0; c < 3; ++c) sum[c] += uint64_t(e.c[c]) * e.n;
+    uint64_t n = finished[i].count;
+    palette[i] = uint32_t((sum[0] + n / 2) / n) << 16 | uint32_t((sum[1] + n / 2) / n) << 8 |
+                 uint32_t((sum[2] + n / 2) / n);
+  }
+  return palette;
+}
+
+// Serpentine Floyd-Steinberg with the whole palette searched for every pixel.
+std::vector<uint8_t> Dither(const std::vector<uint32_t> &pixels, uint32_t w, uint32_t h,
+                            const QdColor *palette, uint32_t count) {
+  std::vector<uint8_t> out(pixels.size());
+  std::vector<int32_t> current(size_t(w + 2) * 3), next(size_t(w + 2) * 3);
+  for (uint32_t y = 0; y < h; ++y) {
+    bool forward = y % 2 == 0, last = y + 1 == h;
+    int32_t dir = forward ? 1 : -1;
+    for (uint32_t i = 0; i < w; ++i) {
+      int32_t x = forward ? int32_t(i) : int32_t(w - 1 - i);
+      uint32_t p = pixels[size_t(y) * w + x], value[3];
+      for (int c = 0; c < 3; ++c)
+        value[c] = uint32_t(
+            std::clamp(int32_t(p >> (16 - 8 * c) & 0xFF) + current[(x + 1) * 3 + c], 0, 255));
+      uint32_t index = QdPaletteFindNearest(0xFF000000u | value[0] << 16 | value[1] << 8 | value[2],
+                                            palette, count);
+      out[size_t(y) * w + x] = uint8_t(index);
+      const uint32_t entry[3] = {uint32_t(palette[index].red >> 8),
+                                 uint32_t(palette[index].green >> 8),
+                                 uint32_t(palette[index].blue >> 8)};
+      for (int c = 0; c < 3; ++c) {
+        int32_t e = int32_t(value[c]) - int32_t(entry[c]);
+        current[(x + dir + 1) * 3 + c] += (7 * e + 8) / 16;
+        if (last) continue;
+        next[(x - dir + 1) * 3 + c] += (3 * e + 8) / 16;
+        next[(x + 1) * 3 + c] += (5 * e + 8) / 16;
+        next[(x + dir + 1) * 3 + c] += (e + 8) / 16;
+      }
+    }
+    std::swap(current, next);
+    std::fill(next.begin(), next.end(), 0);
+  }
+  return out;
+}
+
+}  // namespace plain
+
+TEST(ImagePalette, MedianCutAndMappingAgreeWithAPlainReading) {
+  const uint32_t w = 120, h = 90;
+  std::vector<uint32_t> photo, noise, few, holes;
+  uint32_t seed = 7;
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x) {
+      seed = seed * 1103515245 + 12345;
+      uint32_t n = seed >> 27;
+      uint32_t r = (x * 255 / w + n) & 0xFF, g = (y * 255 / h + n) & 0xFF,
+               b = ((x + y) * 255 / (w + h) + (n >> 1)) & 0xFF;
+      photo.push_back(0xFF000000u | r << 16 | g << 8 | b);
+      noise.push_back(0xFF000000u | (seed >> 8 & 0xFFFFFF));
+      few.push_back(0xFF000000u | ((seed >> 20) % 200) * 0x010305u);
+      holes.push_back((seed >> 29) == 0 ? 0 : photo.back());
+    }
+  struct Case {
+    const char *name;
+    const std::vector<uint32_t> &pixels;
+  } const pictures[] = {{"photo", photo}, {"noise", noise}, {"few", few}, {"holes", holes}};
+  for (const Case &picture : pictures)
+    for (uint32_t wanted : {256u, 255u, 16u, 7u, 2u}) {
+      SCOPED_TRACE(std::string(picture.name) + " " + std::to_string(wanted));
+      Bitmap bitmap(w, h, picture.pixels);
+      QdColor *palette = nullptr;
+      ASSERT_TRUE(QdImageBitmapMedianCut(bitmap.bitmap, wanted, &palette));
+      std::vector<uint32_t> ours(wanted);
+      for (uint32_t i = 0; i < wanted; ++i) ours[i] = Rgb(palette[i]);
+      EXPECT_EQ(ours, plain::MedianCut(picture.pixels, wanted));
+      Indexed mapped, dithered;
+      ASSERT_TRUE(QdImageBitmapQuantizeToPalette(bitmap.bitmap, palette, wanted, false, false,
+                                                 &mapped.bitmap));
+      ASSERT_TRUE(QdImageBitmapQuantizeToPalette(bitmap.bitmap, palette, wanted, true, false,
+                                                 &dithered.bitmap));
+      std::vector<uint8_t> nearest(picture.pixels.size());
+      for (size_t i = 0; i < nearest.size(); ++i)
+        nearest[i] = uint8_t(QdPaletteFindNearest(picture.pixels[i], palette, wanted));
+      EXPECT_EQ(std::vector<uint8_t>(mapped->indices, mapped->indices + w * h), nearest);
+      EXPECT_EQ(std::vector<uint8_t>(dithered->indices, dithered->indices + w * h),
+                plain::Dither(picture.pixels, w, h, palette, wanted));
+      QdMemoryDeallocate(palette);
+    }
 }
 
 TEST(ImagePalette, CubeAndNearestColour) {

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
+// jpeglib.h needs the standard headers before it.
+#include <jpeglib.h>
 
 #include <algorithm>
 #include <fstream>
@@ -89,6 +92,65 @@ class SpyWriter final : public QdPrintLibraryPrinter {
     }
   }
 };
+
+// A JPEG of one flat colour, in RGB or in CMYK.
+std::vector<uint8_t> FlatJpeg(bool cmyk) {
+  jpeg_compress_struct info;
+  jpeg_error_mgr errors;
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char *buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &buffer, &size);
+  info.image_width = 8, info.image_height = 4;
+  info.input_components = cmyk ? 4 : 3;
+  info.in_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  jpeg_set_defaults(&info);
+  jpeg_start_compress(&info, TRUE);
+  std::vector<uint8_t> row(8 * size_t(info.input_components), 0x80);
+  for (uint32_t y = 0; y < 4; ++y) {
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&info, rows, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  std::vector<uint8_t> bytes(buffer, buffer + size);
+  free(buffer);
+  return bytes;
+}
+
+// JPEG bytes decode for Cairo and stay attached for the document to embed; bytes the writer
+// cannot decode are refused without an error, so the pixels can go instead.
+TEST(PdfPrinter, ImageFilesDecodeOrAreRefusedWithoutAnError) {
+  const std::vector<uint8_t> rgb = FlatJpeg(false), cmyk = FlatJpeg(true);
+  QdPrintLibraryImage image = {kQdPrintImageJpeg, 0, 8, 4, rgb.data(), uint32_t(rgb.size())};
+  cairo_surface_t *surface = QdPdfEncodedPixelsCreate(image);
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(cairo_image_surface_get_width(surface), 8);
+  const unsigned char *kept = nullptr;
+  unsigned long length = 0;
+  cairo_surface_get_mime_data(surface, CAIRO_MIME_TYPE_JPEG, &kept, &length);
+  ASSERT_EQ(length, rgb.size());
+  EXPECT_EQ(memcmp(kept, rgb.data(), length), 0);
+  cairo_surface_destroy(surface);
+
+  const uint8_t garbage[] = {0xFF, 0xD8, 0xFF, 0x00, 1, 2, 3};
+  const struct {
+    uint32_t type;
+    const uint8_t *bytes;
+    size_t size;
+  } refused[] = {{kQdPrintImageJpeg, cmyk.data(), cmyk.size()},
+                 {kQdPrintImageJpeg, garbage, sizeof garbage},
+                 {kQdPrintImagePng, garbage, sizeof garbage}};
+  QdPrintLibraryPrinter *writer = QdCustomPrinterCreate();
+  for (const auto &c : refused) {
+    QdPrintLibraryImage bad = {c.type, 0, 8, 4, c.bytes, uint32_t(c.size)};
+    EXPECT_EQ(QdPdfEncodedPixelsCreate(bad), nullptr);
+    EXPECT_FALSE(writer->drawImage(bad, {1, 0, 0, 1, 0, 0}, {0, 0, 8, 4}));
+    EXPECT_EQ(writer->getError(), nullptr);
+  }
+  writer->destroy();
+}
 
 TEST(PdfPrinter, OnlyThePdfTypeMakesAPrinter) {
   QdCustomPrinter *printer = nullptr;
