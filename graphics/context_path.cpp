@@ -3,6 +3,8 @@
 // of context_draw.cpp.
 #include <math.h>
 #include <stdlib.h>
+#include <string.h>
+#include <wchar.h>
 
 #include "graphics/context_record.h"
 
@@ -123,6 +125,82 @@ cairo_fill_rule_t FillRule(uint32_t rule) {
   return rule == kQdGFillRuleNonZero ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD;
 }
 
+// A rectangle in device pixels, left ≤ right and top ≤ bottom.
+struct DeviceBox {
+  double left, top, right, bottom;
+  bool isWholePixels() const {
+    return left == floor(left) && top == floor(top) && right == floor(right) &&
+           bottom == floor(bottom);
+  }
+};
+
+// The device box of a path that is one closed axis-aligned quadrilateral (a move, three lines,
+// or four back to the start, and a close), with its points as Cairo is fed them; false for any
+// other path.
+bool FindDeviceBox(QdGPathRef path, QdGAffineTransform device, DeviceBox *r_box) {
+  const std::vector<uint8_t> &verbs = path->verbs;
+  size_t corners = verbs.size() == 5 ? 4 : verbs.size() == 6 ? 5 : 0;
+  if (corners == 0 || path->points.size() != corners || verbs[0] != kQdGPathCommandMoveTo ||
+      verbs.back() != kQdGPathCommandCloseSubpath)
+    return false;
+  for (size_t i = 1; i <= corners - 1; i++)
+    if (verbs[i] != kQdGPathCommandLineTo) return false;
+  double x[5], y[5];
+  for (size_t i = 0; i < corners; i++) {
+    QdGPoint p = path->points[i];
+    if (!isfinite(p.x) || !isfinite(p.y)) return false;
+    QdGFedPoint(p, device, &x[i], &y[i]);
+    if (!isfinite(x[i]) || !isfinite(y[i])) return false;
+  }
+  if (corners == 5 && (x[4] != x[0] || y[4] != y[0])) return false;
+  // Sides alternate between horizontal and vertical, starting either way.
+  bool across = y[0] == y[1];
+  for (size_t i = 0; i < 4; i++) {
+    size_t j = (i + 1) & 3;
+    bool horizontal = (i & 1) == 0 ? across : !across;
+    if (horizontal ? y[i] != y[j] : x[i] != x[j]) return false;
+  }
+  *r_box = {fmin(x[0], x[2]), fmin(y[0], y[2]), fmax(x[0], x[2]), fmax(y[0], y[2])};
+  return true;
+}
+
+// Writes the pixel word into the whole-pixel box of the surface (only its outermost ring of
+// pixels when ring is set), as far as the box lies on the surface.
+void StoreBox(cairo_surface_t *surface, uint32_t pixel, const DeviceBox &box, bool ring) {
+  double offset_x, offset_y;
+  cairo_surface_get_device_offset(surface, &offset_x, &offset_y);
+  int64_t width = cairo_image_surface_get_width(surface);
+  int64_t height = cairo_image_surface_get_height(surface);
+  int64_t x0 = int64_t(box.left + offset_x), x1 = int64_t(box.right + offset_x);
+  int64_t y0 = int64_t(box.top + offset_y), y1 = int64_t(box.bottom + offset_y);
+  int64_t cx0 = x0 < 0 ? 0 : x0, cx1 = x1 > width ? width : x1;
+  int64_t cy0 = y0 < 0 ? 0 : y0, cy1 = y1 > height ? height : y1;
+  if (cx0 >= cx1 || cy0 >= cy1) return;
+  cairo_surface_flush(surface);
+  uint8_t *pixels = cairo_image_surface_get_data(surface);
+  int stride = cairo_image_surface_get_stride(surface);
+  // wmemset fills 32-bit words, with the C library's vector code.
+  static_assert(sizeof(wchar_t) == sizeof(uint32_t));
+  wchar_t word;
+  memcpy(&word, &pixel, sizeof word);
+  auto span = [&](int64_t row, int64_t from, int64_t to) {
+    from = from < cx0 ? cx0 : from;
+    to = to > cx1 ? cx1 : to;
+    if (from >= to) return;
+    auto *words = reinterpret_cast<wchar_t *>(pixels + size_t(row) * size_t(stride));
+    wmemset(words + from, word, size_t(to - from));
+  };
+  for (int64_t row = cy0; row < cy1; row++) {
+    if (!ring || row == y0 || row == y1 - 1) {
+      span(row, x0, x1);
+    } else {
+      span(row, x0, x0 + 1);
+      span(row, x1 - 1, x1);
+    }
+  }
+  cairo_surface_mark_dirty_rectangle(surface, int(cx0), int(cy0), int(cx1 - cx0), int(cy1 - cy0));
+}
+
 struct PathFill : QdGCoverage {
   QdGPathRef path;
   QdGAffineTransform device;
@@ -136,6 +214,14 @@ struct PathFill : QdGCoverage {
   void draw(cairo_t *cairo) const override {
     addPath(cairo);
     cairo_fill(cairo);
+  }
+  // A rectangle whose edges lie on pixel edges covers whole pixels, whatever the fill rule and
+  // the antialiasing: Cairo would store the colour in each of them.
+  bool fillPixels(cairo_surface_t *surface, uint32_t pixel) const override {
+    DeviceBox box;
+    if (!FindDeviceBox(path, device, &box) || !box.isWholePixels()) return false;
+    StoreBox(surface, pixel, box, false);
+    return true;
   }
 };
 
@@ -250,60 +336,11 @@ struct PathStroke : QdGCoverage {
   // Cairo draws with or without antialiasing, written here without building a stroke.
   bool fillPixels(cairo_surface_t *surface, uint32_t pixel) const override {
     if (state->strokeWidth > 0 || intervalCount != 0) return false;
-    const std::vector<uint8_t> &verbs = path->verbs;
-    size_t corners = verbs.size() == 5 ? 4 : verbs.size() == 6 ? 5 : 0;
-    if (corners == 0 || path->points.size() != corners || verbs[0] != kQdGPathCommandMoveTo ||
-        verbs.back() != kQdGPathCommandCloseSubpath)
-      return false;
-    for (size_t i = 1; i <= corners - 1; i++)
-      if (verbs[i] != kQdGPathCommandLineTo) return false;
-    double x[5], y[5];
-    for (size_t i = 0; i < corners; i++) {
-      QdGPoint p = path->points[i];
-      if (!isfinite(p.x) || !isfinite(p.y)) return false;
-      QdGFedPoint(p, device, &x[i], &y[i]);
-    }
-    if (corners == 5 && (x[4] != x[0] || y[4] != y[0])) return false;
-    // Sides alternate between horizontal and vertical, starting either way.
-    bool across = y[0] == y[1];
-    for (size_t i = 0; i < 4; i++) {
-      size_t j = (i + 1) & 3;
-      bool horizontal = (i & 1) == 0 ? across : !across;
-      if (horizontal ? y[i] != y[j] : x[i] != x[j]) return false;
-    }
-    double left = fmin(x[0], x[2]) - 0.5, right = fmax(x[0], x[2]) + 0.5;
-    double top = fmin(y[0], y[2]) - 0.5, bottom = fmax(y[0], y[2]) + 0.5;
-    if (left != floor(left) || top != floor(top) || right != floor(right) ||
-        bottom != floor(bottom))
-      return false;
-    if (right - left < 2 || bottom - top < 2) return false;
-    double offset_x, offset_y;
-    cairo_surface_get_device_offset(surface, &offset_x, &offset_y);
-    int64_t width = cairo_image_surface_get_width(surface);
-    int64_t height = cairo_image_surface_get_height(surface);
-    int64_t x0 = int64_t(left + offset_x), x1 = int64_t(right + offset_x);
-    int64_t y0 = int64_t(top + offset_y), y1 = int64_t(bottom + offset_y);
-    int64_t cx0 = x0 < 0 ? 0 : x0, cx1 = x1 > width ? width : x1;
-    int64_t cy0 = y0 < 0 ? 0 : y0, cy1 = y1 > height ? height : y1;
-    if (cx0 >= cx1 || cy0 >= cy1) return true;
-    cairo_surface_flush(surface);
-    uint8_t *pixels = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    auto span = [&](int64_t row, int64_t from, int64_t to) {
-      from = from < cx0 ? cx0 : from;
-      to = to > cx1 ? cx1 : to;
-      uint32_t *words = reinterpret_cast<uint32_t *>(pixels + size_t(row) * size_t(stride));
-      for (int64_t i = from; i < to; i++) words[i] = pixel;
-    };
-    for (int64_t row = cy0; row < cy1; row++) {
-      if (row == y0 || row == y1 - 1) {
-        span(row, x0, x1);
-      } else {
-        span(row, x0, x0 + 1);
-        span(row, x1 - 1, x1);
-      }
-    }
-    cairo_surface_mark_dirty_rectangle(surface, int(cx0), int(cy0), int(cx1 - cx0), int(cy1 - cy0));
+    DeviceBox box;
+    if (!FindDeviceBox(path, device, &box)) return false;
+    box = {box.left - 0.5, box.top - 0.5, box.right + 0.5, box.bottom + 0.5};
+    if (!box.isWholePixels() || box.right - box.left < 2 || box.bottom - box.top < 2) return false;
+    StoreBox(surface, pixel, box, true);
     return true;
   }
 

@@ -242,6 +242,11 @@ void QdGPathAddRectangle(QdGPathRef path, QdGRectangle r) {
   if (!QdGPathBeginChange(path)) return;
   float left = r.origin.x, top = r.origin.y;
   float right = left + r.size.width, bottom = top + r.size.height;
+  // A path of one rectangle, the commonest, is sized once rather than grown step by step.
+  if (path->verbs.empty()) {
+    path->verbs.reserve(5);
+    path->points.reserve(4);
+  }
   RawMoveTo(path, {left, top});
   Append(path, kQdGPathCommandLineTo, {{right, top}});
   Append(path, kQdGPathCommandLineTo, {{right, bottom}});

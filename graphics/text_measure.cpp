@@ -5,8 +5,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "graphics/context_record.h"
 #include "graphics/library_state.h"
@@ -24,75 +26,21 @@ void Put(uint8_t **cursor, const void *bytes, size_t count) {
   *cursor += count;
 }
 
-// Shaped layouts of the texts drawn lately, keyed by the text, the face and the direction, so a
-// view that redraws the same lines every frame shapes each of them once. At most
-// kLayoutCacheEntries are kept; the least recently drawn goes first.
-constexpr size_t kLayoutCacheEntries = 256;
-constexpr uint32_t kLongestCachedLayout = 4096;
-
-struct CachedLayout {
-  PangoLayout *layout;
-  uint64_t lastUse;
-};
-
-std::unordered_map<std::string, CachedLayout> &LayoutCache() {
-  static auto *cache = new std::unordered_map<std::string, CachedLayout>();
-  return *cache;
+size_t FamilyLength(const QdGFont &font) {
+  return font.fid->family != nullptr ? strnlen(font.fid->family, 1024) : 0;
 }
 
-uint64_t gLayoutClock = 0;
-
-void EvictLeastRecentLayout(std::unordered_map<std::string, CachedLayout> &cache) {
-  auto oldest = cache.begin();
-  for (auto it = cache.begin(); it != cache.end(); ++it)
-    if (it->second.lastUse < oldest->second.lastUse) oldest = it;
-  g_object_unref(oldest->second.layout);
-  cache.erase(oldest);
-}
-
-// A reference to the shaped layout of the text, from the cache or made and kept there.
-PangoLayout *LayoutForDrawing(const char16_t *text, uint32_t length, const QdGFont &font,
-                              bool right_to_left) {
-  if (length > kLongestCachedLayout)
-    return QdGTextLayoutCreate(text, length, font, right_to_left);
-  uint32_t key_length;
-  uint8_t *key_bytes = QdGTextCacheKeyCreate(text, length, font, QdGAffineTransform{1, 0, 0, 1, 0, 0},
-                                             &key_length);
-  if (key_bytes == nullptr) return QdGTextLayoutCreate(text, length, font, right_to_left);
-  std::string key(reinterpret_cast<const char *>(key_bytes), key_length);
-  free(key_bytes);
-  key.push_back(right_to_left ? 'r' : 'l');
-  auto &cache = LayoutCache();
-  auto found = cache.find(key);
-  if (found != cache.end()) {
-    found->second.lastUse = ++gLayoutClock;
-    return PANGO_LAYOUT(g_object_ref(found->second.layout));
-  }
-  PangoLayout *layout = QdGTextLayoutCreate(text, length, font, right_to_left);
-  if (layout == nullptr) return nullptr;
-  if (cache.size() >= kLayoutCacheEntries) EvictLeastRecentLayout(cache);
-  cache.emplace(std::move(key), CachedLayout{PANGO_LAYOUT(g_object_ref(layout)), ++gLayoutClock});
-  return layout;
-}
-
-}  // namespace
-
-void QdGTextLayoutCacheFlush() {
-  auto &cache = LayoutCache();
-  for (auto &entry : cache) g_object_unref(entry.second.layout);
-  cache.clear();
+size_t KeyLength(uint32_t length, const QdGFont &font) {
+  return size_t(length) + 4 + 2 + FamilyLength(font) + 2 + 1 + 4 + 2 + 16;
 }
 
 // The key: the text; its byte length; the family, weight, slant and pixel size of the face;
 // the size word with the two flags; the transform's a, b, c and d. Translation is left out.
-uint8_t *QdGTextCacheKeyCreate(const char16_t *text, uint32_t length, const QdGFont &font,
-                               const QdGAffineTransform &t, uint32_t *r_length) {
+// The buffer holds KeyLength bytes.
+void WriteKey(const char16_t *text, uint32_t length, const QdGFont &font,
+              const QdGAffineTransform &t, uint8_t *cursor) {
   const QdGFontDescriptor &d = *font.fid;
-  size_t family_length = d.family != nullptr ? strnlen(d.family, 1024) : 0;
-  size_t total = size_t(length) + 4 + 2 + family_length + 2 + 1 + 4 + 2 + 16;
-  uint8_t *key = static_cast<uint8_t *>(malloc(total));
-  if (key == nullptr) return nullptr;
-  uint8_t *cursor = key;
+  size_t family_length = FamilyLength(font);
   Put(&cursor, text, length);
   Put(&cursor, &length, 4);
   uint16_t family_count = uint16_t(family_length);
@@ -107,6 +55,97 @@ uint8_t *QdGTextCacheKeyCreate(const char16_t *text, uint32_t length, const QdGF
   Put(&cursor, &size_word, 2);
   const float linear[4] = {t.a, t.b, t.c, t.d};
   Put(&cursor, linear, 16);
+}
+
+// Shaped texts drawn lately, keyed by the text, the face and the direction, so a view that
+// redraws the same lines every frame shapes each of them, and walks its glyphs, once. At most
+// kLayoutCacheEntries are kept; the least recently drawn goes first.
+constexpr size_t kLayoutCacheEntries = 256;
+constexpr uint32_t kLongestCachedLayout = 4096;
+
+// A shaped text: its layout, and the layout's glyphs, which borrow their fonts from it.
+struct ShapedText {
+  PangoLayout *layout = nullptr;
+  std::vector<QdGPlacedGlyph> glyphs;
+  ShapedText() = default;
+  ShapedText(const ShapedText &) = delete;
+  ShapedText &operator=(const ShapedText &) = delete;
+  ~ShapedText() {
+    if (layout != nullptr) g_object_unref(layout);
+  }
+};
+
+using ShapedTextPtr = std::unique_ptr<ShapedText>;
+
+struct CachedLayout {
+  ShapedTextPtr shaped;
+  uint64_t lastUse;
+};
+
+std::unordered_map<std::string, CachedLayout> &LayoutCache() {
+  static auto *cache = new std::unordered_map<std::string, CachedLayout>();
+  return *cache;
+}
+
+uint64_t gLayoutClock = 0;
+
+void EvictLeastRecentLayout(std::unordered_map<std::string, CachedLayout> &cache) {
+  auto oldest = cache.begin();
+  for (auto it = cache.begin(); it != cache.end(); ++it)
+    if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+  cache.erase(oldest);
+}
+
+ShapedTextPtr Shape(const char16_t *text, uint32_t length, const QdGFont &font,
+                    bool right_to_left) {
+  PangoLayout *layout = QdGTextLayoutCreate(text, length, font, right_to_left);
+  if (layout == nullptr) return nullptr;
+  auto shaped = std::make_unique<ShapedText>();
+  shaped->layout = layout;
+  QdGTextLayoutGetGlyphs(layout, &shaped->glyphs);
+  return shaped;
+}
+
+// The shaped text, from the cache or shaped and kept there, owned by the cache until it next
+// changes; a text too long to keep is shaped into *r_uncached.
+const ShapedText *ShapeForDrawing(const char16_t *text, uint32_t length, const QdGFont &font,
+                                  bool right_to_left, ShapedTextPtr *r_uncached) {
+  if (length > kLongestCachedLayout) {
+    *r_uncached = Shape(text, length, font, right_to_left);
+    return r_uncached->get();
+  }
+  // One key buffer for every lookup, so a hit allocates nothing.
+  static auto *key = new std::string();
+  key->resize(KeyLength(length, font) + 1);
+  WriteKey(text, length, font, QdGAffineTransform{1, 0, 0, 1, 0, 0},
+           reinterpret_cast<uint8_t *>(key->data()));
+  key->back() = right_to_left ? 'r' : 'l';
+  auto &cache = LayoutCache();
+  auto found = cache.find(*key);
+  if (found != cache.end()) {
+    found->second.lastUse = ++gLayoutClock;
+    return found->second.shaped.get();
+  }
+  ShapedTextPtr shaped = Shape(text, length, font, right_to_left);
+  if (shaped == nullptr) return nullptr;
+  if (cache.size() >= kLayoutCacheEntries) EvictLeastRecentLayout(cache);
+  const ShapedText *kept = shaped.get();
+  cache.emplace(*key, CachedLayout{std::move(shaped), ++gLayoutClock});
+  return kept;
+}
+
+}  // namespace
+
+void QdGTextLayoutCacheFlush() {
+  LayoutCache().clear();
+}
+
+uint8_t *QdGTextCacheKeyCreate(const char16_t *text, uint32_t length, const QdGFont &font,
+                               const QdGAffineTransform &t, uint32_t *r_length) {
+  size_t total = KeyLength(length, font);
+  uint8_t *key = static_cast<uint8_t *>(malloc(total));
+  if (key == nullptr) return nullptr;
+  WriteKey(text, length, font, t, key);
   *r_length = uint32_t(total);
   return key;
 }
@@ -211,7 +250,9 @@ struct GlyphCoverage : QdGCoverage {
     cairo_matrix_t m;
     cairo_matrix_init(&m, device.a, device.b, device.c, device.d, device.tx, device.ty);
     cairo_set_matrix(cairo, &m);
-    std::vector<cairo_glyph_t> run;
+    // One buffer for every run drawn, so drawing allocates nothing once it has grown.
+    static auto *run_buffer = new std::vector<cairo_glyph_t>();
+    std::vector<cairo_glyph_t> &run = *run_buffer;
     for (size_t i = 0; i < glyphs.size();) {
       cairo_scaled_font_t *font = glyphs[i].font;
       run.clear();
@@ -229,11 +270,10 @@ struct GlyphCoverage : QdGCoverage {
 void QdGContextDrawPlatformText(QdGContextRef ctx, const char16_t *text, uint32_t length,
                                 QdGPoint origin, const QdGFont &font, bool right_to_left) {
   if (!QdGContextIsUsable(ctx) || text == nullptr || length < 2) return;
-  PangoLayout *layout = LayoutForDrawing(text, length, font, right_to_left);
-  if (layout == nullptr) return;
-  std::vector<QdGPlacedGlyph> glyphs;
-  QdGTextLayoutGetGlyphs(layout, &glyphs);
-  GlyphCoverage coverage(glyphs, origin, QdGContextStateDeviceTransform(ctx->state));
+  // Drawing calls nothing that changes the cache, so the cached text outlives the draw.
+  ShapedTextPtr uncached;
+  const ShapedText *shaped = ShapeForDrawing(text, length, font, right_to_left, &uncached);
+  if (shaped == nullptr) return;
+  GlyphCoverage coverage(shaped->glyphs, origin, QdGContextStateDeviceTransform(ctx->state));
   if (!QdGContextDrawCoverage(ctx, QdGPaintRole::kFill, coverage)) ctx->isValid = false;
-  g_object_unref(layout);
 }

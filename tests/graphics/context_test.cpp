@@ -488,6 +488,36 @@ TEST(Context, HairlinesAreOneDevicePixelUnderAnyScale) {
   EXPECT_EQ(c.pixel(10, 9), 0u);
 }
 
+// Cairo drawing on its own what a test draws through the context, on a 16 × 16 surface of
+// opaque blue with the orange source set, and the pixel-for-pixel comparison of the two.
+struct CairoReference {
+  cairo_surface_t *surface;
+  cairo_t *cr;
+  CairoReference(bool alpha, bool antialias) {
+    surface = cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, 16, 16);
+    cr = cairo_create(surface);
+    cairo_set_source_rgba(cr, 0, 0, 1, 1);
+    cairo_paint(cr);
+    cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
+    cairo_set_source_rgba(cr, 1, 0x80 / 255.0, 0, 1);
+  }
+  ~CairoReference() {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
+  void expectSamePixels(const Context &c) {
+    cairo_surface_flush(surface);
+    const uint8_t *expected = cairo_image_surface_get_data(surface);
+    int stride = cairo_image_surface_get_stride(surface);
+    for (int row = 0; row < 16; row++)
+      for (int column = 0; column < 16; column++) {
+        uint32_t word;
+        memcpy(&word, expected + size_t(row) * stride + 4 * size_t(column), 4);
+        ASSERT_EQ(c.pixel(column, row), word) << "pixel " << column << "," << row;
+      }
+  }
+};
+
 // Hairline rectangles against Cairo's own stroke of the same device path at width 1, pixel for
 // pixel, over a background the stroke must replace: rings on pixel centres (some partly off
 // the surface, one under a scale) and rectangles off the centres.
@@ -516,13 +546,8 @@ TEST(Context, HairlineRectanglesMatchCairo) {
         QdGContextAddRectangle(c.ctx, k.rect);
         QdGContextStroke(c.ctx);
 
-        cairo_surface_t *surface =
-            cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, 16, 16);
-        cairo_t *cr = cairo_create(surface);
-        cairo_set_source_rgba(cr, 0, 0, 1, 1);
-        cairo_paint(cr);
-        cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE);
-        cairo_set_source_rgba(cr, 1, 0x80 / 255.0, 0, 1);
+        CairoReference reference(alpha, antialias);
+        cairo_t *cr = reference.cr;
         cairo_set_line_width(cr, 1);
         cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
         cairo_set_miter_limit(cr, 10);
@@ -534,17 +559,70 @@ TEST(Context, HairlineRectanglesMatchCairo) {
         cairo_line_to(cr, x, y + h);
         cairo_close_path(cr);
         cairo_stroke(cr);
-        cairo_surface_flush(surface);
-        const uint8_t *expected = cairo_image_surface_get_data(surface);
-        int stride = cairo_image_surface_get_stride(surface);
-        for (int row = 0; row < 16; row++)
-          for (int column = 0; column < 16; column++) {
-            uint32_t word;
-            memcpy(&word, expected + size_t(row) * stride + 4 * size_t(column), 4);
-            ASSERT_EQ(c.pixel(column, row), word) << "pixel " << column << "," << row;
-          }
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
+        ASSERT_NO_FATAL_FAILURE(reference.expectSamePixels(c));
+      }
+}
+
+// Opaque fills of rectangles against Cairo's own fill of the same device path, pixel for pixel,
+// over a background they must replace: on pixel edges (some partly off the surface, reversed,
+// empty, closed by a fourth line, under a scale) and off them, under either fill rule.
+TEST(Context, RectangleFillsMatchCairo) {
+  struct Case {
+    QdGRectangle rect;
+    float scale;
+    bool closedByLine;
+    uint32_t rule;
+  };
+  const Case cases[] = {{{{2, 3}, {6, 4}}, 1, false, kQdGFillRuleNonZero},
+                        {{{-3, -2}, {8, 7}}, 1, false, kQdGFillRuleNonZero},
+                        {{{10, 10}, {9, 9}}, 1, false, kQdGFillRuleEvenOdd},
+                        {{{7, 4}, {-3, 2}}, 1, false, kQdGFillRuleNonZero},
+                        {{{4, 4}, {0, 3}}, 1, false, kQdGFillRuleNonZero},
+                        {{{1, 2}, {5, 5}}, 1, true, kQdGFillRuleEvenOdd},
+                        {{{1.5f, 1.5f}, {3, 2}}, 2, false, kQdGFillRuleNonZero},
+                        {{{2.25f, 3.5f}, {6, 4}}, 1, false, kQdGFillRuleNonZero},
+                        {{{1.25f, 1.25f}, {3, 2}}, 2, true, kQdGFillRuleNonZero}};
+  for (bool alpha : {true, false})
+    for (bool antialias : {false, true})
+      for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << k.rect.origin.x << "," << k.rect.origin.y << " " << k.rect.size.width << "x"
+                     << k.rect.size.height << " scale " << k.scale << " aa " << antialias
+                     << " alpha " << alpha);
+        Context c(16, 16, alpha);
+        QdGContextSetFillRGBAColor(c.ctx, 0, 0, 1, 1);
+        FillRect(c.ctx, {{0, 0}, {16, 16}});
+        QdGContextSetShouldAntialias(c.ctx, antialias);
+        QdGContextSetFillRule(c.ctx, k.rule);
+        QdGContextScaleCTM(c.ctx, k.scale, k.scale);
+        QdGContextSetFillRGBAColor(c.ctx, 1, 0x80 / 255.0f, 0, 1);
+        const float left = k.rect.origin.x, top = k.rect.origin.y;
+        const float right = left + k.rect.size.width, bottom = top + k.rect.size.height;
+        QdGContextBeginPath(c.ctx);
+        if (k.closedByLine) {
+          QdGContextMoveTo(c.ctx, {left, top});
+          QdGContextLineTo(c.ctx, {right, top});
+          QdGContextLineTo(c.ctx, {right, bottom});
+          QdGContextLineTo(c.ctx, {left, bottom});
+          QdGContextLineTo(c.ctx, {left, top});
+          QdGContextCloseSubpath(c.ctx);
+        } else {
+          QdGContextAddRectangle(c.ctx, k.rect);
+        }
+        QdGContextFill(c.ctx);
+
+        CairoReference reference(alpha, antialias);
+        cairo_t *cr = reference.cr;
+        cairo_set_fill_rule(
+            cr, k.rule == kQdGFillRuleNonZero ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+        const double s = k.scale;
+        cairo_move_to(cr, left * s, top * s);
+        cairo_line_to(cr, right * s, top * s);
+        cairo_line_to(cr, right * s, bottom * s);
+        cairo_line_to(cr, left * s, bottom * s);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        ASSERT_NO_FATAL_FAILURE(reference.expectSamePixels(c));
       }
 }
 

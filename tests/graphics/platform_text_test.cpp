@@ -173,7 +173,8 @@ std::vector<uint32_t> Drawn(const std::u16string &text, const QdGFont &font) {
 }
 
 // Drawn texts keep their shaped layout: a repeat draws the same pixels, another face of the same
-// text is shaped anew, and after many other texts or a flush the text still draws the same.
+// text is shaped anew, and after many other texts or a flush the text still draws the same; so
+// does a text too long to keep.
 TEST(PlatformText, RedrawnTextsReuseTheirLayoutByTextAndFace) {
   QdGTextWidthCacheFlush();
   const std::u16string text = u"Wave";
@@ -192,6 +193,11 @@ TEST(PlatformText, RedrawnTextsReuseTheirLayoutByTextAndFace) {
   EXPECT_EQ(Drawn(text, kFont), first);
   QdGTextWidthCacheFlush();
   EXPECT_EQ(Drawn(text, kFont), first);
+  // A text too long to keep is shaped for its draw alone.
+  const std::u16string long_text(3000, u'W');
+  const std::vector<uint32_t> long_drawn = Drawn(long_text, kFont);
+  EXPECT_NE(long_drawn, std::vector<uint32_t>(long_drawn.size(), 0u));
+  EXPECT_EQ(Drawn(long_text, kFont), long_drawn);
 }
 
 }  // namespace

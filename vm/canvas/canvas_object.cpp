@@ -97,11 +97,10 @@ bool IsOfType(QdValueRef value, QdTypeInfoRef type) {
 }
 
 bool BuildSolid(QdValueRef paint, QdGPaintRef *r_paint) {
-  QdValueRef color = QdCanvasPayloadOf<QdCanvasSolidPaint>(paint)->color;
-  const QdCanvasColor &c = *QdCanvasPayloadOf<QdCanvasColor>(color);
-  auto finite = [](float v) { return isfinite(v) ? v : 0.0f; };
-  return QdGSolidPaintCreate(finite(c.red), finite(c.green), finite(c.blue), finite(c.alpha),
-                             r_paint);
+  QdGPaintRef built = QdCanvasSolidPaintGetGPaint(paint);
+  if (built == nullptr) return false;
+  *r_paint = QdGPaintRetain(built);
+  return true;
 }
 
 bool BuildPattern(QdGContextRef context, const QdCanvasState &state, QdGPaintRef *r_paint) {

@@ -3,6 +3,9 @@
 // no error is pending after it.
 #include "vm/canvas/canvas_paint.h"
 
+#include <math.h>
+
+#include "vm/canvas/canvas_color.h"
 #include "vm/canvas/canvas_transform.h"
 
 namespace {
@@ -17,6 +20,7 @@ const QdCanvasPattern &PatternOf(QdValueRef value) {
 
 void DestroySolid(QdValueRef value) {
   QdValueRelease(SolidOf(value).color);
+  QdGPaintRelease(SolidOf(value).graphics);
 }
 
 bool EqualSolid(QdValueRef left, QdValueRef right) {
@@ -94,6 +98,19 @@ const QdValueCustomCallbacks kQdCanvasSolidPaintCallbacks = {
 const QdValueCustomCallbacks kQdCanvasPatternCallbacks = {
     0, DestroyPattern, QdCanvasCopyValue, EqualPattern, HashPattern, nullptr, nullptr, nullptr};
 
+QdGPaintRef QdCanvasSolidPaintGetGPaint(QdValueRef paint) {
+  auto &solid = *static_cast<QdCanvasSolidPaint *>(
+      QdValueGetCustomPayload(static_cast<QdCustomValueRef>(paint)));
+  if (solid.graphics != nullptr) return solid.graphics;
+  const QdCanvasColor &c = *QdCanvasPayloadOf<QdCanvasColor>(solid.color);
+  // A not-a-number component counts as 0.
+  auto finite = [](float v) { return isfinite(v) ? v : 0.0f; };
+  QdGPaintRef made;
+  if (QdGSolidPaintCreate(finite(c.red), finite(c.green), finite(c.blue), finite(c.alpha), &made))
+    solid.graphics = made;
+  return solid.graphics;
+}
+
 void QdCanvasPatternMakeWithTransformedImage(QdValueRef image, const QdGAffineTransform &transform,
                                              QdValueRef *r_pattern) {
   StoreDerived(image, transform, r_pattern);
@@ -102,7 +119,7 @@ void QdCanvasPatternMakeWithTransformedImage(QdValueRef image, const QdGAffineTr
 extern "C" {
 
 bool QdCanvasSolidPaintCreateWithColor(QdValueRef color, QdValueRef *r_paint) {
-  const QdCanvasSolidPaint payload = {color};
+  const QdCanvasSolidPaint payload = {color, nullptr};
   return QdCanvasValueCreate(kQdCanvasSolidPaintTypeInfo, &payload, sizeof payload, RetainSolid,
                              r_paint);
 }

@@ -6,12 +6,18 @@
 
 struct QdCanvasSolidPaint {
   QdValueRef color;
+  // The graphics paint of the colour, made when the paint is first drawn with and kept, so a
+  // handler alternating paints builds none per shape. Neither compared nor hashed.
+  QdGPaintRef graphics;
 };
 
 struct QdCanvasPattern {
   QdValueRef image;
   QdValueRef transform;
 };
+
+// The solid paint's graphics paint (borrowed), made on first use; null when it cannot be made.
+QdGPaintRef QdCanvasSolidPaintGetGPaint(QdValueRef paint);
 
 extern "C" {
 

@@ -19,18 +19,51 @@ bool Equal(QdValueRef left, QdValueRef right) {
   return left == right || QdGPathIsEqualTo(QdCanvasPathGetGPath(left), QdCanvasPathGetGPath(right));
 }
 
+// The hash mixes every command and point in order. An exclusive-or of per-point hashes would
+// cancel each coordinate met twice, so every axis-aligned rectangle would hash alike and a
+// script's many rectangles would crowd one probe chain of the intern table.
+void Mix(uint64_t *hash, uint64_t word) {
+  *hash = (*hash ^ word) * 0xBF58476D1CE4E5B9ull;
+  *hash ^= *hash >> 31;
+}
+
+uint32_t Bits(float coordinate) {
+  // Equal paths compare coordinates as numbers, so -0 hashes as 0.
+  const float normal = coordinate + 0.0f;
+  uint32_t bits;
+  memcpy(&bits, &normal, 4);
+  return bits;
+}
+
 bool HashElement(void *context, uint32_t command, const QdGPoint *points, uint32_t count) {
-  uint32_t &hash = *static_cast<uint32_t *>(context);
-  hash ^= QdHashInteger(int32_t(command));
+  uint64_t *hash = static_cast<uint64_t *>(context);
+  Mix(hash, command);
   for (uint32_t i = 0; i < count; i++)
-    hash ^= QdHashDouble(points[i].x + 0.0) ^ QdHashDouble(points[i].y + 0.0);
+    Mix(hash, uint64_t(Bits(points[i].x)) << 32 | Bits(points[i].y));
   return true;
 }
 
+uint32_t HashPath(QdGPathRef path) {
+  uint64_t hash = 0x9E3779B97F4A7C15ull;
+  QdGPathIterate(path, HashElement, &hash);
+  return uint32_t(hash ^ (hash >> 32));
+}
+
+// Kept in the payload: interning a path and letting it go each ask for it, and a path value
+// never changes.
 uint32_t Hash(QdValueRef value) {
-  uint32_t hash = 0;
-  QdGPathIterate(QdCanvasPathGetGPath(value), HashElement, &hash);
-  return hash;
+  return QdCanvasPayloadOf<QdCanvasPath>(value)->hash;
+}
+
+// Makes the value of a valid immutable graphics path, taking over the caller's reference.
+bool CreateWithImmutablePath(QdGPathRef path, QdValueRef *r_path) {
+  QdCustomValueRef value;
+  if (!QdValueCreateCustom(kQdCanvasPathTypeInfo, sizeof(QdCanvasPath), &value)) {
+    QdGPathRelease(path);
+    return false;
+  }
+  *static_cast<QdCanvasPath *>(QdValueGetCustomPayload(value)) = {path, HashPath(path)};
+  return QdValueInterAndRelease(value, r_path);
 }
 
 // A mutable graphics path released when it goes out of scope.
@@ -39,10 +72,21 @@ struct MutablePath {
   ~MutablePath() { QdGPathRelease(path); }
 };
 
-// Makes the value of the filled path into the out argument; nothing when it is invalid.
-void Store(QdGPathRef path, QdValueRef *r_path) {
+// Makes the value of the built path, which it freezes in place rather than copies; false, and
+// nothing made, when the path is invalid.
+bool Freeze(MutablePath &built, QdValueRef *r_path) {
+  if (!QdGPathIsValid(built.path)) return false;
+  QdGPathRef frozen;
+  QdGPathCopyAndRelease(built.path, &frozen);
+  if (frozen == nullptr) return false;
+  built.path = nullptr;
+  return CreateWithImmutablePath(frozen, r_path);
+}
+
+// Makes the value of the built path into the out argument; nothing when it is invalid.
+void Store(MutablePath &built, QdValueRef *r_path) {
   QdValueRef made;
-  if (QdCanvasPathCreateWithGPath(path, &made)) *r_path = made;
+  if (Freeze(built, &made)) *r_path = made;
 }
 
 template <typename Fill>
@@ -50,7 +94,7 @@ void Construct(QdValueRef *r_path, Fill fill) {
   MutablePath built;
   if (!QdGPathCreateMutable(&built.path)) return;
   fill(built.path);
-  Store(built.path, r_path);
+  Store(built, r_path);
 }
 
 // Changes a mutable copy of the variable's path; the variable takes the new value when the
@@ -62,7 +106,7 @@ void Edit(QdValueRef *x_path, Change change) {
   if (copy.path == nullptr) return;
   change(copy.path);
   QdValueRef made;
-  if (QdCanvasPathCreateWithGPath(copy.path, &made)) QdCanvasReplaceValue(made, x_path);
+  if (Freeze(copy, &made)) QdCanvasReplaceValue(made, x_path);
 }
 
 void EditWithTransform(QdValueRef *x_path, const QdGAffineTransform &transform) {
@@ -106,19 +150,13 @@ const QdValueCustomCallbacks kQdCanvasPathCallbacks = {0,    Destroy, QdCanvasCo
                                                        Hash, nullptr, nullptr,           nullptr};
 
 bool QdCanvasPathCreateWithGPath(QdGPathRef path, QdValueRef *r_path) {
-  QdCanvasPath payload;
-  QdGPathCopy(path, &payload.path);
-  if (!QdGPathIsValid(payload.path)) {
-    QdGPathRelease(payload.path);
+  QdGPathRef copy;
+  QdGPathCopy(path, &copy);
+  if (!QdGPathIsValid(copy)) {
+    QdGPathRelease(copy);
     return false;
   }
-  QdCustomValueRef value;
-  if (!QdValueCreateCustom(kQdCanvasPathTypeInfo, sizeof payload, &value)) {
-    QdGPathRelease(payload.path);
-    return false;
-  }
-  *static_cast<QdCanvasPath *>(QdValueGetCustomPayload(value)) = payload;
-  return QdValueInterAndRelease(value, r_path);
+  return CreateWithImmutablePath(copy, r_path);
 }
 
 QdGPathRef QdCanvasPathGetGPath(QdValueRef path) {
@@ -159,7 +197,7 @@ void QdCanvasPathMakeWithInstructionsAsString(QdStringRef instructions, QdValueR
                             position.get(), nullptr);
     return;
   }
-  Store(built.path, r_path);
+  Store(built, r_path);
 }
 
 void QdCanvasPathMakeWithRectangle(QdValueRef rectangle, QdValueRef *r_path) {
@@ -271,7 +309,7 @@ void QdCanvasPathGetSubpaths(int32_t first, int32_t last, QdValueRef path, QdVal
                                          &copy.path)) {
     return;
   }
-  Store(copy.path, r_path);
+  Store(copy, r_path);
 }
 
 void QdCanvasPathGetSubpath(int32_t index, QdValueRef path, QdValueRef *r_path) {

@@ -9,6 +9,7 @@
 
 struct QdCanvasPath {
   QdGPathRef path;
+  uint32_t hash;  // of the path, which never changes
 };
 
 extern "C" {

@@ -197,4 +197,22 @@ TEST_F(CanvasPathTest, EditingReplacesOnlyTheVariablePassed) {
   EXPECT_EQ(QdValueHash(rebuilt), QdValueHash(first));
 }
 
+// Rectangles revisit each coordinate, which must not cancel out of the hash: rectangles of other
+// places and sizes hash apart, while one built from text, or with -0 for 0, is the same value.
+TEST_F(CanvasPathTest, RectanglesHashByTheirCorners) {
+  auto rectangle = [](float left, float top, float right, float bottom) {
+    QdTestValue r, path;
+    QdCanvasRectangleMakeWithLTRB(left, top, right, bottom, &r);
+    QdCanvasPathMakeWithRectangle(r, &path);
+    return path;
+  };
+  QdTestValue small = rectangle(0, 0, 10, 10), large = rectangle(0, 0, 20, 20),
+              moved = rectangle(5, 5, 15, 15);
+  EXPECT_NE(QdValueHash(small), QdValueHash(large));
+  EXPECT_NE(QdValueHash(small), QdValueHash(moved));
+  EXPECT_NE(QdValueHash(large), QdValueHash(moved));
+  EXPECT_EQ(Read("M0 0 L10 0 L10 10 L0 10 Z").get(), small.get());
+  EXPECT_EQ(Read("M-0 0 L10 -0 L10 10 L0 10 Z").get(), small.get());
+}
+
 }  // namespace
