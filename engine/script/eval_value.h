@@ -92,11 +92,13 @@ inline void QdExecValueRelease(QdExecValue &value) {
 }
 // Takes over the reference and types the value by its foundation kind.
 void QdExecValueSetValueRef(QdExecValue &value, QdValueRef reference);
-// A copy of the value as QdValueCopy makes it; an immutable string, which that copy shares,
-// is shared here without the copy's dispatch, since variables copy one at nearly every store.
+// A copy of the value as QdValueCopy makes it; the values that copy shares (null, booleans,
+// numbers, names and immutable strings) are shared here without the copy's dispatch, since
+// variables copy one at nearly every store and every call copies its arguments.
 inline bool QdExecCopyValue(QdValueRef value, QdValueRef *r_copy) {
-  if (QdValueGetTypeCode(value) == kQdValueTypeCodeString &&
-      !QdStringIsMutable(static_cast<QdStringRef>(value))) {
+  QdValueTypeCode code = QdValueGetTypeCode(value);
+  if (code < kQdValueTypeCodeString ||
+      (code == kQdValueTypeCodeString && !QdStringIsMutable(static_cast<QdStringRef>(value)))) {
     *r_copy = QdValueRetain(value);
     return true;
   }
