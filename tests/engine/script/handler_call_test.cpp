@@ -1,0 +1,150 @@
+// Calls of handlers by name from a running handler: a call the running script itself answers
+// reaches the same handlers, in the same order, as the full message path does, while front
+// scripts, behaviours, passes and script changes come and go between and during calls. Every
+// case runs on closed objects and again on open ones.
+#include <string>
+
+#include "engine/commands/commands.h"
+#include "script_run_fixture.h"
+#include "tests/engine/object/test_objects.h"
+
+namespace {
+
+// A behaviour use is the object it names.
+class BehaviorServices : public QdStackServices {
+ public:
+  QdObject *getBehaviorObject(QdParentScriptUse *use) override {
+    return reinterpret_cast<QdObject *>(use);
+  }
+};
+
+// The button's script (handler "t" is sent), the card's and the behaviour's; the behaviour is
+// set on the button before the second send when `behaviourBetween`; the button's script is
+// replaced by `scriptBetween` before it when given; gOut after each of the two sends.
+struct CallCase {
+  const char *name;
+  const char *button;
+  const char *card;
+  const char *behaviour;
+  bool behaviourBetween;
+  const char *scriptBetween;
+  const char *first;
+  const char *second;
+};
+
+const CallCase kCases[] = {
+    {"own handler with parameters",
+     "on t\n  f 1, \"b\"\n  f\n  put twice(21) after gOut\nend t\n"
+     "on f pA, pB\n  put the paramCount & param(2) & pA & \",\" after gOut\nend f\n"
+     "function twice pN\n  return pN * 2\nend twice\n",
+     "", "", false, nullptr, "2b1,0,42", "2b1,0,42"},
+    {"a handler that is not in the script goes up the path",
+     "on t\n  f\n  g\nend t\non f\n  put \"own,\" after gOut\nend f\n",
+     "on g\n  put \"card\" after gOut\nend g\n", "", false, nullptr, "own,card", "own,card"},
+    {"a pass goes on to the owner",
+     "on t\n  f\nend t\non f\n  put \"own,\" after gOut\n  pass f\nend f\n",
+     "on f\n  put \"card\" after gOut\nend f\n", "", false, nullptr, "own,card", "own,card"},
+    {"a front script inserted during the run sees the next call first",
+     "on t\n  f\n  enterFront\n  f\nend t\non f\n  put \"own,\" after gOut\nend f\n",
+     "on enterFront\n  insert the script of me into front\nend enterFront\n"
+     "on f\n  put \"front,\" after gOut\nend f\n",
+     "", false, nullptr, "own,front,", "front,front,"},
+    {"a back script does not come before the own handler",
+     "on t\n  f\n  enterBack\n  f\n  g\nend t\non f\n  put \"own,\" after gOut\nend f\n",
+     "on enterBack\n  insert the script of me into back\nend enterBack\n"
+     "on f\n  put \"back,\" after gOut\nend f\non g\n  put \"g\" after gOut\nend g\n",
+     "", false, nullptr, "own,own,g", "own,own,g"},
+    {"a behaviour set between calls runs its before and after handlers",
+     "on t\n  f\nend t\non f\n  put \"own,\" after gOut\nend f\n", "",
+     "before f\n  put \"before,\" after gOut\nend f\nafter f\n  put \"after\" after gOut\nend f\n",
+     true, nullptr, "own,", "before,own,after"},
+    {"a script replaced between calls answers with its new handler",
+     "on t\n  f\nend t\non f\n  put \"old\" after gOut\nend f\n", "", "", false,
+     "on t\n  f\nend t\non f\n  put \"new\" after gOut\nend f\n", "old", "new"},
+    {"a private handler comes before the path",
+     "on t\n  f\nend t\nprivate command f\n  put \"private\" after gOut\nend f\n",
+     "on f\n  put \"card\" after gOut\nend f\n", "", false, nullptr, "private", "private"},
+};
+
+class HandlerCallTest : public ScriptRunFixture, public testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    ScriptRunFixture::SetUp();
+    saved_ = gStackServices;
+    gStackServices = &services_;
+    // Open objects, as on a shown card of an open stack.
+    uint32_t open = GetParam() ? 1 : 0;
+    for (QdObject *object : {static_cast<QdObject *>(&stack), static_cast<QdObject *>(&card),
+                             static_cast<QdObject *>(&button), static_cast<QdObject *>(&behavior)})
+      object->openCount = open;
+  }
+  void TearDown() override {
+    Reset();
+    for (QdObject *object : {static_cast<QdObject *>(&stack), static_cast<QdObject *>(&card),
+                             static_cast<QdObject *>(&button), static_cast<QdObject *>(&behavior)})
+      object->openCount = 0;
+    gStackServices = saved_;
+    gDefaultStack.reset();
+    ScriptRunFixture::TearDown();
+  }
+
+  // No inserted scripts and no behaviour, as before the first case.
+  void Reset() {
+    QdExecContext ctx(nullptr, nullptr, nullptr);
+    QdExecEngineRemoveAllScripts(ctx, true);
+    QdExecEngineRemoveAllScripts(ctx, false);
+    QdInsertedScriptsPrune();
+    button.parentScript = nullptr;
+  }
+
+  static void SetScript(QdObject &object, const std::string &text) {
+    object.setScriptRef(Utf8("global gOut\n" + text));
+    object.parseScript(true, true);
+  }
+
+  // Sends "t" to the button; gOut after it, or the first error.
+  std::string SendT() {
+    if (QdVariable *out = QdVariableFindGlobalByCString("gOut")) out->clear();
+    gExecErrors->clear();
+    QdExecStatus status = button.message(QdNAME("t"), nullptr);
+    std::string errors = ListText(gExecErrors);
+    gExecErrors->clear();
+    if (status != kQdExecStatusNormal) return "error " + errors.substr(0, errors.find(','));
+    return Global("gOut");
+  }
+
+  BehaviorServices services_;
+  QdStackServices *saved_ = nullptr;
+  TestObject<kQdChunkTypeNone> root;
+  TestStack stack{&root, "Calls"};
+  TestCard card{&stack, "Card"};
+  TestButton button{&card, "Caller"};
+  TestButton behavior{&card, "Behaviour"};
+};
+
+TEST_P(HandlerCallTest, CallsReachTheHandlersTheMessagePathReaches) {
+  for (const CallCase &c : kCases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    SetScript(button, c.button);
+    SetScript(card, c.card);
+    SetScript(behavior, c.behaviour);
+    EXPECT_EQ(SendT(), c.first);
+    if (c.behaviourBetween) button.parentScript = reinterpret_cast<QdParentScriptUse *>(&behavior);
+    if (c.scriptBetween != nullptr) SetScript(button, c.scriptBetween);
+    EXPECT_EQ(SendT(), c.second);
+  }
+}
+
+// Endless recursion through calls of the running script stops at the limit with its error,
+// and the engine runs the next message.
+TEST_P(HandlerCallTest, RecursionStopsAtTheLimit) {
+  SetScript(button, "on t\n  put 1 into gOut\n  r\nend t\non r\n  r\nend r\n");
+  EXPECT_EQ(SendT(), "error 2");
+  SetScript(button, "on t\n  put \"fine\" into gOut\nend t\n");
+  EXPECT_EQ(SendT(), "fine");
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosedAndOpen, HandlerCallTest, testing::Bool());
+
+}  // namespace
