@@ -10,22 +10,7 @@
 
 #include "foundation/api/memory.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QD_RECORD_HEAP_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QD_RECORD_HEAP_SANITIZED 1
-#endif
-#endif
-
-#ifdef QD_RECORD_HEAP_SANITIZED
-#include <sanitizer/asan_interface.h>
-#define QD_POISON(block, size) ASAN_POISON_MEMORY_REGION(block, size)
-#define QD_UNPOISON(block, size) ASAN_UNPOISON_MEMORY_REGION(block, size)
-#else
-#define QD_POISON(block, size) ((void)(block), (void)(size))
-#define QD_UNPOISON(block, size) ((void)(block), (void)(size))
-#endif
+#include "foundation/api/memory_poison.h"
 
 namespace {
 
@@ -193,7 +178,7 @@ void QdRecordHeapGetStatistics(QdRecordHeapStatistics *r_statistics) {
 }
 
 bool QdRecordAllocate(size_t size, void **r_block) {
-#ifndef QD_RECORD_HEAP_SANITIZED
+#ifndef QD_MEMORY_POISONING
   void *block = QdRecordHeapTryAllocate(size);
   if (block != nullptr) {
     *r_block = block;

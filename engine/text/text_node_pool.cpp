@@ -7,22 +7,7 @@
 
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QD_TEXT_POOL_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QD_TEXT_POOL_SANITIZED 1
-#endif
-#endif
-
-#ifdef QD_TEXT_POOL_SANITIZED
-#include <sanitizer/asan_interface.h>
-#define QD_POISON(block, size) ASAN_POISON_MEMORY_REGION(block, size)
-#define QD_UNPOISON(block, size) ASAN_UNPOISON_MEMORY_REGION(block, size)
-#else
-#define QD_POISON(block, size) ((void)(block), (void)(size))
-#define QD_UNPOISON(block, size) ((void)(block), (void)(size))
-#endif
+#include "foundation/api/memory_poison.h"
 
 namespace {
 
