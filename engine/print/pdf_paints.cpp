@@ -7,11 +7,26 @@
 #include <string.h>
 // jpeglib.h needs the standard headers before it.
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include <algorithm>
 #include <csetjmp>
 
 namespace {
+
+// The largest picture the document takes from stored bytes, checked before anything the size
+// asks for is allocated: the sides and pixels the image library accepts, and the memory the
+// JPEG decoder may use for a progressive picture.
+constexpr uint32_t kMaxSide = 32767;
+constexpr uint64_t kMaxPixels = uint64_t(1) << 27;
+constexpr long kMaxDecoderBytes = long(1) << 29;
+// A progressive picture of more scans than this is refused rather than decoded for minutes.
+constexpr int kMaxScans = 1000;
+
+bool SizeAllowed(uint64_t width, uint64_t height) {
+  return width != 0 && height != 0 && width <= kMaxSide && height <= kMaxSide &&
+         width * height <= kMaxPixels;
+}
 
 struct JpegErrors {
   jpeg_error_mgr base;
@@ -23,6 +38,12 @@ void JumpOnJpegError(j_common_ptr info) {
 }
 
 void IgnoreJpegMessage(j_common_ptr) {}
+
+void LimitScans(j_common_ptr info) {
+  if (info->is_decompressor &&
+      reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxScans)
+    ERREXIT(info, JERR_NOT_COMPILED);
+}
 
 // Decodes into an RGB24 surface made beforehand, so no object of the decoder's frame is left to
 // clean up when libjpeg jumps out on an error. Fills r_surface only on success.
@@ -40,12 +61,20 @@ bool DecodeJpegInto(const unsigned char *bytes, unsigned long length, JpegErrors
     return false;
   }
   jpeg_create_decompress(&info);
+  info.mem->max_memory_to_use = kMaxDecoderBytes;
+  jpeg_progress_mgr progress = {};
+  progress.progress_monitor = LimitScans;
+  info.progress = &progress;
   jpeg_mem_src(&info, bytes, length);
   jpeg_read_header(&info, TRUE);
   info.out_color_space = JCS_RGB;
+  jpeg_calc_output_dimensions(&info);
+  if (!SizeAllowed(info.output_width, info.output_height)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
   jpeg_start_decompress(&info);
-  if (info.output_width == 0 || info.output_height == 0 || info.output_width > 32767 ||
-      info.output_height > 32767 || info.output_components != 3) {
+  if (info.output_components != 3) {
     jpeg_destroy_decompress(&info);
     return false;
   }
@@ -147,6 +176,13 @@ cairo_surface_t *QdPdfEncodedPixelsCreate(const QdPrintLibraryImage &image) {
     if (!DecodeJpegInto(bytes, image.dataSize, errors, info, &surface)) return nullptr;
     mime = CAIRO_MIME_TYPE_JPEG;
   } else if (image.type == kQdPrintImagePng) {
+    // The header chunk's width and height, at bytes 16 and 20, before Cairo makes the surface.
+    if (image.dataSize < 24) return nullptr;
+    auto be32 = [bytes](uint32_t at) {
+      return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
+             uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
+    };
+    if (!SizeAllowed(be32(16), be32(20))) return nullptr;
     PngReader reader = {bytes, image.dataSize};
     surface = cairo_image_surface_create_from_png_stream(ReadPngBytes, &reader);
     mime = CAIRO_MIME_TYPE_PNG;

@@ -120,7 +120,8 @@ std::vector<uint8_t> FlatJpeg(bool cmyk) {
 }
 
 // JPEG bytes decode for Cairo and stay attached for the document to embed; bytes the writer
-// cannot decode are refused without an error, so the pixels can go instead.
+// cannot decode, or whose picture is larger than the writer takes, are refused without an
+// error, so the pixels can go instead.
 TEST(PdfPrinter, ImageFilesDecodeOrAreRefusedWithoutAnError) {
   const std::vector<uint8_t> rgb = FlatJpeg(false), cmyk = FlatJpeg(true);
   QdPrintLibraryImage image = {kQdPrintImageJpeg, 0, 8, 4, rgb.data(), uint32_t(rgb.size())};
@@ -135,13 +136,27 @@ TEST(PdfPrinter, ImageFilesDecodeOrAreRefusedWithoutAnError) {
   cairo_surface_destroy(surface);
 
   const uint8_t garbage[] = {0xFF, 0xD8, 0xFF, 0x00, 1, 2, 3};
+  // Headers asking for a picture of 40000 by 40000: refused before anything of that size is
+  // allocated.
+  std::vector<uint8_t> huge = rgb;
+  for (size_t i = 0; i + 8 < huge.size(); ++i) {
+    if (huge[i] != 0xFF || huge[i + 1] != 0xC0) continue;
+    huge[i + 5] = huge[i + 7] = 0x9C;
+    huge[i + 6] = huge[i + 8] = 0x40;
+    break;
+  }
+  const uint8_t hugePng[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13,
+                             'I',  'H', 'D', 'R', 0, 0, 0x9C, 0x40, 0, 0, 0x9C, 0x40,
+                             8,    6,   0,   0,   0, 0, 0, 0, 0};
   const struct {
     uint32_t type;
     const uint8_t *bytes;
     size_t size;
   } refused[] = {{kQdPrintImageJpeg, cmyk.data(), cmyk.size()},
                  {kQdPrintImageJpeg, garbage, sizeof garbage},
-                 {kQdPrintImagePng, garbage, sizeof garbage}};
+                 {kQdPrintImagePng, garbage, sizeof garbage},
+                 {kQdPrintImageJpeg, huge.data(), huge.size()},
+                 {kQdPrintImagePng, hugePng, sizeof hugePng}};
   QdPrintLibraryPrinter *writer = QdCustomPrinterCreate();
   for (const auto &c : refused) {
     QdPrintLibraryImage bad = {c.type, 0, 8, 4, c.bytes, uint32_t(c.size)};
