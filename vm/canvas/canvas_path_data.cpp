@@ -5,6 +5,7 @@
 #include <math.h>
 
 #include <charconv>
+#include <cmath>
 
 #include "vm/canvas/canvas_path.h"
 
@@ -235,6 +236,13 @@ bool WriteElement(void *context, uint32_t command, const QdGPoint *points, uint3
   return true;
 }
 
+// Stops the walk at the first point outside the float range.
+bool PointsAreFinite(void *, uint32_t, const QdGPoint *points, uint32_t count) {
+  for (uint32_t i = 0; i < count; i++)
+    if (!std::isfinite(points[i].x) || !std::isfinite(points[i].y)) return false;
+  return true;
+}
+
 }  // namespace
 
 bool QdCanvasPathDataRead(const char *text, size_t length, QdGPathRef path,
@@ -268,6 +276,10 @@ bool QdCanvasPathDataRead(const char *text, size_t length, QdGPathRef path,
     if (!builder.Apply(uint8_t(code), numbers)) return false;
     scanner.SkipSpace();
   }
+  // An arc over huge radii can give curve points beyond the float range, which no text can
+  // give back: such a path is refused as a number out of range is.
+  if (!QdGPathIterate(path, PointsAreFinite, nullptr))
+    return Fail("Expected number value", scanner, r_error);
   return true;
 }
 
