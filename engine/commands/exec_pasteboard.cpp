@@ -23,6 +23,23 @@ uint32_t CardIdOf(const QdObjectPtr &object) {
   return 0;
 }
 
+// Makes the additions under the clipboard's lock; false, with the result saying so, unless the
+// clipboard took them and published them.
+template <typename Add>
+bool StoreOnClipboard(Add add) {
+  if (!gClipboard->lock()) {
+    gClipboard->unlock();
+    QdResultSetCStringCopy("unable to write to clipboard");
+    return false;
+  }
+  const bool stored = add();
+  if (!gClipboard->unlock() || !stored) {
+    QdResultSetCStringCopy("unable to write to clipboard");
+    return false;
+  }
+  return true;
+}
+
 bool WriteObjects(QdExecContext &ctx, const QdObjectPtr *objects, uint32_t count) {
   QdObjectBlobWriter writer(true);
   for (uint32_t i = 0; i < count; ++i) writer.writeObject(objects[i].object, CardIdOf(objects[i]));
@@ -31,18 +48,8 @@ bool WriteObjects(QdExecContext &ctx, const QdObjectPtr *objects, uint32_t count
     ctx.throwError(kErrorObjectsNotWritten);
     return false;
   }
-  if (!gClipboard->lock()) {
-    gClipboard->unlock();
-    QdResultSetCStringCopy("unable to write to clipboard");
-    return false;
-  }
-  const bool stored = gClipboard->addObjects(data);
   // Nothing is deleted unless the clipboard took the objects and published them.
-  if (!gClipboard->unlock() || !stored) {
-    QdResultSetCStringCopy("unable to write to clipboard");
-    return false;
-  }
-  return true;
+  return StoreOnClipboard([&] { return gClipboard->addObjects(data); });
 }
 
 // A button's marked text as plain text on the clipboard.
@@ -50,18 +57,11 @@ bool CopyButtonText(const QdChunkObjectRange &range) {
   QdAutoRef<QdStringRef> text;
   const uint32_t finish = std::max(range.start, range.finish);
   if (!QdStringCopySubstring(range.text.get(), QdRangeMake(range.start, finish - range.start),
-                             &text) ||
-      !gClipboard->lock()) {
-    gClipboard->unlock();
+                             &text)) {
     QdResultSetCStringCopy("unable to write to clipboard");
     return false;
   }
-  const bool stored = gClipboard->clear() && gClipboard->addText(text.get());
-  if (!gClipboard->unlock() || !stored) {
-    QdResultSetCStringCopy("unable to write to clipboard");
-    return false;
-  }
-  return true;
+  return StoreOnClipboard([&] { return gClipboard->clear() && gClipboard->addText(text.get()); });
 }
 
 // The image whose paint selection a copy or cut takes before the selected objects.

@@ -26,10 +26,6 @@ bool SameColor(const std::unique_ptr<QdColor> &a, const std::unique_ptr<QdColor>
   return a->red == b->red && a->green == b->green && a->blue == b->blue;
 }
 
-}  // namespace
-
-namespace {
-
 constinit QdLastingTextNodePool gBlockPool(sizeof(QdBlock));
 
 }  // namespace
