@@ -248,7 +248,9 @@ void QdGraphic::drawLabel(QdDrawContext *dc, const QdRectangle &area) {
   QdFont *font = getFontCopy();
   if (font == nullptr) return;
   QdObjectSetDrawColor(this, dc, 0, false);
-  const float a = QdFontGetAscent(font), d = QdFontGetDescent(font), g = QdFontGetLeading(font);
+  // Ascent and descent from the text drawing that draws the lines, as buttons take them.
+  const float a = gTextDrawing->getAscent(font), d = gTextDrawing->getDescent(font),
+              g = QdFontGetLeading(font);
   const float pitch = a + d + g;
   // The lines, split at line feeds.
   std::vector<QdRange> lines;
