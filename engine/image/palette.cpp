@@ -128,10 +128,12 @@ struct Avx2Kernel {
 // squared distance, the lowest index on a tie). The colour space is cut into cubes; each cube,
 // when first met, lists the entries that can be nearest to some colour in it: those whose least
 // distance to the cube is within the smallest greatest distance of any entry. Every entry that
-// is nearest (or ties) for a colour of the cube is on its list. Colours are looked up in cubes
-// of 8 × 8 × 8, whose lists are drawn from the list of the 16 × 16 × 16 cube around them, so
-// making one costs a short list rather than the palette. A list is kept as groups of eight for
-// the kernels; most cubes of a full palette need one group.
+// is nearest (or ties) for a colour of the cube is on its list, and so is every entry that can
+// be nearest within a smaller cube inside it. Colours are looked up in cubes of 8 × 8 × 8,
+// whose lists are drawn from the list of the 16 × 16 × 16 cube around them, drawn in turn
+// from that of the 32 × 32 × 32 cube, so making one costs a short list rather than the
+// palette. A list is kept as groups of eight for the kernels; most cubes of a full palette
+// need one group.
 class NearestFinder {
  public:
   NearestFinder(const QdColor *palette, uint32_t count) : count_(count) {
@@ -151,6 +153,35 @@ class NearestFinder {
     return last_index_;
   }
 
+  // find() over a run of pixels, with the tables held in locals: the stores of the indices
+  // could otherwise be taken to change them and make every pixel reload them.
+  template <typename Kernel>
+  void mapRun(const uint32_t *pixels, uint32_t n, uint8_t *out) {
+    if (count_ == 0) {
+      memset(out, 0, n);
+      return;
+    }
+    if (fine_.empty()) fine_.assign(1u << 15, 0);
+    const uint32_t *fine = fine_.data();
+    const EntryGroup *groups = groups_.data();
+    uint32_t last_key = last_key_, last_index = last_index_;
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint32_t key = pixels[i] & 0xFFFFFF;
+      if (key != last_key) {
+        const uint32_t red = key >> 16, green = key >> 8 & 0xFF, blue = key & 0xFF;
+        uint32_t span = fine[(red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3)];
+        if (span == 0) {
+          span = buildFine(red, green, blue);
+          groups = groups_.data();
+        }
+        last_index = Kernel::best(groups + (span & 0xFFFFFF), span >> 24, red, green, blue) & 0xFF;
+        last_key = key;
+      }
+      out[i] = uint8_t(last_index);
+    }
+    last_key_ = last_key, last_index_ = last_index;
+  }
+
  private:
   struct Span {
     uint32_t start;
@@ -161,35 +192,50 @@ class NearestFinder {
   // given, appended to the pool.
   template <typename Entries>
   Span build(const int32_t low[3], int32_t side, uint32_t count, Entries entry_at) {
-    found_.clear();
+    found_.resize(count);
     uint32_t limit = UINT32_MAX;
     for (uint32_t i = 0; i < count; ++i) {
       const uint32_t e = entry_at(i);
       uint32_t least = 0, most = 0;
       for (uint32_t c = 0; c < 3; ++c) {
         int32_t v = entries_[e].value[c], lo = low[c], hi = low[c] + side - 1;
-        int32_t gap = v < lo ? lo - v : v > hi ? v - hi : 0;
+        // At most one of the two is above 0.
+        int32_t gap = std::max(lo - v, 0) + std::max(v - hi, 0);
         least += Square(gap);
         most += std::max(Square(v - lo), Square(v - hi));
       }
-      found_.push_back({least, e});
+      found_[i] = {least, e};
       limit = std::min(limit, most);
     }
-    Span span = {uint32_t(pool_.size()), 0};
-    for (const Found &candidate : found_)
-      if (candidate.least <= limit) pool_.push_back(candidate.index);
-    span.count = uint32_t(pool_.size()) - span.start;
-    return span;
+    const uint32_t start = uint32_t(pool_.size());
+    pool_.resize(start + count);
+    uint32_t kept = start;
+    for (uint32_t i = 0; i < count; ++i) {
+      pool_[kept] = found_[i].index;
+      kept += found_[i].least <= limit;
+    }
+    pool_.resize(kept);
+    return {start, kept - start};
   }
 
   // Makes the groups of the 8 × 8 × 8 cube holding the colour; answers its table word, the
-  // group count << 24 | the first group.
+  // group count << 24 | the first group. The lists of the cubes of 32 and of 16 around it are
+  // made on first need, each drawn from the one above.
   __attribute__((noinline)) uint32_t buildFine(uint32_t red, uint32_t green, uint32_t blue) {
-    if (coarse_.empty()) coarse_.assign(1u << 12, Span{0, 0});
+    if (coarse_.empty()) {
+      top_.assign(1u << 9, Span{0, 0});
+      coarse_.assign(1u << 12, Span{0, 0});
+    }
+    Span &top = top_[(red >> 5) << 6 | (green >> 5) << 3 | (blue >> 5)];
+    if (top.count == 0) {
+      const int32_t low[3] = {int32_t(red & ~31u), int32_t(green & ~31u), int32_t(blue & ~31u)};
+      top = build(low, 32, count_, [](uint32_t i) { return i; });
+    }
     Span &coarse = coarse_[(red >> 4) << 8 | (green >> 4) << 4 | (blue >> 4)];
     if (coarse.count == 0) {
       const int32_t low[3] = {int32_t(red & ~15u), int32_t(green & ~15u), int32_t(blue & ~15u)};
-      coarse = build(low, 16, count_, [](uint32_t i) { return i; });
+      const uint32_t start = top.start;
+      coarse = build(low, 16, top.count, [&](uint32_t i) { return pool_[start + i]; });
     }
     const int32_t low[3] = {int32_t(red & ~7u), int32_t(green & ~7u), int32_t(blue & ~7u)};
     const uint32_t start = coarse.start;
@@ -221,7 +267,7 @@ class NearestFinder {
 
   uint32_t count_;
   std::vector<Rgb> entries_;
-  std::vector<Span> coarse_;
+  std::vector<Span> top_, coarse_;
   std::vector<uint32_t> fine_, pool_;
   std::vector<Found> found_;
   std::vector<EntryGroup> groups_;
@@ -280,13 +326,16 @@ bool MapPlain(const QdImageBitmap *bitmap, bool transparency, NearestFinder &fin
   for (uint32_t y = 0; y < bitmap->height; ++y) {
     const uint32_t *row = QdImageBitmapRow(bitmap, y);
     uint8_t *out = indexed->indices + uint64_t(y) * indexed->stride;
-    for (uint32_t x = 0; x < bitmap->width; ++x) {
-      uint32_t pixel = row[x];
-      if (transparency && AlphaOf(pixel) == 0) {
-        if (!TransparentIndex(indexed, &out[x])) return false;
-        continue;
-      }
-      out[x] = uint8_t(finder.find<Kernel>(Channel(pixel, 0), Channel(pixel, 1), Channel(pixel, 2)));
+    // Runs of mapped pixels between the transparent ones.
+    for (uint32_t x = 0; x < bitmap->width;) {
+      uint32_t end = x;
+      if (!transparency)
+        end = bitmap->width;
+      else
+        while (end < bitmap->width && AlphaOf(row[end]) != 0) ++end;
+      finder.mapRun<Kernel>(row + x, end - x, out + x);
+      if (end < bitmap->width && !TransparentIndex(indexed, &out[end++])) return false;
+      x = end;
     }
   }
   return true;
@@ -425,9 +474,10 @@ void Queue(std::vector<Box> &split, std::vector<Box> &finished, const Box &box) 
 class MedianCutter {
  public:
   // The unique colours of the pixels whose alpha is not 0, with their pixel counts, gathered
-  // cell by cell: the pixels are spread into the cells by the top 5 bits of each channel, and
-  // each cell counts its colours on a table of the low 3 bits, so no sort over all pixels is
-  // needed. Each cell with colours becomes one piece.
+  // cell by cell: the pixels are spread into the cells by the top 5 bits of each channel, each
+  // as its place in the cell (the low 3 bits of each channel), and each cell counts its
+  // colours on a table of those places, so no sort over all pixels is needed. Each cell with
+  // colours becomes one piece.
   bool collect(const QdImageBitmap *bitmap) {
     std::vector<uint32_t> starts(kCells + 1, 0);
     size_t opaque = 0;
@@ -447,37 +497,43 @@ class MedianCutter {
       total += n;
     }
     // Both buffers are written before they are read, so they are left uninitialised.
-    std::unique_ptr<uint32_t[]> colours(new uint32_t[std::max<size_t>(opaque, 1)]);
+    std::unique_ptr<uint16_t[]> places(new uint16_t[std::max<size_t>(opaque, 1)]);
     std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
     for (uint32_t y = 0; y < bitmap->height; ++y) {
       const uint32_t *row = QdImageBitmapRow(bitmap, y);
       for (uint32_t x = 0; x < bitmap->width; ++x)
-        if (AlphaOf(row[x]) != 0) colours[next[Cell(row[x])]++] = row[x];
+        if (AlphaOf(row[x]) != 0) places[next[Cell(row[x])]++] = uint16_t(InCell(row[x]));
     }
     next = {};
     entries.reset(new CutEntry[std::max<size_t>(opaque, 1)]);
     CutEntry *out = entries.get();
     std::vector<uint32_t> counts(kCellSize, 0);
     for (uint32_t cell = 0; cell < kCells; ++cell) {
-      const uint32_t *first = colours.get() + starts[cell], *last = colours.get() + starts[cell + 1];
+      const uint16_t *first = places.get() + starts[cell], *last = places.get() + starts[cell + 1];
       if (first == last) continue;
-      for (const uint32_t *p = first; p != last; ++p) ++counts[InCell(*p)];
+      // The channels' values present, one bit each, give the piece's bounds.
+      uint32_t present[3] = {0, 0, 0};
+      for (const uint16_t *p = first; p != last; ++p) {
+        ++counts[*p];
+        present[0] |= 1u << (*p >> 6), present[1] |= 1u << (*p >> 3 & 7), present[2] |= 1u << (*p & 7);
+      }
+      const uint32_t base[3] = {(cell >> 10) << 3, (cell >> 5 & 31) << 3, (cell & 31) << 3};
+      Piece piece = {uint32_t(out - entries.get()), 0, {}};
+      for (uint32_t c = 0; c < 3; ++c) {
+        piece.bounds.low[c] = uint8_t(base[c] + uint32_t(__builtin_ctz(present[c])));
+        piece.bounds.high[c] = uint8_t(base[c] + 31 - uint32_t(__builtin_clz(present[c])));
+      }
+      piece.bounds.count = uint32_t(last - first);
       // Each colour is written at its first pixel, where its count is still there; the count
       // is then cleared, so later pixels of the colour write a 0 that the next colour covers.
-      Piece piece = {uint32_t(out - entries.get()), 0, {}};
-      uint32_t low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
-      for (const uint32_t *p = first; p != last; ++p) {
-        uint32_t &count = counts[InCell(*p)];
-        const uint32_t rgb[3] = {Channel(*p, 0), Channel(*p, 1), Channel(*p, 2)};
-        *out = {{uint8_t(rgb[0]), uint8_t(rgb[1]), uint8_t(rgb[2])}, count};
+      for (const uint16_t *p = first; p != last; ++p) {
+        uint32_t &count = counts[*p];
+        *out = {{uint8_t(base[0] | *p >> 6), uint8_t(base[1] | (*p >> 3 & 7)),
+                 uint8_t(base[2] | (*p & 7))},
+                count};
         out += count != 0;
         count = 0;
-        for (uint32_t c = 0; c < 3; ++c)
-          low[c] = std::min(low[c], rgb[c]), high[c] = std::max(high[c], rgb[c]);
       }
-      for (uint32_t c = 0; c < 3; ++c)
-        piece.bounds.low[c] = uint8_t(low[c]), piece.bounds.high[c] = uint8_t(high[c]);
-      piece.bounds.count = uint32_t(last - first);
       piece.last = uint32_t(out - entries.get());
       pieces.push_back(piece);
     }
@@ -550,11 +606,14 @@ class MedianCutter {
   static constexpr uint32_t kCellBits = 3, kSlabs = 256 >> kCellBits;
   static constexpr uint32_t kCells = 1u << 15, kCellSize = 1u << 9;
 
+  // The top 5 bits of red, green and blue, side by side.
   static uint32_t Cell(uint32_t pixel) {
-    return (pixel >> 19 & 31) << 10 | (pixel >> 11 & 31) << 5 | (pixel >> 3 & 31);
+    const uint32_t top = pixel >> 3 & 0x1F1F1F;
+    return (top & 0x1F) | (top >> 3 & 0x3E0) | (top >> 6 & 0x7C00);
   }
+  // The low 3 bits of red, green and blue, side by side.
   static uint32_t InCell(uint32_t pixel) {
-    return (pixel >> 16 & 7) << 6 | (pixel >> 8 & 7) << 3 | (pixel & 7);
+    return (pixel >> 10 & 0x1C0) | (pixel >> 5 & 0x38) | (pixel & 7);
   }
 
   static void addPiece(std::vector<Piece> &list, Bounds &bounds, const Piece &piece) {
