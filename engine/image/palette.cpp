@@ -645,25 +645,43 @@ class MedianCutter {
     return slab << kCellBits | value;
   }
 
-  // Splits a piece's entries in place into those at most the cut and those above it.
+  // Splits a piece's entries into those at most the cut and those above it, without a branch on
+  // the side: each entry is written at both ends of a scratch run and only its side's end moves.
+  // The piece lies within one cell, so each side's bounds come from the values present, one bit
+  // each.
   void splitPiece(const Piece &piece, uint32_t axis, uint32_t cut, Piece *r_below, Piece *r_above) {
-    uint32_t left = piece.first, right = piece.last;
-    Bounds below, above;
-    while (left != right) {
-      CutEntry &entry = entries[left];
-      if (entry.rgb[axis] <= cut) {
-        below.add(entry.rgb, entry.count);
-        ++left;
-      } else {
-        --right;
-        std::swap(entry, entries[right]);
-        above.add(entries[right].rgb, entries[right].count);
+    const uint32_t n = piece.last - piece.first;
+    scratch.resize(std::max<size_t>(scratch.size(), n));
+    uint32_t low_end = 0, high_start = n, counts[2] = {0, 0};
+    uint32_t present[2][3] = {};
+    for (uint32_t i = piece.first; i < piece.last; ++i) {
+      const CutEntry entry = entries[i];
+      const uint32_t side = entry.rgb[axis] > cut;
+      scratch[low_end] = entry;
+      scratch[high_start - 1] = entry;
+      low_end += 1 - side;
+      high_start -= side;
+      counts[side] += entry.count;
+      for (uint32_t c = 0; c < 3; ++c) present[side][c] |= 1u << (entry.rgb[c] & 7);
+    }
+    std::copy(scratch.begin(), scratch.begin() + n, entries.get() + piece.first);
+    Piece *halves[2] = {r_below, r_above};
+    const uint32_t firsts[2] = {piece.first, piece.first + low_end},
+                   lasts[2] = {piece.first + low_end, piece.last};
+    for (uint32_t side = 0; side < 2; ++side) {
+      Piece &half = *halves[side];
+      half = {firsts[side], lasts[side], {}};
+      half.bounds.count = counts[side];
+      if (firsts[side] == lasts[side]) continue;
+      for (uint32_t c = 0; c < 3; ++c) {
+        const uint32_t base = piece.bounds.low[c] & ~7u;
+        half.bounds.low[c] = uint8_t(base + uint32_t(__builtin_ctz(present[side][c])));
+        half.bounds.high[c] = uint8_t(base + 31 - uint32_t(__builtin_clz(present[side][c])));
       }
     }
-    *r_below = {piece.first, left, below};
-    *r_above = {left, piece.last, above};
   }
 
+  std::vector<CutEntry> scratch;
   std::vector<Piece> upperPieces;
 };
 
