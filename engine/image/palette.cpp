@@ -652,18 +652,23 @@ class MedianCutter {
   void splitPiece(const Piece &piece, uint32_t axis, uint32_t cut, Piece *r_below, Piece *r_above) {
     const uint32_t n = piece.last - piece.first;
     scratch.resize(std::max<size_t>(scratch.size(), n));
-    uint32_t low_end = 0, high_start = n, counts[2] = {0, 0};
+    uint32_t low_end = 0, high_start = n, above_count = 0;
     uint32_t present[2][3] = {};
     for (uint32_t i = piece.first; i < piece.last; ++i) {
       const CutEntry entry = entries[i];
-      const uint32_t side = entry.rgb[axis] > cut;
+      const uint32_t side = entry.rgb[axis] > cut, above = 0u - side;
       scratch[low_end] = entry;
       scratch[high_start - 1] = entry;
       low_end += 1 - side;
       high_start -= side;
-      counts[side] += entry.count;
-      for (uint32_t c = 0; c < 3; ++c) present[side][c] |= 1u << (entry.rgb[c] & 7);
+      above_count += entry.count & above;
+      for (uint32_t c = 0; c < 3; ++c) {
+        const uint32_t bit = 1u << (entry.rgb[c] & 7);
+        present[0][c] |= bit & ~above;
+        present[1][c] |= bit & above;
+      }
     }
+    const uint32_t counts[2] = {piece.bounds.count - above_count, above_count};
     std::copy(scratch.begin(), scratch.begin() + n, entries.get() + piece.first);
     Piece *halves[2] = {r_below, r_above};
     const uint32_t firsts[2] = {piece.first, piece.first + low_end},
