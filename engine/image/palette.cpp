@@ -140,46 +140,44 @@ class NearestFinder {
     for (uint32_t i = 0; i < count; ++i) entries_.push_back(EntryRgb(palette[i]));
   }
 
-  template <typename Kernel>
-  uint32_t find(uint32_t red, uint32_t green, uint32_t blue) {
-    if (count_ == 0) return 0;
-    uint32_t key = red << 16 | green << 8 | blue;
-    if (key == last_key_) return last_index_;
+  // The tables of a search, held by the caller in locals across its loop, whose stores could
+  // otherwise be taken to change them and make every pixel reload them.
+  struct Tables {
+    uint32_t count;
+    const uint32_t *fine;
+    const EntryGroup *groups;
+  };
+  Tables tables() {
     if (fine_.empty()) fine_.assign(1u << 15, 0);
-    uint32_t span = fine_[(red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3)];
-    if (span == 0) span = buildFine(red, green, blue);
-    uint32_t best = Kernel::best(groups_.data() + (span & 0xFFFFFF), span >> 24, red, green, blue);
-    last_key_ = key, last_index_ = best & 0xFF;
-    return last_index_;
+    return {count_, fine_.data(), groups_.data()};
+  }
+
+  template <typename Kernel>
+  uint32_t find(Tables &tables, uint32_t red, uint32_t green, uint32_t blue) {
+    if (tables.count == 0) return 0;
+    uint32_t span = tables.fine[(red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3)];
+    if (span == 0) {
+      span = buildFine(red, green, blue);
+      tables.groups = groups_.data();
+    }
+    return Kernel::best(tables.groups + (span & 0xFFFFFF), span >> 24, red, green, blue) & 0xFF;
   }
 
   // find() over a run of pixels, with the tables held in locals: the stores of the indices
   // could otherwise be taken to change them and make every pixel reload them.
+  // find() over a run of pixels; a colour repeated from the pixel before is not searched again.
   template <typename Kernel>
   void mapRun(const uint32_t *pixels, uint32_t n, uint8_t *out) {
-    if (count_ == 0) {
-      memset(out, 0, n);
-      return;
-    }
-    if (fine_.empty()) fine_.assign(1u << 15, 0);
-    const uint32_t *fine = fine_.data();
-    const EntryGroup *groups = groups_.data();
-    uint32_t last_key = last_key_, last_index = last_index_;
+    Tables local = tables();
+    uint32_t last_key = UINT32_MAX, last_index = 0;
     for (uint32_t i = 0; i < n; ++i) {
       const uint32_t key = pixels[i] & 0xFFFFFF;
       if (key != last_key) {
-        const uint32_t red = key >> 16, green = key >> 8 & 0xFF, blue = key & 0xFF;
-        uint32_t span = fine[(red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3)];
-        if (span == 0) {
-          span = buildFine(red, green, blue);
-          groups = groups_.data();
-        }
-        last_index = Kernel::best(groups + (span & 0xFFFFFF), span >> 24, red, green, blue) & 0xFF;
+        last_index = find<Kernel>(local, key >> 16, key >> 8 & 0xFF, key & 0xFF);
         last_key = key;
       }
       out[i] = uint8_t(last_index);
     }
-    last_key_ = last_key, last_index_ = last_index;
   }
 
  private:
@@ -271,7 +269,6 @@ class NearestFinder {
   std::vector<uint32_t> fine_, pool_;
   std::vector<Found> found_;
   std::vector<EntryGroup> groups_;
-  uint32_t last_key_ = UINT32_MAX, last_index_ = 0;
 };
 
 bool CreateIndexedForPalette(const QdImageBitmap *bitmap, const QdColor *palette, uint32_t count,
@@ -345,11 +342,14 @@ template <typename Kernel>
 bool MapDithered(const QdImageBitmap *bitmap, bool transparency, NearestFinder &finder,
                  const Rgb *entries, QdImageIndexedBitmap *indexed) {
   ErrorRows errors(bitmap->width, 3);
+  NearestFinder::Tables tables = finder.tables();
   for (uint32_t y = 0; y < bitmap->height; ++y) {
     const uint32_t *row = QdImageBitmapRow(bitmap, y);
     uint8_t *out = indexed->indices + uint64_t(y) * indexed->stride;
     bool forward = y % 2 == 0, last_row = y + 1 == bitmap->height;
     int64_t dir = forward ? 1 : -1;
+    // The error rows as locals: the stores through them and through `out` change nothing else.
+    int32_t *__restrict current = errors.current.data() + 3, *__restrict next = errors.next.data() + 3;
     for (uint32_t i = 0; i < bitmap->width; ++i) {
       int64_t x = forward ? i : bitmap->width - 1 - i;
       uint32_t pixel = row[x];
@@ -359,14 +359,21 @@ bool MapDithered(const QdImageBitmap *bitmap, bool transparency, NearestFinder &
         out[x] = index;
         continue;
       }
-      const int32_t *error = errors.at(errors.current, x);
       int32_t value[3];
-      for (uint32_t c = 0; c < 3; ++c) value[c] = Clamp(int32_t(Channel(pixel, c)) + error[c]);
-      uint32_t index =
-          finder.find<Kernel>(uint32_t(value[0]), uint32_t(value[1]), uint32_t(value[2]));
-      out[x] = uint8_t(index);
       for (uint32_t c = 0; c < 3; ++c)
-        errors.spread(x, dir, c, value[c] - int32_t(entries[index].value[c]), last_row);
+        value[c] = Clamp(int32_t(Channel(pixel, c)) + current[x * 3 + c]);
+      uint32_t index = finder.find<Kernel>(tables, uint32_t(value[0]), uint32_t(value[1]),
+                                           uint32_t(value[2]));
+      out[x] = uint8_t(index);
+      // The weights round as (w·e + 8) / 16; the rows' padding takes what falls past an end.
+      for (uint32_t c = 0; c < 3; ++c) {
+        const int32_t e = value[c] - int32_t(entries[index].value[c]);
+        current[(x + dir) * 3 + c] += (7 * e + 8) / 16;
+        if (last_row) continue;
+        next[(x - dir) * 3 + c] += (3 * e + 8) / 16;
+        next[x * 3 + c] += (5 * e + 8) / 16;
+        next[(x + dir) * 3 + c] += (e + 8) / 16;
+      }
     }
     errors.advance();
   }
