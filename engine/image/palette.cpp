@@ -349,7 +349,8 @@ bool MapDithered(const QdImageBitmap *bitmap, bool transparency, NearestFinder &
     bool forward = y % 2 == 0, last_row = y + 1 == bitmap->height;
     int64_t dir = forward ? 1 : -1;
     // The error rows as locals: the stores through them and through `out` change nothing else.
-    int32_t *__restrict current = errors.current.data() + 3, *__restrict next = errors.next.data() + 3;
+    int32_t *__restrict current = errors.current.data() + 3;
+    int32_t *__restrict next = errors.next.data() + 3;
     for (uint32_t i = 0; i < bitmap->width; ++i) {
       int64_t x = forward ? i : bitmap->width - 1 - i;
       uint32_t pixel = row[x];
@@ -362,8 +363,8 @@ bool MapDithered(const QdImageBitmap *bitmap, bool transparency, NearestFinder &
       int32_t value[3];
       for (uint32_t c = 0; c < 3; ++c)
         value[c] = Clamp(int32_t(Channel(pixel, c)) + current[x * 3 + c]);
-      uint32_t index = finder.find<Kernel>(tables, uint32_t(value[0]), uint32_t(value[1]),
-                                           uint32_t(value[2]));
+      uint32_t index =
+          finder.find<Kernel>(tables, uint32_t(value[0]), uint32_t(value[1]), uint32_t(value[2]));
       out[x] = uint8_t(index);
       // The weights round as (w·e + 8) / 16; the rows' padding takes what falls past an end.
       for (uint32_t c = 0; c < 3; ++c) {
@@ -386,9 +387,11 @@ bool MapPixels(const QdImageBitmap *bitmap, bool transparency, bool dither, Near
                const Rgb *entries, QdImageIndexedBitmap *indexed);
 
 #if defined(__x86_64__)
-__attribute__((target("avx2"), flatten)) bool MapPixelsAvx2(
-    const QdImageBitmap *bitmap, bool transparency, bool dither, NearestFinder &finder,
-    const Rgb *entries, QdImageIndexedBitmap *indexed) {
+__attribute__((target("avx2"), flatten)) bool MapPixelsAvx2(const QdImageBitmap *bitmap,
+                                                            bool transparency, bool dither,
+                                                            NearestFinder &finder,
+                                                            const Rgb *entries,
+                                                            QdImageIndexedBitmap *indexed) {
   return dither ? MapDithered<Avx2Kernel>(bitmap, transparency, finder, entries, indexed)
                 : MapPlain<Avx2Kernel>(bitmap, transparency, finder, indexed);
 }
@@ -522,7 +525,9 @@ class MedianCutter {
       uint32_t present[3] = {0, 0, 0};
       for (const uint16_t *p = first; p != last; ++p) {
         ++counts[*p];
-        present[0] |= 1u << (*p >> 6), present[1] |= 1u << (*p >> 3 & 7), present[2] |= 1u << (*p & 7);
+        present[0] |= 1u << (*p >> 6);
+        present[1] |= 1u << (*p >> 3 & 7);
+        present[2] |= 1u << (*p & 7);
       }
       const uint32_t base[3] = {(cell >> 10) << 3, (cell >> 5 & 31) << 3, (cell & 31) << 3};
       Piece piece = {uint32_t(out - entries.get()), 0, {}};
@@ -922,8 +927,7 @@ bool QdImageBitmapQuantize(const QdImageBitmap *bitmap, const QdImagePaletteSett
   // A copy is flattened only where flattening changes a pixel; otherwise the picture is read
   // as it is.
   QdImageBitmap *copy = nullptr;
-  const bool flattens =
-      bitmap->hasTransparency && !(keep_transparency && !bitmap->hasPartialAlpha);
+  const bool flattens = bitmap->hasTransparency && !(keep_transparency && !bitmap->hasPartialAlpha);
   if (flattens) {
     if (!QdImageBitmapCopy(bitmap, &copy)) return false;
     QdImageBitmapFlattenAlpha(copy, keep_transparency);
@@ -944,8 +948,8 @@ bool QdImageBitmapQuantize(const QdImageBitmap *bitmap, const QdImagePaletteSett
     ok = settings.colors != nullptr;
     palette = settings.colors;
   }
-  ok = ok &&
-       QdImageBitmapQuantizeToPalette(source, palette, count, dither, transparency, r_indexed);
+  ok =
+      ok && QdImageBitmapQuantizeToPalette(source, palette, count, dither, transparency, r_indexed);
   if (settings.kind != kQdImagePaletteCustom && palette != nullptr) QdMemoryDeallocate(palette);
   QdImageBitmapDestroy(copy);
   return ok;

@@ -242,7 +242,9 @@ std::vector<uint8_t> Dither(const std::vector<uint32_t> &pixels, uint32_t w, uin
 
 TEST(ImagePalette, MedianCutAndMappingAgreeWithAPlainReading) {
   const uint32_t w = 120, h = 90;
-  std::vector<uint32_t> photo, noise, few, holes;
+  std::vector<uint32_t> photo, noise, few, holes, edges, one, extremes, ramp;
+  // Channel values on both sides of the boundaries of small colour cells, and at both ends.
+  const uint32_t values[] = {0, 1, 7, 8, 15, 16, 31, 32, 127, 128, 239, 240, 247, 248, 254, 255};
   uint32_t seed = 7;
   for (uint32_t y = 0; y < h; ++y)
     for (uint32_t x = 0; x < w; ++x) {
@@ -254,11 +256,18 @@ TEST(ImagePalette, MedianCutAndMappingAgreeWithAPlainReading) {
       noise.push_back(0xFF000000u | (seed >> 8 & 0xFFFFFF));
       few.push_back(0xFF000000u | ((seed >> 20) % 200) * 0x010305u);
       holes.push_back((seed >> 29) == 0 ? 0 : photo.back());
+      edges.push_back(0xFF000000u | values[seed >> 28] << 16 | values[seed >> 24 & 15] << 8 |
+                      values[seed >> 20 & 15]);
+      one.push_back(0xFFFFFFFFu);
+      extremes.push_back(seed >> 31 ? 0xFFFFFFFFu : 0xFF000000u);
+      ramp.push_back(0xFF000000u | (x + y) % 256 * 0x010101u);
     }
   struct Case {
     const char *name;
     const std::vector<uint32_t> &pixels;
-  } const pictures[] = {{"photo", photo}, {"noise", noise}, {"few", few}, {"holes", holes}};
+  } const pictures[] = {{"photo", photo},       {"noise", noise}, {"few", few},
+                        {"holes", holes},       {"edges", edges}, {"one", one},
+                        {"extremes", extremes}, {"ramp", ramp}};
   for (const Case &picture : pictures)
     for (uint32_t wanted : {256u, 255u, 16u, 7u, 2u}) {
       SCOPED_TRACE(std::string(picture.name) + " " + std::to_string(wanted));
@@ -279,42 +288,6 @@ TEST(ImagePalette, MedianCutAndMappingAgreeWithAPlainReading) {
       EXPECT_EQ(std::vector<uint8_t>(mapped->indices, mapped->indices + w * h), nearest);
       EXPECT_EQ(std::vector<uint8_t>(dithered->indices, dithered->indices + w * h),
                 plain::Dither(picture.pixels, w, h, palette, wanted));
-      QdMemoryDeallocate(palette);
-    }
-}
-
-TEST(ImagePalette, MedianCutAgreesOnFewColoursCellEdgesAndExtremes) {
-  const uint32_t w = 64, h = 48;
-  std::vector<uint32_t> edges, one, extremes, ramp;
-  // Channel values on both sides of the boundaries of small colour cells, and at both ends.
-  const uint32_t values[] = {0, 1, 7, 8, 15, 16, 31, 32, 127, 128, 239, 240, 247, 248, 254, 255};
-  uint32_t seed = 11;
-  for (uint32_t i = 0; i < w * h; ++i) {
-    seed = seed * 1103515245 + 12345;
-    edges.push_back(0xFF000000u | values[seed >> 28] << 16 | values[seed >> 24 & 15] << 8 |
-                    values[seed >> 20 & 15]);
-    one.push_back(0xFFFFFFFFu);
-    extremes.push_back(seed >> 31 ? 0xFFFFFFFFu : 0xFF000000u);
-    ramp.push_back(0xFF000000u | (i % 256) * 0x010101u);
-  }
-  struct Case {
-    const char *name;
-    const std::vector<uint32_t> &pixels;
-  } const pictures[] = {{"edges", edges}, {"one", one}, {"extremes", extremes}, {"ramp", ramp}};
-  for (const Case &picture : pictures)
-    for (uint32_t wanted : {256u, 16u, 2u}) {
-      SCOPED_TRACE(std::string(picture.name) + " " + std::to_string(wanted));
-      Bitmap bitmap(w, h, picture.pixels);
-      QdColor *palette = nullptr;
-      ASSERT_TRUE(QdImageBitmapMedianCut(bitmap.bitmap, wanted, &palette));
-      std::vector<uint32_t> ours(wanted);
-      for (uint32_t i = 0; i < wanted; ++i) ours[i] = Rgb(palette[i]);
-      EXPECT_EQ(ours, plain::MedianCut(picture.pixels, wanted));
-      Indexed mapped;
-      ASSERT_TRUE(QdImageBitmapQuantizeToPalette(bitmap.bitmap, palette, wanted, false, false,
-                                                 &mapped.bitmap));
-      for (uint32_t i = 0; i < w * h; ++i)
-        ASSERT_EQ(mapped->indices[i], QdPaletteFindNearest(picture.pixels[i], palette, wanted)) << i;
       QdMemoryDeallocate(palette);
     }
 }
