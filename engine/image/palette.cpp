@@ -163,8 +163,6 @@ class NearestFinder {
     return Kernel::best(tables.groups + (span & 0xFFFFFF), span >> 24, red, green, blue) & 0xFF;
   }
 
-  // find() over a run of pixels, with the tables held in locals: the stores of the indices
-  // could otherwise be taken to change them and make every pixel reload them.
   // find() over a run of pixels; a colour repeated from the pixel before is not searched again.
   template <typename Kernel>
   void mapRun(const uint32_t *pixels, uint32_t n, uint8_t *out) {
@@ -338,44 +336,54 @@ bool MapPlain(const QdImageBitmap *bitmap, bool transparency, NearestFinder &fin
   return true;
 }
 
+// One row of serpentine Floyd-Steinberg. The error rows come as restricted pointers, each one
+// slot past its padding: the stores through them and through `out` change nothing else, so the
+// finder's tables stay in registers.
+template <typename Kernel>
+bool DitherRow(const uint32_t *row, uint32_t width, bool forward, bool last_row, bool transparency,
+               NearestFinder &finder, NearestFinder::Tables &tables, const Rgb *entries,
+               QdImageIndexedBitmap *indexed, uint8_t *out, int32_t *__restrict current,
+               int32_t *__restrict next) {
+  const int64_t dir = forward ? 1 : -1;
+  for (uint32_t i = 0; i < width; ++i) {
+    int64_t x = forward ? i : width - 1 - i;
+    uint32_t pixel = row[x];
+    if (transparency && AlphaOf(pixel) == 0) {
+      uint8_t index;
+      if (!TransparentIndex(indexed, &index)) return false;
+      out[x] = index;
+      continue;
+    }
+    int32_t value[3];
+    for (uint32_t c = 0; c < 3; ++c)
+      value[c] = Clamp(int32_t(Channel(pixel, c)) + current[x * 3 + c]);
+    uint32_t index =
+        finder.find<Kernel>(tables, uint32_t(value[0]), uint32_t(value[1]), uint32_t(value[2]));
+    out[x] = uint8_t(index);
+    // The weights round as (w·e + 8) / 16; the rows' padding takes what falls past an end.
+    for (uint32_t c = 0; c < 3; ++c) {
+      const int32_t e = value[c] - int32_t(entries[index].value[c]);
+      current[(x + dir) * 3 + c] += (7 * e + 8) / 16;
+      if (last_row) continue;
+      next[(x - dir) * 3 + c] += (3 * e + 8) / 16;
+      next[x * 3 + c] += (5 * e + 8) / 16;
+      next[(x + dir) * 3 + c] += (e + 8) / 16;
+    }
+  }
+  return true;
+}
+
 template <typename Kernel>
 bool MapDithered(const QdImageBitmap *bitmap, bool transparency, NearestFinder &finder,
                  const Rgb *entries, QdImageIndexedBitmap *indexed) {
   ErrorRows errors(bitmap->width, 3);
   NearestFinder::Tables tables = finder.tables();
   for (uint32_t y = 0; y < bitmap->height; ++y) {
-    const uint32_t *row = QdImageBitmapRow(bitmap, y);
     uint8_t *out = indexed->indices + uint64_t(y) * indexed->stride;
-    bool forward = y % 2 == 0, last_row = y + 1 == bitmap->height;
-    int64_t dir = forward ? 1 : -1;
-    // The error rows as locals: the stores through them and through `out` change nothing else.
-    int32_t *__restrict current = errors.current.data() + 3;
-    int32_t *__restrict next = errors.next.data() + 3;
-    for (uint32_t i = 0; i < bitmap->width; ++i) {
-      int64_t x = forward ? i : bitmap->width - 1 - i;
-      uint32_t pixel = row[x];
-      if (transparency && AlphaOf(pixel) == 0) {
-        uint8_t index;
-        if (!TransparentIndex(indexed, &index)) return false;
-        out[x] = index;
-        continue;
-      }
-      int32_t value[3];
-      for (uint32_t c = 0; c < 3; ++c)
-        value[c] = Clamp(int32_t(Channel(pixel, c)) + current[x * 3 + c]);
-      uint32_t index =
-          finder.find<Kernel>(tables, uint32_t(value[0]), uint32_t(value[1]), uint32_t(value[2]));
-      out[x] = uint8_t(index);
-      // The weights round as (w·e + 8) / 16; the rows' padding takes what falls past an end.
-      for (uint32_t c = 0; c < 3; ++c) {
-        const int32_t e = value[c] - int32_t(entries[index].value[c]);
-        current[(x + dir) * 3 + c] += (7 * e + 8) / 16;
-        if (last_row) continue;
-        next[(x - dir) * 3 + c] += (3 * e + 8) / 16;
-        next[x * 3 + c] += (5 * e + 8) / 16;
-        next[(x + dir) * 3 + c] += (e + 8) / 16;
-      }
-    }
+    if (!DitherRow<Kernel>(QdImageBitmapRow(bitmap, y), bitmap->width, y % 2 == 0,
+                           y + 1 == bitmap->height, transparency, finder, tables, entries, indexed,
+                           out, errors.current.data() + 3, errors.next.data() + 3))
+      return false;
     errors.advance();
   }
   return true;
@@ -383,9 +391,6 @@ bool MapDithered(const QdImageBitmap *bitmap, bool transparency, NearestFinder &
 
 // The mapping of every pixel with the widest distance kernel the processor has. The AVX2
 // versions are compiled whole for AVX2, so the kernel inlines into the pixel loop.
-bool MapPixels(const QdImageBitmap *bitmap, bool transparency, bool dither, NearestFinder &finder,
-               const Rgb *entries, QdImageIndexedBitmap *indexed);
-
 #if defined(__x86_64__)
 __attribute__((target("avx2"), flatten)) bool MapPixelsAvx2(const QdImageBitmap *bitmap,
                                                             bool transparency, bool dither,
