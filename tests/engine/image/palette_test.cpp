@@ -242,7 +242,9 @@ std::vector<uint8_t> Dither(const std::vector<uint32_t> &pixels, uint32_t w, uin
 
 TEST(ImagePalette, MedianCutAndMappingAgreeWithAPlainReading) {
   const uint32_t w = 120, h = 90;
-  std::vector<uint32_t> photo, noise, few, holes;
+  std::vector<uint32_t> photo, noise, few, holes, edges, one, extremes, ramp;
+  // Channel values on both sides of the boundaries of small colour cells, and at both ends.
+  const uint32_t values[] = {0, 1, 7, 8, 15, 16, 31, 32, 127, 128, 239, 240, 247, 248, 254, 255};
   uint32_t seed = 7;
   for (uint32_t y = 0; y < h; ++y)
     for (uint32_t x = 0; x < w; ++x) {
@@ -254,11 +256,18 @@ TEST(ImagePalette, MedianCutAndMappingAgreeWithAPlainReading) {
       noise.push_back(0xFF000000u | (seed >> 8 & 0xFFFFFF));
       few.push_back(0xFF000000u | ((seed >> 20) % 200) * 0x010305u);
       holes.push_back((seed >> 29) == 0 ? 0 : photo.back());
+      edges.push_back(0xFF000000u | values[seed >> 28] << 16 | values[seed >> 24 & 15] << 8 |
+                      values[seed >> 20 & 15]);
+      one.push_back(0xFFFFFFFFu);
+      extremes.push_back(seed >> 31 ? 0xFFFFFFFFu : 0xFF000000u);
+      ramp.push_back(0xFF000000u | (x + y) % 256 * 0x010101u);
     }
   struct Case {
     const char *name;
     const std::vector<uint32_t> &pixels;
-  } const pictures[] = {{"photo", photo}, {"noise", noise}, {"few", few}, {"holes", holes}};
+  } const pictures[] = {{"photo", photo},       {"noise", noise}, {"few", few},
+                        {"holes", holes},       {"edges", edges}, {"one", one},
+                        {"extremes", extremes}, {"ramp", ramp}};
   for (const Case &picture : pictures)
     for (uint32_t wanted : {256u, 255u, 16u, 7u, 2u}) {
       SCOPED_TRACE(std::string(picture.name) + " " + std::to_string(wanted));
@@ -281,6 +290,78 @@ TEST(ImagePalette, MedianCutAndMappingAgreeWithAPlainReading) {
                 plain::Dither(picture.pixels, w, h, palette, wanted));
       QdMemoryDeallocate(palette);
     }
+}
+
+TEST(ImagePalette, MappingAmongManyEquallyNearEntries) {
+  // A 3 × 3 × 3 grid of entries 5 apart around one small cell, with repeats, in a scrambled
+  // order: the colours near it have many candidates and many ties, which go to the lowest index.
+  std::vector<QdColor> palette(40);
+  for (uint32_t i = 0; i < 40; ++i) {
+    uint32_t g = (i * 17) % 27;
+    uint32_t r = 126 + 5 * (g / 9), gr = 126 + 5 * (g / 3 % 3), b = 126 + 5 * (g % 3);
+    palette[i] = {uint16_t(r * 257), uint16_t(gr * 257), uint16_t(b * 257)};
+  }
+  std::vector<uint32_t> pixels;
+  for (uint32_t r = 116; r < 148; ++r)
+    for (uint32_t g = 116; g < 148; ++g)
+      for (uint32_t b = 116; b < 148; b += 3) pixels.push_back(0xFF000000u | r << 16 | g << 8 | b);
+  const uint32_t w = 32, h = uint32_t(pixels.size()) / w;
+  Bitmap bitmap(w, h, pixels);
+  Indexed mapped, dithered;
+  ASSERT_TRUE(QdImageBitmapQuantizeToPalette(bitmap.bitmap, palette.data(), 40, false, false,
+                                             &mapped.bitmap));
+  for (uint32_t i = 0; i < w * h; ++i)
+    ASSERT_EQ(mapped->indices[i], QdPaletteFindNearest(pixels[i], palette.data(), 40)) << i;
+  ASSERT_TRUE(QdImageBitmapQuantizeToPalette(bitmap.bitmap, palette.data(), 40, true, false,
+                                             &dithered.bitmap));
+  EXPECT_EQ(std::vector<uint8_t>(dithered->indices, dithered->indices + w * h),
+            plain::Dither(pixels, w, h, palette.data(), 40));
+}
+
+TEST(ImagePalette, TransparentPixelsAtRowEndsAndInRunsTakeTheTransparentIndex) {
+  const uint32_t w = 13, h = 4;
+  std::vector<uint32_t> pixels;
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x) {
+      bool clear = x == 0 || x == w - 1 || (y == 1 && x >= 4 && x < 7) || (y == 3 && x % 2 == 1);
+      pixels.push_back(clear ? 0 : 0xFF000000u | (x * 19) << 16 | (y * 60) << 8 | (x * y * 7));
+    }
+  Bitmap bitmap(w, h, pixels);
+  QdColor *cube = nullptr;
+  uint32_t count;
+  ASSERT_TRUE(QdPaletteMakeColorCube(&count, &cube));
+  for (bool dither : {false, true}) {
+    SCOPED_TRACE(dither);
+    Indexed indexed;
+    ASSERT_TRUE(
+        QdImageBitmapQuantizeToPalette(bitmap.bitmap, cube, count, dither, true, &indexed.bitmap));
+    ASSERT_EQ(indexed->transparentIndex, 216u);
+    for (uint32_t i = 0; i < w * h; ++i) {
+      if (pixels[i] == 0)
+        EXPECT_EQ(indexed->indices[i], 216) << i;
+      else if (!dither)
+        EXPECT_EQ(indexed->indices[i], QdPaletteFindNearest(pixels[i], cube, count)) << i;
+      else
+        EXPECT_LT(indexed->indices[i], 216) << i;
+    }
+  }
+  QdMemoryDeallocate(cube);
+}
+
+TEST(ImagePalette, QuantizingFlattensACopyAndLeavesThePictureAlone) {
+  Bitmap bitmap(3, 1, {0x80FF8000, 0xFF123456, 0});
+  QdImagePaletteSettings settings = {kQdImagePaletteOptimal, nullptr, 256};
+  Indexed indexed;
+  ASSERT_TRUE(QdImageBitmapQuantize(bitmap.bitmap, settings, false, false, &indexed.bitmap));
+  // Flattened onto black: the half-transparent orange halves, the clear pixel is black.
+  EXPECT_EQ(Rgb(indexed->colors[0]), 0u);
+  EXPECT_EQ(Rgb(indexed->colors[1]), 0x804000u);
+  EXPECT_EQ(Rgb(indexed->colors[2]), 0x123456u);
+  EXPECT_EQ(std::vector<uint8_t>(indexed->indices, indexed->indices + 3),
+            (std::vector<uint8_t>{1, 2, 0}));
+  EXPECT_EQ(bitmap.at(0, 0), 0x80FF8000u);
+  EXPECT_EQ(bitmap.at(2, 0), 0u);
+  EXPECT_TRUE(bitmap->hasPartialAlpha);
 }
 
 TEST(ImagePalette, CubeAndNearestColour) {
