@@ -25,3 +25,8 @@ const bool gWidgetModuleRegistered = (QdScriptRegisterBuiltinModule(&gWidgetModu
 bool QdWidgetModuleIsRegistered() {
   return gWidgetModuleRegistered;
 }
+
+bool QdWidgetModuleEnsureStarted() {
+  QdScriptModule *module = QdScriptGetBuiltinModule(&gWidgetModule);
+  return module != nullptr && QdScriptIsModuleUsable(module);
+}
