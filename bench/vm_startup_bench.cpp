@@ -1,5 +1,5 @@
-// Start-up of the extension-language machine with every builtin module image (read, error types
-// made, modules made usable, then shut down) against reading the same image bytes as plain
+// Start-up of the extension-language machine with every builtin module image needed (error types
+// made, each module read and made usable through a walk of the registry, then shut down) against reading the same image bytes as plain
 // pickles with the module schema, in the same run; x_pickle is the ratio of the two.
 #include <stdlib.h>
 
@@ -30,9 +30,11 @@ void ReadImagesAsPickles() {
   }
 }
 
+// Start-up reads no module; the walk reads each of them as a first need would.
 void StartAndStopMachine() {
   if (!QdScriptInitialize()) abort();
-  benchmark::DoNotOptimize(QdScriptGetFirstBuiltinModule()->module);
+  auto read = [](void *, QdScriptModule *module) { return module != nullptr; };
+  if (!QdScriptForEachBuiltinModule(read, nullptr)) abort();
   QdScriptFinalize();
 }
 

@@ -48,11 +48,10 @@ struct NativeFoldData {
       tables.fold[byte] =
           QdUnicodeCharMapToNative(folded, &native) ? uint8_t(native) : uint8_t(byte);
     }
-    for (uint32_t byte = 0; byte < 256; ++byte) {
-      tables.cased[byte] = false;
-      for (uint32_t other = 0; other < 256; ++other)
-        if (other != byte && tables.fold[other] == tables.fold[byte]) tables.cased[byte] = true;
-    }
+    // A byte is cased when another byte folds to the same byte.
+    std::array<uint16_t, 256> sharing{};
+    for (uint32_t byte = 0; byte < 256; ++byte) ++sharing[tables.fold[byte]];
+    for (uint32_t byte = 0; byte < 256; ++byte) tables.cased[byte] = sharing[tables.fold[byte]] > 1;
     std::copy(std::begin(tables.folded_unit), std::end(tables.folded_unit), folds.begin());
     std::sort(folds.begin(), folds.end());
     fold_count = size_t(std::unique(folds.begin(), folds.end()) - folds.begin());

@@ -185,6 +185,7 @@ QdControl *QdWidgetChild::getHost() const {
 }
 
 bool QdWidgetBase::create(QdNameRef kind) {
+  if (!QdWidgetModuleEnsureStarted()) return Fail("widget library is not usable");
   QdScriptModule *module = nullptr;
   if (!QdScriptLookupModule(kind, &module))
     return QdErrorThrowGenericWithMessage(QdSTR("unknown module '%{module}'"), "module", kind,

@@ -68,7 +68,7 @@ QdScriptBuiltinModule gEngineModule = {nullptr,
                                        QdEngineModuleFinalize,
                                        &kShimTable};
 
-// Registered before the program's entry, as the machine reads its builtin modules at start-up.
+// Registered before the program's entry, so the machine finds the module when it is first needed.
 const bool gEngineModuleRegistered = (QdScriptRegisterBuiltinModule(&gEngineModule), true);
 
 }  // namespace

@@ -50,11 +50,18 @@ void GetLoadedExtensions(QdExecContext *ctx, void *, void *r_value) {
   if (!QdExtensionListLoaded(&names)) ctx->setStatus(kQdExecStatusError);
 }
 
-bool RegisterBuiltin(void *, QdScriptModule *module) {
-  if (module == nullptr) return true;
-  const uint32_t kind = module->module_kind;
-  if (kind != kQdScriptModuleKindLibrary && kind != kQdScriptModuleKindWidget) return true;
-  return QdExtensionRegisterModule(module);
+// Registers every builtin module that is a library or a widget. The kind is peeked from each
+// image, so the modules of other kinds are not read for it.
+bool RegisterBuiltins() {
+  for (QdScriptBuiltinModule *entry = QdScriptGetFirstBuiltinModule(); entry != nullptr;
+       entry = entry->next) {
+    uint32_t kind = 0;
+    if (!QdScriptGetKindOfBuiltinModule(entry, &kind)) continue;
+    if (kind != kQdScriptModuleKindLibrary && kind != kQdScriptModuleKindWidget) continue;
+    QdScriptModule *module = QdScriptGetBuiltinModule(entry);
+    if (module != nullptr && !QdExtensionRegisterModule(module)) return false;
+  }
+  return true;
 }
 
 // The folder of a resolved file path, with its trailing slash left off.
@@ -87,7 +94,7 @@ bool QdExtensionInitialize() {
   gDispatchLastStopAnswers = QdExtensionAnswersMessage;
   QdGlobalPropertyInstall(kPropertyLoadedExtensions, false, false, GetLoadedExtensions, nullptr,
                           nullptr);
-  return QdScriptForEachBuiltinModule(RegisterBuiltin, nullptr);
+  return RegisterBuiltins();
 }
 
 void QdExtensionFinalize() {

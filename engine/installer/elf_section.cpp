@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "foundation/api/byte_order.h"
@@ -18,6 +19,8 @@ constexpr uint64_t kElfHeaderSize = 64;
 constexpr uint64_t kSectionHeaderSize = 64;
 constexpr uint32_t kSectionTypeNoBits = 8;
 constexpr uint16_t kSectionIndexExtended = 0xffff;
+constexpr uint64_t kHeadersPerRead = 64;
+constexpr uint64_t kWholeNameTableLimit = 64 * 1024;
 
 // Reads exactly count bytes at offset; false when the file is shorter.
 bool ReadAt(int fd, uint64_t offset, void *buffer, size_t count) {
@@ -87,18 +90,37 @@ bool QdElfFindSection(int fd, const char *name, QdElfSection *r_section) {
   if (names.type == kSectionTypeNoBits || !Within(names.offset, names.size, file_size))
     return false;
   const size_t name_length = strlen(name);
+  // The name table is read once when it is small, as a program's is; a larger one is read a
+  // name at a time. The headers are read a block at a time: a few reads in all, not two for
+  // each section.
+  std::vector<char> name_table;
+  if (names.size <= kWholeNameTableLimit) {
+    name_table.resize(static_cast<size_t>(names.size));
+    if (!ReadAt(fd, names.offset, name_table.data(), name_table.size())) return false;
+  }
   std::vector<char> candidate(name_length + 1);
-  for (uint64_t i = 0; i < count; ++i) {
-    if (!ReadAt(fd, table_offset + i * entry_size, raw, sizeof raw)) return false;
-    const SectionHeader section = DecodeSectionHeader(raw);
-    // The name, with its terminating 0, must lie inside the name table.
-    if (section.name >= names.size || names.size - section.name < name_length + 1) continue;
-    if (!ReadAt(fd, names.offset + section.name, candidate.data(), name_length + 1)) return false;
-    if (memcmp(candidate.data(), name, name_length + 1) != 0) continue;
-    if (section.type == kSectionTypeNoBits || !Within(section.offset, section.size, file_size))
+  std::vector<uint8_t> block;
+  for (uint64_t first_in_block = 0; first_in_block < count; first_in_block += kHeadersPerRead) {
+    const uint64_t in_block = std::min<uint64_t>(kHeadersPerRead, count - first_in_block);
+    block.resize(static_cast<size_t>(in_block * entry_size));
+    if (!ReadAt(fd, table_offset + first_in_block * entry_size, block.data(), block.size()))
       return false;
-    *r_section = {section.offset, section.size};
-    return true;
+    for (uint64_t j = 0; j < in_block; ++j) {
+      const SectionHeader section = DecodeSectionHeader(block.data() + j * entry_size);
+      // The name, with its terminating 0, must lie inside the name table.
+      if (section.name >= names.size || names.size - section.name < name_length + 1) continue;
+      const char *found = name_table.data() + section.name;
+      if (name_table.empty()) {
+        if (!ReadAt(fd, names.offset + section.name, candidate.data(), name_length + 1))
+          return false;
+        found = candidate.data();
+      }
+      if (memcmp(found, name, name_length + 1) != 0) continue;
+      if (section.type == kSectionTypeNoBits || !Within(section.offset, section.size, file_size))
+        return false;
+      *r_section = {section.offset, section.size};
+      return true;
+    }
   }
   return false;
 }

@@ -34,7 +34,8 @@ void QdVectorPathBoundsStatement::exec(QdExecContext &ctx) {
   }
   QdAutoRef<QdStringRef> text(static_cast<QdStringRef>(payload.valueRef));
   QdAutoRef<QdValueRef> path;
-  QdCanvasPathMakeWithInstructionsAsString(text, &path);
+  // The path value type is made by the canvas module's start-up, which may not have run yet.
+  if (QdCanvasModuleEnsureStarted()) QdCanvasPathMakeWithInstructionsAsString(text, &path);
   QdGRectangle box;
   if (QdErrorIsPending() || path == nullptr ||
       !QdGPathGetBoundingBox(QdCanvasPathGetGPath(path), &box)) {

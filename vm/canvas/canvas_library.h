@@ -7,3 +7,8 @@ void QdCanvasLibraryInitialize();
 // Whether the canvas module is among the machine's builtin modules (it registers itself before
 // the program starts).
 bool QdCanvasModuleIsRegistered();
+
+// Reads the canvas module and makes it usable if nothing has needed it yet, which starts its
+// value types; false when it cannot be made usable. Engine code that makes canvas values without
+// going through the module calls it first.
+bool QdCanvasModuleEnsureStarted();

@@ -31,7 +31,7 @@ void QdScriptRegisterBuiltinModule(QdScriptBuiltinModule *descriptor) {
 bool QdScriptForEachBuiltinModule(bool (*callback)(void *context, QdScriptModule *module),
                                   void *context) {
   for (QdScriptBuiltinModule *entry = gScriptBuiltinModules; entry != nullptr; entry = entry->next)
-    if (!callback(context, entry->module)) return false;
+    if (!callback(context, QdScriptGetBuiltinModule(entry))) return false;
   return true;
 }
 

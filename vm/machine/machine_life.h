@@ -8,7 +8,7 @@
 
 QD_EXTERN_C_BEGIN
 
-// One compiled-in module. The module field is filled at start-up.
+// One compiled-in module. The module field is filled when the module is first needed.
 typedef struct QdScriptBuiltinModule {
   struct QdScriptBuiltinModule *next;
   QdScriptModule *module;
@@ -30,17 +30,27 @@ typedef void (*QdScriptWidgetLeaveHook)(QdScriptInstance *instance, void *host_p
 QD_EXPORT void QdScriptRegisterBuiltinModule(QdScriptBuiltinModule *descriptor);
 // The first registered descriptor in list order (follow next for the others).
 QD_EXPORT QdScriptBuiltinModule *QdScriptGetFirstBuiltinModule(void);
-// Calls the callback for each builtin module in list order; false when a call returned false.
+// Calls the callback for each builtin module in list order, reading those not read yet (a module
+// whose image cannot be read is passed as null); false when a call returned false.
 QD_EXPORT bool QdScriptForEachBuiltinModule(bool (*callback)(void *context, QdScriptModule *module),
                                             void *context);
 QD_EXPORT void QdScriptSetBuiltinModuleHooks(QdScriptModule *module, bool (*initializer)(void),
                                              void (*finalizer)(void),
                                              const QdScriptShimTable *shims);
 
-// Reads every builtin module, creates the runtime error types and makes the builtin modules
-// usable (one that cannot be made usable stays loaded and unusable).
+// Creates the runtime error types. Builtin modules are read and made usable when first needed
+// (one that cannot be made usable stays loaded and unusable); shut-down releases those read.
 QD_EXPORT bool QdScriptInitialize(void);
 QD_EXPORT void QdScriptFinalize(void);
+// The descriptor's module (borrowed), read and made usable now if it was not yet; null when its
+// image cannot be read.
+QD_EXPORT QdScriptModule *QdScriptGetBuiltinModule(QdScriptBuiltinModule *descriptor);
+// The module kind of the descriptor's image, without reading the rest of it.
+QD_EXPORT bool QdScriptGetKindOfBuiltinModule(QdScriptBuiltinModule *descriptor,
+                                              uint32_t *r_kind);
+// The builtin module of the name that has not been read yet, read and made usable (borrowed);
+// the look-up of loaded modules calls it when no loaded module has the name.
+QD_EXPORT bool QdScriptReadBuiltinModuleNamed(QdNameRef name, QdScriptModule **r_module);
 
 // Borrowed.
 QD_EXPORT QdSLibraryRef QdScriptGetExecutableLibrary(void);

@@ -297,12 +297,19 @@ QD_EXPORT extern const QdPickleInfo kQdScriptModulePickleInfo;
 QD_EXPORT bool QdScriptReadModuleFields(QdStreamRef stream, QdScriptModule *module);
 QD_EXPORT bool QdScriptWriteModule(QdStreamRef stream, const QdScriptModule *module);
 QD_EXPORT void QdScriptReleaseModuleFields(QdScriptModule *module);
+// Reads only the kind and the name (a new reference the caller releases) at the start of the
+// fields, into a zeroed module record.
+QD_EXPORT bool QdScriptReadModuleHeading(QdStreamRef stream, QdScriptModule *module);
 
 // Reads one module, header and fields, and links it into the loaded modules; the caller owns
 // the reference.
 QD_EXPORT bool QdScriptReadModule(QdStreamRef stream, QdScriptModule **r_module);
 QD_EXPORT bool QdScriptCreateModuleFromData(QdDataRef data, QdScriptModule **r_module);
-// A borrowed loaded module whose name equals the given one caselessly.
+// The kind and name (a new reference) of the module in the bytes, read from their start alone.
+QD_EXPORT bool QdScriptPeekModule(const uint8_t *bytes, size_t size, uint32_t *r_kind,
+                                  QdNameRef *r_name);
+// A borrowed loaded module whose name equals the given one caselessly. A compiled-in module
+// not read yet is read and made usable now, as if start-up had read it.
 QD_EXPORT bool QdScriptLookupModule(QdNameRef name, QdScriptModule **r_module);
 // Called by the last release.
 QD_EXPORT void QdScriptDestroyModule(QdScriptModule *module);

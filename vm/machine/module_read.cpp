@@ -1,9 +1,11 @@
 // Reading modules: the four-byte header, the pickled record with its indices checked, the list
-// of loaded modules (names reserved caselessly while loaded), look-up by name and destruction.
+// of loaded modules (names reserved caselessly while loaded), look-up by name (which reads a
+// compiled-in module the first time its name is asked for) and destruction.
 #include "foundation/foundation.h"
 #include "vm/machine/bytecode.h"
 #include "vm/machine/foreign_call.h"
 #include "vm/machine/instance.h"
+#include "vm/machine/machine_life.h"
 #include "vm/machine/module.h"
 #include "vm/machine/module_check.h"
 #include "vm/machine/runtime_errors.h"
@@ -61,6 +63,16 @@ bool QdScriptReadModule(QdStreamRef stream, QdScriptModule **r_module) {
   return true;
 }
 
+bool QdScriptPeekModule(const uint8_t *bytes, size_t size, uint32_t *r_kind, QdNameRef *r_name) {
+  QdAutoRef<QdStreamRef> stream;
+  if (!QdMemoryInputStreamCreate(bytes, size, &stream) || !ReadHeader(stream)) return false;
+  QdScriptModule heading = {};
+  if (!QdScriptReadModuleHeading(stream, &heading)) return false;
+  *r_kind = heading.module_kind;
+  *r_name = heading.name;
+  return true;
+}
+
 bool QdScriptCreateModuleFromData(QdDataRef data, QdScriptModule **r_module) {
   QdAutoRef<QdStreamRef> stream;
   if (!QdMemoryInputStreamCreate(QdDataGetBytePtr(data), QdDataGetLength(data), &stream))
@@ -94,7 +106,7 @@ bool QdScriptLookupModule(QdNameRef name, QdScriptModule **r_module) {
     *r_module = module;
     return true;
   }
-  return false;
+  return QdScriptReadBuiltinModuleNamed(name, r_module);
 }
 
 void QdScriptDestroyModule(QdScriptModule *module) {

@@ -221,6 +221,15 @@ const QdPickleField kModuleFields[] = {
     {},
 };
 
+// The record's first two fields alone: what a compiled-in module is called and what kind it is,
+// read without the rest of its image.
+const QdPickleField kModuleHeadingFields[] = {
+    QD_FIELD(kQdPickleFieldKindEnum, QdScriptModule, module_kind),
+    QD_FIELD(kQdPickleFieldKindName, QdScriptModule, name),
+    {},
+};
+const QdPickleInfo kModuleHeadingInfo = {sizeof(QdScriptModule), kModuleHeadingFields};
+
 #undef QD_FIELD
 #undef QD_ARRAY
 
@@ -236,6 +245,10 @@ bool QdScriptReadModuleFields(QdStreamRef stream, QdScriptModule *module) {
 
 bool QdScriptWriteModule(QdStreamRef stream, const QdScriptModule *module) {
   return QdPickleWrite(stream, &kQdScriptModulePickleInfo, module);
+}
+
+bool QdScriptReadModuleHeading(QdStreamRef stream, QdScriptModule *module) {
+  return QdPickleRead(stream, &kModuleHeadingInfo, module);
 }
 
 void QdScriptReleaseModuleFields(QdScriptModule *module) {

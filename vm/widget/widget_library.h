@@ -132,6 +132,10 @@ QD_EXPORT bool QdWidgetPopupReadPreferredSize(QdValueRef preferred, uint32_t fal
 bool QdWidgetModuleInitialize();
 void QdWidgetModuleFinalize();
 bool QdWidgetModuleIsRegistered();
+// Reads the widget module, with the engine and canvas modules it depends on, and makes it usable
+// if nothing has needed it yet; false when it cannot be made usable. The widget host calls it
+// before it makes a widget, which it paints on a canvas whatever the widget's module imports.
+bool QdWidgetModuleEnsureStarted();
 
 // Installs the services the widget library asks of the engine's widget host; safe to call
 // again.

@@ -17,11 +17,16 @@ QdScriptBuiltinModule gWidgetModule = {nullptr,
                                        QdWidgetModuleFinalize,
                                        nullptr};
 
-// Registered before the program's entry, as the machine reads its builtin modules at start-up.
+// Registered before the program's entry, so the machine finds the module when it is first needed.
 const bool gWidgetModuleRegistered = (QdScriptRegisterBuiltinModule(&gWidgetModule), true);
 
 }  // namespace
 
 bool QdWidgetModuleIsRegistered() {
   return gWidgetModuleRegistered;
+}
+
+bool QdWidgetModuleEnsureStarted() {
+  QdScriptModule *module = QdScriptGetBuiltinModule(&gWidgetModule);
+  return module != nullptr && QdScriptIsModuleUsable(module);
 }

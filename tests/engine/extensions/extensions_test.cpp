@@ -2,6 +2,7 @@
 // from a file, their exported handlers answering messages no script handled, the refusals of
 // loading and unloading, and the list scripts read.
 #include <fstream>
+#include <set>
 
 #include "tests/engine/extensions/extension_fixture.h"
 
@@ -33,6 +34,41 @@ export fill
 }
 
 using ExtensionsTest = ExtensionFixture;
+
+// The names of the compiled-in modules read so far, and of their dependencies.
+void ListReadBuiltins(std::set<std::string> *r_read, std::set<std::string> *r_needed) {
+  for (QdScriptBuiltinModule *entry = QdScriptGetFirstBuiltinModule(); entry != nullptr;
+       entry = entry->next) {
+    if (entry->module == nullptr) continue;
+    r_read->insert(QdTestText(QdNameGetString(QdScriptGetNameOfModule(entry->module))));
+    QdAutoRef<QdProperListRef> dependencies;
+    ASSERT_TRUE(QdScriptListDependencyNamesOfModule(entry->module, &dependencies));
+    for (uint32_t i = 0; i < QdProperListGetLength(dependencies); i++) {
+      auto name = reinterpret_cast<QdNameRef>(QdProperListFetchElementAtIndex(dependencies, i));
+      r_needed->insert(QdTestText(QdNameGetString(name)));
+    }
+  }
+}
+
+// The machine's and the extensions' start-up read no compiled-in module; an extension's load reads
+// the ones it depends on and theirs, and nothing else.
+TEST_F(ExtensionsTest, StartUpReadsOnlyTheBuiltinModulesAnExtensionNeeds) {
+  QdExtensionFinalize();
+  QdScriptFinalize();
+  ASSERT_TRUE(QdScriptInitialize());
+  ASSERT_TRUE(QdExtensionInitialize());
+  std::set<std::string> read, needed;
+  ListReadBuiltins(&read, &needed);
+  EXPECT_TRUE(read.empty());
+  ASSERT_EQ(Load(Assemble("module uses.math kind 2\ndependency com.zortavel.math\n")), "");
+  EXPECT_EQ(Loaded(), "uses.math");
+  read.clear();
+  ListReadBuiltins(&read, &needed);
+  EXPECT_TRUE(read.count("com.zortavel.math") && read.count("__builtin__"));
+  needed.insert("com.zortavel.math");
+  for (const std::string &name : read) EXPECT_TRUE(needed.count(name)) << name;
+  EXPECT_FALSE(read.count("com.zortavel.canvas") || read.count("com.zortavel.engine"));
+}
 
 TEST_F(ExtensionsTest, UnhandledMessageRunsTheLibraryHandler) {
   ASSERT_EQ(Load(Assemble(Library("greet.lib", "hello"))), "");

@@ -1,5 +1,5 @@
-// What the canvas library's tests share: the machine started as the program starts it (which
-// starts the canvas module), owned values, number lists, and the type of the pending error.
+// What the canvas library's tests share: the machine started as the program starts it, with the
+// canvas module started, owned values, number lists, and the type of the pending error.
 #pragma once
 
 #include <math.h>
@@ -66,7 +66,15 @@ inline std::string QdTestCaughtCanvasError() {
   return name + ": " + QdTestText(QdErrorGetMessage(error));
 }
 
-class CanvasTest : public VmTest {};
+// The program starts the canvas module when extension code first needs it; these tests call its
+// functions directly, so they start it as that first need would.
+class CanvasTest : public VmTest {
+ protected:
+  static void SetUpTestSuite() {
+    VmTest::SetUpTestSuite();
+    ASSERT_TRUE(QdCanvasModuleEnsureStarted());
+  }
+};
 
 // For fonts and drawing: the graphics library started, as the program starts it, and the
 // engine's fonts installed for each test.

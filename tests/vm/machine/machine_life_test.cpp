@@ -1,6 +1,6 @@
-// Start-up of the machine: the registry and the __builtin__ image it reads and makes usable, the
-// executable's library and the load-library callback, the current module, and a second start-up
-// after shut-down.
+// Start-up of the machine: the registry and the __builtin__ image it reads and makes usable when
+// first needed, the executable's library and the load-library callback, the current module, and
+// a second start-up after shut-down.
 #include <algorithm>
 
 #include "tests/vm/machine/machine_fixture.h"
@@ -206,15 +206,66 @@ TEST_F(MachineTest, StartsAgainAfterShutDown) {
   ASSERT_TRUE(QdScriptInitialize());
   ASSERT_NE(BuiltinModule(), nullptr);
   EXPECT_TRUE(QdScriptIsModuleUsable(BuiltinModule()));
-  ASSERT_NE(gExtraModule.module, nullptr);
+  ASSERT_NE(QdScriptGetBuiltinModule(&gExtraModule), nullptr);
   EXPECT_TRUE(QdScriptIsModuleUsable(gExtraModule.module));
-  // The module with a missing dependency did not stop start-up, nor left its error pending.
-  ASSERT_NE(gBrokenModule.module, nullptr);
+  // The module with a missing dependency is read, but stays unusable without leaving its error
+  // pending.
+  ASSERT_NE(QdScriptGetBuiltinModule(&gBrokenModule), nullptr);
   EXPECT_FALSE(QdScriptIsModuleUsable(gBrokenModule.module));
   EXPECT_FALSE(QdErrorIsPending());
   QdScriptInstance *instance;
   EXPECT_FALSE(QdScriptModuleCreateInstance(gBrokenModule.module, &instance));
   EXPECT_NE(kQdScriptNoMatchingHandlerErrorTypeInfo, nullptr);
+}
+
+// Three compiled-in modules, one depending on another, for the reading on first need.
+QdScriptBuiltinModule gLazyBase = {}, gLazyUser = {}, gLazyAlone = {};
+
+void RegisterLazyModules() {
+  static const QdTestBytes base = QdTestAssemble("module lazy.base\n");
+  static const QdTestBytes user = QdTestAssemble("module lazy.user\ndependency lazy.base\n");
+  static const QdTestBytes alone = QdTestAssemble("module lazy.alone kind 2\n");
+  const std::pair<QdScriptBuiltinModule *, const QdTestBytes *> images[] = {
+      {&gLazyBase, &base}, {&gLazyUser, &user}, {&gLazyAlone, &alone}};
+  for (auto [descriptor, bytes] : images) {
+    descriptor->data = bytes->data();
+    descriptor->size = bytes->size();
+    QdScriptRegisterBuiltinModule(descriptor);
+  }
+}
+
+// Start-up reads no image; asking for a name reads that module and what it depends on, made
+// usable as start-up would have; the name of a module not read yet is reserved all the same.
+TEST_F(MachineTest, BuiltinModulesAreReadWhenFirstNeeded) {
+  RegisterLazyModules();
+  QdScriptFinalize();
+  ASSERT_TRUE(QdScriptInitialize());
+  for (QdScriptBuiltinModule *entry = QdScriptGetFirstBuiltinModule(); entry != nullptr;
+       entry = entry->next)
+    EXPECT_EQ(entry->module, nullptr);
+  uint32_t kind = 0;
+  ASSERT_TRUE(QdScriptGetKindOfBuiltinModule(&gLazyAlone, &kind));
+  EXPECT_EQ(kind, kQdScriptModuleKindLibrary);
+  EXPECT_EQ(gLazyAlone.module, nullptr);
+
+  QdScriptModule *user = nullptr;
+  ASSERT_TRUE(QdScriptLookupModule(QdNAME("LAZY.User"), &user));
+  EXPECT_EQ(user, gLazyUser.module);
+  EXPECT_TRUE(QdScriptIsModuleUsable(user));
+  ASSERT_NE(gLazyBase.module, nullptr);
+  EXPECT_TRUE(QdScriptIsModuleUsable(gLazyBase.module));
+  EXPECT_NE(gLazyBase.module->flags & kQdScriptModuleFlagBuiltin, 0u);
+  EXPECT_NE(BuiltinModule(), nullptr);
+  EXPECT_EQ(gLazyAlone.module, nullptr);
+  QdScriptModule *missing = nullptr;
+  EXPECT_FALSE(QdScriptLookupModule(QdNAME("lazy.nowhere"), &missing));
+  EXPECT_FALSE(QdErrorIsPending());
+
+  QdTestModule clash;
+  EXPECT_FALSE(QdTestReadModule(QdTestAssemble("module Lazy.Alone\n"), &clash));
+  EXPECT_EQ(QdTestCaughtMessage(), "module already loaded");
+  ASSERT_NE(gLazyAlone.module, nullptr);
+  EXPECT_EQ(QdScriptGetBuiltinModule(&gLazyAlone), gLazyAlone.module);
 }
 
 }  // namespace

@@ -11,6 +11,12 @@ namespace {
 
 class WidgetLibraryTest : public VmTest {
  protected:
+  // The tests call the library's functions directly, so they start its module as the widget
+  // host does before it makes a widget.
+  static void SetUpTestSuite() {
+    VmTest::SetUpTestSuite();
+    ASSERT_TRUE(QdWidgetModuleEnsureStarted());
+  }
   void TearDown() override {
     host_.current = nullptr;
     VmTest::TearDown();
