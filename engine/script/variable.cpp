@@ -182,6 +182,24 @@ bool QdVariable::setExecValueWhole(QdExecContext &ctx, QdExecValue &value, QdPut
   return setExecValue(ctx, value, kQdNoPath, mode);
 }
 
+void QdVariable::takeExecValue(QdExecContext &ctx, QdExecValue &value) {
+  if (holdsOwnName_) clearOwnName();
+  if (QdExecValueTypeIsRef(value.type) || value.type == kQdExecValueTypeNone) {
+    QdValueRef taken = value.payload.valueRef;
+    value.type = kQdExecValueTypeNone;
+    value.payload.bits = 0;
+    // Typed by its kind; the null value leaves the variable empty.
+    replaceValue(taken);
+    if (value_.type == kQdExecValueTypeNone) QdExecValueRelease(value_);
+  } else {
+    QdExecValueRelease(value_);
+    value_ = value;
+    value.type = kQdExecValueTypeNone;
+    value.payload.bits = 0;
+  }
+  notifyChanged(ctx, true);
+}
+
 bool QdVariable::setExecValue(QdExecContext &ctx, QdExecValue &value, QdNamePath path,
                               QdPutMode mode) {
   if (mode != kQdPutInto) return modifyWithExecValue(ctx, value, path, mode);
