@@ -37,6 +37,14 @@ bool CopyText(QdExecContext &ctx, QdValueRef value, QdStringRef *r_text) {
   return QdExecConvertToString(ctx, value, r_text);
 }
 
+// Replaces the held value with the incoming one, which is left empty.
+void MoveExecValue(QdExecValue &held, QdExecValue &incoming) {
+  QdExecValueRelease(held);
+  held = incoming;
+  incoming.type = kQdExecValueTypeNone;
+  incoming.payload.bits = 0;
+}
+
 }  // namespace
 
 QdVariable::QdVariable(QdNameRef name)
@@ -192,10 +200,7 @@ void QdVariable::takeExecValue(QdExecContext &ctx, QdExecValue &value) {
     replaceValue(taken);
     if (value_.type == kQdExecValueTypeNone) QdExecValueRelease(value_);
   } else {
-    QdExecValueRelease(value_);
-    value_ = value;
-    value.type = kQdExecValueTypeNone;
-    value.payload.bits = 0;
+    MoveExecValue(value_, value);
   }
   notifyChanged(ctx, true);
 }
@@ -214,10 +219,7 @@ bool QdVariable::setExecValue(QdExecContext &ctx, QdExecValue &value, QdNamePath
       if (value_.type == kQdExecValueTypeNone) QdExecValueRelease(value_);
     } else {
       // A native payload stays native, so a counter held as a double is never boxed.
-      QdExecValueRelease(value_);
-      value_ = value;
-      value.type = kQdExecValueTypeNone;
-      value.payload.bits = 0;
+      MoveExecValue(value_, value);
     }
   } else {
     bool case_sensitive = ctx.getCaseSensitive();
