@@ -51,7 +51,9 @@ class QdContainer {
   static constexpr uint32_t kInlineKeys = 6;
   static constexpr uint32_t kHeapStep = 8;
   uint32_t count_ = 0;
-  QdNameRef inline_[kInlineKeys] = {};
+  // Only the first count_ slots are read, so a container made for every call site's argument
+  // leaves the rest unwritten.
+  QdNameRef inline_[kInlineKeys];
   QdNameRef *heap_ = nullptr;
   uint32_t capacity_ = 0;
   QdVariable *variable_ = nullptr;

@@ -82,6 +82,7 @@ bool QdHandler::declareParameter(QdNameRef name, bool by_reference) {
   for (const ParamDecl &declared : paramDecls_)
     if (QdNameIsEqualToCaseless(declared.name, name)) return false;
   paramDecls_.push_back({QdAutoRef<QdNameRef>::Retained(name), by_reference});
+  if (by_reference) hasReferenceParam_ = true;
   return true;
 }
 
@@ -182,8 +183,6 @@ bool QdHandler::beginActivation(QdExecContext &ctx, QdParameter *first) {
     frames_.push_back(std::move(frame));
   }
   Activation &next = *frames_[depth_ + 1];
-  uint16_t passed = 0;
-  for (QdParameter *p = first; p != nullptr; p = p->next) ++passed;
   // A parameter that cannot be bound: nothing runs, and the cells filled so far are emptied.
   auto fail = [&]() {
     for (QdContainer *cell : next.cells)
@@ -194,30 +193,33 @@ bool QdHandler::beginActivation(QdExecContext &ctx, QdParameter *first) {
     ctx.setStatus(kQdExecStatusError);
     return false;
   };
-  size_t count = paramDecls_.size() > passed ? paramDecls_.size() : passed;
+  // One walk binds the declared parameters and the further ones passed, which have no name.
+  const size_t declared = paramDecls_.size();
+  uint16_t passed = 0;
   QdParameter *actual = first;
-  for (size_t i = 0; i < count; ++i) {
-    bool by_reference = i < paramDecls_.size() && paramDecls_[i].byReference;
-    QdNameRef name = i < paramDecls_.size() ? paramDecls_[i].name.get() : kQdEmptyName;
-    if (by_reference) {
-      QdContainer *bound = actual != nullptr ? actual->getContainer() : nullptr;
+  for (size_t i = 0; i < declared || actual != nullptr; ++i) {
+    const ParamDecl *decl = i < declared ? &paramDecls_[i] : nullptr;
+    QdContainer *bound;
+    if (decl != nullptr && decl->byReference) {
+      bound = actual != nullptr ? actual->getContainer() : nullptr;
       if (bound == nullptr) return fail();
-      next.params.push_back(bound);
     } else {
-      QdContainer *cell = TakeCell(next, i, name);
-      if (cell == nullptr) return fail();
-      next.params.push_back(cell);
+      bound = TakeCell(next, i, decl != nullptr ? decl->name.get() : kQdEmptyName);
+      if (bound == nullptr) return fail();
       if (actual != nullptr) {
+        // The argument's own copy goes into the empty cell as it is.
         QdExecValue value;
         if (!actual->getExecValue(ctx, value)) return fail();
-        if (value.type == kQdExecValueTypeDouble)
-          cell->getVariable()->storeDouble(ctx, value.payload.doubleValue);
-        else
-          cell->getVariable()->setExecValueWhole(ctx, value, kQdPutInto);
+        bound->getVariable()->takeExecValue(ctx, value);
       }
     }
-    if (actual != nullptr) actual = actual->next;
+    next.params.push_back(bound);
+    if (actual != nullptr) {
+      actual = actual->next;
+      ++passed;
+    }
   }
+  next.boundCells = next.params.size();
   makeLocals(next);
   next.passedCount = passed;
   next.declaredLocals = localDecls_.size();
@@ -229,8 +231,10 @@ bool QdHandler::beginActivation(QdExecContext &ctx, QdParameter *first) {
 
 void QdHandler::releaseActivation() {
   Activation &frame = *current_;
-  for (QdContainer *cell : frame.cells)
-    if (cell != nullptr) cell->getVariable()->clear();
+  // Cells past those this activation bound are empty already.
+  size_t bound = frame.boundCells < frame.cells.size() ? frame.boundCells : frame.cells.size();
+  for (size_t i = 0; i < bound; ++i)
+    if (QdContainer *cell = frame.cells[i]) cell->getVariable()->clear();
   // Locals declared while the activation ran lose their declaration with it.
   for (size_t i = frame.declaredLocals; i < frame.locals.size(); ++i) delete frame.locals[i];
   if (frame.locals.size() > frame.declaredLocals) frame.locals.resize(frame.declaredLocals);

@@ -92,6 +92,7 @@ class QdHandler {
   // A getprop or setprop handler declared its key parameter in brackets.
   bool hasKeyParam = false;
   uint16_t getParamDeclCount() const { return static_cast<uint16_t>(paramDecls_.size()); }
+  bool hasReferenceParam() const { return hasReferenceParam_; }
 
   // One activation: binds the actual parameters (by reference to their containers, by value
   // into new variables) and makes the locals; error 242 and false when a by-reference
@@ -145,6 +146,8 @@ class QdHandler {
     std::vector<QdContainer *> cells;
     uint16_t passedCount = 0;
     size_t declaredLocals = 0;
+    // How many parameters the activation bound, the cells among them filled.
+    size_t boundCells = 0;
   };
 
   // The activation's by-value cell of the parameter, named, empty; null when out of memory.
@@ -167,5 +170,6 @@ class QdHandler {
   Activation *current_ = nullptr;
   uint16_t depth_ = 0;
   uint16_t passedCount_ = 0;
+  bool hasReferenceParam_ = false;
   QdVarRef *it_ = nullptr;
 };

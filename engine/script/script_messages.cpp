@@ -59,9 +59,11 @@ uint8_t QdScriptGetHandlerFlags(QdHandlerList *list) {
 
 QdExecStatus QdScriptRunHandler(QdObject *object, QdHandler *handler, QdParameter *parameters,
                                 QdParentScriptUse *use) {
-  // A handler without statements, given nothing to bind, only empties the result, as every
-  // handler does on entry.
-  if (handler->statements == nullptr && parameters == nullptr) {
+  // A handler without statements only empties the result, as every handler does on entry,
+  // when binding its parameters cannot fail (none is by reference) and no debugger watches
+  // the stores into them.
+  if (handler->statements == nullptr &&
+      (parameters == nullptr || (!handler->hasReferenceParam() && gVariableObserver == nullptr))) {
     QdResultClear();
     return kQdExecStatusNormal;
   }

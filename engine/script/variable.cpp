@@ -37,6 +37,14 @@ bool CopyText(QdExecContext &ctx, QdValueRef value, QdStringRef *r_text) {
   return QdExecConvertToString(ctx, value, r_text);
 }
 
+// Replaces the held value with the incoming one, which is left empty.
+void MoveExecValue(QdExecValue &held, QdExecValue &incoming) {
+  QdExecValueRelease(held);
+  held = incoming;
+  incoming.type = kQdExecValueTypeNone;
+  incoming.payload.bits = 0;
+}
+
 }  // namespace
 
 QdVariable::QdVariable(QdNameRef name)
@@ -182,6 +190,21 @@ bool QdVariable::setExecValueWhole(QdExecContext &ctx, QdExecValue &value, QdPut
   return setExecValue(ctx, value, kQdNoPath, mode);
 }
 
+void QdVariable::takeExecValue(QdExecContext &ctx, QdExecValue &value) {
+  if (holdsOwnName_) clearOwnName();
+  if (QdExecValueTypeIsRef(value.type) || value.type == kQdExecValueTypeNone) {
+    QdValueRef taken = value.payload.valueRef;
+    value.type = kQdExecValueTypeNone;
+    value.payload.bits = 0;
+    // Typed by its kind; the null value leaves the variable empty.
+    replaceValue(taken);
+    if (value_.type == kQdExecValueTypeNone) QdExecValueRelease(value_);
+  } else {
+    MoveExecValue(value_, value);
+  }
+  notifyChanged(ctx, true);
+}
+
 bool QdVariable::setExecValue(QdExecContext &ctx, QdExecValue &value, QdNamePath path,
                               QdPutMode mode) {
   if (mode != kQdPutInto) return modifyWithExecValue(ctx, value, path, mode);
@@ -196,10 +219,7 @@ bool QdVariable::setExecValue(QdExecContext &ctx, QdExecValue &value, QdNamePath
       if (value_.type == kQdExecValueTypeNone) QdExecValueRelease(value_);
     } else {
       // A native payload stays native, so a counter held as a double is never boxed.
-      QdExecValueRelease(value_);
-      value_ = value;
-      value.type = kQdExecValueTypeNone;
-      value.payload.bits = 0;
+      MoveExecValue(value_, value);
     }
   } else {
     bool case_sensitive = ctx.getCaseSensitive();

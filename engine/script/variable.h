@@ -89,6 +89,9 @@ class QdVariable {
   // The typed value is taken over.
   bool setExecValue(QdExecContext &ctx, QdExecValue &value, QdNamePath path, QdPutMode mode);
   bool setExecValueWhole(QdExecContext &ctx, QdExecValue &value, QdPutMode mode);
+  // Puts a value no one else holds (a copy made for this store) into the whole variable,
+  // leaving the variable as setExecValueWhole would, without copying it again.
+  void takeExecValue(QdExecContext &ctx, QdExecValue &value);
   // As setExecValue into a path of one key, the name of the native characters, with a key the
   // array lacks made without the name table.
   bool setExecValueAtNativeKey(QdExecContext &ctx, QdExecValue &value, const char *chars,

@@ -61,6 +61,22 @@ const CallCase kCases[] = {
     {"a script replaced between calls answers with its new handler",
      "on t\n  f\nend t\non f\n  put \"old\" after gOut\nend f\n", "", "", false,
      "on t\n  f\nend t\non f\n  put \"new\" after gOut\nend f\n", "old", "new"},
+    {"parameters are fresh copies of the arguments on every call",
+     "on t\n  put \"a\" into tA\n  put 1 into tArr[1]\n  f tA, tArr, tUnset, 4\n  f tA, tArr\n"
+     "  put tA & tArr[1] after gOut\nend t\n"
+     "on f pA, pB, pC\n  put pA & pB[1] & pC & param(4) & the paramCount & \",\" after gOut\n"
+     "  put \"z\" into pA\n  put 9 into pB[1]\nend f\n",
+     "", "", false, nullptr, "a1tUnset44,a12,a1", "a1tUnset44,a12,a1"},
+    {"a pass hands the owner the arguments as the caller gave them",
+     "on t\n  f 1\nend t\non f pA\n  put pA after gOut\n  put 2 into pA\n  pass f\nend f\n",
+     "on f pA\n  put pA after gOut\nend f\n", "", false, nullptr, "11", "11"},
+    {"a handler without statements empties the result",
+     "on t\n  r\n  put the result after gOut\n  e 1, 2\n  put \",\" & the result after gOut\n"
+     "end t\non r\n  return \"x\"\nend r\non e pA, pB\nend e\n",
+     "", "", false, nullptr, "x,", "x,"},
+    {"a handler without statements still needs a variable for a by-reference parameter",
+     "on t\n  put 1 into gOut\n  b 1\nend t\non b @pA\nend b\n", "", "", false, nullptr,
+     "error 242", "error 242"},
     {"a private handler comes before the path",
      "on t\n  f\nend t\nprivate command f\n  put \"private\" after gOut\nend f\n",
      "on f\n  put \"card\" after gOut\nend f\n", "", false, nullptr, "private", "private"},
