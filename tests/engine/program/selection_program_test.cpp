@@ -1,5 +1,5 @@
 // The selection functions in a real installer: the hilited button of a family on a card or in a
-// background.
+// background, and the image being painted on as painting starts and ends.
 #include <string>
 
 #include "tests/engine/program/stack_script_fixture.h"
@@ -51,6 +51,39 @@ TEST_F(SelectionProgramTest, TheSelectedButtonOfAFamilyNamesItsHilitedButton) {
               "no family: []\n"
               "card 2: ,bkgnd button 2,card button 1\n"
               "527\n");
+}
+
+// The selected image is the one painted on under the select tool; changing the tool, deleting
+// the image or leaving its card ends that, and the object form then names no object (92).
+TEST_F(SelectionProgramTest, TheSelectedImageEndsWithThePaintSelection) {
+  const RunResult run =
+      Run("  create image \"pic\"\n"
+          "  set the rect of image \"pic\" to 0,0,40,40\n"
+          "  choose select tool\n"
+          "  drag from 2,2 to 20,20\n"
+          "  put \"selecting: \" & the selectedImage & \",\" & the short name of the selectedImage "
+          "into msg\n"
+          "  choose browse tool\n"
+          "  put \"browse: [\" & the selectedImage & \"]\" into msg\n"
+          "  tryIt \"get the name of the selectedImage\"\n"
+          "  choose select tool\n"
+          "  drag from 2,2 to 20,20\n"
+          "  delete image \"pic\"\n"
+          "  put \"deleted: [\" & the selectedImage & \"]\" into msg\n"
+          "  create image \"two\"\n"
+          "  set the rect of image \"two\" to 0,0,40,40\n"
+          "  drag from 2,2 to 20,20\n"
+          "  put \"again: \" & the selectedImage into msg\n"
+          "  new card\n"
+          "  put \"new card: [\" & the selectedImage & \"]\" into msg\n"
+          "  choose browse tool\n");
+  ExpectLines(run,
+              "selecting: image 1,pic\n"
+              "browse: []\n"
+              "92\n"
+              "deleted: []\n"
+              "again: image 1\n"
+              "new card: []\n");
 }
 
 }  // namespace
