@@ -1,5 +1,5 @@
 // The selection functions in a real installer: the hilited button of a family on a card or in a
-// background, and the image being painted on as painting starts and ends.
+// background, and the image being painted on as painting starts and ends and as a run ends.
 #include <string>
 
 #include "tests/engine/program/stack_script_fixture.h"
@@ -84,6 +84,23 @@ TEST_F(SelectionProgramTest, TheSelectedImageEndsWithThePaintSelection) {
               "deleted: []\n"
               "again: image 1\n"
               "new card: []\n");
+}
+
+// The marquee of a paint selection runs on the engine's own timers, which keep no run going: a
+// run whose scripts end with the selection still up ends too.
+TEST_F(SelectionProgramTest, ARunEndsWithItsScriptsWhileAPaintMarqueeRuns) {
+  PackScriptOnlyStack(work_,
+                      "script \"Main\"\n"
+                      "on openStack\n"
+                      "  create image \"pic\"\n"
+                      "  set the rect of image \"pic\" to 0,0,40,40\n"
+                      "  choose select tool\n"
+                      "  drag from 2,2 to 20,20\n"
+                      "  put \"marquee:\" && the selectedImage\n"
+                      "end openStack\n");
+  const RunResult run = RunProgram({"timeout", "60", work_ / "setup", "-u"});
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run, "marquee: image 1\n");
 }
 
 }  // namespace
