@@ -1,7 +1,8 @@
 // Choosing the current tool. The editing state of images and players, native layers and the
 // dispatcher's listeners follow the tool once their subsystems exist; here the tool changes,
 // the stack windows take its cursor, the focused stack proposes its menu bar again, the undo
-// list and selection are cleared, idle is rescheduled and "newTool" is sent.
+// list and selection are cleared, the paint selection ends out of the select tool, idle is
+// rescheduled and "newTool" is sent.
 #include "engine/commands/exec_tool.h"
 
 #include "engine/app/app.h"
@@ -56,6 +57,14 @@ void QdChooseTool(QdExecContext &ctx, QdStringRef name, uint32_t number) {
   QdStackUpdateFocusedMenuBar();
   QdUndoListClear(&gUndoList);
   if (number != kToolPointer) gSelection.clear(true);
+  // The image painted on with the select tool keeps its marquee, and stays the selected image,
+  // only while that tool does.
+  if (number != kQdPaintToolSelect) {
+    QdObject *active = gActivePaintImage.get();
+    if (active != nullptr && active->getChunkType() == kQdChunkTypeImage)
+      static_cast<QdImage *>(active)->finishPaintTool();
+    gActivePaintImage = QdObjectHandle();
+  }
   QdObject *object = ctx.getObject();
   if (number == kQdToolBrowse) RescheduleIdle(object);
   // Outside the browse tool players are drawn by the engine, so that they can be edited.

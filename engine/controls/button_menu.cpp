@@ -188,6 +188,7 @@ class QdButtonMenuBuilder : public QdMenuBuilder {
     QdStack *stack = QdModeCreateStack();
     stack->parent = QdObjectHandle(level.owner);
     stack->setupAsMenu(level.ring, uint16_t(width + 2 * offset), uint16_t(y + offset));
+    stack->menuFlags |= kQdStackMenuFlagTextMenu;
     stack->addMenuOwner(level.owner);
     if (gDispatch != nullptr) gDispatch->addMenuStack(stack);
     QdButton *owner = static_cast<QdButton *>(level.owner);

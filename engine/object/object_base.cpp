@@ -259,6 +259,18 @@ bool QdObject::setNameFromCString(const char *text) {
 
 void QdObject::setScriptRef(QdStringRef newScript) {
   script = QdAutoRef<QdStringRef>::Retained(newScript);
+  if (handlers == nullptr) {
+    // Nothing compiled: the next message compiles the new text, even after an earlier text
+    // failed to.
+    handlerFlags = 0;
+    return;
+  }
+  // The list of the earlier text is parsed again in place, so that its script locals carry over
+  // under preserveVariables and the copies of the objects using it as a behaviour follow. A
+  // text that does not compile leaves no list and is compiled, and reported, again by the next
+  // message. A list whose handler is running stays until it ends.
+  if (scriptDepth != 0 || gScriptServices->isHandlerListInUse(handlers)) return;
+  if (!parseScript(false, true)) handlerFlags = 0;
 }
 
 QdParentScript *QdObject::getParentScript() const {

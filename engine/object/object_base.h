@@ -428,6 +428,8 @@ class QdObject : public QdListNode {
   void setNameRef(QdNameRef newName);
   bool setNameFromCString(const char *text);
   QdStringRef getScript() const { return script.get(); }
+  // Replaces the script text; handlers compiled from the old text are compiled again from the
+  // new one (unless one of them is running).
   void setScriptRef(QdStringRef newScript);
   QdRectangle *getRectangleRef() { return &rect; }
   QdNativeLayer *getNativeLayer() const { return nativeLayer; }
@@ -622,7 +624,8 @@ class QdObject : public QdListNode {
   void leavePool();
   void moveToDeletionPool();
   // Around one message: a deletion meanwhile parks the object in the outer pool, so a wait
-  // nested in the handler cannot destroy the object whose handler runs.
+  // nested in the handler cannot destroy the object whose handler runs. The object stays a
+  // member of its own pool throughout; detaching answers that pool (null when not detached).
   QdDeletedObjectPool *detachFromPool();
   void restorePool(QdDeletedObjectPool *pool);
 

@@ -18,12 +18,15 @@ void QdObject::leavePool() {
 void QdObject::moveToDeletionPool() {
   QdDeletedObjectPool *pool = gCurrentDeletedObjectPool;
   if (deletionPool != nullptr) {
-    // A detached object's count stays with the pool it joined: it never raised the outer
-    // pool's count, and it leaves its own pool when it is destroyed after the message put that
-    // pool back.
-    bool detached = (miscFlags & kQdMiscFlagPoolDetached) != 0;
-    pool = detached ? deletionPool : QdDeletedObjectPoolLeave(deletionPool);
-    deletionPool = nullptr;
+    if ((miscFlags & kQdMiscFlagPoolDetached) != 0) {
+      // Deleted while a message to it runs: it waits in the outer pool, and keeps the count of
+      // the pool it joined until it is destroyed, whether or not the message still finds it
+      // to restore it.
+      pool = deletionPool->outer;
+    } else {
+      pool = QdDeletedObjectPoolLeave(deletionPool);
+      deletionPool = nullptr;
+    }
     while (pool != nullptr && (pool->flags & kQdDeletedObjectPoolPopped) != 0) pool = pool->outer;
   }
   if (pool == nullptr) {
@@ -42,16 +45,13 @@ QdDeletedObjectPool *QdObject::detachFromPool() {
       deletionPool->outer == nullptr) {
     return nullptr;
   }
-  QdDeletedObjectPool *old = deletionPool;
-  deletionPool = old->outer;
   miscFlags |= kQdMiscFlagPoolDetached;
-  return old;
+  return deletionPool;
 }
 
 void QdObject::restorePool(QdDeletedObjectPool *pool) {
   if (pool == nullptr) return;
   miscFlags &= ~kQdMiscFlagPoolDetached;
-  deletionPool = pool;
 }
 
 void QdObject::scheduleDeletion(bool immediate) {

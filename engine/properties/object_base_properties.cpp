@@ -175,7 +175,12 @@ void SetScript(QdExecContext *ctx, void *reference, const void *value) {
     ctx->setStatus(kQdExecStatusError);
     return;
   }
-  object->setScriptRef(script);
+  // With an id the handler list is parsed again in place below, so that its script locals carry
+  // over under preserveVariables; without one the handlers of the old text are dropped.
+  if (object->id != 0)
+    object->script = QdAutoRef<QdStringRef>::Retained(script);
+  else
+    object->setScriptRef(script);
   QdValueRelease(script);
   object->setFlag(true, kQdObjectFlagHasScript);
   if (object->id == 0) return;

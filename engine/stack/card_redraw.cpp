@@ -437,6 +437,12 @@ void QdCardDrawBackground(QdCard *card, QdDrawContext *context, const QdRectangl
     QdDrawContextThemeSink sink(context);
     if (gTheme->drawBackgroundHook(&sink, card, dirty)) return;
   }
+  // A menu built from a button's text takes the theme's popup-menu background where the theme
+  // draws menus.
+  if (gTheme != nullptr && stack != nullptr && (stack->menuFlags & kQdStackMenuFlagTextMenu) != 0) {
+    QdDrawContextThemeSink sink(context);
+    if (gTheme->drawPopupMenuBackground(&sink, dirty, card->rect, false)) return;
+  }
   QdColor color = {0xFFFF, 0xFFFF, 0xFFFF};
   QdPattern *pattern = nullptr;
   int16_t x = 0, y = 0;

@@ -108,7 +108,7 @@ QdStack::QdStack(const QdStack &source) : QdObject(source) {
   stackFiles = source.stackFiles;
   if (source.linkAttributes != nullptr)
     linkAttributes = new QdLinkAttributes(*source.linkAttributes);
-  menuFlags = uint8_t(source.menuFlags & kQdStackMenuFlagScriptOnly);
+  menuFlags = uint8_t(source.menuFlags & (kQdStackMenuFlagScriptOnly | kQdStackMenuFlagTextMenu));
   viewFullscreenMode = source.viewFullscreenMode;
   scaleFactor = source.scaleFactor;
   // A copy of a stack read from outside is no more trusted than the stack itself.

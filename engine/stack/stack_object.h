@@ -72,8 +72,10 @@ enum : uint32_t {
 
 // Run-time state bit of stacks: menus stay editable (no stack menu bar in an editing mode).
 constexpr uint32_t kQdStackStateEditMenus = 0x8000000;
-// Bit of QdStack::menuFlags: the stack serves as a button's menu.
+// Bits of QdStack::menuFlags: the stack serves as a button's menu; it was built from a button's
+// menu text, so its cards draw the theme's popup-menu background.
 constexpr uint8_t kQdStackMenuFlagIsMenu = 0x1;
+constexpr uint8_t kQdStackMenuFlagTextMenu = 0x4;
 // The auto-scroll of a menu cut to the screen.
 enum : uint8_t {
   kQdMenuScrollIdle = 0,

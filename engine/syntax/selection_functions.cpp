@@ -1,7 +1,7 @@
 // Parse and evaluation of the selection functions: the selected text, chunk, lines and place
 // of the active field (or of a field or button named), empty when nothing is selected; the
 // field with the text selection and the image being painted on; selectedObject lists the
-// selected objects.
+// selected objects; selectedButton names the hilited button of a family.
 #include "engine/syntax/selection_functions.h"
 
 #include "engine/controls/controls.h"
@@ -186,8 +186,71 @@ class QdSelectedFunction : public QdExpression {
   QdFunctionId id_;
 };
 
+// Calls visit(button, number) on the buttons of a control (itself, or a group's at any depth)
+// with their running number; true once visit answers true.
+template <typename Visit>
+bool VisitButtonsOf(QdObject *control, uint32_t &number, Visit &visit) {
+  if (control->getChunkType() == kQdChunkTypeButton)
+    return visit(static_cast<QdButton *>(control), ++number);
+  if (control->getChunkType() != kQdChunkTypeGroup) return false;
+  for (QdObject *child : QdListRange<QdObject>(static_cast<QdGroup *>(control)->children))
+    if (VisitButtonsOf(child, number, visit)) return true;
+  return false;
+}
+
+// The same for the buttons of one layer of a card, in layer order: the background layer is
+// the card's background groups, the card layer every other control it shows.
+template <typename Visit>
+bool VisitLayerButtons(QdCard *card, bool background, Visit visit) {
+  uint32_t number = 0;
+  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card->objects)) {
+    QdObject *control = card->resolveEntry(entry);
+    if (control == nullptr) continue;
+    const bool in_background = control->getChunkType() == kQdChunkTypeGroup &&
+                               static_cast<QdGroup *>(control)->isBackground();
+    if (in_background == background && VisitButtonsOf(control, number, visit)) return true;
+  }
+  return false;
+}
+
+// "card button N" or "bkgnd button N" for the first button of the family hilited on the card,
+// numbered among the buttons of its layer as the stack's current card counts them (the walk's
+// own number when the card is not the current one and the current one does not show it);
+// empty when none is.
+bool DescribeHilitedButtonOfFamily(QdCard *card, int32_t family, bool background,
+                                   QdStringRef *r_text) {
+  QdButton *hilited = nullptr;
+  uint32_t number = 0;
+  VisitLayerButtons(card, background, [&](QdButton *button, uint32_t n) {
+    if (button->family != family || !button->getCardHiliteValue(card->id)) return false;
+    hilited = button;
+    number = n;
+    return true;
+  });
+  if (hilited == nullptr) {
+    *r_text = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
+    return true;
+  }
+  QdStack *stack = card->getStackObject();
+  if (stack != nullptr && stack->currentCard != nullptr && stack->currentCard != card)
+    VisitLayerButtons(stack->currentCard, background, [&](QdButton *button, uint32_t n) {
+      if (button != hilited) return false;
+      number = n;
+      return true;
+    });
+  return QdStringFormat(r_text, "%s button %u", background ? "bkgnd" : "card", number);
+}
+
+// The card a stack shows now.
+QdCard *ThisCardOf(QdStack *stack) {
+  QdCard *card = stack->findCard(kQdReferenceThis, nullptr, kQdChunkTypeCard);
+  stack->setMarkedOnly(false);
+  return card;
+}
+
 // selectedButton of [card | background] family N [of object]: the hilited button of a family
-// of radio buttons. No button exists in this build, so no family has one hilited.
+// of buttons on the current card of the default stack, or on the card (or a stack's current
+// card) named.
 class QdSelectedButtonFunction : public QdExpression {
  public:
   ~QdSelectedButtonFunction() override {
@@ -198,8 +261,8 @@ class QdSelectedButtonFunction : public QdExpression {
   QdParseStatus parse(QdScriptPoint &point, bool) override {
     initPoint(point);
     if (!SkipSymbol(point, kQdSymbolTypeOf)) return QdParseFail(point, kParseErrorNoOf);
-    if (!QdParseSkipAnyWord(point, {"background", "bg", "bkgnd"}))
-      QdParseSkipAnyWord(point, {"card", "cards", "cd", "cds"});
+    background_ = QdParseSkipAnyWord(point, {"background", "bg", "bkgnd"});
+    if (!background_) QdParseSkipAnyWord(point, {"card", "cards", "cd", "cds"});
     if (!QdParseSkipWord(point, "family")) return QdParseFail(point, kParseErrorNoFamily);
     if (point.parseExpression(true, false, family_) != kQdParseStatusNormal)
       return QdParseFail(point, kParseErrorFamily);
@@ -213,19 +276,41 @@ class QdSelectedButtonFunction : public QdExpression {
   void eval(QdExecContext &ctx, QdExecValue &r_value) override {
     int32_t family = 0;
     if (!ctx.evalExprAsInt(family_, kExecErrorFamily, &family)) return;
+    QdCard *card = nullptr;
     if (object_ != nullptr) {
+      // Only a card, or a stack by its current card, has buttons of its own to ask.
       QdObjectPtr found;
-      if (!object_->getObject(ctx, found) || found.object == nullptr) {
+      QdChunkType type = kQdChunkTypeNone;
+      if (object_->getObject(ctx, found) && found.object != nullptr)
+        type = found.object->getChunkType();
+      if (type == kQdChunkTypeCard) {
+        card = static_cast<QdCard *>(found.object);
+      } else if (type == kQdChunkTypeStack) {
+        card = ThisCardOf(static_cast<QdStack *>(found.object));
+      } else {
         ctx.throwError(kExecErrorFamilyObject);
         return;
       }
+    } else if (QdObject *stack = gDefaultStack.get();
+               stack != nullptr && stack->getChunkType() == kQdChunkTypeStack) {
+      card = ThisCardOf(static_cast<QdStack *>(stack));
     }
-    StoreEmpty(r_value);
+    if (card == nullptr) {
+      ctx.setStatus(kQdExecStatusError);
+      return;
+    }
+    QdStringRef text = nullptr;
+    if (!DescribeHilitedButtonOfFamily(card, family, background_, &text)) {
+      ctx.setStatus(kQdExecStatusError);
+      return;
+    }
+    QdFunctionStoreString(r_value, text);
   }
 
  private:
   QdExpression *family_ = nullptr;
   QdChunk *object_ = nullptr;
+  bool background_ = false;
 };
 
 }  // namespace

@@ -428,6 +428,55 @@ TEST_F(ButtonMenuTest, APulldownOfTheStacksMenuBarGroupIsTheThemesMenuBarItem) {
   stack_->menuBar.reset();
 }
 
+// The cards of a menu built from a button's text take their background from a theme that draws
+// menus; under one that does not they keep their own colour.
+TEST_F(ButtonMenuTest, ABuiltMenuDrawsTheThemesPopupMenuBackground) {
+  struct MenuTheme : QdTheme {
+    bool drawPopupMenuBackground(QdThemePartSink *, const QdRectangle &clip,
+                                 const QdRectangle &rect, bool) override {
+      drawn.push_back({clip, rect});
+      return drawsMenus;
+    }
+    struct Drawn {
+      QdRectangle clip, rect;
+    };
+    std::vector<Drawn> drawn;
+    bool drawsMenus = true;
+  } theme;
+  QdButton *button = AddMenu("Pick", "One\nTwo", kQdButtonMenuPulldown);
+  QdStack *menu = static_cast<QdStack *>(button->menuStack.get());
+  ASSERT_NE(menu, nullptr);
+  QdCard *card = menu->currentCard;
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(menu->setColorSlot(1, QdColor{0, 0, 0xFFFF}, nullptr));
+  QdTheme *saved = gTheme;
+  gTheme = &theme;
+  std::vector<uint32_t> pixels(100 * 100, 0xFFFFFFFFu);
+  const QdRectangle dirty = {0, 0, 10, 10};
+  // The fake theme paints nothing, so the pixel stays white while it draws the background, and
+  // takes the card's blue when it does not.
+  for (bool draws : {true, false}) {
+    theme.drawsMenus = draws;
+    QdGraphicsContext context(100, 100, 100 * 4, pixels.data(), true);
+    QdCardDrawBackground(card, &context, dirty);
+    EXPECT_EQ(pixels[5 * 100 + 5] == 0xFFFFFFFFu, draws) << std::hex << pixels[5 * 100 + 5];
+  }
+  gTheme = saved;
+  ASSERT_EQ(theme.drawn.size(), 2u);
+  EXPECT_EQ(theme.drawn[0].clip.width, dirty.width);
+  EXPECT_EQ(theme.drawn[0].rect.width, card->rect.width);
+  EXPECT_EQ(theme.drawn[0].rect.height, card->rect.height);
+  // The card of an ordinary stack never asks.
+  gTheme = &theme;
+  theme.drawn.clear();
+  {
+    QdGraphicsContext context(100, 100, 100 * 4, pixels.data(), true);
+    QdCardDrawBackground(card_, &context, dirty);
+  }
+  gTheme = saved;
+  EXPECT_TRUE(theme.drawn.empty());
+}
+
 // Under the Macintosh look a tab shows its press and is picked at the release, only when the
 // release is over the tab pressed.
 TEST_F(ButtonMenuTest, MacintoshTabsPickAtTheReleaseOverThePressedTab) {

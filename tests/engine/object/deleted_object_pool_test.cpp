@@ -108,6 +108,25 @@ TEST_F(DeletedObjectPoolTest, DetachedObjectSurvivesNestedWait) {
   QdDeletedObjectPoolPop(true);
 }
 
+// A message whose handling deletes the object finds no object to restore afterwards; the object
+// still leaves the pool it joined when it is destroyed, so that popped pool goes too.
+TEST_F(DeletedObjectPoolTest, ObjectDeletedDuringItsMessageLeavesItsPool) {
+  QdDeletedObjectPool *base = gCurrentDeletedObjectPool;
+  const int32_t baseCount = base->refCount;
+  QdDeletedObjectPoolPush(true);
+  QdDeletedObjectPool *made = gCurrentDeletedObjectPool;
+  Tracked *button = new Tracked(&card, &destroyed);
+  QdDeletedObjectPoolPop(true);
+  EXPECT_EQ(base->refCount, baseCount + 1);
+
+  EXPECT_EQ(button->detachFromPool(), made);
+  Delete(button);
+  EXPECT_EQ(base->waiting, static_cast<QdListNode *>(button));
+  QdDeletedObjectPoolDrain();
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(base->refCount, baseCount);
+}
+
 TEST_F(DeletedObjectPoolTest, PoppedPoolLivesWhileItsObjectsLive) {
   QdDeletedObjectPool *base = gCurrentDeletedObjectPool;
   int32_t baseCount = base->refCount;

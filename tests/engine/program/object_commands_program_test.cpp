@@ -268,4 +268,27 @@ TEST_F(ObjectCommandsProgramTest, ImportAndExportFailWithTheirCodesAndKeepTheTar
               "out: kept\n");
 }
 
+// A button without a handler passes its message to the stack, whose handler deletes it and
+// waits; the button made inside an earlier wait goes with its pool, and the run ends cleanly.
+TEST_F(ObjectCommandsProgramTest, AnObjectDeletedWhileItsMessageRunsIsDestroyedCleanly) {
+  RunResult run = Run(
+      "  send \"makeOne\" to me in 0 millisecs\n"
+      "  wait 20 millisecs with messages\n"
+      "  create button \"Top\"\n"
+      "  repeat for each item tName in \"Made,Top\"\n"
+      "    send \"zap\" to button tName\n"
+      "  end repeat\n"
+      "  put \"left:\" && the number of buttons into msg",
+      "on makeOne\n"
+      "  create button \"Made\"\n"
+      "end makeOne\n"
+      "on zap\n"
+      "  delete the target\n"
+      "  wait 0 with messages\n"
+      "  put \"zapped\" into msg\n"
+      "end zap\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run, "zapped\nzapped\nleft: 0\n");
+}
+
 }  // namespace

@@ -333,6 +333,26 @@ TEST_F(ScriptRunTest, AnEmptyScriptOrALostOwnerLeavesNoHandlers) {
   EXPECT_EQ(leaving.findHandler(kQdHandlerTypeMessage, Name("mouseUp"), false), nullptr);
 }
 
+TEST_F(ScriptRunTest, ANewScriptTextRunsItsOwnHandlers) {
+  auto says = [](const char *word) {
+    return std::string("global gOut\non mouseUp\n  put \"") + word + "\" into gOut\nend mouseUp\n";
+  };
+  SetScript(button, says("old"));
+  EXPECT_EQ(Send(button, "mouseUp"), kQdExecStatusNormal);
+  EXPECT_EQ(Global("gOut"), "old");
+  SetScript(button, says("new"));
+  EXPECT_EQ(Send(button, "mouseUp"), kQdExecStatusNormal);
+  EXPECT_EQ(Global("gOut"), "new");
+  // A text that does not compile leaves no handler, and the next text compiles again.
+  SetScript(button, "on mouseUp\n  put 1 into\nend mouseUp\n");
+  EXPECT_EQ(button.findHandler(kQdHandlerTypeMessage, Name("mouseUp"), false), nullptr);
+  gParseErrors->clear();
+  gExecErrors->clear();
+  SetScript(button, says("again"));
+  EXPECT_EQ(Send(button, "mouseUp"), kQdExecStatusNormal);
+  EXPECT_EQ(Global("gOut"), "again");
+}
+
 TEST_F(ScriptRunTest, ObjectsWithoutScriptTextStillRunWhatTheyHold) {
   SetScript(card, "global gOut\non mouseUp\n  put \"card\" into gOut\nend mouseUp\n");
   // A button with no text of its own but a behaviour runs the behaviour's handler.
