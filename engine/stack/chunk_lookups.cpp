@@ -92,52 +92,69 @@ bool OrdinalIndex(uint16_t ordinal, uint32_t n, uint32_t *r_index) {
   return *r_index < n;
 }
 
-// Whether a control counts as the chunk type (49: any control) under the layer qualifier
-// (45: background groups only, 46: card-layer controls only, 0: both).
-bool ControlMatches(QdObject *control, uint16_t chunk_type, uint16_t owner_type) {
-  if (chunk_type != kQdChunkTypeControl && control->getChunkType() != chunk_type) return false;
-  bool background = control->getChunkType() == kQdChunkTypeGroup &&
-                    static_cast<QdGroup *>(control)->isBackground();
-  if (owner_type == kQdChunkTypeBackground) return background;
-  if (owner_type == kQdChunkTypeCard) return !background;
+bool IsBackgroundGroup(QdObject *control) {
+  return control->getChunkType() == kQdChunkTypeGroup &&
+         static_cast<QdGroup *>(control)->isBackground();
+}
+
+// Whether an entry of a card (or a child of a group) lies in the layer the qualifier selects:
+// 45 the background groups, 46 the card's own controls, 0 both. A control inside a group lies
+// in the layer of its outermost group.
+bool InLayer(QdObject *entry, uint16_t owner_type) {
+  if (owner_type == kQdChunkTypeBackground) return IsBackgroundGroup(entry);
+  if (owner_type == kQdChunkTypeCard) return !IsBackgroundGroup(entry);
   return true;
 }
 
-// Calls the visitor on the controls of a card (its object list, bottom first) or of a group
-// (its children) until it answers true; answers the control it stopped at.
+// Whether a control counts as the chunk type (49: any control).
+bool TypeMatches(QdObject *control, uint16_t chunk_type) {
+  return chunk_type == kQdChunkTypeControl || control->getChunkType() == chunk_type;
+}
+
+// Calls the visitor on a control and, for a group, on its descendants, each nested group before
+// its own children, until it answers true; answers the control it stopped at.
 template <typename Visit>
-QdObject *FirstControl(QdObject *container, Visit visit) {
+QdObject *FirstDescendant(QdObject *control, Visit &visit) {
+  if (visit(control)) return control;
+  if (control->getChunkType() != kQdChunkTypeGroup) return nullptr;
+  for (QdObject *child : QdListRange<QdObject>(static_cast<QdGroup *>(control)->children))
+    if (QdObject *found = FirstDescendant(child, visit)) return found;
+  return nullptr;
+}
+
+// Calls the visitor on the controls of a card (its object list, bottom first) or of a group (its
+// children) whose entry lies in the layer, groups followed by their descendants, until it answers
+// true; answers the control it stopped at. This is the order controls are numbered in.
+template <typename Visit>
+QdObject *FirstControl(QdObject *container, uint16_t owner_type, Visit visit) {
   if (container->getChunkType() == kQdChunkTypeCard) {
     QdCard *card = static_cast<QdCard *>(container);
     for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card->objects)) {
       QdObject *control = card->resolveEntry(entry);
-      if (control != nullptr && visit(control)) return control;
+      if (control == nullptr || !InLayer(control, owner_type)) continue;
+      if (QdObject *found = FirstDescendant(control, visit)) return found;
     }
   } else if (container->getChunkType() == kQdChunkTypeGroup) {
-    for (QdObject *child : QdListRange<QdObject>(static_cast<QdGroup *>(container)->children))
-      if (visit(child)) return child;
+    for (QdObject *child : QdListRange<QdObject>(static_cast<QdGroup *>(container)->children)) {
+      if (!InLayer(child, owner_type)) continue;
+      if (QdObject *found = FirstDescendant(child, visit)) return found;
+    }
   }
   return nullptr;
 }
 
-// A control by id in a card or group, groups on it searched too.
+// A control by id in a card or group, inside its groups too.
 QdObject *FindControlById(QdObject *container, uint16_t chunk_type, uint16_t owner_type,
                           uint32_t id) {
-  QdObject *found = nullptr;
-  FirstControl(container, [&](QdObject *control) {
-    if (control->id == id && ControlMatches(control, chunk_type, owner_type))
-      found = control;
-    else if (control->getChunkType() == kQdChunkTypeGroup)
-      found = FindControlById(control, chunk_type, 0, id);
-    return found != nullptr;
+  return FirstControl(container, owner_type, [&](QdObject *control) {
+    return control->id == id && TypeMatches(control, chunk_type);
   });
-  return found;
 }
 
 uint32_t CountControls(QdObject *container, uint16_t chunk_type, uint16_t owner_type) {
   uint32_t count = 0;
-  FirstControl(container, [&](QdObject *control) {
-    if (ControlMatches(control, chunk_type, owner_type)) ++count;
+  FirstControl(container, owner_type, [&](QdObject *control) {
+    if (TypeMatches(control, chunk_type)) ++count;
     return false;
   });
   return count;
@@ -145,8 +162,8 @@ uint32_t CountControls(QdObject *container, uint16_t chunk_type, uint16_t owner_
 
 QdObject *NthControl(QdObject *container, uint16_t chunk_type, uint16_t owner_type,
                      uint32_t index) {
-  return FirstControl(container, [&](QdObject *control) {
-    return ControlMatches(control, chunk_type, owner_type) && index-- == 0;
+  return FirstControl(container, owner_type, [&](QdObject *control) {
+    return TypeMatches(control, chunk_type) && index-- == 0;
   });
 }
 
@@ -297,8 +314,8 @@ class StackChunkLookup final : public QdChunkObjectLookup {
         if (uint32_t n = NameNumber(selector.name); n != 0) {
           control = NthControl(container.object, chunk_type, owner_type, n - 1);
         } else {
-          control = FirstControl(container.object, [&](QdObject *c) {
-            return ControlMatches(c, chunk_type, owner_type) && QdObjectHasName(c, selector.name);
+          control = FirstControl(container.object, owner_type, [&](QdObject *c) {
+            return TypeMatches(c, chunk_type) && QdObjectHasName(c, selector.name);
           });
         }
         break;
@@ -477,7 +494,7 @@ class StackChunkLookup final : public QdChunkObjectLookup {
       if (chunk_type == kQdChunkTypeBackground) {
         uint32_t count = 0;
         for (QdObject *control : QdListRange<QdObject>(stack->controls))
-          if (ControlMatches(control, kQdChunkTypeGroup, kQdChunkTypeBackground)) ++count;
+          if (IsBackgroundGroup(control)) ++count;
         return count;
       }
       // Controls are counted on the stack's current card.

@@ -45,7 +45,7 @@ TEST_F(BackgroundEditingProgramTest, AGroupIsEditedInPlaceTakesNewControlsAndUng
   EXPECT_EQ(run.exit_code, 0) << run.output;
   ExpectLines(run,
               "editing: true 2 true\n"
-              "stopped: false 1 Outer\n"
+              "stopped: false 4 Outer\n"
               "again: true\n"
               "deleted: false\n"
               "undone: true true\n"
