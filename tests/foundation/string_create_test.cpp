@@ -200,8 +200,8 @@ TEST(StringCreate, ReuseWritesOverTextNobodyElseHolds) {
   QdAutoRef<QdStringRef> shared(static_cast<QdStringRef>(QdValueRetain(line.get())));
   QdAutoRef<QdStringRef> mutable_text, wide;
   ASSERT_TRUE(QdStringCreateMutable(16, &mutable_text));
-  const char16_t euro[] = {'a', 0x20AC};
-  ASSERT_TRUE(QdStringCreateWithChars(euro, 2, &wide));
+  const char16_t wide_text[] = {'a', 0x4E2D};  // no native form: held as UTF-16
+  ASSERT_TRUE(QdStringCreateWithChars(wide_text, 2, &wide));
   for (QdStringRef refused :
        {line.get(), mutable_text.get(), wide.get(), kQdEmptyString, QdSTR("constant text")}) {
     const std::u16string before = QdTestUnits(refused);
