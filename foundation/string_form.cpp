@@ -433,11 +433,13 @@ bool QdStringRefreshNativeView(QdStringRef string) {
 // when that loses nothing and nobody else can see the change; otherwise the string keeps its
 // form and the caller gets a native rendering owned by the record.
 static const char *NativeText(QdStringRef string, uint32_t *r_length) {
-  if (!QdStringResolveIndirect(string)) return nullptr;
-  if (!QdStringIsUnicodeRecord(string)) {
-    *r_length = string->length;
-    return string->native;
+  // Native text is read where it is, through an indirect string too: reading changes nothing.
+  const __QdString *direct = QdStringGetDirect(string);
+  if (!QdStringIsUnicodeRecord(direct)) {
+    *r_length = direct->length;
+    return direct->native;
   }
+  if (!QdStringResolveIndirect(string)) return nullptr;
   bool mutable_text = QdStringFlagIsSet(string, kQdStringFlagIsMutable);
   if (string->native_view != nullptr && !mutable_text) {
     *r_length = string->native_view_length;
@@ -480,11 +482,13 @@ const char *QdStringGetNativeCharPtrAndLength(QdStringRef string, uint32_t *r_le
 }
 
 const char *QdStringGetNativeCharPtr(QdStringRef string) {
-  if (!QdStringResolveIndirect(string)) return nullptr;
-  return QdStringIsUnicodeRecord(string) ? nullptr : string->native;
+  const __QdString *direct = QdStringGetDirect(string);
+  return QdStringIsUnicodeRecord(direct) ? nullptr : direct->native;
 }
 
 const char16_t *QdStringGetCharPtr(QdStringRef string) {
+  const __QdString *direct = QdStringGetDirect(string);
+  if (QdStringIsUnicodeRecord(direct)) return direct->units;
   if (!QdStringMakeUnicode(string)) return nullptr;
   return string->units;
 }

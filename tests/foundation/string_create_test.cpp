@@ -247,6 +247,24 @@ TEST(StringCreate, MutableTextInTheRecordTakesEveryEdit) {
   EXPECT_EQ(QdTestNativeText(large), longer + "y");
 }
 
+// Reading native text through a mutable copy reads the shared text where it is.
+TEST(StringCreate, ReadingASharedTextDoesNotCopyIt) {
+  const std::string text(100, 'q');
+  QdAutoRef<QdStringRef> source, copy;
+  ASSERT_TRUE(QdStringCreateWithNativeChars(text.data(), 100, &source));
+  ASSERT_TRUE(QdStringMutableCopy(source, &copy));
+  const char *shared = QdStringGetNativeCharPtr(source);
+  EXPECT_EQ(QdStringGetNativeCharPtr(copy), shared);
+  uint32_t length = 0;
+  EXPECT_EQ(QdStringGetNativeCharPtrAndLength(copy, &length), shared);
+  EXPECT_EQ(length, 100u);
+  EXPECT_EQ(QdStringGetCString(copy), shared);
+  // An edit still leaves the source alone.
+  ASSERT_TRUE(QdStringAppendNativeChars(copy, "r", 1));
+  EXPECT_EQ(QdTestNativeText(source), text);
+  EXPECT_EQ(QdTestNativeText(copy), text + "r");
+}
+
 // A string only its caller holds takes new native text in place, forgetting what was known of
 // the old text; any string another holder could see, or that has no room, stays as it was.
 TEST(StringCreate, ReuseWritesOverTextNobodyElseHolds) {
