@@ -46,9 +46,12 @@ struct __QdString : __QdValue {
 };
 
 // Short immutable text lives in the record itself, right after its fields, so that such a
-// string is one heap block; the buffer pointer then points there. Mutable strings always hold
-// their text in a buffer of its own, which editing can grow.
+// string is one heap block; the buffer pointer then points there. A mutable string made small
+// keeps its text there too, its capacity counting the record's room, until an edit outgrows the
+// room and moves the text to a buffer of its own, which later editing grows.
 constexpr size_t kQdStringInlineTextBytes = 64;  // with the terminator
+// The largest record a mutable string made with its text inside takes.
+constexpr size_t kQdStringMutableRecordBytes = 256;
 
 inline const char *QdStringInlineText(const __QdString *string) {
   return reinterpret_cast<const char *>(string + 1);
@@ -107,8 +110,6 @@ bool QdStringCreateWithBuffer(void *buffer, uint32_t length, uint32_t capacity, 
 bool QdStringCreateWithText(const void *text, uint32_t length, bool unicode, QdStringRef *r_string);
 // Frees the text buffer of a direct record unless the text is held in the record.
 void QdStringFreeText(__QdString *direct);
-// Moves text held in the record into a buffer of its own, before the string becomes mutable.
-bool QdStringMoveTextOut(__QdString *direct);
 
 // Makes an indirect mutable string direct (before its text changes or its buffer is handed out).
 bool QdStringResolveIndirect(QdStringRef string);

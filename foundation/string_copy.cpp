@@ -23,7 +23,13 @@ bool Freeze(QdStringRef string, QdStringRef *r_frozen) {
   QdStringRef frozen;
   if (string->length == 0) {
     frozen = Retained(kQdEmptyString);
-    QdMemoryDeallocate(string->native);
+    QdStringFreeText(string);
+  } else if (QdStringHasInlineText(string)) {
+    // Text in the mutable record's own room cannot move: the copy gets text of its own.
+    if (!QdStringCreateWithText(string->native, string->length, QdStringIsUnicodeRecord(string),
+                                &frozen))
+      return false;
+    frozen->flags |= QdStringSameTextFlags(string);
   } else {
     __QdString *record;
     if (!QdStringCreateRecord(&record)) return false;
@@ -123,8 +129,7 @@ bool QdStringMutableCopy(QdStringRef string, QdStringRef *r_copy) {
 bool QdStringMutableCopyAndRelease(QdStringRef string, QdStringRef *r_copy) {
   // An interned string must stay immutable: its text is the key of its table entry.
   if (string->references == 1 && !QdStringFlagIsSet(string, kQdValueFlagInterned)) {
-    if (!QdStringFlagIsSet(string, kQdStringFlagIsIndirect) && !QdStringMoveTextOut(string))
-      return false;
+    // Text held in the record stays there: a mutable string moves it out when it outgrows it.
     string->flags |= kQdStringFlagIsMutable;
     if (!QdStringFlagIsSet(string, kQdStringFlagIsIndirect)) string->text_stamp = 0;
     *r_copy = string;

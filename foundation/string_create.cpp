@@ -472,15 +472,34 @@ bool QdStringCreateWithInteger(int64_t value, QdStringRef *r_string) {
 }
 
 bool QdStringCreateMutable(uint32_t initial_capacity, QdStringRef *r_string) {
+  return QdStringCreateMutableWithNativeChars(nullptr, 0, initial_capacity, r_string);
+}
+
+bool QdStringCreateMutableWithNativeChars(const char *chars, uint32_t count, uint32_t capacity,
+                                          QdStringRef *r_string) {
+  if (!CheckLength(count)) return false;
+  if (chars == nullptr) count = 0;
+  if (capacity < count) capacity = count;
   __QdString *string;
-  if (!QdStringCreateRecord(&string)) return false;
-  string->flags |= kQdStringFlagIsMutable | kQdStringFlagsNativeText;
-  if (!QdStringExpandAt(string, 0, initial_capacity)) {
-    QdValueRelease(string);
-    return false;
+  // A small string is one block: the text sits in the record, whose size class gives the room.
+  const size_t inline_bytes = (sizeof(__QdString) + size_t(capacity) + 1 + 15) & ~size_t(15);
+  if (inline_bytes <= kQdStringMutableRecordBytes) {
+    QdValueRef value;
+    if (!QdValueCreateRaw(kQdValueTypeCodeString, inline_bytes, &value)) return false;
+    string = static_cast<__QdString *>(value);
+    string->native = const_cast<char *>(QdStringInlineText(string));
+    string->capacity = uint32_t(inline_bytes - sizeof(__QdString) - 1);
+  } else {
+    if (!QdStringCreateRecord(&string)) return false;
+    if (!QdStringExpandAt(string, 0, capacity)) {
+      QdValueRelease(string);
+      return false;
+    }
   }
-  string->length = 0;
-  string->native[0] = '\0';
+  string->flags |= kQdStringFlagIsMutable | kQdStringFlagsNativeText;
+  if (count != 0) memcpy(string->native, chars, count);
+  string->native[count] = '\0';
+  string->length = count;
   *r_string = string;
   return true;
 }

@@ -206,7 +206,7 @@ class Rebuild {
   // Hands the terminated buffer to the string in place of its old one.
   void moveInto(QdStringRef string) {
     data_[used_] = 0;
-    QdMemoryDeallocate(string->native);
+    QdStringFreeText(string);
     string->native = reinterpret_cast<char *>(data_);
     string->length = used_;
     string->capacity = size_ - 1;

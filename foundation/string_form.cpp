@@ -143,16 +143,6 @@ void QdStringFreeText(__QdString *direct) {
   if (!QdStringHasInlineText(direct)) QdMemoryDeallocate(direct->native);
 }
 
-bool QdStringMoveTextOut(__QdString *direct) {
-  if (!QdStringHasInlineText(direct)) return true;
-  void *block;
-  if (!QdMemoryAllocateCopy(direct->native, (size_t(direct->length) + 1) * UnitSize(direct),
-                            &block))
-    return false;
-  direct->native = static_cast<char *>(block);
-  return true;
-}
-
 bool QdStringCreateWithBuffer(void *buffer, uint32_t length, uint32_t capacity, bool unicode,
                               QdStringRef *r_string) {
   if (length == 0) {
@@ -220,6 +210,10 @@ bool QdStringExpandAt(QdStringRef string, uint32_t index, uint32_t count) {
     if (string->native == nullptr) {
       if (!QdMemoryAllocate(size_t(units) * unit, &block)) return false;
       memset(block, 0, unit);
+    } else if (QdStringHasInlineText(string)) {
+      // Text outgrowing the record's own room moves to a buffer, which later growth reallocates.
+      if (!QdMemoryAllocate(size_t(units) * unit, &block)) return false;
+      memcpy(block, string->native, (size_t(length) + 1) * unit);
     } else if (!QdMemoryReallocate(string->native, size_t(units) * unit, &block)) {
       return false;
     }
@@ -248,6 +242,11 @@ void QdStringShrinkAt(QdStringRef string, uint32_t index, uint32_t count) {
 
 bool QdStringCompactBuffer(QdStringRef string) {
   if (string->capacity == 0) return true;
+  if (QdStringHasInlineText(string)) {
+    // The record's room cannot shrink; it just stops counting as room.
+    string->capacity = 0;
+    return true;
+  }
   void *block;
   if (!QdMemoryReallocate(string->native, (size_t(string->length) + 1) * UnitSize(string), &block))
     return false;
@@ -434,11 +433,13 @@ bool QdStringRefreshNativeView(QdStringRef string) {
 // when that loses nothing and nobody else can see the change; otherwise the string keeps its
 // form and the caller gets a native rendering owned by the record.
 static const char *NativeText(QdStringRef string, uint32_t *r_length) {
-  if (!QdStringResolveIndirect(string)) return nullptr;
-  if (!QdStringIsUnicodeRecord(string)) {
-    *r_length = string->length;
-    return string->native;
+  // Native text is read where it is, through an indirect string too: reading changes nothing.
+  const __QdString *direct = QdStringGetDirect(string);
+  if (!QdStringIsUnicodeRecord(direct)) {
+    *r_length = direct->length;
+    return direct->native;
   }
+  if (!QdStringResolveIndirect(string)) return nullptr;
   bool mutable_text = QdStringFlagIsSet(string, kQdStringFlagIsMutable);
   if (string->native_view != nullptr && !mutable_text) {
     *r_length = string->native_view_length;
@@ -481,11 +482,13 @@ const char *QdStringGetNativeCharPtrAndLength(QdStringRef string, uint32_t *r_le
 }
 
 const char *QdStringGetNativeCharPtr(QdStringRef string) {
-  if (!QdStringResolveIndirect(string)) return nullptr;
-  return QdStringIsUnicodeRecord(string) ? nullptr : string->native;
+  const __QdString *direct = QdStringGetDirect(string);
+  return QdStringIsUnicodeRecord(direct) ? nullptr : direct->native;
 }
 
 const char16_t *QdStringGetCharPtr(QdStringRef string) {
+  const __QdString *direct = QdStringGetDirect(string);
+  if (QdStringIsUnicodeRecord(direct)) return direct->units;
   if (!QdStringMakeUnicode(string)) return nullptr;
   return string->units;
 }

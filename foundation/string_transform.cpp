@@ -99,7 +99,7 @@ bool MapUnicodeCase(QdStringRef string, QdLocaleRef locale, CaseMapper mapper) {
     return QdErrorThrowOutOfMemory();
   }
   bool was_can_be_native = QdStringFlagIsSet(string, kQdStringFlagCanBeNative);
-  QdMemoryDeallocate(string->units);
+  QdStringFreeText(string);
   string->units = mapped;
   string->length = length;
   string->capacity = 0;

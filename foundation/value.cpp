@@ -87,19 +87,15 @@ void QdValueFinalizeRecord(QdValueRef value, QdValueTypeCode code) {
   if (gTypeOps[code].finalize != nullptr) gTypeOps[code].finalize(value);
 }
 
-// A pooled record is reused only when the heap block can hold the requested size.
+// A pooled record is reused only when the heap block can hold the requested size. One too small
+// stays for a later request of its size: records of a code come in a few sizes, and a larger
+// one asked for between two of the common size would otherwise free a record each time.
 bool QdValueTakePooled(QdValueTypeCode code, size_t size, QdValueRef *r_value) {
   if (gPools == nullptr || code >= kQdValuePooledCodeCount) return false;
   QdValuePool &pool = gPools[code];
-  while (pool.count > 0) {
-    QdValueRef record = pool.records[--pool.count];
-    if (QdRecordUsableSize(record) >= size) {
-      *r_value = record;
-      return true;
-    }
-    QdRecordFree(record);
-  }
-  return false;
+  if (pool.count == 0 || QdRecordUsableSize(pool.records[pool.count - 1]) < size) return false;
+  *r_value = pool.records[--pool.count];
+  return true;
 }
 
 void QdValueInitializeHeader(QdValueRef value, QdValueTypeCode code) {

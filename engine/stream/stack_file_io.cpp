@@ -69,22 +69,9 @@ QdIoStatus StringFromBytes(char *bytes, uint32_t length, QdStringEncoding encodi
   return kQdIoStatusNormal;
 }
 
-// True when no byte has its high bit set; tested a word at a time.
-bool IsAscii(const uint8_t *bytes, uint32_t length) {
-  uint64_t high = 0;
-  uint32_t i = 0;
-  for (; i + 8 <= length; i += 8) {
-    uint64_t word;
-    memcpy(&word, bytes + i, sizeof word);
-    high |= word;
-  }
-  for (; i < length; ++i) high |= bytes[i];
-  return (high & 0x8080808080808080ull) == 0;
-}
-
 // UTF-8 text that is all ASCII is native text too, and is made without decoding.
 QdIoStatus StringFromView(const uint8_t *bytes, uint32_t length, QdStringRef *r_string) {
-  bool ascii = IsAscii(bytes, length);
+  bool ascii = QdIoBytesAreAscii(bytes, length);
   QdStringRef string = nullptr;
   bool ok =
       ascii ? QdStringCreateWithNativeChars(reinterpret_cast<const char *>(bytes), length, &string)
@@ -124,10 +111,9 @@ QdIoStatus WriteConverted(QdStringRef string, QdStringEncoding encoding, Writer 
     }
     uint32_t length = 0;
     const char *chars = QdStringGetNativeCharPtrAndLength(string, &length);
-    bool direct = chars != nullptr;
-    for (uint32_t i = 0; direct && encoding == kQdStringEncodingUTF8 && i < length; ++i)
-      direct = static_cast<uint8_t>(chars[i]) < 0x80;
-    if (direct) return writer(chars, length);
+    if (chars != nullptr && (encoding != kQdStringEncodingUTF8 ||
+                             QdIoBytesAreAscii(reinterpret_cast<const uint8_t *>(chars), length)))
+      return writer(chars, length);
   }
   if (!QdStringConvertToBytes(string, encoding, false, &bytes, &count)) return kQdIoStatusError;
   QdIoStatus status = writer(reinterpret_cast<const char *>(bytes), count);
@@ -304,6 +290,19 @@ QdIoStatus QdIoWriteCStringLiteral(const char *text, uint32_t width, QdFileHandl
 uint32_t QdIoLengthBeforeZero(const char *bytes, uint32_t length) {
   const void *zero = bytes != nullptr ? memchr(bytes, 0, length) : nullptr;
   return zero != nullptr ? uint32_t(static_cast<const char *>(zero) - bytes) : length;
+}
+
+bool QdIoBytesAreAscii(const uint8_t *bytes, uint32_t length) {
+  // Tested a word at a time.
+  uint64_t high = 0;
+  uint32_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t word;
+    memcpy(&word, bytes + i, sizeof word);
+    high |= word;
+  }
+  for (; i < length; ++i) high |= bytes[i];
+  return (high & 0x8080808080808080ull) == 0;
 }
 
 QdIoStatus QdIoReadString(QdStringRef *r_string, bool unicode, uint32_t width, bool mapped,

@@ -67,6 +67,8 @@ QdIoStatus QdIoWriteCStringLiteral(const char *text, uint32_t width, QdFileHandl
 // the first zero, or all of them. Writers of such forms stop there, so that the reader, which
 // stops at the same zero, stays in step with the fields that follow.
 uint32_t QdIoLengthBeforeZero(const char *bytes, uint32_t length);
+// True when no byte has its high bit set: UTF-8 that is native text as it stands.
+bool QdIoBytesAreAscii(const uint8_t *bytes, uint32_t length);
 
 // The string readers take mapped from the file being read: set when its 8-bit strings use the
 // other platform's character set, which native strings are then mapped from. Unicode and

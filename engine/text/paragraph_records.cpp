@@ -60,21 +60,16 @@ QdIoStatus ReadInterned(uint32_t version, bool mapped, QdFileHandle *stream,
   return kQdIoStatusNormal;
 }
 
-bool IsAscii(const uint8_t *bytes, uint32_t length) {
-  uint8_t high = 0;
-  for (uint32_t i = 0; i < length; i++) high |= bytes[i];
-  return high < 0x80;
-}
-
-// The UTF-8 text of a Unicode paragraph record, appended to the text. Read from memory in place,
-// and ASCII (most text) goes from the record's bytes into the text's buffer without decoding.
-QdIoStatus AppendStoredText(QdStringRef text, QdFileHandle *stream) {
+// The UTF-8 text of a Unicode paragraph record as a new mutable string. Read from memory in
+// place, and ASCII (most text) goes from the record's bytes into the string without decoding,
+// the string made at its length in one block.
+QdIoStatus ReadStoredText(QdFileHandle *stream, QdStringRef *r_text) {
   uint32_t length = 0;
   QdIoStatus status = QdIoReadCompactLength(&length, stream);
-  if (status != kQdIoStatusNormal || length == 0) return status;
+  if (status != kQdIoStatusNormal) return status;
   void *copy = nullptr;
-  const uint8_t *bytes = stream->readView(length);
-  if (bytes == nullptr) {
+  const uint8_t *bytes = length != 0 ? stream->readView(length) : nullptr;
+  if (bytes == nullptr && length != 0) {
     if (length > QdOsGetRemaining(stream) || !QdMemoryAllocate(length, &copy))
       return kQdIoStatusError;
     status = QdIoReadBytes(copy, length, stream);
@@ -82,12 +77,13 @@ QdIoStatus AppendStoredText(QdStringRef text, QdFileHandle *stream) {
   }
   if (status == kQdIoStatusNormal) {
     bool ok;
-    if (IsAscii(bytes, length)) {
-      ok = QdStringAppendNativeChars(text, reinterpret_cast<const char *>(bytes), length);
+    if (QdIoBytesAreAscii(bytes, length)) {
+      ok = QdStringCreateMutableWithNativeChars(reinterpret_cast<const char *>(bytes), length,
+                                                length, r_text);
     } else {
-      QdAutoRef<QdStringRef> decoded;
+      QdStringRef decoded = nullptr;
       ok = QdStringCreateWithBytes(bytes, length, kQdStringEncodingUTF8, false, &decoded) &&
-           QdStringAppend(text, decoded);
+           QdStringMutableCopyAndRelease(decoded, r_text);
     }
     if (!ok) status = kQdIoStatusError;
   }
@@ -449,23 +445,18 @@ QdIoStatus QdParagraph::loadRecord(QdFileHandle *stream, uint32_t version, bool 
   QdIoStatus status = kQdIoStatusNormal;
   char *data = nullptr;
   uint32_t dataLength = 0;
-  if (Unicode(version) && QdStringIsEmpty(text_) && QdValueGetRetainCount(text_) == 1) {
-    // A new paragraph's own empty text takes the characters: no second string is made.
-    status = AppendStoredText(text_, stream);
+  if (Unicode(version)) {
+    QdStringRef text = nullptr;
+    status = ReadStoredText(stream, &text);
     if (status != kQdIoStatusNormal) return status;
-  } else if (Unicode(version)) {
-    QdAutoRef<QdStringRef> text;
-    status = QdIoReadString(&text, true, 2, false, stream);
-    if (status != kQdIoStatusNormal) return status;
-    QdStringRef copy = nullptr;
-    if (!QdStringMutableCopyAndRelease(text.take(), &copy)) return kQdIoStatusError;
     QdValueRelease(text_);
-    text_ = copy;
+    text_ = text;
   } else {
     status = QdIoReadCString(&data, &dataLength, 2, true, false, stream);
     if (status != kQdIoStatusNormal) return status;
+    // Room for the bytes as native text, which most old text is.
     QdStringRef empty = nullptr;
-    if (!QdStringCreateMutable(0, &empty)) {
+    if (!QdStringCreateMutable(dataLength, &empty)) {
       QdMemoryDeallocate(data);
       return kQdIoStatusError;
     }

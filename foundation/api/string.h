@@ -126,6 +126,10 @@ QD_EXPORT bool QdStringCreateWithStringsAndSeparator(QdStringRef *r_string, char
 QD_EXPORT bool QdStringCreateWithStringList(const QdStringRef *strings, uint32_t count,
                                             QdStringRef *r_string);
 QD_EXPORT bool QdStringCreateMutable(uint32_t initial_capacity, QdStringRef *r_string);
+// A new mutable string holding a copy of count native characters, with room for at least
+// capacity units (never less than count) before it grows.
+QD_EXPORT bool QdStringCreateMutableWithNativeChars(const char *chars, uint32_t count,
+                                                    uint32_t capacity, QdStringRef *r_string);
 // Puts a copy of count (at least 1) native characters in place of the text of a string that
 // nobody else holds (one reference, not uniqued, direct, immutable and native) when its record
 // or buffer has room for them: what releasing it and creating a string of the characters

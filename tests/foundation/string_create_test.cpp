@@ -167,6 +167,104 @@ TEST(StringCreate, MutableStrings) {
   EXPECT_EQ(string->native[0], '\0');
 }
 
+// A small mutable string keeps its text in its own record until an edit outgrows the room, and
+// so does a short immutable one made mutable in place; every kind of edit, copy and form change
+// must leave the text whole (the sanitizers catch a record's room freed or grown as a buffer).
+TEST(StringCreate, MutableTextInTheRecordTakesEveryEdit) {
+  struct Case {
+    const char *what;
+    bool wide;  // starts as "ab" and U+4E2D, else as native "abc"
+    bool (*edit)(QdStringRef string, QdStringRef *r_kept);
+    std::u16string text;
+  };
+  const Case cases[] = {
+      {"append within the room", false,
+       [](QdStringRef s, QdStringRef *) { return QdStringAppendNativeChars(s, "de", 2); },
+       u"abcde"},
+      {"append past the room", false,
+       [](QdStringRef s, QdStringRef *) {
+         return QdStringAppendNativeChars(s, "defghijklmnopqrstuvwxyz0123456789", 33);
+       },
+       u"abcdefghijklmnopqrstuvwxyz0123456789"},
+      {"widen to UTF-16", false,
+       [](QdStringRef s, QdStringRef *) { return QdStringAppendChar(s, u'\u4E00'); },
+       u"abc\u4E00"},
+      {"replace with longer text", false,
+       [](QdStringRef s, QdStringRef *) {
+         return QdStringFindAndReplace(s, QdSTR("b"), QdSTR("[b]"), kQdStringOptionCompareExact);
+       },
+       u"a[b]c"},
+      {"copy, then edit", false,
+       [](QdStringRef s, QdStringRef *r_kept) {
+         return QdStringCopy(s, r_kept) && QdStringAppendNativeChars(s, "d", 1);
+       },
+       u"abcd"},
+      {"uppercase", true,
+       [](QdStringRef s, QdStringRef *) { return QdStringUppercase(s, nullptr); },
+       u"AB\u4E2D"},
+      {"replace in UTF-16", true,
+       [](QdStringRef s, QdStringRef *) {
+         return QdStringFindAndReplace(s, QdSTR("a"), QdSTR("aaa"), kQdStringOptionCompareExact);
+       },
+       u"aaab\u4E2D"},
+      {"append to UTF-16", true,
+       [](QdStringRef s, QdStringRef *) { return QdStringAppendNativeChars(s, "c", 1); },
+       u"ab\u4E2Dc"},
+      {"copy UTF-16, then edit", true,
+       [](QdStringRef s, QdStringRef *r_kept) {
+         return QdStringCopy(s, r_kept) && QdStringRemove(s, QdRangeMake(0, 1));
+       },
+       u"b\u4E2D"},
+  };
+  for (const Case &c : cases) {
+    QdAutoRef<QdStringRef> string, kept;
+    if (c.wide) {
+      QdStringRef made = nullptr;
+      ASSERT_TRUE(QdStringCreateWithChars(u"ab\u4E2D", 3, &made));
+      ASSERT_TRUE(QdStringMutableCopyAndRelease(made, &string));
+    } else {
+      ASSERT_TRUE(QdStringCreateMutableWithNativeChars("abc", 3, 3, &string));
+      EXPECT_GE(string->capacity, 3u);
+    }
+    EXPECT_TRUE(QdStringIsMutable(string));
+    const std::u16string before = QdTestUnits(string);
+    ASSERT_TRUE(c.edit(string, &kept)) << c.what;
+    EXPECT_EQ(QdTestUnits(string), c.text) << c.what;
+    if (kept) EXPECT_EQ(QdTestUnits(kept), before) << c.what;
+  }
+  // Made immutable in place; and a text too long for any record has a buffer of its own.
+  QdStringRef frozen = nullptr;
+  ASSERT_TRUE(QdStringCreateMutableWithNativeChars("abc", 3, 0, &frozen));
+  QdAutoRef<QdStringRef> copy;
+  ASSERT_TRUE(QdStringCopyAndRelease(frozen, &copy));
+  EXPECT_FALSE(QdStringIsMutable(copy));
+  EXPECT_EQ(QdTestNativeText(copy), "abc");
+  const std::string longer(300, 'x');
+  QdAutoRef<QdStringRef> large;
+  ASSERT_TRUE(QdStringCreateMutableWithNativeChars(longer.data(), 300, 400, &large));
+  EXPECT_GE(large->capacity, 400u);
+  ASSERT_TRUE(QdStringAppendNativeChars(large, "y", 1));
+  EXPECT_EQ(QdTestNativeText(large), longer + "y");
+}
+
+// Reading native text through a mutable copy reads the shared text where it is.
+TEST(StringCreate, ReadingASharedTextDoesNotCopyIt) {
+  const std::string text(100, 'q');
+  QdAutoRef<QdStringRef> source, copy;
+  ASSERT_TRUE(QdStringCreateWithNativeChars(text.data(), 100, &source));
+  ASSERT_TRUE(QdStringMutableCopy(source, &copy));
+  const char *shared = QdStringGetNativeCharPtr(source);
+  EXPECT_EQ(QdStringGetNativeCharPtr(copy), shared);
+  uint32_t length = 0;
+  EXPECT_EQ(QdStringGetNativeCharPtrAndLength(copy, &length), shared);
+  EXPECT_EQ(length, 100u);
+  EXPECT_EQ(QdStringGetCString(copy), shared);
+  // An edit still leaves the source alone.
+  ASSERT_TRUE(QdStringAppendNativeChars(copy, "r", 1));
+  EXPECT_EQ(QdTestNativeText(source), text);
+  EXPECT_EQ(QdTestNativeText(copy), text + "r");
+}
+
 // A string only its caller holds takes new native text in place, forgetting what was known of
 // the old text; any string another holder could see, or that has no room, stays as it was.
 TEST(StringCreate, ReuseWritesOverTextNobodyElseHolds) {
@@ -200,8 +298,8 @@ TEST(StringCreate, ReuseWritesOverTextNobodyElseHolds) {
   QdAutoRef<QdStringRef> shared(static_cast<QdStringRef>(QdValueRetain(line.get())));
   QdAutoRef<QdStringRef> mutable_text, wide;
   ASSERT_TRUE(QdStringCreateMutable(16, &mutable_text));
-  const char16_t euro[] = {'a', 0x20AC};
-  ASSERT_TRUE(QdStringCreateWithChars(euro, 2, &wide));
+  const char16_t wide_text[] = {'a', 0x4E2D};  // no native form: held as UTF-16
+  ASSERT_TRUE(QdStringCreateWithChars(wide_text, 2, &wide));
   for (QdStringRef refused :
        {line.get(), mutable_text.get(), wide.get(), kQdEmptyString, QdSTR("constant text")}) {
     const std::u16string before = QdTestUnits(refused);

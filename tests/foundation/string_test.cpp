@@ -365,13 +365,19 @@ TEST(String, CopiesKeepTheCharacterCheck) {
   EXPECT_EQ(integer, 42);
 }
 
+// A new empty string's room is what its own record holds; text past it moves to a buffer of 64
+// units, which then doubles.
 TEST(String, MutableBuffersGrowGeometrically) {
   QdAutoRef<QdStringRef> string;
   ASSERT_TRUE(QdStringCreateMutable(0, &string));
-  EXPECT_EQ(string->capacity, 63u);
+  const uint32_t room = string->capacity;
+  EXPECT_GE(room, 1u);
+  EXPECT_LT(room, 63u);
   ASSERT_TRUE(QdStringExpandAt(string, 0, 1));
+  EXPECT_EQ(string->capacity, room);
+  ASSERT_TRUE(QdStringExpandAt(string, 1, room));
   EXPECT_EQ(string->capacity, 63u);
-  ASSERT_TRUE(QdStringExpandAt(string, 1, 63));
+  ASSERT_TRUE(QdStringExpandAt(string, 1, 63 - room));
   EXPECT_EQ(string->length, 64u);
   EXPECT_EQ(string->capacity, 127u);
   ASSERT_TRUE(QdStringExpandAt(string, 0, 1000));

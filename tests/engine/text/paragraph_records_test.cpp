@@ -3,8 +3,8 @@
 // round trips at every version, old paragraphs without blocks, and the checks on what the
 // file gives: blocks that do not cover the text, bad extended sizes, font indexes outside
 // the table; old font names in the other platform's character set; records through a file on
-// disk, whose handle holds no view in memory; writes the stream refuses; and the bytes a fully
-// styled paragraph saves to at each version.
+// disk, whose handle holds no view in memory; writes the stream refuses; the bytes a fully
+// styled paragraph saves to at each version; and typing into loaded text.
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -317,3 +317,24 @@ TEST_F(ParagraphRecords, SavedBytesStayAsTheFormatHasThem) {
 }
 
 }  // namespace
+
+// A loaded paragraph's text is made at its stored length; typing into it, in the middle and
+// past the end, and saving again keep every character, in old and new formats.
+TEST_F(ParagraphRecords, ALoadedParagraphTakesTypingPastItsStoredLength) {
+  const std::u16string typed(80, u'k');
+  for (uint32_t version : {2400u, 7000u, 8100u}) {
+    for (const std::u16string &text : {std::u16string(u"abc"), std::u16string(u"caf\u00E9 \u4E00"),
+                                       std::u16string(150, u'w')}) {
+      QdParagraph *loaded = Loaded(Saved(Make(text), version), version);
+      loaded->setCursor(1);
+      loaded->insertText(QdSTR("-"));
+      loaded->setCursor(loaded->getTextLength());
+      QdAutoRef<QdStringRef> more;
+      ASSERT_TRUE(QdStringCreateWithChars(typed.data(), uint32_t(typed.size()), &more));
+      loaded->insertText(more);
+      const std::u16string expected = text.substr(0, 1) + u"-" + text.substr(1) + typed;
+      EXPECT_EQ(TextOf(loaded), expected) << version;
+      EXPECT_EQ(TextOf(Loaded(Saved(loaded, version), version)), expected) << version;
+    }
+  }
+}
