@@ -25,6 +25,9 @@ QdArrayRef kQdEmptyArray = nullptr;
 namespace {
 
 constexpr uint32_t kNoSlot = UINT32_MAX;
+// Set in nextGuess while a fetch by text does not try its guess (tables hold fewer than 2^31
+// entries, so the entry bits never reach it).
+constexpr uint32_t kGuessPaused = 1u << 31;
 // The largest capacity index a table may take; the entry after it is a
 // sentinel.
 constexpr uint32_t kLargestCapacityIndex = kQdHashTableCapacityCount - 2;
@@ -855,12 +858,15 @@ bool QdArrayFetchValueWithNativeKey(QdArrayRef array, bool case_sensitive, const
   // A mutable direct table first tries the entry after the one last found, which lies next to
   // it in memory: a key whose text is exactly the characters is the one the look-up would find,
   // unless a caseless look-up could find another key of its case group first.
+  // Keys read in no order make the guess miss every time, so after a miss it is not tried
+  // again until a look-up finds the entry it would have named.
   bool guesses = IsMutable(array) && !IsIndirect(array);
-  if (guesses && array->nextGuess < UsedOf(array) &&
+  uint32_t guess = array->nextGuess & ~kGuessPaused;
+  if (guesses && (array->nextGuess & kGuessPaused) == 0 && guess < UsedOf(array) &&
       (case_sensitive || (array->flags & kQdArrayFlagMayHoldCasePairs) == 0)) {
-    const QdArraySlot &slot = array->slots[array->nextGuess];
+    const QdArraySlot &slot = array->slots[guess];
     if (IsLive(slot) && QdNameTextEqualsNativeChars(slot.key, chars, count, true)) {
-      array->nextGuess += 1;
+      array->nextGuess = guess + 1;
       *r_value = slot.value;
       return true;
     }
@@ -868,7 +874,7 @@ bool QdArrayFetchValueWithNativeKey(QdArrayRef array, bool case_sensitive, const
   const __QdArray *table = Resolve(array);
   uint32_t index;
   if (!LookupNativeText(table, case_sensitive, chars, count, &index)) return false;
-  if (guesses) array->nextGuess = index + 1;
+  if (guesses) array->nextGuess = (index + 1) | (index == guess ? 0 : kGuessPaused);
   *r_value = table->slots[index].value;
   return true;
 }
@@ -930,6 +936,17 @@ bool QdArrayStoreValueWithHashedNativeKey(QdArrayRef array, bool case_sensitive,
     return stored;
   }
   if (!Thaw(array)) return false;
+  // A store that follows a fetch of the same key, as in adding to an element, finds it at the
+  // entry the fetch found last, under the rule the fetch's guess follows.
+  uint32_t found = array->nextGuess & ~kGuessPaused;
+  if (found != 0 && found <= UsedOf(array) &&
+      (case_sensitive || (array->flags & kQdArrayFlagMayHoldCasePairs) == 0)) {
+    QdArraySlot &slot = array->slots[found - 1];
+    if (IsLive(slot) && QdNameTextEqualsNativeChars(slot.key, chars, count, true)) {
+      ReplaceValue(array, slot, value);
+      return true;
+    }
+  }
   uint32_t placement = hash;
   Place place;
   auto find = [&] {
