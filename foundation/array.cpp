@@ -345,19 +345,35 @@ bool ResizeFor(__QdArray *array, uint64_t wanted) {
     memcpy(slots, array->slots, sizeof(QdArraySlot) * size_t(array->count));
     memcpy(placements, old_placements, sizeof(uint32_t) * size_t(array->count));
   }
+  // The entries are placed in batches, in traversal order: a batch first starts loading the
+  // scattered placements its entries read, then the probe slots they start at, so that the
+  // loads of a batch overlap instead of each waiting on its own.
+  constexpr uint32_t kBatch = 32;
+  uint32_t entries[kBatch];
   uint32_t live = 0;
-  for (uint32_t i = 0; i < old_capacity; ++i) {
-    uint32_t word = old_probes[i];
-    if (word == kFreeProbe || word == kRemovedProbe) continue;
-    uint32_t entry = EntryOfWord(word, old_bits);
-    uint32_t placement = old_placements[entry];
-    if (compact) {
-      slots[live] = array->slots[entry];
-      placements[live] = placement;
-      entry = live++;
+  for (uint32_t i = 0; i < old_capacity;) {
+    uint32_t batched = 0;
+    for (; i < old_capacity && batched < kBatch; ++i) {
+      uint32_t word = old_probes[i];
+      if (word == kFreeProbe || word == kRemovedProbe) continue;
+      uint32_t entry = EntryOfWord(word, old_bits);
+      __builtin_prefetch(&old_placements[entry]);
+      if (compact) __builtin_prefetch(&array->slots[entry]);
+      entries[batched++] = entry;
     }
-    // Keys are distinct, so the first free probe slot is the one a look-up gives.
-    PlaceProbe(probes, index, entry, placement);
+    for (uint32_t b = 0; b < batched; ++b)
+      __builtin_prefetch(&probes[Probe(old_placements[entries[b]], index).index()], 1);
+    for (uint32_t b = 0; b < batched; ++b) {
+      uint32_t entry = entries[b];
+      uint32_t placement = old_placements[entry];
+      if (compact) {
+        slots[live] = array->slots[entry];
+        placements[live] = placement;
+        entry = live++;
+      }
+      // Keys are distinct, so the first free probe slot is the one a look-up gives.
+      PlaceProbe(probes, index, entry, placement);
+    }
   }
   FreeSlots(array->slots, old_capacity);
   array->slots = slots;
@@ -894,10 +910,14 @@ bool QdArrayReserve(QdArrayRef array, uint32_t count) {
 }
 
 void QdArrayPrefetchSlot(QdArrayRef array, uint32_t placement) {
-  if (!IsIndirect(array) && array->slots != nullptr && Capacity(array) != 0)
-    __builtin_prefetch(
-        &ProbesOf(array->slots, Capacity(array))[Probe(placement, CapacityIndex(array)).index()],
-        1);
+  if (IsIndirect(array) || array->slots == nullptr || Capacity(array) == 0) return;
+  // The second probe slot too: in a large table it lies elsewhere, and a key that is missing
+  // meets a taken first slot about as often as the table is full.
+  uint32_t *probes = ProbesOf(array->slots, Capacity(array));
+  Probe probe(placement, CapacityIndex(array));
+  __builtin_prefetch(&probes[probe.index()], 1);
+  probe.next();
+  __builtin_prefetch(&probes[probe.index()], 1);
 }
 
 bool QdArrayCreateKeyWithNativeChars(QdArrayRef array, const char *chars, uint32_t count,
