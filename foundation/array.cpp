@@ -809,6 +809,21 @@ QdNameRef LinkedKey(const QdArraySlot *slot) {
   return slot->key;
 }
 
+// A store by text that follows a fetch of the same key, as in adding to an element, finds it
+// at the entry the fetch found last, under the rule the fetch's guess follows. The table must
+// be direct, and the text not an index's.
+bool StoreAtLastFound(__QdArray *array, bool case_sensitive, const char *chars,
+                             uint32_t count, QdValueRef value) {
+  uint32_t found = array->nextGuess & ~kGuessPaused;
+  if (found == 0 || found > UsedOf(array) ||
+      (!case_sensitive && (array->flags & kQdArrayFlagMayHoldCasePairs) != 0))
+    return false;
+  QdArraySlot &slot = array->slots[found - 1];
+  if (!IsLive(slot) || !QdNameTextEqualsNativeChars(slot.key, chars, count, true)) return false;
+  ReplaceValue(array, slot, value);
+  return true;
+}
+
 const QdValueTypeOps kArrayTypeOps = {Finalize, CopyStep, IsEqualStep, HashStep, DescribeStep};
 
 }  // namespace
@@ -934,6 +949,11 @@ bool QdArrayCreateKeyWithNativeChars(QdArrayRef array, const char *chars, uint32
 
 bool QdArrayStoreValueWithNativeKey(QdArrayRef array, bool case_sensitive, const char *chars,
                                     uint32_t count, QdValueRef value) {
+  uint32_t index;
+  if (chars != nullptr && count != 0 && !QdNameIndexOfNativeChars(chars, count, &index)) {
+    if (!Thaw(array)) return false;
+    if (StoreAtLastFound(array, case_sensitive, chars, count, value)) return true;
+  }
   uint32_t hash = chars != nullptr ? QdNameHashNativeChars(chars, count) : 0;
   return QdArrayStoreValueWithHashedNativeKey(array, case_sensitive, chars, count, hash, value);
 }
@@ -956,17 +976,7 @@ bool QdArrayStoreValueWithHashedNativeKey(QdArrayRef array, bool case_sensitive,
     return stored;
   }
   if (!Thaw(array)) return false;
-  // A store that follows a fetch of the same key, as in adding to an element, finds it at the
-  // entry the fetch found last, under the rule the fetch's guess follows.
-  uint32_t found = array->nextGuess & ~kGuessPaused;
-  if (found != 0 && found <= UsedOf(array) &&
-      (case_sensitive || (array->flags & kQdArrayFlagMayHoldCasePairs) == 0)) {
-    QdArraySlot &slot = array->slots[found - 1];
-    if (IsLive(slot) && QdNameTextEqualsNativeChars(slot.key, chars, count, true)) {
-      ReplaceValue(array, slot, value);
-      return true;
-    }
-  }
+  if (StoreAtLastFound(array, case_sensitive, chars, count, value)) return true;
   uint32_t placement = hash;
   Place place;
   auto find = [&] {
