@@ -59,10 +59,9 @@ bool NativeCharsOfKey(QdValueRef value, const char **x_chars, uint32_t *x_length
   return true;
 }
 
-}  // namespace
-
-bool QdElementTarget::eval(QdExecContext &ctx, QdExecValue &r_value) {
-  if (variable == nullptr) return container.eval(ctx, r_value);
+// The element at the native characters' key as a ValueRef (the empty string when there is none).
+bool CopyElementAtNativeKey(QdExecContext &ctx, QdVariable *variable, const char *chars,
+                            uint32_t length, QdExecValue &r_value) {
   QdValueRef element;
   if (!variable->copyElementAtNativeKey(ctx, chars, length, &element)) return false;
   r_value.type = kQdExecValueTypeValueRef;
@@ -71,9 +70,16 @@ bool QdElementTarget::eval(QdExecContext &ctx, QdExecValue &r_value) {
   return true;
 }
 
+}  // namespace
+
+bool QdElementTarget::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  if (variable == nullptr) return container.eval(ctx, r_value);
+  return CopyElementAtNativeKey(ctx, variable, chars, length, r_value);
+}
+
 bool QdElementTarget::setExecValue(QdExecContext &ctx, QdExecValue &value) {
   if (variable == nullptr) return container.setExecValue(ctx, value, kQdPutInto);
-  return variable->setExecValueAtNativeKey(ctx, value, chars, length);
+  return variable->setExecValueAtNativeKey(ctx, value, chars, length, true);
 }
 
 QdVarRef::QdVarRef(QdVariable *variable) : variable_(variable) {}
@@ -229,12 +235,7 @@ bool QdVarRef::evalElement(QdExecContext &ctx, QdExecValue &r_value) {
   }
   QdVariable *variable = findActivationVariable(ctx);
   if (variable == nullptr) return false;
-  QdValueRef element;
-  if (!variable->copyElementAtNativeKey(ctx, chars, length, &element)) return false;
-  r_value.type = kQdExecValueTypeValueRef;
-  r_value.payload.bits = 0;
-  r_value.payload.valueRef = element;
-  return true;
+  return CopyElementAtNativeKey(ctx, variable, chars, length, r_value);
 }
 
 bool QdVarRef::set(QdExecContext &ctx, QdValueRef value, QdPutMode mode) {

@@ -50,6 +50,19 @@ std::string KeyText(QdNameRef key) {
   return QdStringGetCString(QdNameGetString(key));
 }
 
+// The two arrays visit the same keys with the same values in the same order.
+void ExpectSameTraversal(QdArrayRef expected, QdArrayRef actual) {
+  uintptr_t left = 0, right = 0;
+  QdNameRef key = nullptr, expected_key = nullptr;
+  QdValueRef value = nullptr, expected_value = nullptr;
+  while (QdArrayIterate(expected, &left, &expected_key, &expected_value)) {
+    ASSERT_TRUE(QdArrayIterate(actual, &right, &key, &value));
+    EXPECT_EQ(key, expected_key) << KeyText(expected_key);
+    EXPECT_EQ(value, expected_value);
+  }
+  EXPECT_FALSE(QdArrayIterate(actual, &right, &key, &value));
+}
+
 TEST(ArrayTest, StoreFetchAndRemove) {
   Held<QdArrayRef> array;
   ASSERT_TRUE(QdArrayCreateMutable(&array));
@@ -1106,15 +1119,7 @@ TEST(ArrayTest, StoringByTextMatchesStoringByName) {
       EXPECT_EQ(found, expected);
     }
     EXPECT_TRUE(QdValueIsEqualTo(by_text, by_name));
-    uintptr_t left = 0, right = 0;
-    QdNameRef key = nullptr, expected_key = nullptr;
-    QdValueRef value = nullptr, expected_value = nullptr;
-    while (QdArrayIterate(by_name, &left, &expected_key, &expected_value)) {
-      ASSERT_TRUE(QdArrayIterate(by_text, &right, &key, &value));
-      EXPECT_EQ(key, expected_key) << KeyText(expected_key);
-      EXPECT_EQ(value, expected_value);
-    }
-    EXPECT_FALSE(QdArrayIterate(by_text, &right, &key, &value));
+    ExpectSameTraversal(by_name, by_text);
   }
 }
 
@@ -1157,15 +1162,7 @@ TEST(ArrayTest, ReadThenWriteByTextMatchesTheSameStepsByName) {
           QdArrayStoreValueWithNativeKey(by_text, case_sensitive, text.data(), length, value));
       ASSERT_EQ(QdArrayGetCount(by_text), QdArrayGetCount(by_name)) << step;
     }
-    uintptr_t left = 0, right = 0;
-    QdNameRef key = nullptr, expected_key = nullptr;
-    QdValueRef value = nullptr, expected_value = nullptr;
-    while (QdArrayIterate(by_name, &left, &expected_key, &expected_value)) {
-      ASSERT_TRUE(QdArrayIterate(by_text, &right, &key, &value));
-      EXPECT_EQ(key, expected_key) << KeyText(expected_key);
-      EXPECT_EQ(value, expected_value);
-    }
-    EXPECT_FALSE(QdArrayIterate(by_text, &right, &key, &value));
+    ExpectSameTraversal(by_name, by_text);
   }
 }
 
