@@ -925,14 +925,10 @@ bool QdArrayReserve(QdArrayRef array, uint32_t count) {
 }
 
 void QdArrayPrefetchSlot(QdArrayRef array, uint32_t placement) {
-  if (IsIndirect(array) || array->slots == nullptr || Capacity(array) == 0) return;
-  // The second probe slot too: in a large table it lies elsewhere, and a key that is missing
-  // meets a taken first slot about as often as the table is full.
-  uint32_t *probes = ProbesOf(array->slots, Capacity(array));
-  Probe probe(placement, CapacityIndex(array));
-  __builtin_prefetch(&probes[probe.index()], 1);
-  probe.next();
-  __builtin_prefetch(&probes[probe.index()], 1);
+  if (!IsIndirect(array) && array->slots != nullptr && Capacity(array) != 0)
+    __builtin_prefetch(
+        &ProbesOf(array->slots, Capacity(array))[Probe(placement, CapacityIndex(array)).index()],
+        1);
 }
 
 bool QdArrayCreateKeyWithNativeChars(QdArrayRef array, const char *chars, uint32_t count,
