@@ -33,6 +33,8 @@ constexpr uint32_t kGuessPaused = 1u << 31;
 constexpr uint32_t kLargestCapacityIndex = kQdHashTableCapacityCount - 2;
 // How many slots ahead a walk over a table fetches the key records it will read.
 constexpr uint32_t kPrefetchDistance = 8;
+// From this capacity on a rebuild starts loading the probe slots it will fill ahead of them.
+constexpr uint32_t kPrefetchedRebuildCapacity = 1u << 16;
 
 QdValueRef DeletedMark() {
   return reinterpret_cast<QdValueRef>(~uintptr_t{0});
@@ -361,8 +363,10 @@ bool ResizeFor(__QdArray *array, uint64_t wanted) {
       if (compact) __builtin_prefetch(&array->slots[entry]);
       entries[batched++] = entry;
     }
-    for (uint32_t b = 0; b < batched; ++b)
-      __builtin_prefetch(&probes[Probe(old_placements[entries[b]], index).index()], 1);
+    // A table that fits the caches has nothing to wait for.
+    if (capacity >= kPrefetchedRebuildCapacity)
+      for (uint32_t b = 0; b < batched; ++b)
+        __builtin_prefetch(&probes[Probe(old_placements[entries[b]], index).index()], 1);
     for (uint32_t b = 0; b < batched; ++b) {
       uint32_t entry = entries[b];
       uint32_t placement = old_placements[entry];
