@@ -25,11 +25,16 @@ QdArrayRef kQdEmptyArray = nullptr;
 namespace {
 
 constexpr uint32_t kNoSlot = UINT32_MAX;
+// Set in nextGuess while a fetch by text does not try its guess (tables hold fewer than 2^31
+// entries, so the entry bits never reach it).
+constexpr uint32_t kGuessPaused = 1u << 31;
 // The largest capacity index a table may take; the entry after it is a
 // sentinel.
 constexpr uint32_t kLargestCapacityIndex = kQdHashTableCapacityCount - 2;
 // How many slots ahead a walk over a table fetches the key records it will read.
 constexpr uint32_t kPrefetchDistance = 8;
+// From this capacity on a rebuild starts loading the probe slots it will fill ahead of them.
+constexpr uint32_t kPrefetchedRebuildCapacity = 1u << 16;
 
 QdValueRef DeletedMark() {
   return reinterpret_cast<QdValueRef>(~uintptr_t{0});
@@ -342,19 +347,37 @@ bool ResizeFor(__QdArray *array, uint64_t wanted) {
     memcpy(slots, array->slots, sizeof(QdArraySlot) * size_t(array->count));
     memcpy(placements, old_placements, sizeof(uint32_t) * size_t(array->count));
   }
+  // The entries are placed in batches, in traversal order: a batch first starts loading the
+  // scattered placements its entries read, then the probe slots they start at, so that the
+  // loads of a batch overlap instead of each waiting on its own.
+  constexpr uint32_t kBatch = 32;
+  uint32_t entries[kBatch];
   uint32_t live = 0;
-  for (uint32_t i = 0; i < old_capacity; ++i) {
-    uint32_t word = old_probes[i];
-    if (word == kFreeProbe || word == kRemovedProbe) continue;
-    uint32_t entry = EntryOfWord(word, old_bits);
-    uint32_t placement = old_placements[entry];
-    if (compact) {
-      slots[live] = array->slots[entry];
-      placements[live] = placement;
-      entry = live++;
+  for (uint32_t i = 0; i < old_capacity;) {
+    uint32_t batched = 0;
+    for (; i < old_capacity && batched < kBatch; ++i) {
+      uint32_t word = old_probes[i];
+      if (word == kFreeProbe || word == kRemovedProbe) continue;
+      uint32_t entry = EntryOfWord(word, old_bits);
+      __builtin_prefetch(&old_placements[entry]);
+      if (compact) __builtin_prefetch(&array->slots[entry]);
+      entries[batched++] = entry;
     }
-    // Keys are distinct, so the first free probe slot is the one a look-up gives.
-    PlaceProbe(probes, index, entry, placement);
+    // A table that fits the caches has nothing to wait for.
+    if (capacity >= kPrefetchedRebuildCapacity)
+      for (uint32_t b = 0; b < batched; ++b)
+        __builtin_prefetch(&probes[Probe(old_placements[entries[b]], index).index()], 1);
+    for (uint32_t b = 0; b < batched; ++b) {
+      uint32_t entry = entries[b];
+      uint32_t placement = old_placements[entry];
+      if (compact) {
+        slots[live] = array->slots[entry];
+        placements[live] = placement;
+        entry = live++;
+      }
+      // Keys are distinct, so the first free probe slot is the one a look-up gives.
+      PlaceProbe(probes, index, entry, placement);
+    }
   }
   FreeSlots(array->slots, old_capacity);
   array->slots = slots;
@@ -790,6 +813,21 @@ QdNameRef LinkedKey(const QdArraySlot *slot) {
   return slot->key;
 }
 
+// A store by text that follows a fetch of the same key, as in adding to an element, finds it
+// at the entry the fetch found last, under the rule the fetch's guess follows. The table must
+// be direct, and the text not an index's.
+bool StoreAtLastFound(__QdArray *array, bool case_sensitive, const char *chars,
+                             uint32_t count, QdValueRef value) {
+  uint32_t found = array->nextGuess & ~kGuessPaused;
+  if (found == 0 || found > UsedOf(array) ||
+      (!case_sensitive && (array->flags & kQdArrayFlagMayHoldCasePairs) != 0))
+    return false;
+  QdArraySlot &slot = array->slots[found - 1];
+  if (!IsLive(slot) || !QdNameTextEqualsNativeChars(slot.key, chars, count, true)) return false;
+  ReplaceValue(array, slot, value);
+  return true;
+}
+
 const QdValueTypeOps kArrayTypeOps = {Finalize, CopyStep, IsEqualStep, HashStep, DescribeStep};
 
 }  // namespace
@@ -855,12 +893,15 @@ bool QdArrayFetchValueWithNativeKey(QdArrayRef array, bool case_sensitive, const
   // A mutable direct table first tries the entry after the one last found, which lies next to
   // it in memory: a key whose text is exactly the characters is the one the look-up would find,
   // unless a caseless look-up could find another key of its case group first.
+  // Keys read in no order make the guess miss every time, so after a miss it is not tried
+  // again until a look-up finds the entry it would have named.
   bool guesses = IsMutable(array) && !IsIndirect(array);
-  if (guesses && array->nextGuess < UsedOf(array) &&
+  uint32_t guess = array->nextGuess & ~kGuessPaused;
+  if (guesses && (array->nextGuess & kGuessPaused) == 0 && guess < UsedOf(array) &&
       (case_sensitive || (array->flags & kQdArrayFlagMayHoldCasePairs) == 0)) {
-    const QdArraySlot &slot = array->slots[array->nextGuess];
+    const QdArraySlot &slot = array->slots[guess];
     if (IsLive(slot) && QdNameTextEqualsNativeChars(slot.key, chars, count, true)) {
-      array->nextGuess += 1;
+      array->nextGuess = guess + 1;
       *r_value = slot.value;
       return true;
     }
@@ -868,7 +909,7 @@ bool QdArrayFetchValueWithNativeKey(QdArrayRef array, bool case_sensitive, const
   const __QdArray *table = Resolve(array);
   uint32_t index;
   if (!LookupNativeText(table, case_sensitive, chars, count, &index)) return false;
-  if (guesses) array->nextGuess = index + 1;
+  if (guesses) array->nextGuess = (index + 1) | (index == guess ? 0 : kGuessPaused);
   *r_value = table->slots[index].value;
   return true;
 }
@@ -908,6 +949,11 @@ bool QdArrayCreateKeyWithNativeChars(QdArrayRef array, const char *chars, uint32
 
 bool QdArrayStoreValueWithNativeKey(QdArrayRef array, bool case_sensitive, const char *chars,
                                     uint32_t count, QdValueRef value) {
+  uint32_t index;
+  if (chars != nullptr && count != 0 && !QdNameIndexOfNativeChars(chars, count, &index)) {
+    if (!Thaw(array)) return false;
+    if (StoreAtLastFound(array, case_sensitive, chars, count, value)) return true;
+  }
   uint32_t hash = chars != nullptr ? QdNameHashNativeChars(chars, count) : 0;
   return QdArrayStoreValueWithHashedNativeKey(array, case_sensitive, chars, count, hash, value);
 }
@@ -930,6 +976,7 @@ bool QdArrayStoreValueWithHashedNativeKey(QdArrayRef array, bool case_sensitive,
     return stored;
   }
   if (!Thaw(array)) return false;
+  if (StoreAtLastFound(array, case_sensitive, chars, count, value)) return true;
   uint32_t placement = hash;
   Place place;
   auto find = [&] {

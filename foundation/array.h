@@ -31,7 +31,8 @@ struct __QdArray : __QdValue {
   uint32_t count;      // live entries
   uint32_t deleted;    // removed entries, which only a rebuild clears
   // A mutable direct table's guess at the entry a look-up by text will ask for next: the one
-  // after the last found, as when keys are read in the order they were stored.
+  // after the last found, as when keys are read in the order they were stored. Bit 31 set:
+  // the guess is not tried (see array.cpp).
   uint32_t nextGuess;
   __QdArray *shared;  // indirect: an immutable, direct array
 };

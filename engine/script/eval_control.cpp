@@ -120,6 +120,37 @@ bool SplitByIterator(QdExecContext &ctx, QdStringRef text, uint32_t unit,
   return fine;
 }
 
+// The words of a text one after another: runs of characters above the space. Native text is
+// read from its characters directly; the bytes of the code page at or below the space are the
+// characters at or below it.
+class WordWalk {
+ public:
+  explicit WordWalk(QdStringRef text) : text_(text), length_(QdStringGetLength(text)) {
+    if (QdStringIsNative(text)) native_ = QdStringGetNativeCharPtrAndLength(text, &length_);
+  }
+
+  // The next word's range; false after the last.
+  bool next(QdRange &r_word) {
+    while (next_ < length_ && isSpace(next_)) ++next_;
+    uint32_t start = next_;
+    while (next_ < length_ && !isSpace(next_)) ++next_;
+    if (next_ == start) return false;
+    r_word = QdRange{start, next_ - start};
+    return true;
+  }
+
+ private:
+  bool isSpace(uint32_t i) const {
+    if (native_ != nullptr) return static_cast<unsigned char>(native_[i]) <= ' ';
+    return QdStringGetCharAtIndex(text_, i) <= ' ';
+  }
+
+  QdStringRef text_;
+  const char *native_ = nullptr;
+  uint32_t length_;
+  uint32_t next_ = 0;
+};
+
 // The pieces of the text by one unit.
 bool SplitText(QdExecContext &ctx, QdStringRef text, uint32_t unit,
                std::vector<QdAutoRef<QdValueRef>> &r_pieces) {
@@ -148,13 +179,10 @@ bool SplitText(QdExecContext &ctx, QdStringRef text, uint32_t unit,
       return true;
     }
     case kUnitWord: {
-      uint32_t i = 0;
-      while (i < length) {
-        while (i < length && QdStringGetCharAtIndex(text, i) <= ' ') ++i;
-        uint32_t start = i;
-        while (i < length && QdStringGetCharAtIndex(text, i) > ' ') ++i;
-        if (i > start && !add(start, i)) return false;
-      }
+      WordWalk words(text);
+      QdRange word;
+      while (words.next(word))
+        if (!add(word.offset, word.offset + word.length)) return false;
       return true;
     }
     case kUnitCodeunit:
@@ -222,6 +250,42 @@ bool CollectPieces(QdExecContext &ctx, QdValueRef value, uint32_t unit,
 
 bool SetLoopVariable(QdExecContext &ctx, QdVarRef *variable, QdValueRef value) {
   return variable->set(ctx, value, kQdPutInto);
+}
+
+// "repeat for each word": the words of an immutable copy of the text, fixed before the first
+// pass like every unit's pieces, each made as its pass comes rather than all of them first.
+void ExecRepeatForEachWord(QdExecContext &ctx, QdStatement *body, QdValueRef value,
+                           QdVarRef *variable, uint16_t line, uint16_t column) {
+  QdAutoRef<QdStringRef> text, fixed;
+  if (!ctx.convertToString(value, &text) || !QdStringCopy(text, &fixed)) {
+    ctx.setLineAndColumn(line, column);
+    ctx.throwError(kErrorRepeatCount);
+    return;
+  }
+  WordWalk words(fixed);
+  QdRange word;
+  if (!words.next(word)) {
+    SetLoopVariable(ctx, variable, kQdEmptyString);
+    return;
+  }
+  for (;;) {
+    QdAutoRef<QdStringRef> piece;
+    if (!QdStringCopySubstring(fixed, word, &piece)) {
+      ctx.setLineAndColumn(line, column);
+      ctx.throwError(kErrorRepeatCount);
+      return;
+    }
+    if (!SetLoopVariable(ctx, variable, piece)) {
+      ctx.setLineAndColumn(line, column);
+      ctx.throwError(kErrorRepeatVariable);
+      return;
+    }
+    bool goes_on = LoopGoesOn(ctx, ctx.execStatementList(body, kErrorRepeatBody), line, column);
+    // After the last word the variable holds that word, whatever the body did.
+    bool more = words.next(word);
+    if (!more) SetLoopVariable(ctx, variable, piece);
+    if (!goes_on || !more) return;
+  }
 }
 
 }  // namespace
@@ -386,6 +450,10 @@ void QdExecContext::execRepeatForEach(QdStatement *body, QdExpression *container
                                       uint16_t column) {
   QdAutoRef<QdValueRef> value;
   if (!tryEvalExprAsValue(container, line, column, kErrorRepeatCount, &value)) return;
+  if (unit == kUnitWord) {
+    ExecRepeatForEachWord(*this, body, value, variable, line, column);
+    return;
+  }
   std::vector<QdAutoRef<QdValueRef>> pieces;
   if (!CollectPieces(*this, value, unit, pieces)) {
     setLineAndColumn(line, column);

@@ -48,7 +48,39 @@ bool AppendEvaluatedKey(QdExecContext &ctx, const QdKeyText &text, QdValueRef va
   return QdNameCreateWithNativeChars(text.chars, text.length, &name) && r_container.appendKey(name);
 }
 
+// Native text, such as a variable holding a word, is made a key by its characters: true for a
+// key evaluated as text (chars already set) or to a native string, whose characters it gives.
+bool NativeCharsOfKey(QdValueRef value, const char **x_chars, uint32_t *x_length) {
+  if (value == nullptr) return true;
+  if (QdValueGetTypeCode(value) != kQdValueTypeCodeString ||
+      !QdStringIsNative(static_cast<QdStringRef>(value)))
+    return false;
+  *x_chars = QdStringGetNativeCharPtrAndLength(static_cast<QdStringRef>(value), x_length);
+  return true;
+}
+
+// The element at the native characters' key as a ValueRef (the empty string when there is none).
+bool CopyElementAtNativeKey(QdExecContext &ctx, QdVariable *variable, const char *chars,
+                            uint32_t length, QdExecValue &r_value) {
+  QdValueRef element;
+  if (!variable->copyElementAtNativeKey(ctx, chars, length, &element)) return false;
+  r_value.type = kQdExecValueTypeValueRef;
+  r_value.payload.bits = 0;
+  r_value.payload.valueRef = element;
+  return true;
+}
+
 }  // namespace
+
+bool QdElementTarget::eval(QdExecContext &ctx, QdExecValue &r_value) {
+  if (variable == nullptr) return container.eval(ctx, r_value);
+  return CopyElementAtNativeKey(ctx, variable, chars, length, r_value);
+}
+
+bool QdElementTarget::setExecValue(QdExecContext &ctx, QdExecValue &value) {
+  if (variable == nullptr) return container.setExecValue(ctx, value, kQdPutInto);
+  return variable->setExecValueAtNativeKey(ctx, value, chars, length, true);
+}
 
 QdVarRef::QdVarRef(QdVariable *variable) : variable_(variable) {}
 
@@ -119,13 +151,7 @@ bool QdVarRef::evalElementContainer(QdExecContext &ctx, QdContainer &r_container
   QdAutoRef<QdValueRef> held(value);
   const char *chars = text.chars;
   uint32_t length = text.length;
-  // Native text, such as a variable holding a word, is made a key by its characters too.
-  bool by_text = value == nullptr;
-  if (!by_text && QdValueGetTypeCode(value) == kQdValueTypeCodeString &&
-      QdStringIsNative(static_cast<QdStringRef>(value))) {
-    chars = QdStringGetNativeCharPtrAndLength(static_cast<QdStringRef>(value), &length);
-    by_text = true;
-  }
+  bool by_text = NativeCharsOfKey(value, &chars, &length);
   if (!by_text && !AppendEvaluatedKey(ctx, text, held, r_container)) {
     ctx.throwError(kQdExecErrorBadKey);
     return false;
@@ -142,6 +168,31 @@ bool QdVarRef::evalElementContainer(QdExecContext &ctx, QdContainer &r_container
     }
   }
   r_container.setVariable(variable);
+  return true;
+}
+
+bool QdVarRef::evalTarget(QdExecContext &ctx, QdElementTarget &r_target) {
+  if (indexes_.size() != 1 || isParameter_) return evalContainer(ctx, r_target.container);
+  QdValueRef value = nullptr;
+  if (!indexes_[0]->evalKey(ctx, kQdExecErrorBadKey, r_target.text, &value)) return false;
+  r_target.held.reset(value);
+  const char *chars = r_target.text.chars;
+  uint32_t length = r_target.text.length;
+  if (!NativeCharsOfKey(value, &chars, &length)) {
+    if (!AppendEvaluatedKey(ctx, r_target.text, value, r_target.container)) {
+      ctx.throwError(kQdExecErrorBadKey);
+      return false;
+    }
+    QdVariable *variable = findActivationVariable(ctx);
+    if (variable == nullptr) return false;
+    r_target.container.setVariable(variable);
+    return true;
+  }
+  QdVariable *variable = findActivationVariable(ctx);
+  if (variable == nullptr) return false;
+  r_target.variable = variable;
+  r_target.chars = chars;
+  r_target.length = length;
   return true;
 }
 
@@ -184,12 +235,7 @@ bool QdVarRef::evalElement(QdExecContext &ctx, QdExecValue &r_value) {
   }
   QdVariable *variable = findActivationVariable(ctx);
   if (variable == nullptr) return false;
-  QdValueRef element;
-  if (!variable->copyElementAtNativeKey(ctx, chars, length, &element)) return false;
-  r_value.type = kQdExecValueTypeValueRef;
-  r_value.payload.bits = 0;
-  r_value.payload.valueRef = element;
-  return true;
+  return CopyElementAtNativeKey(ctx, variable, chars, length, r_value);
 }
 
 bool QdVarRef::set(QdExecContext &ctx, QdValueRef value, QdPutMode mode) {

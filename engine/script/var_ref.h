@@ -19,6 +19,25 @@ enum : uint16_t {
   kQdExecErrorBadKey = 620,
 };
 
+// Where a statement that reads an element and then writes it (the arithmetic commands) finds
+// it, its key evaluated once: for one key of native text, the variable and the key's
+// characters (in text, or in the string held), which the read and the write look up without
+// making the key's name; for any other reference, the container of the general path.
+struct QdElementTarget {
+  QdContainer container;
+  QdVariable *variable = nullptr;  // set only for a key of native text
+  const char *chars = nullptr;
+  uint32_t length = 0;
+  QdKeyText text;
+  QdAutoRef<QdValueRef> held;
+
+  // The element as a ValueRef (the empty string when there is none), or the whole variable's
+  // value as the container gives it.
+  bool eval(QdExecContext &ctx, QdExecValue &r_value);
+  // Stores the value (put into), taking it over.
+  bool setExecValue(QdExecContext &ctx, QdExecValue &value);
+};
+
 class QdVarRef : public QdExpression {
  public:
   // A global or script variable.
@@ -35,6 +54,7 @@ class QdVarRef : public QdExpression {
   void eval(QdExecContext &ctx, QdExecValue &r_value) override;
   bool evalNumber(QdExecContext &ctx, double &r_number, QdExecValue &r_value) override;
   bool evalContainer(QdExecContext &ctx, QdContainer &r_container) override;
+  bool evalTarget(QdExecContext &ctx, QdElementTarget &r_target);
   QdVarRef *getRootVarRef() override { return this; }
 
   bool set(QdExecContext &ctx, QdValueRef value, QdPutMode mode);

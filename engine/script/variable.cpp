@@ -246,11 +246,16 @@ bool QdVariable::setExecValueElement(QdExecContext &ctx, QdExecValue &value, Sto
 }
 
 bool QdVariable::setExecValueAtNativeKey(QdExecContext &ctx, QdExecValue &value, const char *chars,
-                                         uint32_t length) {
+                                         uint32_t length, bool just_read) {
+  bool case_sensitive = ctx.getCaseSensitive();
+  if (just_read) {
+    return setExecValueElement(ctx, value, [&](QdArrayRef array, QdValueRef copy) {
+      return QdArrayStoreValueWithNativeKey(array, case_sensitive, chars, length, copy);
+    });
+  }
   // The array's probe for the key loads while the value is boxed and copied.
   uint32_t hash =
       QdArrayPrefetchNativeKey(isArray() ? value_.payload.arrayRef : nullptr, chars, length);
-  bool case_sensitive = ctx.getCaseSensitive();
   return setExecValueElement(ctx, value, [&](QdArrayRef array, QdValueRef copy) {
     return QdArrayStoreValueWithHashedNativeKey(array, case_sensitive, chars, length, hash, copy);
   });

@@ -93,9 +93,10 @@ class QdVariable {
   // leaving the variable as setExecValueWhole would, without copying it again.
   void takeExecValue(QdExecContext &ctx, QdExecValue &value);
   // As setExecValue into a path of one key, the name of the native characters, with a key the
-  // array lacks made without the name table.
+  // array lacks made without the name table. just_read: the element was fetched by the same
+  // characters a moment ago, so its entry is at hand and needs no early load.
   bool setExecValueAtNativeKey(QdExecContext &ctx, QdExecValue &value, const char *chars,
-                               uint32_t length);
+                               uint32_t length, bool just_read = false);
   bool modify(QdExecContext &ctx, QdValueRef value, QdNamePath path, QdPutMode mode);
   bool modifyWithExecValue(QdExecContext &ctx, QdExecValue &value, QdNamePath path, QdPutMode mode);
   bool modifyWithString(QdExecContext &ctx, QdStringRef text, QdNamePath path, QdPutMode mode);

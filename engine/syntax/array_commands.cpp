@@ -179,10 +179,10 @@ void QdArithmeticStatement::exec(QdExecContext &ctx) {
     if (ApplyToNumbers(ctx, id_, s, d, out)) whole->storeDouble(ctx, out);
     return;
   }
-  QdContainer container;
+  QdElementTarget target;
   bool read = whole != nullptr                ? whole->copyExecValue(destination)
-              : destination_ != nullptr ? destination_->evalContainer(ctx, container) &&
-                                              container.eval(ctx, destination)
+              : destination_ != nullptr ? destination_->evalTarget(ctx, target) &&
+                                              target.eval(ctx, destination)
                                         : ctx.evalExprAsExecValue(chunk_, codes.destination,
                                                                   destination);
   if (!read || !ctx.convertToNumberOrArray(destination)) {
@@ -252,7 +252,7 @@ void QdArithmeticStatement::exec(QdExecContext &ctx) {
     return;
   }
   bool stored = whole != nullptr ? whole->setExecValue(ctx, result, kQdNoPath, kQdPutInto)
-                                 : container.setExecValue(ctx, result, kQdPutInto);
+                                 : target.setExecValue(ctx, result);
   if (!stored) ctx.setStatus(kQdExecStatusError);
   QdExecValueRelease(result);
 }

@@ -50,6 +50,19 @@ std::string KeyText(QdNameRef key) {
   return QdStringGetCString(QdNameGetString(key));
 }
 
+// The two arrays visit the same keys with the same values in the same order.
+void ExpectSameTraversal(QdArrayRef expected, QdArrayRef actual) {
+  uintptr_t left = 0, right = 0;
+  QdNameRef key = nullptr, expected_key = nullptr;
+  QdValueRef value = nullptr, expected_value = nullptr;
+  while (QdArrayIterate(expected, &left, &expected_key, &expected_value)) {
+    ASSERT_TRUE(QdArrayIterate(actual, &right, &key, &value));
+    EXPECT_EQ(key, expected_key) << KeyText(expected_key);
+    EXPECT_EQ(value, expected_value);
+  }
+  EXPECT_FALSE(QdArrayIterate(actual, &right, &key, &value));
+}
+
 TEST(ArrayTest, StoreFetchAndRemove) {
   Held<QdArrayRef> array;
   ASSERT_TRUE(QdArrayCreateMutable(&array));
@@ -1106,15 +1119,50 @@ TEST(ArrayTest, StoringByTextMatchesStoringByName) {
       EXPECT_EQ(found, expected);
     }
     EXPECT_TRUE(QdValueIsEqualTo(by_text, by_name));
-    uintptr_t left = 0, right = 0;
-    QdNameRef key = nullptr, expected_key = nullptr;
-    QdValueRef value = nullptr, expected_value = nullptr;
-    while (QdArrayIterate(by_name, &left, &expected_key, &expected_value)) {
-      ASSERT_TRUE(QdArrayIterate(by_text, &right, &key, &value));
-      EXPECT_EQ(key, expected_key) << KeyText(expected_key);
-      EXPECT_EQ(value, expected_value);
+    ExpectSameTraversal(by_name, by_text);
+  }
+}
+
+// Fetching a key by its text and storing it back by the same text, as adding to an element
+// does, in runs of keys in their stored order and in no order, between removals and rebuilds,
+// leaves what the same steps by name leave: the same entries, values and traversal.
+TEST(ArrayTest, ReadThenWriteByTextMatchesTheSameStepsByName) {
+  std::vector<std::string> pool = {"w", "W", "5", "05", "\xe9t", "\xc9T", ""};
+  for (int i = 0; i < 300; ++i) pool.push_back((i % 3 ? "w" : "W") + std::to_string(i));
+  for (bool case_sensitive : {false, true}) {
+    SCOPED_TRACE(case_sensitive ? "case sensitive" : "caseless");
+    Held<QdArrayRef> by_name, by_text;
+    ASSERT_TRUE(QdArrayCreateMutable(&by_name));
+    ASSERT_TRUE(QdArrayCreateMutable(&by_text));
+    uint32_t seed = 777;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    size_t cursor = 0;
+    for (int step = 0; step < 20000; ++step) {
+      // Runs of keys in order (which the fetch's guess follows) alternate with runs in no order.
+      bool in_order = (step / 700) % 2 == 0;
+      const std::string &text = pool[in_order ? cursor++ % pool.size() : next() % pool.size()];
+      uint32_t length = uint32_t(text.size());
+      Held<QdNameRef> name;
+      ASSERT_TRUE(QdNameCreateWithNativeChars(text.data(), length, &name));
+      if (next() % 10 == 0) {
+        ASSERT_TRUE(QdArrayRemoveValue(by_name, case_sensitive, name));
+        ASSERT_TRUE(QdArrayRemoveValue(by_text, case_sensitive, name));
+        continue;
+      }
+      QdValueRef expected = nullptr, found = nullptr;
+      bool held = QdArrayFetchValue(by_name, case_sensitive, name, &expected);
+      ASSERT_EQ(QdArrayFetchValueWithNativeKey(by_text, case_sensitive, text.data(), length, &found),
+                held)
+          << step << " " << text;
+      ASSERT_EQ(found, expected) << step << " " << text;
+      Held<QdNumberRef> value;
+      ASSERT_TRUE(QdNumberCreateWithInteger(step, &value));
+      ASSERT_TRUE(QdArrayStoreValue(by_name, case_sensitive, name, value));
+      ASSERT_TRUE(
+          QdArrayStoreValueWithNativeKey(by_text, case_sensitive, text.data(), length, value));
+      ASSERT_EQ(QdArrayGetCount(by_text), QdArrayGetCount(by_name)) << step;
     }
-    EXPECT_FALSE(QdArrayIterate(by_text, &right, &key, &value));
+    ExpectSameTraversal(by_name, by_text);
   }
 }
 

@@ -2,8 +2,8 @@
 // by the packaging tool, run with "-u"): commands ended by "else" on one line, counts of the
 // chunks of functions written with "the", marked cards, files and folders, the result of a
 // URL handler, a failed decryption, the "h" of format, errors that reach the user as their
-// numbers alone, quoted words that spell keywords, and a run that ends on its own with a
-// field holding the text cursor placed before or after its text.
+// numbers alone, quoted words that spell keywords, words counted into an array, and a run that
+// ends on its own with a field holding the text cursor placed before or after its text.
 #include "tests/engine/program/stack_script_fixture.h"
 
 namespace {
@@ -33,6 +33,25 @@ TEST_F(ScriptFormsProgramTest, ACommandOnASingleLineIfEndsBeforeElse) {
       "  if x > 2 then put 13 else get 14\n"
       "  put it\n");
   ExpectLines(run, "1\n4\n5\n7\n9\n10\na\nb\n12\n14\n");
+  EXPECT_FALSE(Reported(run)) << run.output;
+}
+
+TEST_F(ScriptFormsProgramTest, WordsCountedIntoAnArray) {
+  // The words are those of the text when the loop began; keys match caselessly and keep the
+  // spelling first stored.
+  RunResult run = Run(
+      "  put \"the cat The dog THE end\" & return & tab & \"cat\" into t\n"
+      "  repeat for each word w in t\n"
+      "    add 1 to a[w]\n"
+      "    put \" x\" after t\n"
+      "  end repeat\n"
+      "  put the keys of a into k\n"
+      "  sort lines of k\n"
+      "  repeat for each line l in k\n"
+      "    put l & \"=\" & a[l]\n"
+      "  end repeat\n"
+      "  put w\n");
+  ExpectLines(run, "cat=2\ndog=1\nend=1\nthe=3\ncat\n");
   EXPECT_FALSE(Reported(run)) << run.output;
 }
 

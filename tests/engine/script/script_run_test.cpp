@@ -991,4 +991,37 @@ TEST_F(ScriptRunTest, PutIntoElementsByTextKeysKeepsTheKeyRules) {
   for (const KeyCase &c : kCases) EXPECT_EQ(Outcome(c.body), c.out) << c.body;
 }
 
+// The words are those of the text as it was when the loop began, cut at any character at or
+// below the space, in native text (where the code page's upper bytes are letters) and in text
+// beyond it; after the last word the variable holds that word.
+TEST_F(ScriptRunTest, RepeatForEachWordWalksTheTextAsItWasAtTheStart) {
+  struct WordCase {
+    const char *body;
+    const char *out;
+  };
+  const WordCase kCases[] = {
+      {"put \"a b  c\" into t\nrepeat for each word w in t\nput \" z\" after t\n"
+       "put w after gOut\nend repeat\nput \":\" & w & \":\" & t after gOut",
+       "abc:c:a b  c z z z"},
+      {"put tab & \"a\" & return & \"b\" & tab & tab & \"c,d\" & return into t\n"
+       "repeat for each word w in t\nput \"<\" & w & \">\" after gOut\nend repeat",
+       "<a><b><c,d>"},
+      {"repeat for each word w in \"x y\"\nput \"q\" into w\nend repeat\nput w into gOut", "y"},
+      {"repeat for each word w in \"x y z\"\nif w is \"y\" then exit repeat\nend repeat\n"
+       "put w into gOut",
+       "y"},
+      {"put \"x\" into w\nrepeat for each word w in \"   \"\nput \"!\" after gOut\n"
+       "end repeat\nput \"[\" & w & \"]\" after gOut",
+       "[]"},
+      {"repeat for each word w in \"\xe2\x82\xac5 \xc3\xa9t\xc3\xa9\"\n"
+       "put the length of w after gOut\nend repeat",
+       "23"},
+      {"repeat for each word w in \"\xce\xb1\xce\xb2 \xce\xb3  x\"\n"
+       "put the length of w after gOut\nend repeat",
+       "211"},
+      {"repeat for each word w in 12.5\nput w & \";\" after gOut\nend repeat", "12.5;"},
+  };
+  for (const WordCase &c : kCases) EXPECT_EQ(Outcome(c.body), c.out) << c.body;
+}
+
 }  // namespace

@@ -111,6 +111,44 @@ TEST_F(ArrayCommandsTest, ArraysCombineElementByElement) {
   EXPECT_EQ(Eval("tSum[\"a\"]"), "23");
 }
 
+// An element named by text (a literal, or a variable holding a word) is read and written by
+// that text under the key rules: a caseless match keeps the spelling first stored, an index's
+// text is the index's key, a missing element counts as 0, and a failure leaves the element.
+TEST_F(ArrayCommandsTest, ArithmeticOnElementsNamedByText) {
+  Set("a[\"Foo\"]", "1");
+  Set("k", "\"bar\"");
+  Set("w", "\"abc\"");
+  const struct {
+    const char *command, *expected, *elements;
+  } cases[] = {
+      {"add 1 to a[\"foo\"]", "", "Foo=2"},
+      {"add 2 to a[k]", "", "Foo=2;bar=2"},
+      {"multiply a[\"b\" & \"ar\"] by 5", "", "Foo=2;bar=10"},
+      {"add 1 to a[\"3\"]", "", "3=1;Foo=2;bar=10"},
+      {"add 1 to a[1 + 2]", "", "3=2;Foo=2;bar=10"},
+      {"subtract 4 from a[\"new\"]", "", "3=2;Foo=2;bar=10;new=-4"},
+      {"divide a[k] by 0", "error 153", "3=2;Foo=2;bar=10;new=-4"},
+      {"add a to a[k]", "error 12", "3=2;Foo=2;bar=10;new=-4"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(Run(c.command), c.expected) << c.command;
+    EXPECT_EQ(Elements("a"), c.elements) << c.command;
+  }
+  Set("a[\"t\"]", "\"text\"");
+  EXPECT_EQ(Run("add 1 to a[\"t\"]"), "error 9");
+  EXPECT_EQ(Eval("a[\"t\"]"), "text");
+  // The key is read before the variable becomes an array.
+  EXPECT_EQ(Run("add 1 to w[w]"), "");
+  EXPECT_EQ(Elements("w"), "abc=1");
+  ctx.setCaseSensitive(true);
+  EXPECT_EQ(Run("add 1 to a[\"FOO\"]"), "");
+  EXPECT_EQ(Eval("a[\"FOO\"]"), "1");
+  EXPECT_EQ(Eval("a[\"Foo\"]"), "2");
+  EXPECT_EQ(Run("add 1 to a[\"Foo\"]"), "");
+  EXPECT_EQ(Eval("a[\"Foo\"]"), "3");
+  EXPECT_EQ(Eval("a[\"FOO\"]"), "1");
+}
+
 TEST_F(ArrayCommandsTest, ArithmeticFailuresLeaveTheDestination) {
   Set("x", "4");
   Set("t", "\"abc\"");
