@@ -15,6 +15,13 @@ typedef bool (*QdArrayApplyCallback)(void *context, QdArrayRef array, QdNameRef 
 // Creation and copies.
 QD_EXPORT bool QdArrayCreate(bool case_sensitive, const QdNameRef *keys, const QdValueRef *values,
                              uint32_t count, QdArrayRef *r_array);
+// A new immutable array holding the keys of the model, the one stored i-th in the model with
+// the i-th of the count values (count must be the model's count), laid out as the model is, so
+// that it goes through its keys in the model's order: arrays that share their keys are made
+// without placing each key again. Of a model made by QdArrayCreate, the result is what
+// QdArrayCreate makes of the same keys with these values.
+QD_EXPORT bool QdArrayCreateWithKeysOf(QdArrayRef model, const QdValueRef *values, uint32_t count,
+                                       QdArrayRef *r_array);
 QD_EXPORT bool QdArrayCreateMutable(QdArrayRef *r_array);
 QD_EXPORT bool QdArrayCopy(QdArrayRef array, QdArrayRef *r_copy);
 QD_EXPORT bool QdArrayCopyAndRelease(QdArrayRef array, QdArrayRef *r_copy);
