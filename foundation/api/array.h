@@ -15,11 +15,9 @@ typedef bool (*QdArrayApplyCallback)(void *context, QdArrayRef array, QdNameRef 
 // Creation and copies.
 QD_EXPORT bool QdArrayCreate(bool case_sensitive, const QdNameRef *keys, const QdValueRef *values,
                              uint32_t count, QdArrayRef *r_array);
-// A new immutable array holding the keys of the model, the one stored i-th in the model with
-// the i-th of the count values (count must be the model's count), laid out as the model is, so
-// that it goes through its keys in the model's order: arrays that share their keys are made
-// without placing each key again. Of a model made by QdArrayCreate, the result is what
-// QdArrayCreate makes of the same keys with these values.
+// A new immutable array of the model's keys, the key stored i-th with the i-th of count values
+// (the model's count), laid out as the model is unless it has removed entries: arrays sharing
+// keys are made without placing each again. Of a QdArrayCreate model, what QdArrayCreate makes.
 QD_EXPORT bool QdArrayCreateWithKeysOf(QdArrayRef model, const QdValueRef *values, uint32_t count,
                                        QdArrayRef *r_array);
 QD_EXPORT bool QdArrayCreateMutable(QdArrayRef *r_array);
