@@ -86,7 +86,8 @@ QdIoStatus LookUpKey(const uint8_t *bytes, uint32_t length, QdNameRef *r_key) {
 
 // The key of these bytes at a position of an array, through the key cache (which must be set):
 // the key last met at that position first, then the table.
-QdIoStatus KeyFromCache(uint32_t position, const uint8_t *bytes, uint32_t length, QdNameRef *r_key) {
+QdIoStatus KeyFromCache(uint32_t position, const uint8_t *bytes, uint32_t length,
+                        QdNameRef *r_key) {
   std::vector<CachedKey> &by_position = gKeyCache->by_position;
   if (position < by_position.size()) {
     CachedKey &last = by_position[position];
@@ -173,8 +174,7 @@ bool MakeCachedArray(const Entries &entries, uint32_t count, uint64_t misses, ui
   QdArrayRef array = nullptr;
   if (matched && cache->model != nullptr && cache->model_misses == misses &&
       QdArrayGetCount(cache->model) == count) {
-    if (!QdArrayCreateWithKeysOf(cache->model, entries.values.data(), count, &array))
-      return false;
+    if (!QdArrayCreateWithKeysOf(cache->model, entries.values.data(), count, &array)) return false;
   } else {
     if (!QdArrayCreate(true, entries.keys.data(), entries.values.data(), count, &array))
       return false;
@@ -433,8 +433,8 @@ struct Walker {
   bool readUInt32(uint32_t *r_value) {
     const uint8_t *bytes = take(4);
     if (bytes == nullptr) return false;
-    *r_value = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 |
-               bytes[3];
+    *r_value =
+        uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
     return true;
   }
   // A compact length and the text it counts.
@@ -501,6 +501,18 @@ struct Walker {
     }
   }
 
+  // Steps over an element: a text, what most elements are, without a call.
+  bool skipElement(uint32_t depth) {
+    if (left() >= 1 && (*next == kTypeString || *next == kTypeName) &&
+        depth <= kQdIoArrayMaxDepth) {
+      const uint8_t *bytes;
+      uint32_t length;
+      ++next;
+      return readText(&bytes, &length);
+    }
+    return value<false>(depth, nullptr);
+  }
+
   // A constant value, given only when making.
   template <bool kMake>
   static bool give(QdValueRef constant, QdValueRef *r_value) {
@@ -554,8 +566,7 @@ struct Walker {
       const uint8_t *bytes;
       uint32_t length;
       for (uint32_t i = 0; i < count; ++i)
-        if ((keyed && !readText(&bytes, &length)) || !value<false>(depth + 1, nullptr))
-          return false;
+        if ((keyed && !readText(&bytes, &length)) || !skipElement(depth + 1)) return false;
       return true;
     }
     // The entries are gathered first so that the array is made once at its full size.

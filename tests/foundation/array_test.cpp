@@ -247,8 +247,8 @@ TEST(ArrayTest, CreateWithKeysOfAModelHoldsItsKeysInItsLayout) {
       EXPECT_EQ(Text(made), Text(stored));
     }
     ASSERT_TRUE(QdArrayFetchValue(made, false, Name("KEY39"), &found));
-    EXPECT_EQ(found, fresh[std::find(c.stored.begin(), c.stored.end(), Name("key39")) -
-                           c.stored.begin()]);
+    EXPECT_EQ(found,
+              fresh[std::find(c.stored.begin(), c.stored.end(), Name("key39")) - c.stored.begin()]);
     // Changing a copy leaves the model as it was.
     Held<QdArrayRef> changed;
     ASSERT_TRUE(QdArrayMutableCopy(made, &changed));
