@@ -3,7 +3,8 @@
 // counter "ratio" is the stack operation's time over the plain one's (lower is better), and
 // "plain_ms" the plain transfer's time. A load may leave each property set's array to its first
 // use, so the load also reports "reads_ms", a first reading of every property after the load,
-// and "ratio_with_reads", the load and that reading over the plain read.
+// "ratio_with_reads", the load and that reading over the plain read, and "first_over_later",
+// that first reading over a later one.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -164,6 +165,8 @@ void BM_StackFileLoad(benchmark::State &state) {
   state.counters["ratio"] = plain_time > 0 ? stack_time / plain_time : 0;
   // The load and a first reading of every property, over the plain read.
   state.counters["ratio_with_reads"] = plain_time > 0 ? (stack_time + read_time) / plain_time : 0;
+  // What the first reading costs over a later one, which finds every array made.
+  state.counters["first_over_later"] = later_time > 0 ? read_time / later_time : 0;
   unlink(path.c_str());
   QdValueRelease(target);
 }

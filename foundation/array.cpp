@@ -848,6 +848,50 @@ bool QdArrayCreate(bool case_sensitive, const QdNameRef *keys, const QdValueRef 
   return QdArrayCreateFilled(fill, r_array);
 }
 
+bool QdArrayCreateWithKeysOf(QdArrayRef model, const QdValueRef *values, uint32_t count,
+                             QdArrayRef *r_array) {
+  const __QdArray *table = Resolve(model);
+  if (count != table->count)
+    return QdErrorThrowGeneric(QdSTR("the values do not match the model's keys"));
+  if (count == 0) {
+    *r_array = static_cast<QdArrayRef>(QdValueRetain(kQdEmptyArray));
+    return true;
+  }
+  // A table with removed entries is built again; otherwise the keys, their placements and the
+  // probe words are the model's, which storing the same keys in the same order would give.
+  if (table->deleted != 0) {
+    auto fill = [&](QdArrayRef array) {
+      if (!QdArrayReserve(array, count)) return false;
+      for (uint32_t i = 0, next = 0; next < count; ++i)
+        if (IsLive(table->slots[i]) &&
+            !QdArrayStoreValue(array, true, LinkedKey(&table->slots[i]), values[next++]))
+          return false;
+      return true;
+    };
+    return QdArrayCreateFilled(fill, r_array);
+  }
+  __QdArray *array;
+  if (!CreateRecord(CapacityIndex(table) | (table->flags & kQdArrayFlagMayHoldCasePairs), &array))
+    return false;
+  uint32_t capacity = Capacity(table);
+  if (!AllocateSlots(capacity, &array->slots)) {
+    SetCapacityIndex(array, 0);
+    QdValueRelease(array);
+    return false;
+  }
+  memcpy(static_cast<void *>(array->slots), table->slots, capacity * kSlotBytes);
+  for (uint32_t i = 0; i < count; ++i) {
+    QdArraySlot &slot = array->slots[i];
+    // An unlinked key belongs to one table alone, so both take the interned name instead.
+    slot.key = QdNameRef(QdValueRetain(LinkedKey(&table->slots[i])));
+    slot.value = QdValueRetain(values[i]);
+    NoteStoredValue(array, slot.value);
+  }
+  array->count = count;
+  *r_array = array;
+  return true;
+}
+
 bool QdArrayCreateMutable(QdArrayRef *r_array) {
   return CreateRecord(kQdArrayFlagIsMutable, r_array);
 }

@@ -2,7 +2,7 @@
 // library: players and clips) and, through the same bytes, to the readers it is built from:
 // array values, the logical font table, object record streams, blob records and script-only
 // text. A stack that reads must write again and read back to the same bytes, and the check of
-// stored arrays must agree with the array reader.
+// stored arrays must agree with the array reader, over memory and through calls.
 #include <stddef.h>
 #include <string.h>
 
@@ -10,6 +10,7 @@
 #include "engine/stack/stack.h"
 #include "engine/stack/stack_file_header.h"
 #include "foundation/foundation.h"
+#include "tests/engine/stack/stack_io_support.h"
 
 namespace {
 
@@ -78,7 +79,16 @@ void CheckPieces(const uint8_t *bytes, size_t count) {
   QdFileHandle *in = QdMemoryFileHandleCreateWithBuffer(bytes, count);
   QdValueRef value = nullptr;
   QdIoStatus read = QdIoReadArray(&value, in);
+  // Reading over memory and reading through calls must agree on the status, the bytes taken
+  // and the value made.
+  StreamedHandle streamed(Bytes(bytes, bytes + count));
+  QdValueRef through = nullptr;
+  QdIoStatus read_through = QdIoReadArray(&through, &streamed);
+  if (read_through != read || (read == kQdIoStatusNormal && (QdOsTell(&streamed) != QdOsTell(in) ||
+                                                             !QdValueIsEqualTo(value, through))))
+    __builtin_trap();
   if (read == kQdIoStatusNormal) QdValueRelease(value);
+  if (read_through == kQdIoStatusNormal) QdValueRelease(through);
   // The scan that checks stored property sets must accept exactly what the reader does and
   // step over the same bytes.
   uint64_t end = QdOsTell(in);

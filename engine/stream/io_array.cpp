@@ -44,10 +44,18 @@ struct CachedKey {
 struct QdIoKeyCache {
   std::unordered_map<std::string, QdNameRef> table;
   std::vector<CachedKey> by_position;
+  // Keys looked up that by_position did not hold at their position, which may have changed it.
+  uint64_t misses = 0;
+  // The last keyed array made whose keys were then by_position's first entries, distinct, and
+  // the misses count at that time. While the count stays the same, an array whose keys all
+  // match by position has the model's keys in the model's order, and is made from its table.
+  QdArrayRef model = nullptr;
+  uint64_t model_misses = 0;
   QdIoArrayImage *image = nullptr;
   ~QdIoKeyCache() {
     for (auto &[text, name] : table) QdValueRelease(name);
     for (CachedKey &key : by_position) QdValueRelease(key.name);
+    QdValueRelease(model);
     if (image != nullptr) image->release();
   }
 };
@@ -76,14 +84,10 @@ QdIoStatus LookUpKey(const uint8_t *bytes, uint32_t length, QdNameRef *r_key) {
   return kQdIoStatusNormal;
 }
 
-QdIoStatus ReadKey(uint32_t position, QdNameRef *r_key, QdFileHandle *stream) {
-  if (gKeyCache == nullptr || stream->readView(0) == nullptr)
-    return QdIoReadName(r_key, true, 0, false, stream);
-  uint32_t length;
-  QdIoStatus status = QdIoReadCompactLength(&length, stream);
-  if (status != kQdIoStatusNormal) return status;
-  const uint8_t *bytes = stream->readView(length);
-  if (bytes == nullptr) return kQdIoStatusError;
+// The key of these bytes at a position of an array, through the key cache (which must be set):
+// the key last met at that position first, then the table.
+QdIoStatus KeyFromCache(uint32_t position, const uint8_t *bytes, uint32_t length,
+                        QdNameRef *r_key) {
   std::vector<CachedKey> &by_position = gKeyCache->by_position;
   if (position < by_position.size()) {
     CachedKey &last = by_position[position];
@@ -93,13 +97,25 @@ QdIoStatus ReadKey(uint32_t position, QdNameRef *r_key, QdFileHandle *stream) {
       return kQdIoStatusNormal;
     }
   }
-  status = LookUpKey(bytes, length, r_key);
+  gKeyCache->misses++;
+  QdIoStatus status = LookUpKey(bytes, length, r_key);
   if (status != kQdIoStatusNormal || position >= kKeyCacheLimit) return status;
   if (position >= by_position.size()) by_position.resize(position + 1);
   CachedKey &slot = by_position[position];
   QdValueRelease(slot.name);
   slot.bytes.assign(reinterpret_cast<const char *>(bytes), length);
   slot.name = static_cast<QdNameRef>(QdValueRetain(*r_key));
+  return kQdIoStatusNormal;
+}
+
+// The key of UTF-8 bytes in memory, through the key cache while one is set.
+QdIoStatus KeyOfBytes(uint32_t position, const uint8_t *bytes, uint32_t length, QdNameRef *r_key) {
+  if (gKeyCache != nullptr) return KeyFromCache(position, bytes, length, r_key);
+  QdStringRef string = nullptr;
+  QdNameRef name = nullptr;
+  if (!QdIoCreateStringWithUtf8(bytes, length, &string) || !QdNameCreateAndRelease(string, &name))
+    return kQdIoStatusError;
+  *r_key = name;
   return kQdIoStatusNormal;
 }
 
@@ -135,6 +151,49 @@ struct Entries {
   }
 };
 
+// The mutable array of the entries read, stored in their order.
+QdIoStatus MakeArray(const Entries &entries, uint32_t count, QdValueRef *r_value) {
+  QdArrayRef array = nullptr, mutable_array = nullptr;
+  if (!QdArrayCreate(true, entries.keys.data(), entries.values.data(), count, &array) ||
+      !QdArrayMutableCopyAndRelease(array, &mutable_array)) {
+    QdValueRelease(array);
+    return kQdIoStatusError;
+  }
+  return Give(mutable_array, r_value);
+}
+
+// The mutable array of keyed entries whose keys came through the key cache: misses is the
+// cache's count of misses before the first key was read, own_misses the keys' own. It is made
+// from the model's table when every key matched by position and the model is still the
+// cache's; otherwise it is stored one by one, and kept as the model when only its own keys
+// changed the cache, which then holds them as its first entries.
+bool MakeCachedArray(const Entries &entries, uint32_t count, uint64_t misses, uint64_t own_misses,
+                     QdValueRef *r_value) {
+  QdIoKeyCache *cache = gKeyCache;
+  bool matched = cache->misses == misses;
+  QdArrayRef array = nullptr;
+  if (matched && cache->model != nullptr && cache->model_misses == misses &&
+      QdArrayGetCount(cache->model) == count) {
+    if (!QdArrayCreateWithKeysOf(cache->model, entries.values.data(), count, &array)) return false;
+  } else {
+    if (!QdArrayCreate(true, entries.keys.data(), entries.values.data(), count, &array))
+      return false;
+    if (count > 0 && count <= kKeyCacheLimit && QdArrayGetCount(array) == count &&
+        cache->misses - misses == own_misses) {
+      QdValueRelease(cache->model);
+      cache->model = QdArrayRef(QdValueRetain(array));
+      cache->model_misses = cache->misses;
+    }
+  }
+  QdArrayRef mutable_array = nullptr;
+  if (!QdArrayMutableCopyAndRelease(array, &mutable_array)) {
+    QdValueRelease(array);
+    return false;
+  }
+  *r_value = mutable_array;
+  return true;
+}
+
 QdIoStatus ReadSequence(bool keyed, QdValueRef *r_value, uint32_t depth, QdFileHandle *stream) {
   uint32_t count;
   QdIoStatus status = ReadCount(&count, stream);
@@ -146,7 +205,7 @@ QdIoStatus ReadSequence(bool keyed, QdValueRef *r_value, uint32_t depth, QdFileH
   for (uint32_t i = 0; i < count; ++i) {
     QdNameRef key = nullptr;
     if (keyed) {
-      status = ReadKey(i, &key, stream);
+      status = QdIoReadName(&key, true, 0, false, stream);
       if (status != kQdIoStatusNormal) return status;
     } else if (i >= uint32_t(INT32_MAX) || !QdNameCreateWithIndex(int32_t(i + 1), &key)) {
       return kQdIoStatusError;
@@ -157,13 +216,7 @@ QdIoStatus ReadSequence(bool keyed, QdValueRef *r_value, uint32_t depth, QdFileH
     if (status != kQdIoStatusNormal) return status;
     entries.values.push_back(element);
   }
-  QdArrayRef array = nullptr, mutable_array = nullptr;
-  if (!QdArrayCreate(true, entries.keys.data(), entries.values.data(), count, &array) ||
-      !QdArrayMutableCopyAndRelease(array, &mutable_array)) {
-    QdValueRelease(array);
-    return kQdIoStatusError;
-  }
-  return Give(mutable_array, r_value);
+  return MakeArray(entries, count, r_value);
 }
 
 QdIoStatus ReadList(QdValueRef *r_value, uint32_t depth, QdFileHandle *stream) {
@@ -362,78 +415,218 @@ QdIoStatus WriteValue(QdValueRef value, uint32_t depth, QdFileHandle *stream) {
 // The longest text a string holds; the one compact length above it makes no string.
 constexpr uint32_t kLongestText = 0x7FFFFFFE;
 
-// Steps over array values in a block of memory, checking everything ReadValue checks, and
-// making nothing: the bytes that pass are what ReadValue reads without an error of its own.
-struct Scanner {
+// Walks array values in a block of memory, checking everything ReadValue checks. A skip makes
+// nothing; a read makes the value from the bytes in place. Both take the same steps, so the
+// bytes a skip passes are exactly those a read accepts, and a read fails only for want of
+// memory on bytes a skip passed.
+struct Walker {
   const uint8_t *next;
   const uint8_t *end;  // the end of the whole stream, which counts are checked against
 
   uint64_t left() const { return uint64_t(end - next); }
-  bool skip(uint64_t count) {
-    if (count > left()) return false;
+  const uint8_t *take(uint64_t count) {
+    if (count > left()) return nullptr;
+    const uint8_t *taken = next;
     next += count;
-    return true;
+    return taken;
   }
   bool readUInt32(uint32_t *r_value) {
-    if (left() < 4) return false;
-    *r_value = uint32_t(next[0]) << 24 | uint32_t(next[1]) << 16 | uint32_t(next[2]) << 8 | next[3];
-    next += 4;
+    const uint8_t *bytes = take(4);
+    if (bytes == nullptr) return false;
+    *r_value =
+        uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
     return true;
   }
   // A compact length and the text it counts.
-  bool skipText() {
-    if (left() < 2) return false;
-    uint32_t length = uint32_t(next[0]) << 8 | next[1];
-    next += 2;
+  bool readText(const uint8_t **r_bytes, uint32_t *r_length) {
+    const uint8_t *prefix = take(2);
+    if (prefix == nullptr) return false;
+    uint32_t length = uint32_t(prefix[0]) << 8 | prefix[1];
     if ((length & 0x8000) != 0) {
-      if (left() < 2) return false;
-      length = (uint32_t(next[0]) << 8 | next[1]) << 15 | (length & 0x7FFF);
-      next += 2;
+      const uint8_t *high = take(2);
+      if (high == nullptr) return false;
+      length = (uint32_t(high[0]) << 8 | high[1]) << 15 | (length & 0x7FFF);
     }
-    return length <= kLongestText && skip(length);
+    *r_length = length;
+    return length <= kLongestText && (*r_bytes = take(length)) != nullptr;
   }
   bool readCount(uint32_t *r_count) { return readUInt32(r_count) && *r_count <= left(); }
 
-  bool value(uint32_t depth) {
+  // Steps over one value and, when making, makes it in r_value too.
+  template <bool kMake>
+  bool value(uint32_t depth, QdValueRef *r_value) {
     if (depth > kQdIoArrayMaxDepth || left() < 1) return false;
     uint8_t type = *next++;
+    const uint8_t *bytes;
     uint32_t count;
     switch (type) {
       case kTypeNull:
+        return give<kMake>(kQdNull, r_value);
       case kTypeFalse:
+        return give<kMake>(kQdFalse, r_value);
       case kTypeTrue:
+        return give<kMake>(kQdTrue, r_value);
       case kTypeEmptyName:
+        return give<kMake>(kQdEmptyName, r_value);
       case kTypeEmptyString:
+        return give<kMake>(kQdEmptyString, r_value);
       case kTypeEmptyData:
+        return give<kMake>(kQdEmptyData, r_value);
       case kTypeEmptyArray:
+        return give<kMake>(kQdEmptyArray, r_value);
       case kTypeEmptyList:
-        return true;
+        return give<kMake>(kQdEmptyProperList, r_value);
       case kTypeInteger:
-        return skip(4);
+        if (!readUInt32(&count)) return false;
+        return !kMake || makeInteger(int32_t(count), r_value);
       case kTypeReal:
-        return skip(8);
+        if ((bytes = take(8)) == nullptr) return false;
+        return !kMake || makeReal(bytes, r_value);
       case kTypeName:
       case kTypeString:
-        return skipText();
+        if (!readText(&bytes, &count)) return false;
+        return !kMake || makeText(type == kTypeName, bytes, count, r_value);
       case kTypeData:
-        return readUInt32(&count) && skip(count);
+        if (!readUInt32(&count) || (bytes = take(count)) == nullptr) return false;
+        return !kMake || makeData(bytes, count, r_value);
       case kTypeSequence:
       case kTypeKeyedArray:
         if (!readCount(&count) || (type == kTypeSequence && count >= uint32_t(INT32_MAX)))
           return false;
-        for (uint32_t i = 0; i < count; ++i)
-          if ((type == kTypeKeyedArray && !skipText()) || !value(depth + 1)) return false;
-        return true;
+        return sequence<kMake>(type == kTypeKeyedArray, count, depth, r_value);
       case kTypeList:
-        if (!readCount(&count)) return false;
-        for (uint32_t i = 0; i < count; ++i)
-          if (!value(depth + 1)) return false;
-        return true;
+        return readCount(&count) && list<kMake>(count, depth, r_value);
       default:
         return false;
     }
   }
+
+  // Steps over an element: a text, what most elements are, without a call.
+  bool skipElement(uint32_t depth) {
+    if (left() >= 1 && (*next == kTypeString || *next == kTypeName) &&
+        depth <= kQdIoArrayMaxDepth) {
+      const uint8_t *bytes;
+      uint32_t length;
+      ++next;
+      return readText(&bytes, &length);
+    }
+    return value<false>(depth, nullptr);
+  }
+
+  // A constant value, given only when making.
+  template <bool kMake>
+  static bool give(QdValueRef constant, QdValueRef *r_value) {
+    if constexpr (kMake) *r_value = QdValueRetain(constant);
+    return true;
+  }
+
+  static bool makeInteger(int32_t integer, QdValueRef *r_value) {
+    QdNumberRef number = nullptr;
+    if (!QdNumberCreateWithInteger(integer, &number)) return false;
+    *r_value = number;
+    return true;
+  }
+
+  // Reals travel in host order, as QdIoReadFloat64 reads them.
+  static bool makeReal(const uint8_t *bytes, QdValueRef *r_value) {
+    double real;
+    memcpy(&real, bytes, sizeof real);
+    QdNumberRef number = nullptr;
+    if (!QdNumberCreateWithReal(real, &number)) return false;
+    *r_value = number;
+    return true;
+  }
+
+  static bool makeText(bool name, const uint8_t *bytes, uint32_t length, QdValueRef *r_value) {
+    QdStringRef string = nullptr;
+    if (length == 0)
+      string = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
+    else if (!QdIoCreateStringWithUtf8(bytes, length, &string))
+      return false;
+    if (!name) {
+      *r_value = string;
+      return true;
+    }
+    QdNameRef made = nullptr;
+    if (!QdNameCreateAndRelease(string, &made)) return false;
+    *r_value = made;
+    return true;
+  }
+
+  static bool makeData(const uint8_t *bytes, uint32_t length, QdValueRef *r_value) {
+    QdDataRef data = nullptr;
+    if (!QdDataCreateWithBytes(bytes, length, &data)) return false;
+    *r_value = data;
+    return true;
+  }
+
+  template <bool kMake>
+  bool sequence(bool keyed, uint32_t count, uint32_t depth, QdValueRef *r_value) {
+    if constexpr (!kMake) {
+      const uint8_t *bytes;
+      uint32_t length;
+      for (uint32_t i = 0; i < count; ++i)
+        if ((keyed && !readText(&bytes, &length)) || !skipElement(depth + 1)) return false;
+      return true;
+    }
+    // The entries are gathered first so that the array is made once at its full size.
+    Entries entries;
+    entries.keys.reserve(count);
+    entries.values.reserve(count);
+    QdIoKeyCache *cache = keyed ? gKeyCache : nullptr;
+    uint64_t misses = cache != nullptr ? cache->misses : 0, own_misses = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+      QdNameRef key = nullptr;
+      if (keyed) {
+        const uint8_t *bytes;
+        uint32_t length;
+        if (!readText(&bytes, &length)) return false;
+        uint64_t before = cache != nullptr ? cache->misses : 0;
+        if (KeyOfBytes(i, bytes, length, &key) != kQdIoStatusNormal) return false;
+        if (cache != nullptr) own_misses += cache->misses - before;
+      } else if (!QdNameCreateWithIndex(int32_t(i + 1), &key)) {
+        return false;
+      }
+      entries.keys.push_back(key);
+      QdValueRef element = nullptr;
+      if (!value<true>(depth + 1, &element)) return false;
+      entries.values.push_back(element);
+    }
+    if (cache != nullptr) return MakeCachedArray(entries, count, misses, own_misses, r_value);
+    return MakeArray(entries, count, r_value) == kQdIoStatusNormal;
+  }
+
+  template <bool kMake>
+  bool list(uint32_t count, uint32_t depth, QdValueRef *r_value) {
+    if constexpr (!kMake) {
+      for (uint32_t i = 0; i < count; ++i)
+        if (!value<false>(depth + 1, nullptr)) return false;
+      return true;
+    }
+    QdAutoRef<QdProperListRef> made;
+    if (!QdProperListCreateMutable(&made)) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+      QdAutoRef<QdValueRef> element;
+      if (!value<true>(depth + 1, &element) || !QdProperListPushElementOntoBack(made, element))
+        return false;
+    }
+    *r_value = made.take();
+    return true;
+  }
 };
+
+// Reads an array value of a handle over memory in place, leaving the handle after it.
+QdIoStatus ReadInPlace(const uint8_t *start, QdValueRef *r_value, QdFileHandle *stream) {
+  Walker walker{start, start + QdOsGetRemaining(stream)};
+  QdValueRef value = nullptr;
+  if (!walker.value<true>(0, &value)) return kQdIoStatusError;
+  if (stream->readView(uint64_t(walker.next - start)) == nullptr) {
+    QdValueRelease(value);
+    return kQdIoStatusError;
+  }
+  *r_value = value;
+  return kQdIoStatusNormal;
+}
 
 }  // namespace
 
@@ -441,12 +634,12 @@ QdIoStatus QdIoSkipArray(QdFileHandle *stream, bool *r_is_array) {
   uint64_t left = QdOsGetRemaining(stream);
   const uint8_t *start = stream->readView(0);
   if (start == nullptr) return kQdIoStatusError;
-  Scanner scanner{start, start + left};
-  if (!scanner.value(0)) return kQdIoStatusError;
+  Walker walker{start, start + left};
+  if (!walker.value<false>(0, nullptr)) return kQdIoStatusError;
   uint8_t type = *start;
   *r_is_array = type == kTypeEmptyArray || type == kTypeSequence || type == kTypeKeyedArray;
-  return stream->readView(uint64_t(scanner.next - start)) != nullptr ? kQdIoStatusNormal
-                                                                     : kQdIoStatusError;
+  return stream->readView(uint64_t(walker.next - start)) != nullptr ? kQdIoStatusNormal
+                                                                    : kQdIoStatusError;
 }
 
 QdIoKeyCacheScope::QdIoKeyCacheScope() : owner_(gKeyCache == nullptr) {
@@ -491,18 +684,21 @@ const uint8_t *QdIoArrayImage::bytes() const {
 
 QdIoStatus QdIoArrayImage::readArray(uint32_t offset, uint32_t count, QdValueRef *r_value) {
   if (uint64_t(offset) + count > QdDataGetLength(data_)) return kQdIoStatusError;
-  QdFileHandle *stream = QdMemoryFileHandleCreateWithBuffer(bytes() + offset, count);
-  if (stream == nullptr) return kQdIoStatusError;
   // The image's own cache serves while its arrays are made, inside a load of another file too.
   if (keys_ == nullptr) keys_ = new QdIoKeyCache;
   QdIoKeyCache *outer = std::exchange(gKeyCache, keys_);
-  QdIoStatus status = QdIoReadArray(r_value, stream);
+  Walker walker{bytes() + offset, bytes() + offset + count};
+  QdValueRef value = nullptr;
+  bool made = walker.value<true>(0, &value);
   gKeyCache = outer;
-  QdOsCloseFile(stream);
-  return status;
+  if (!made) return kQdIoStatusError;
+  *r_value = value;
+  return kQdIoStatusNormal;
 }
 
 QdIoStatus QdIoReadArray(QdValueRef *r_value, QdFileHandle *stream) {
+  // Over memory the value is made from the bytes in place; other handles are read through.
+  if (const uint8_t *start = stream->readView(0)) return ReadInPlace(start, r_value, stream);
   return ReadValue(r_value, 0, stream);
 }
 

@@ -345,6 +345,10 @@ QdIoStatus QdIoWriteString(QdStringRef string, bool unicode, uint32_t width, QdF
   });
 }
 
+bool QdIoCreateStringWithUtf8(const uint8_t *bytes, uint32_t length, QdStringRef *r_string) {
+  return StringFromView(bytes, length, r_string) == kQdIoStatusNormal;
+}
+
 QdIoStatus QdIoReadName(QdNameRef *r_name, bool unicode, uint32_t width, bool mapped,
                         QdFileHandle *stream) {
   QdStringRef string = nullptr;

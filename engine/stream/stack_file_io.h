@@ -123,6 +123,9 @@ class QdIoArrayImage {
   struct QdIoKeyCache *keys_ = nullptr;  // made at the first read
 };
 
+// A string of UTF-8 bytes in memory, as the string readers make it: native when all ASCII.
+bool QdIoCreateStringWithUtf8(const uint8_t *bytes, uint32_t length, QdStringRef *r_string);
+
 // Array values: null, booleans, numbers, names, strings, data, arrays and proper lists.
 QdIoStatus QdIoReadArray(QdValueRef *r_value, QdFileHandle *stream);
 QdIoStatus QdIoWriteArray(QdValueRef value, QdFileHandle *stream);

@@ -15,6 +15,11 @@ typedef bool (*QdArrayApplyCallback)(void *context, QdArrayRef array, QdNameRef 
 // Creation and copies.
 QD_EXPORT bool QdArrayCreate(bool case_sensitive, const QdNameRef *keys, const QdValueRef *values,
                              uint32_t count, QdArrayRef *r_array);
+// A new immutable array of the model's keys, the key stored i-th with the i-th of count values
+// (the model's count), laid out as the model is unless it has removed entries: arrays sharing
+// keys are made without placing each again. Of a QdArrayCreate model, what QdArrayCreate makes.
+QD_EXPORT bool QdArrayCreateWithKeysOf(QdArrayRef model, const QdValueRef *values, uint32_t count,
+                                       QdArrayRef *r_array);
 QD_EXPORT bool QdArrayCreateMutable(QdArrayRef *r_array);
 QD_EXPORT bool QdArrayCopy(QdArrayRef array, QdArrayRef *r_copy);
 QD_EXPORT bool QdArrayCopyAndRelease(QdArrayRef array, QdArrayRef *r_copy);

@@ -191,6 +191,92 @@ TEST(ArrayTest, CreateStoresPairsInOrder) {
   EXPECT_EQ(empty.ref, kQdEmptyArray);
 }
 
+// An array made from a model's keys holds them with the values given in the order the model's
+// entries were stored, laid out as the model is: what storing them one by one makes of a model
+// made that way, and a table of its own, for a model with removed entries or with keys stored
+// by their text as well.
+TEST(ArrayTest, CreateWithKeysOfAModelHoldsItsKeysInItsLayout) {
+  std::vector<QdNameRef> keys;
+  std::vector<QdValueRef> olds;
+  for (int i = 0; i < 40; ++i) {
+    keys.push_back(Name(("key" + std::to_string(i)).c_str()));
+    olds.push_back(Str("old"));
+  }
+  keys.push_back(Name("Key0"));  // exact keys: another entry
+  olds.push_back(Str("old"));
+  Held<QdArrayRef> full;
+  ASSERT_TRUE(QdArrayCreate(true, keys.data(), olds.data(), uint32_t(keys.size()), &full));
+  // The same keys after a removal, through a copy that shares the table with its removed slot.
+  Held<QdArrayRef> edited, removed;
+  ASSERT_TRUE(QdArrayMutableCopy(full, &edited));
+  ASSERT_TRUE(QdArrayRemoveValue(edited, true, Name("key3")));
+  ASSERT_TRUE(QdArrayCopy(edited, &removed));
+  std::vector<QdNameRef> kept = keys;
+  kept.erase(kept.begin() + 3);
+  // Keys stored by their text, which no other table may share, before anything links them.
+  Held<QdArrayRef> by_text, texts;
+  ASSERT_TRUE(QdArrayCreateMutable(&by_text));
+  for (int i = 0; i < 40; ++i) {
+    std::string key = "key" + std::to_string(i);
+    ASSERT_TRUE(QdArrayStoreValueWithNativeKey(by_text, true, key.c_str(), uint32_t(key.size()),
+                                               Str("old")));
+  }
+  ASSERT_TRUE(QdArrayCopy(by_text, &texts));
+  const std::vector<QdNameRef> texts_keys(keys.begin(), keys.begin() + 40);
+  struct Case {
+    QdArrayRef model;
+    const std::vector<QdNameRef> &stored;  // the model's keys in the order they were stored
+  };
+  for (const Case &c : {Case{full, keys}, Case{removed, kept}, Case{texts, texts_keys}}) {
+    uint32_t count = uint32_t(c.stored.size());
+    std::vector<Held<QdStringRef>> held(count);
+    std::vector<QdValueRef> fresh;
+    for (uint32_t i = 0; i < count; ++i) {
+      ASSERT_TRUE(QdStringFormat(&held[i].ref, "value %d", int(i)));
+      fresh.push_back(held[i].ref);
+    }
+    Held<QdArrayRef> made;
+    ASSERT_TRUE(QdArrayCreateWithKeysOf(c.model, fresh.data(), count, &made));
+    EXPECT_FALSE(QdArrayIsMutable(made));
+    ASSERT_EQ(QdArrayGetCount(made), count);
+    QdValueRef found = nullptr;
+    for (uint32_t i = 0; i < count; ++i) {
+      ASSERT_TRUE(QdArrayFetchValue(made, true, c.stored[i], &found)) << i;
+      EXPECT_EQ(found, fresh[i]) << i;
+    }
+    // The model's order of traversal, unless removed entries had it stored again.
+    uintptr_t left = 0, right = 0;
+    QdNameRef made_key, model_key;
+    QdValueRef made_value, model_value;
+    while (c.model != removed.ref && QdArrayIterate(c.model, &right, &model_key, &model_value)) {
+      ASSERT_TRUE(QdArrayIterate(made, &left, &made_key, &made_value));
+      EXPECT_EQ(KeyText(made_key), KeyText(model_key));
+    }
+    if (c.model != removed.ref) EXPECT_FALSE(QdArrayIterate(made, &left, &made_key, &made_value));
+    if (c.model == full.ref) {
+      Held<QdArrayRef> stored;
+      ASSERT_TRUE(QdArrayCreate(true, c.stored.data(), fresh.data(), count, &stored));
+      EXPECT_TRUE(QdValueIsEqualTo(made, stored));
+      EXPECT_EQ(Text(made), Text(stored));
+    }
+    ASSERT_TRUE(QdArrayFetchValue(made, false, Name("KEY39"), &found));
+    EXPECT_EQ(found,
+              fresh[std::find(c.stored.begin(), c.stored.end(), Name("key39")) - c.stored.begin()]);
+    // Changing a copy leaves the model as it was.
+    Held<QdArrayRef> changed;
+    ASSERT_TRUE(QdArrayMutableCopy(made, &changed));
+    ASSERT_TRUE(QdArrayStoreValue(changed, true, Name("key1"), Str("new")));
+    ASSERT_TRUE(QdArrayStoreValue(changed, true, Name("extra"), Str("new")));
+    ASSERT_TRUE(QdArrayFetchValue(c.model, true, Name("key1"), &found));
+    EXPECT_EQ(found, Str("old"));
+    EXPECT_FALSE(QdArrayFetchValue(c.model, true, Name("extra"), &found));
+  }
+  Held<QdArrayRef> wrong;
+  EXPECT_FALSE(QdArrayCreateWithKeysOf(full, olds.data(), 2, &wrong));
+  EXPECT_TRUE(QdErrorIsPending());
+  QdErrorReset();
+}
+
 TEST(ArrayTest, TableGrowsThroughTheCapacityIndexes) {
   Held<QdArrayRef> array;
   ASSERT_TRUE(QdArrayCreateMutable(&array));

@@ -2,6 +2,8 @@
 // over given bytes that the holder closes.
 #pragma once
 
+#include <string.h>
+
 #include <memory>
 #include <vector>
 
@@ -43,6 +45,40 @@ class Reader {
  private:
   std::shared_ptr<Bytes> bytes_;
   HandlePtr handle_;
+};
+
+// A read handle over bytes that shows no view of them, so that readers take every byte
+// through calls, as from a file read piece by piece.
+class StreamedHandle : public QdFileHandle {
+ public:
+  explicit StreamedHandle(Bytes bytes) : bytes_(std::move(bytes)) {}
+  QdOsStatus read(void *buffer, uint64_t count, uint64_t *r_read) override {
+    uint64_t left = bytes_.size() - position_;
+    uint64_t taken = count < left ? count : left;
+    if (taken > 0) memcpy(buffer, bytes_.data() + position_, taken);
+    position_ += taken;
+    *r_read = taken;
+    if (taken == count) return kQdOsStatusNormal;
+    exhausted_ = true;
+    return kQdOsStatusEof;
+  }
+  QdOsStatus write(const void *, uint64_t) override { return kQdOsStatusError; }
+  QdOsStatus writeAt(uint64_t, const void *, uint64_t) override { return kQdOsStatusError; }
+  bool seekSet(uint64_t position) override {
+    if (position > bytes_.size()) return false;
+    position_ = position;
+    return true;
+  }
+  bool seekRelative(int64_t offset) override {
+    if (offset < 0 && uint64_t(-offset) > position_) return false;
+    return seekSet(position_ + uint64_t(offset));
+  }
+  uint64_t tell() const override { return position_; }
+  uint64_t size() const override { return bytes_.size(); }
+
+ private:
+  Bytes bytes_;
+  uint64_t position_ = 0;
 };
 
 inline std::string Utf8(QdStringRef string) {

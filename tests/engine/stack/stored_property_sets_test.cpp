@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "tests/engine/stack/stack_tree_support.h"
@@ -45,6 +47,12 @@ class StoredPropertySets : public SystemFolderTest {
   static StackPtr ReadMemory(const Bytes &bytes) {
     Reader in(bytes);
     return Read(in.get());
+  }
+
+  // Reads the bytes through calls, without a view of them in memory.
+  static StackPtr ReadStreamed(const Bytes &bytes) {
+    StreamedHandle in(bytes);
+    return Read(&in);
   }
 
   static StackPtr Read(QdFileHandle *stream) {
@@ -95,6 +103,83 @@ TEST_F(StoredPropertySets, ReadBackIdenticalAndUntouchedSetsSaveTheirBytes) {
   }
 }
 
+// Each set's entries in iteration order, nested arrays included, for every card.
+std::string Entries(QdStack *stack) {
+  std::string text;
+  std::function<void(QdArrayRef)> list = [&](QdArrayRef array) {
+    uintptr_t iterator = 0;
+    QdNameRef key;
+    QdValueRef value;
+    while (QdArrayIterate(array, &iterator, &key, &value)) {
+      text += " " + Utf8(QdNameGetString(key)) + "=";
+      if (QdValueIsArray(value)) {
+        text += "[";
+        list(QdArrayRef(value));
+        text += " ]";
+      } else {
+        text += Utf8(QdStringRef(value));
+      }
+    }
+  };
+  for (QdCard *card : QdListRange<QdCard>(stack->cards)) {
+    for (QdObjectPropertySet *set = card->propertySets; set != nullptr; set = set->next)
+      list(set->getArray());
+    text += "\n";
+  }
+  return text;
+}
+
+// Sets whose keys repeat those of the set before are made from its table; sets that differ
+// from it in a key, a key's case, the keys' order or count, and sets holding keyed arrays of
+// their own (with the same keys or others), read back as saved all the same.
+TEST_F(StoredPropertySets, SetsSharingKeysReadBackInOrder) {
+  StackPtr stack(new QdStack);
+  stack->setNameFromCString("Shared");
+  const std::vector<std::vector<std::string>> layouts = {
+      {"a", "b", "c"}, {"a", "b", "c"},      {"a", "B", "c"}, {"a", "b", "c"},
+      {"c", "b", "a"}, {"a", "b"},           {"a", "b", "c"}, {"a", "b", "c"},
+      {"a", "b", "c"}, {"a", "b", "c", "d"}, {"a", "b", "c"}};
+  for (size_t i = 0; i < layouts.size(); ++i) {
+    QdCard *card = NewCard(stack.get(), ("Card" + std::to_string(i)).c_str());
+    for (const std::string &key : layouts[i]) {
+      std::string value = key + std::to_string(i);
+      if (i == 7 && key == "b") {
+        // A nested array with the same keys, and then one with others.
+        QdAutoRef<QdArrayRef> nested;
+        ASSERT_TRUE(QdArrayCreateMutable(&nested));
+        for (const char *inner : {"a", "b", "c"})
+          ASSERT_TRUE(QdArrayStoreValue(nested, true, QdNAME(inner), Text(inner)));
+        SetProperty(card, "", key.c_str(), nested);
+      } else if (i == 8 && key == "a") {
+        QdAutoRef<QdArrayRef> nested;
+        ASSERT_TRUE(QdArrayCreateMutable(&nested));
+        ASSERT_TRUE(QdArrayStoreValue(nested, true, QdNAME("x"), Text("x")));
+        SetProperty(card, "", key.c_str(), nested);
+      } else {
+        SetProperty(card, "", key.c_str(), Text(value.c_str()));
+      }
+    }
+  }
+  Bytes bytes = Save(stack.get(), 8100);
+  // Read through calls, each array is stored key by key: the order every reading must give.
+  StackPtr streamed = ReadStreamed(bytes), back = ReadFile(bytes), eager = ReadMemory(bytes);
+  ASSERT_NE(streamed, nullptr);
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(eager, nullptr);
+  EXPECT_EQ(Entries(back.get()), Entries(streamed.get()));
+  EXPECT_EQ(Entries(eager.get()), Entries(streamed.get()));
+  EXPECT_EQ(Dump(back.get()), Dump(streamed.get()));
+  EXPECT_EQ(Save(back.get(), 8100), Save(streamed.get(), 8100));
+  // Changing the first set before the others are made leaves them as saved.
+  StackPtr again = ReadFile(bytes);
+  ASSERT_NE(again, nullptr);
+  for (QdStack *tree : {again.get(), streamed.get()}) {
+    SetProperty(tree->cards, "", "b", Text("changed"));
+    SetProperty(tree->cards, "", "e", Text("added"));
+  }
+  EXPECT_EQ(Entries(again.get()), Entries(streamed.get()));
+}
+
 TEST_F(StoredPropertySets, ChangedSetsAreSaved) {
   StackPtr stack(MakeSampleStack());
   Bytes bytes = Save(stack.get(), 8100);
@@ -139,8 +224,9 @@ TEST_F(StoredPropertySets, DamagedFilesFailAsTheyDoFromMemory) {
     }
 }
 
-// The scan that checks stored arrays accepts and refuses exactly what the reader does, and
-// steps over the same bytes.
+// The scan that checks stored arrays accepts and refuses exactly what the readers do, over
+// memory and through calls, with and without the load's key cache; all step over the same
+// bytes and make the same values.
 TEST(StoredArrayScan, AgreesWithTheReader) {
   auto nest = [](int depth) {
     Bytes value;
@@ -168,19 +254,28 @@ TEST(StoredArrayScan, AgreesWithTheReader) {
       nest(int(kQdIoArrayMaxDepth)),      // as deep as arrays go
       nest(int(kQdIoArrayMaxDepth) + 1),  // one deeper
   };
-  for (const Bytes &value : cases) {
-    Bytes bytes = value;
-    bytes.push_back(0xEE);  // what follows the value stays unread
-    Reader read(bytes), scan(bytes);
-    QdAutoRef<QdValueRef> made;
-    QdIoStatus readStatus = QdIoReadArray(&made, read.get());
-    bool isArray = false;
-    QdIoStatus scanStatus = QdIoSkipArray(scan.get(), &isArray);
-    SCOPED_TRACE(testing::PrintToString(value));
-    EXPECT_EQ(scanStatus, readStatus);
-    if (readStatus != kQdIoStatusNormal) continue;
-    EXPECT_EQ(QdOsTell(scan.get()), QdOsTell(read.get()));
-    EXPECT_EQ(isArray, QdValueIsArray(made));
+  for (bool cached : {false, true}) {
+    std::optional<QdIoKeyCacheScope> scope;
+    if (cached) scope.emplace();
+    for (const Bytes &value : cases) {
+      Bytes bytes = value;
+      bytes.push_back(0xEE);  // what follows the value stays unread
+      Reader read(bytes), scan(bytes);
+      StreamedHandle streamed(bytes);
+      QdAutoRef<QdValueRef> made, through;
+      QdIoStatus readStatus = QdIoReadArray(&made, read.get());
+      QdIoStatus streamedStatus = QdIoReadArray(&through, &streamed);
+      bool isArray = false;
+      QdIoStatus scanStatus = QdIoSkipArray(scan.get(), &isArray);
+      SCOPED_TRACE(testing::PrintToString(value));
+      EXPECT_EQ(scanStatus, readStatus);
+      EXPECT_EQ(streamedStatus, readStatus);
+      if (readStatus != kQdIoStatusNormal) continue;
+      EXPECT_EQ(QdOsTell(scan.get()), QdOsTell(read.get()));
+      EXPECT_EQ(QdOsTell(&streamed), QdOsTell(read.get()));
+      EXPECT_EQ(isArray, QdValueIsArray(made));
+      EXPECT_TRUE(QdValueIsEqualTo(made, through));
+    }
   }
 }
 
