@@ -215,7 +215,7 @@ constexpr const char *kContents =
     "20 50\n"
     "radial 2 linear\n"
     "200,pong extra 2.5 true\n"
-    "10 audioclip \"Beep\" videoclip \"Intro\"";
+    "11 audioclip \"Beep\" videoclip \"Intro\"";
 
 TEST_F(EveryKindStackTest, EachVersionSavesWhatItReadsByteForByte) {
   Build();

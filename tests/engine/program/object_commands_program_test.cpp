@@ -66,10 +66,10 @@ TEST_F(ObjectCommandsProgramTest, GroupsAreMadeUngroupedRegroupedPlacedAndRemove
               "inside: true\n"
               "after ungroup: false 2\n"
               "same id: true\n"
-              "placed: 1\n"
+              "placed: 3\n"
               "386\n"
               "removed: 0 true\n"
-              "back: 1\n");
+              "back: 3\n");
 }
 
 TEST_F(ObjectCommandsProgramTest, APastedGroupJoinsTheCardWithNewIdsForItAndItsChildren) {
@@ -91,10 +91,10 @@ TEST_F(ObjectCommandsProgramTest, APastedGroupJoinsTheCardWithNewIdsForItAndItsC
       "  put \"empty:\" && the result && the number of groups of this card into msg");
   EXPECT_EQ(run.exit_code, 0) << run.output;
   ExpectLines(run,
-              "pasted: group 2 true\n"
+              "pasted: group 4 true\n"
               "inner: 1 true\n"
               "134\n"
-              "empty: can't paste (empty clipboard or locked destination) 2\n");
+              "empty: can't paste (empty clipboard or locked destination) 4\n");
 }
 
 TEST_F(ObjectCommandsProgramTest, UndoBringsADeletedGroupBackAtItsLayerAndRedoDeletesItAgain) {
@@ -201,7 +201,7 @@ TEST_F(ObjectCommandsProgramTest, RelayeringMarkingCopyingAndCutting) {
               "cut: 1 false\n"
               "640\n"
               "640\n"
-              "pasted: 1 R2\n");
+              "pasted: 2 R2\n");
 }
 
 TEST_F(ObjectCommandsProgramTest, ReplaceInVariablesPixelScaleAndScreenRectangles) {

@@ -129,7 +129,8 @@ TEST_F(ChunkLookupsTest, GroupsOfCardsAndGroupsWithTheStackWideIdFallback) {
       {"group 1 of group 1", "Inner/" + Id(one_)},
       {"group \"Local\"", "error 87"},
       {"group 1 of card 3", "Local/" + Id(three)},
-      {"group 2", "error 87"},
+      {"group 2", "Inner/" + Id(one_)},
+      {"group 3", "error 87"},
       // Controls have no order relative to an object, so next and previous name none.
       {"next group", "error 87"},
       {"the previous group", "error 87"},
@@ -186,8 +187,9 @@ TEST_F(ChunkLookupsTest, CountsTheCardsOfAStackAndTheGroupsOfACard) {
   uint32_t count = 0;
   ASSERT_TRUE(Read("this stack")->countChunks(ctx_, kQdChunkTypeCard, 0, count));
   EXPECT_EQ(count, 3u);
+  // A nested group counts after the group holding it.
   ASSERT_TRUE(Read("card 1")->countChunks(ctx_, kQdChunkTypeGroup, 0, count));
-  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(count, 2u);
   ASSERT_TRUE(Read("card 1")->countChunks(ctx_, kQdChunkTypeButton, 0, count));
   EXPECT_EQ(count, 0u);
 }

@@ -59,7 +59,7 @@ TEST_F(PropertyExpressionScriptTest, NumberOfCountsObjectsAndTextChunks) {
   } cases[] = {
       {"the number of cards of this stack", "3"},
       {"the number of cards", "3"},
-      {"the number of groups", "1"},
+      {"the number of groups", "2"},
       {"the number of card buttons", "0"},
       {"the number of lines of (\"a\" & return & \"b\")", "2"},
       {"the number of items in \"a,b,c\"", "3"},
