@@ -16,11 +16,13 @@
 
 namespace {
 
-// The foundation, the system layer, the machine (which starts the canvas module), the graphics
-// library and the engine's fonts, once per program.
+// The foundation, the system layer, the machine, the canvas module (which the program starts
+// when extension code first needs it, while these loops call its functions directly), the
+// graphics library and the engine's fonts, once per program.
 bool Start() {
   static const bool started = [] {
-    if (!QdInitialize() || !QdSInitialize() || !QdScriptInitialize() || !QdGInitialize())
+    if (!QdInitialize() || !QdSInitialize() || !QdScriptInitialize() ||
+        !QdCanvasModuleEnsureStarted() || !QdGInitialize())
       return false;
     QdExtensionInstallCanvasFonts();
     return true;

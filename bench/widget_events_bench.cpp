@@ -15,6 +15,7 @@
 #include "engine/object/object.h"
 #include "engine/program/program.h"
 #include "engine/stack/stack.h"
+#include "vm/widget/widget.h"
 #include "foundation/foundation.h"
 #include "tools/module_assembler.h"
 #include "vm/machine/builtin_module.h"
@@ -54,7 +55,9 @@ Scene *StartScene() {
         !QdScriptStateInitialize() || !QdDeletedObjectPoolsInitialize())
       abort();
     QdEngineInstallLibraries();
-    if (!QdPredefinedNamesCreate()) abort();
+    // The program starts the widget module when a widget is first made; this scene makes its
+    // widgets' children directly, so it starts it first.
+    if (!QdPredefinedNamesCreate() || !QdWidgetModuleEnsureStarted()) abort();
     std::vector<uint8_t> bytes;
     std::string error;
     QdAutoRef<QdDataRef> data;
