@@ -21,7 +21,10 @@ int32_t ReadInt32(const uint8_t *bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
-  static bool initialized = QdInitialize() && QdSInitialize() && QdScriptInitialize();
+  // The program starts the canvas module when extension code first needs it; this target calls
+  // its functions directly, so it starts it as that first need would.
+  static bool initialized = QdInitialize() && QdSInitialize() && QdScriptInitialize() &&
+                            QdCanvasModuleEnsureStarted();
   static QdTestImageScope *scope = new QdTestImageScope;
   if (!initialized || scope == nullptr) abort();
   if (count < 12) return 0;
