@@ -8,6 +8,7 @@
 
 #include "engine/properties/properties.h"
 #include "engine/script/script.h"
+#include "engine/stack/card_controls.h"
 #include "engine/stack/card_history.h"
 #include "engine/stack/dispatch.h"
 #include "engine/stack/open_stack_list.h"
@@ -24,13 +25,12 @@ namespace {
 
 // The kinds of the template objects, in the order of their chunk sources.
 constexpr QdChunkType kTemplateKinds[] = {
-    kQdChunkTypeButton,    kQdChunkTypeCard,      kQdChunkTypeField,     kQdChunkTypeGroup,
-    kQdChunkTypeImage,     kQdChunkTypeGraphic,   kQdChunkTypeEps,       kQdChunkTypeScrollbar,
-    kQdChunkTypeAudioClip, kQdChunkTypeVideoClip, kQdChunkTypePlayer,    kQdChunkTypeStack,
+    kQdChunkTypeButton,    kQdChunkTypeCard,      kQdChunkTypeField,  kQdChunkTypeGroup,
+    kQdChunkTypeImage,     kQdChunkTypeGraphic,   kQdChunkTypeEps,    kQdChunkTypeScrollbar,
+    kQdChunkTypeAudioClip, kQdChunkTypeVideoClip, kQdChunkTypePlayer, kQdChunkTypeStack,
 };
 static_assert(sizeof kTemplateKinds / sizeof kTemplateKinds[0] ==
               kQdChunkSourceTemplateStack - kQdChunkSourceTemplateButton + 1);
-
 
 constexpr uint16_t kOrdinalRecent = 9;
 
@@ -92,68 +92,22 @@ bool OrdinalIndex(uint16_t ordinal, uint32_t n, uint32_t *r_index) {
   return *r_index < n;
 }
 
-bool IsBackgroundGroup(QdObject *control) {
-  return control->getChunkType() == kQdChunkTypeGroup &&
-         static_cast<QdGroup *>(control)->isBackground();
-}
-
-// Whether an entry of a card (or a child of a group) lies in the layer the qualifier selects:
-// 45 the background groups, 46 the card's own controls, 0 both. A control inside a group lies
-// in the layer of its outermost group.
-bool InLayer(QdObject *entry, uint16_t owner_type) {
-  if (owner_type == kQdChunkTypeBackground) return IsBackgroundGroup(entry);
-  if (owner_type == kQdChunkTypeCard) return !IsBackgroundGroup(entry);
-  return true;
-}
-
 // Whether a control counts as the chunk type (49: any control).
 bool TypeMatches(QdObject *control, uint16_t chunk_type) {
   return chunk_type == kQdChunkTypeControl || control->getChunkType() == chunk_type;
 }
 
-// Calls the visitor on a control and, for a group, on its descendants, each nested group before
-// its own children, until it answers true; answers the control it stopped at.
-template <typename Visit>
-QdObject *FirstDescendant(QdObject *control, Visit &visit) {
-  if (visit(control)) return control;
-  if (control->getChunkType() != kQdChunkTypeGroup) return nullptr;
-  for (QdObject *child : QdListRange<QdObject>(static_cast<QdGroup *>(control)->children))
-    if (QdObject *found = FirstDescendant(child, visit)) return found;
-  return nullptr;
-}
-
-// Calls the visitor on the controls of a card (its object list, bottom first) or of a group (its
-// children) whose entry lies in the layer, groups followed by their descendants, until it answers
-// true; answers the control it stopped at. This is the order controls are numbered in.
-template <typename Visit>
-QdObject *FirstControl(QdObject *container, uint16_t owner_type, Visit visit) {
-  if (container->getChunkType() == kQdChunkTypeCard) {
-    QdCard *card = static_cast<QdCard *>(container);
-    for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card->objects)) {
-      QdObject *control = card->resolveEntry(entry);
-      if (control == nullptr || !InLayer(control, owner_type)) continue;
-      if (QdObject *found = FirstDescendant(control, visit)) return found;
-    }
-  } else if (container->getChunkType() == kQdChunkTypeGroup) {
-    for (QdObject *child : QdListRange<QdObject>(static_cast<QdGroup *>(container)->children)) {
-      if (!InLayer(child, owner_type)) continue;
-      if (QdObject *found = FirstDescendant(child, visit)) return found;
-    }
-  }
-  return nullptr;
-}
-
 // A control by id in a card or group, inside its groups too.
 QdObject *FindControlById(QdObject *container, uint16_t chunk_type, uint16_t owner_type,
                           uint32_t id) {
-  return FirstControl(container, owner_type, [&](QdObject *control) {
+  return QdControlFirstInLayer(container, owner_type, [&](QdObject *control) {
     return control->id == id && TypeMatches(control, chunk_type);
   });
 }
 
 uint32_t CountControls(QdObject *container, uint16_t chunk_type, uint16_t owner_type) {
   uint32_t count = 0;
-  FirstControl(container, owner_type, [&](QdObject *control) {
+  QdControlFirstInLayer(container, owner_type, [&](QdObject *control) {
     if (TypeMatches(control, chunk_type)) ++count;
     return false;
   });
@@ -162,7 +116,7 @@ uint32_t CountControls(QdObject *container, uint16_t chunk_type, uint16_t owner_
 
 QdObject *NthControl(QdObject *container, uint16_t chunk_type, uint16_t owner_type,
                      uint32_t index) {
-  return FirstControl(container, owner_type, [&](QdObject *control) {
+  return QdControlFirstInLayer(container, owner_type, [&](QdObject *control) {
     return TypeMatches(control, chunk_type) && index-- == 0;
   });
 }
@@ -314,7 +268,7 @@ class StackChunkLookup final : public QdChunkObjectLookup {
         if (uint32_t n = NameNumber(selector.name); n != 0) {
           control = NthControl(container.object, chunk_type, owner_type, n - 1);
         } else {
-          control = FirstControl(container.object, owner_type, [&](QdObject *c) {
+          control = QdControlFirstInLayer(container.object, owner_type, [&](QdObject *c) {
             return TypeMatches(c, chunk_type) && QdObjectHasName(c, selector.name);
           });
         }
@@ -430,12 +384,10 @@ class StackChunkLookup final : public QdChunkObjectLookup {
   }
 
   // Stacks, cards and groups hold no text; a field's or a button's is its text property.
-  bool copyObjectText(QdExecContext &ctx, const QdObjectPtr &object,
-                      QdStringRef *r_text) override {
+  bool copyObjectText(QdExecContext &ctx, const QdObjectPtr &object, QdStringRef *r_text) override {
     if (!HoldsText(object)) return false;
     QdExecValue value;
-    if (!object.object->getProperty(&ctx, object.partId, kQdPropertyIdText, nullptr, false,
-                                    &value))
+    if (!object.object->getProperty(&ctx, object.partId, kQdPropertyIdText, nullptr, false, &value))
       return false;
     const bool ok = QdExecValueCopyAsString(ctx, value, r_text);
     QdExecValueRelease(value);
@@ -494,7 +446,7 @@ class StackChunkLookup final : public QdChunkObjectLookup {
       if (chunk_type == kQdChunkTypeBackground) {
         uint32_t count = 0;
         for (QdObject *control : QdListRange<QdObject>(stack->controls))
-          if (IsBackgroundGroup(control)) ++count;
+          if (QdControlIsBackgroundGroup(control)) ++count;
         return count;
       }
       // Controls are counted on the stack's current card.

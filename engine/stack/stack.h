@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/stack/card.h"
+#include "engine/stack/card_controls.h"
 #include "engine/stack/card_render.h"
 #include "engine/stack/card_history.h"
 #include "engine/stack/dispatch.h"

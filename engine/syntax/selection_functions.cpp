@@ -186,31 +186,17 @@ class QdSelectedFunction : public QdExpression {
   QdFunctionId id_;
 };
 
-// Calls visit(button, number) on the buttons of a control (itself, or a group's at any depth)
-// with their running number; true once visit answers true.
-template <typename Visit>
-bool VisitButtonsOf(QdObject *control, uint32_t &number, Visit &visit) {
-  if (control->getChunkType() == kQdChunkTypeButton)
-    return visit(static_cast<QdButton *>(control), ++number);
-  if (control->getChunkType() != kQdChunkTypeGroup) return false;
-  for (QdObject *child : QdListRange<QdObject>(static_cast<QdGroup *>(control)->children))
-    if (VisitButtonsOf(child, number, visit)) return true;
-  return false;
-}
-
-// The same for the buttons of one layer of a card, in layer order: the background layer is
-// the card's background groups, the card layer every other control it shows.
+// Calls visit(button, number) on the buttons of one layer of a card in numbering order, with
+// their running number: the background layer is the card's background groups, the card layer
+// every other control it shows.
 template <typename Visit>
 bool VisitLayerButtons(QdCard *card, bool background, Visit visit) {
   uint32_t number = 0;
-  for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card->objects)) {
-    QdObject *control = card->resolveEntry(entry);
-    if (control == nullptr) continue;
-    const bool in_background = control->getChunkType() == kQdChunkTypeGroup &&
-                               static_cast<QdGroup *>(control)->isBackground();
-    if (in_background == background && VisitButtonsOf(control, number, visit)) return true;
-  }
-  return false;
+  return QdControlFirstInLayer(card, background ? kQdChunkTypeBackground : kQdChunkTypeCard,
+                               [&](QdObject *control) {
+                                 return control->getChunkType() == kQdChunkTypeButton &&
+                                        visit(static_cast<QdButton *>(control), ++number);
+                               }) != nullptr;
 }
 
 // "card button N" or "bkgnd button N" for the first button of the family hilited on the card,
