@@ -6,9 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <tuple>
-#include <vector>
+#include <type_traits>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -17,6 +16,67 @@
 #include "engine/script/script.h"
 
 namespace {
+
+// Plain records in one heap block, aligned as their type asks. Growing can fail: the functions
+// answer false, with the out-of-memory error pending, where the standard containers would end
+// the program.
+template <typename T>
+class Block {
+  static_assert(std::is_trivially_copyable_v<T>);
+
+ public:
+  Block() = default;
+  Block(const Block &) = delete;
+  Block &operator=(const Block &) = delete;
+  ~Block() { QdMemoryDeallocate(raw_); }
+
+  T *data() { return items_; }
+  const T *data() const { return items_; }
+  T &operator[](size_t i) { return items_[i]; }
+  const T &operator[](size_t i) const { return items_[i]; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void clear() { size_ = 0; }
+
+  // Room for n records in all, keeping those there.
+  bool reserve(size_t n) {
+    if (n <= capacity_) return true;
+    constexpr size_t kSlack = alignof(T) > 16 ? alignof(T) : 0;
+    if (n > (SIZE_MAX - kSlack) / sizeof(T)) {
+      QdErrorThrowOutOfMemory();
+      return false;
+    }
+    void *raw;
+    if (!QdMemoryAllocate(n * sizeof(T) + kSlack, &raw)) return false;
+    auto at = reinterpret_cast<uintptr_t>(raw);
+    T *items = reinterpret_cast<T *>(kSlack == 0 ? at : (at + kSlack - 1) & ~(kSlack - 1));
+    if (size_ != 0) memcpy(static_cast<void *>(items), items_, size_ * sizeof(T));
+    QdMemoryDeallocate(raw_);
+    raw_ = raw, items_ = items, capacity_ = n;
+    return true;
+  }
+  // n records; those added are left unset. Growth at least doubles, so appends stay linear.
+  bool resize(size_t n) {
+    if (n > capacity_ && !reserve(std::max(n, capacity_ * 2))) return false;
+    size_ = n;
+    return true;
+  }
+  bool assign(size_t n, const T &value) {
+    if (!resize(n)) return false;
+    std::fill(items_, items_ + n, value);
+    return true;
+  }
+  bool push(const T &item) {
+    if (!resize(size_ + 1)) return false;
+    items_[size_ - 1] = item;
+    return true;
+  }
+
+ private:
+  void *raw_ = nullptr;
+  T *items_ = nullptr;
+  size_t size_ = 0, capacity_ = 0;
+};
 
 uint32_t AlphaOf(uint32_t pixel) {
   return pixel >> 24;
@@ -136,9 +196,15 @@ struct Avx2Kernel {
 // need one group.
 class NearestFinder {
  public:
-  NearestFinder(const QdColor *palette, uint32_t count) : count_(count) {
-    for (uint32_t i = 0; i < count; ++i) entries_.push_back(EntryRgb(palette[i]));
+  // False when the tables cannot be allocated. When a later list cannot be, the search answers
+  // index 0 and failed() turns true; the mapping checks it after each row.
+  bool start(const QdColor *palette, uint32_t count) {
+    count_ = count;
+    if (!entries_.resize(count)) return false;
+    for (uint32_t i = 0; i < count; ++i) entries_[i] = EntryRgb(palette[i]);
+    return fine_.assign(1u << 15, 0);
   }
+  bool failed() const { return failed_; }
 
   // The tables of a search, held by the caller in locals across its loop, whose stores could
   // otherwise be taken to change them and make every pixel reload them.
@@ -147,17 +213,17 @@ class NearestFinder {
     const uint32_t *fine;
     const EntryGroup *groups;
   };
-  Tables tables() {
-    if (fine_.empty()) fine_.assign(1u << 15, 0);
-    return {count_, fine_.data(), groups_.data()};
-  }
+  Tables tables() { return {count_, fine_.data(), groups_.data()}; }
 
   template <typename Kernel>
   uint32_t find(Tables &tables, uint32_t red, uint32_t green, uint32_t blue) {
     if (tables.count == 0) return 0;
     uint32_t span = tables.fine[(red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3)];
     if (span == 0) {
-      span = buildFine(red, green, blue);
+      if (!buildFine(red, green, blue, &span)) {
+        failed_ = true;
+        return 0;
+      }
       tables.groups = groups_.data();
     }
     return Kernel::best(tables.groups + (span & 0xFFFFFF), span >> 24, red, green, blue) & 0xFF;
@@ -187,8 +253,8 @@ class NearestFinder {
   // The entries that can be nearest within the cube of side `side` at `low`, drawn from those
   // given, appended to the pool.
   template <typename Entries>
-  Span build(const int32_t low[3], int32_t side, uint32_t count, Entries entry_at) {
-    found_.resize(count);
+  bool build(const int32_t low[3], int32_t side, uint32_t count, Entries entry_at, Span *r_span) {
+    if (!found_.resize(count)) return false;
     uint32_t limit = UINT32_MAX;
     for (uint32_t i = 0; i < count; ++i) {
       const uint32_t e = entry_at(i);
@@ -204,40 +270,44 @@ class NearestFinder {
       limit = std::min(limit, most);
     }
     const uint32_t start = uint32_t(pool_.size());
-    pool_.resize(start + count);
+    if (!pool_.resize(start + count)) return false;
     uint32_t kept = start;
     for (uint32_t i = 0; i < count; ++i) {
       pool_[kept] = found_[i].index;
       kept += found_[i].least <= limit;
     }
     pool_.resize(kept);
-    return {start, kept - start};
+    *r_span = {start, kept - start};
+    return true;
   }
 
-  // Makes the groups of the 8 × 8 × 8 cube holding the colour; answers its table word, the
+  // Makes the groups of the 8 × 8 × 8 cube holding the colour and answers its table word, the
   // group count << 24 | the first group. The lists of the cubes of 32 and of 16 around it are
-  // made on first need, each drawn from the one above.
-  __attribute__((noinline)) uint32_t buildFine(uint32_t red, uint32_t green, uint32_t blue) {
-    if (coarse_.empty()) {
-      top_.assign(1u << 9, Span{0, 0});
-      coarse_.assign(1u << 12, Span{0, 0});
-    }
+  // made on first need, each drawn from the one above. False when a list cannot be allocated.
+  __attribute__((noinline)) bool buildFine(uint32_t red, uint32_t green, uint32_t blue,
+                                           uint32_t *r_word) {
+    if (coarse_.empty() &&
+        (!top_.assign(1u << 9, Span{0, 0}) || !coarse_.assign(1u << 12, Span{0, 0})))
+      return false;
     Span &top = top_[(red >> 5) << 6 | (green >> 5) << 3 | (blue >> 5)];
     if (top.count == 0) {
       const int32_t low[3] = {int32_t(red & ~31u), int32_t(green & ~31u), int32_t(blue & ~31u)};
-      top = build(low, 32, count_, [](uint32_t i) { return i; });
+      if (!build(low, 32, count_, [](uint32_t i) { return i; }, &top)) return false;
     }
     Span &coarse = coarse_[(red >> 4) << 8 | (green >> 4) << 4 | (blue >> 4)];
     if (coarse.count == 0) {
       const int32_t low[3] = {int32_t(red & ~15u), int32_t(green & ~15u), int32_t(blue & ~15u)};
       const uint32_t start = top.start;
-      coarse = build(low, 16, top.count, [&](uint32_t i) { return pool_[start + i]; });
+      if (!build(low, 16, top.count, [&](uint32_t i) { return pool_[start + i]; }, &coarse))
+        return false;
     }
     const int32_t low[3] = {int32_t(red & ~7u), int32_t(green & ~7u), int32_t(blue & ~7u)};
     const uint32_t start = coarse.start;
-    const Span fine = build(low, 8, coarse.count, [&](uint32_t i) { return pool_[start + i]; });
+    Span fine;
+    if (!build(low, 8, coarse.count, [&](uint32_t i) { return pool_[start + i]; }, &fine))
+      return false;
     const uint32_t first = uint32_t(groups_.size()), count = (fine.count + 7) / 8;
-    groups_.resize(first + count);
+    if (!groups_.resize(first + count)) return false;
     for (uint32_t i = 0; i < count * 8; ++i) {
       EntryGroup &group = groups_[first + i / 8];
       const uint32_t lane = i % 8;
@@ -253,7 +323,8 @@ class NearestFinder {
     pool_.resize(fine.start);
     const uint32_t word = count << 24 | first;
     fine_[(red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3)] = word;
-    return word;
+    *r_word = word;
+    return true;
   }
 
   struct Found {
@@ -261,12 +332,13 @@ class NearestFinder {
     uint32_t index;
   };
 
-  uint32_t count_;
-  std::vector<Rgb> entries_;
-  std::vector<Span> top_, coarse_;
-  std::vector<uint32_t> fine_, pool_;
-  std::vector<Found> found_;
-  std::vector<EntryGroup> groups_;
+  uint32_t count_ = 0;
+  bool failed_ = false;
+  Block<Rgb> entries_;
+  Block<Span> top_, coarse_;
+  Block<uint32_t> fine_, pool_;
+  Block<Found> found_;
+  Block<EntryGroup> groups_;
 };
 
 bool CreateIndexedForPalette(const QdImageBitmap *bitmap, const QdColor *palette, uint32_t count,
@@ -289,15 +361,17 @@ bool TransparentIndex(QdImageIndexedBitmap *indexed, uint8_t *r_index) {
 // Error terms of two rows, one slot of padding at each end so that the terms spread past a
 // row's ends land where nothing reads them.
 struct ErrorRows {
-  explicit ErrorRows(uint32_t width, uint32_t channels)
-      : width(width), channels(channels), current(size_t(width + 2) * channels),
-        next(size_t(width + 2) * channels) {}
-  int32_t *at(std::vector<int32_t> &row, int64_t x) {
-    return row.data() + size_t(x + 1) * channels;
+  bool start(uint32_t width, uint32_t channel_count) {
+    channels = channel_count;
+    rowSize = (size_t(width) + 2) * channels;
+    if (!storage.assign(rowSize * 2, 0)) return false;
+    current = storage.data(), next = current + rowSize;
+    return true;
   }
+  int32_t *at(int32_t *row, int64_t x) { return row + size_t(x + 1) * channels; }
   void advance() {
     std::swap(current, next);
-    std::fill(next.begin(), next.end(), 0);
+    std::fill(next, next + rowSize, 0);
   }
   // Spreads e from x with the direction of travel dir; the weights round as (w·e + 8) / 16.
   void spread(int64_t x, int64_t dir, uint32_t channel, int32_t e, bool last_row) {
@@ -307,8 +381,10 @@ struct ErrorRows {
     at(next, x)[channel] += (5 * e + 8) / 16;
     at(next, x + dir)[channel] += (e + 8) / 16;
   }
-  uint32_t width, channels;
-  std::vector<int32_t> current, next;
+  Block<int32_t> storage;
+  int32_t *current = nullptr, *next = nullptr;
+  size_t rowSize = 0;
+  uint32_t channels = 0;
 };
 
 int32_t Clamp(int32_t value) {
@@ -329,6 +405,7 @@ bool MapPlain(const QdImageBitmap *bitmap, bool transparency, NearestFinder &fin
       else
         while (end < bitmap->width && AlphaOf(row[end]) != 0) ++end;
       finder.mapRun<Kernel>(row + x, end - x, out + x);
+      if (finder.failed()) return false;
       if (end < bitmap->width && !TransparentIndex(indexed, &out[end++])) return false;
       x = end;
     }
@@ -376,13 +453,15 @@ bool DitherRow(const uint32_t *row, uint32_t width, bool forward, bool last_row,
 template <typename Kernel>
 bool MapDithered(const QdImageBitmap *bitmap, bool transparency, NearestFinder &finder,
                  const Rgb *entries, QdImageIndexedBitmap *indexed) {
-  ErrorRows errors(bitmap->width, 3);
+  ErrorRows errors;
+  if (!errors.start(bitmap->width, 3)) return false;
   NearestFinder::Tables tables = finder.tables();
   for (uint32_t y = 0; y < bitmap->height; ++y) {
     uint8_t *out = indexed->indices + uint64_t(y) * indexed->stride;
     if (!DitherRow<Kernel>(QdImageBitmapRow(bitmap, y), bitmap->width, y % 2 == 0,
                            y + 1 == bitmap->height, transparency, finder, tables, entries, indexed,
-                           out, errors.current.data() + 3, errors.next.data() + 3))
+                           out, errors.current + 3, errors.next + 3) ||
+        finder.failed())
       return false;
     errors.advance();
   }
@@ -422,28 +501,43 @@ struct CutEntry {
   uint32_t count;
 };
 
-// Bounds and pixel count of a set of entries gathered one at a time.
+// The entries of one cell of 8 × 8 × 8 colours, or of part of one: boxes hold pieces, so a cut
+// moves whole pieces and looks at single colours only in the pieces the cut goes through. A
+// piece counts its pixels at each of the cell's 8 values of each channel; those counts give
+// its bounds, its share of a box's median and its sums without a look at its entries.
+struct Piece {
+  uint32_t first, last;  // entries [first, last)
+  uint32_t count;
+  uint8_t base[3];  // the cell's lowest colour
+  uint8_t low[3], high[3];
+  uint32_t values[3][8];
+};
+
+// The bounds of the values present.
+void SetPieceBounds(Piece *piece) {
+  for (uint32_t c = 0; c < 3; ++c) {
+    uint32_t present = 0;
+    for (uint32_t v = 0; v < 8; ++v) present |= uint32_t(piece->values[c][v] != 0) << v;
+    piece->low[c] = uint8_t(piece->base[c] + uint32_t(__builtin_ctz(present)));
+    piece->high[c] = uint8_t(piece->base[c] + 31 - uint32_t(__builtin_clz(present)));
+  }
+}
+
+// Bounds and pixel count of a set of pieces gathered one at a time.
 struct Bounds {
   uint8_t low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
   uint32_t count = 0;
-  void add(const uint8_t rgb[3], uint32_t n) {
+  void add(const Piece &piece) {
     for (uint32_t c = 0; c < 3; ++c) {
-      low[c] = std::min(low[c], rgb[c]);
-      high[c] = std::max(high[c], rgb[c]);
+      low[c] = std::min(low[c], piece.low[c]);
+      high[c] = std::max(high[c], piece.high[c]);
     }
-    count += n;
+    count += piece.count;
   }
 };
 
-// The entries of one cell of 8 × 8 × 8 colours, or of part of one: boxes hold pieces, so a cut
-// moves whole pieces and looks at single colours only in the pieces the cut goes through.
-struct Piece {
-  uint32_t first, last;  // entries [first, last)
-  Bounds bounds;
-};
-
 struct Box {
-  uint32_t count, offset, first, last;  // pieces [first, last)
+  uint32_t count, offset, first, last;  // the cutter's piece order [first, last)
   uint8_t low[3], high[3];
   uint32_t axis, volume;
 };
@@ -469,21 +563,22 @@ uint32_t Priority(const Box &box, uint32_t larger) {
   return uint32_t(scaled * box.volume) >> 8;
 }
 
-void QueueForSplit(std::vector<Box> &queue, const Box &box) {
-  auto at = queue.begin();
-  for (; at != queue.end(); ++at) {
-    uint32_t larger = std::max(at->count, box.count);
-    if (!(Priority(*at, larger) > Priority(box, larger))) break;
+bool QueueForSplit(Block<Box> &queue, const Box &box) {
+  size_t at = 0;
+  for (; at < queue.size(); ++at) {
+    uint32_t larger = std::max(queue[at].count, box.count);
+    if (!(Priority(queue[at], larger) > Priority(box, larger))) break;
   }
-  queue.insert(at, box);
+  if (!queue.resize(queue.size() + 1)) return false;
+  std::copy_backward(queue.data() + at, queue.data() + queue.size() - 1,
+                     queue.data() + queue.size());
+  queue[at] = box;
+  return true;
 }
 
 // The finished queue takes each box at its head; it is kept reversed here, newest last.
-void Queue(std::vector<Box> &split, std::vector<Box> &finished, const Box &box) {
-  if (box.volume > 1)
-    QueueForSplit(split, box);
-  else
-    finished.push_back(box);
+bool Queue(Block<Box> &split, Block<Box> &finished, const Box &box) {
+  return box.volume > 1 ? QueueForSplit(split, box) : finished.push(box);
 }
 
 class MedianCutter {
@@ -494,7 +589,9 @@ class MedianCutter {
   // colours on a table of those places, so no sort over all pixels is needed. Each cell with
   // colours becomes one piece.
   bool collect(const QdImageBitmap *bitmap) {
-    std::vector<uint32_t> starts(kCells + 1, 0);
+    Block<uint32_t> starts_block, next_block;
+    if (!starts_block.assign(kCells + 1, 0)) return false;
+    uint32_t *starts = starts_block.data();
     size_t opaque = 0;
     for (uint32_t y = 0; y < bitmap->height; ++y) {
       const uint32_t *row = QdImageBitmapRow(bitmap, y);
@@ -504,119 +601,136 @@ class MedianCutter {
         ++opaque;
       }
     }
-    if (opaque > UINT32_MAX) return false;
+    if (opaque > UINT32_MAX) {
+      QdErrorThrowOutOfMemory();
+      return false;
+    }
     uint32_t total = 0;
     for (uint32_t cell = 0; cell <= kCells; ++cell) {
       uint32_t n = starts[cell];
       starts[cell] = total;
       total += n;
     }
-    // Both buffers are written before they are read, so they are left uninitialised.
-    std::unique_ptr<uint16_t[]> places(new uint16_t[std::max<size_t>(opaque, 1)]);
-    std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
+    // Both buffers are written before they are read, so they are left unset.
+    Block<uint16_t> places_block;
+    if (!places_block.resize(std::max<size_t>(opaque, 1)) ||
+        !entries.resize(std::max<size_t>(opaque, 1)) || !next_block.resize(kCells))
+      return false;
+    uint16_t *places = places_block.data();
+    uint32_t *next = next_block.data();
+    memcpy(next, starts, kCells * sizeof(uint32_t));
     for (uint32_t y = 0; y < bitmap->height; ++y) {
       const uint32_t *row = QdImageBitmapRow(bitmap, y);
       for (uint32_t x = 0; x < bitmap->width; ++x)
         if (AlphaOf(row[x]) != 0) places[next[Cell(row[x])]++] = uint16_t(InCell(row[x]));
     }
-    next = {};
-    entries.reset(new CutEntry[std::max<size_t>(opaque, 1)]);
-    CutEntry *out = entries.get();
-    std::vector<uint32_t> counts(kCellSize, 0);
+    CutEntry *out = entries.data();
+    uint32_t counts[kCellSize] = {};
     for (uint32_t cell = 0; cell < kCells; ++cell) {
-      const uint16_t *first = places.get() + starts[cell], *last = places.get() + starts[cell + 1];
+      uint16_t *first = places + starts[cell], *last = places + starts[cell + 1];
       if (first == last) continue;
-      // The channels' values present, one bit each, give the piece's bounds.
-      uint32_t present[3] = {0, 0, 0};
+      // Each place is counted, and written over the cell's run at its first pixel: the run's
+      // start then lists the cell's colours once each.
+      uint16_t *distinct = first;
       for (const uint16_t *p = first; p != last; ++p) {
-        ++counts[*p];
-        present[0] |= 1u << (*p >> 6);
-        present[1] |= 1u << (*p >> 3 & 7);
-        present[2] |= 1u << (*p & 7);
+        const uint16_t place = *p;
+        *distinct = place;
+        distinct += counts[place]++ == 0;
       }
-      const uint32_t base[3] = {(cell >> 10) << 3, (cell >> 5 & 31) << 3, (cell & 31) << 3};
-      Piece piece = {uint32_t(out - entries.get()), 0, {}};
-      for (uint32_t c = 0; c < 3; ++c) {
-        piece.bounds.low[c] = uint8_t(base[c] + uint32_t(__builtin_ctz(present[c])));
-        piece.bounds.high[c] = uint8_t(base[c] + 31 - uint32_t(__builtin_clz(present[c])));
+      Piece piece = {};
+      piece.first = uint32_t(out - entries.data());
+      piece.count = uint32_t(last - first);
+      piece.base[0] = uint8_t((cell >> 10) << 3);
+      piece.base[1] = uint8_t((cell >> 5 & 31) << 3);
+      piece.base[2] = uint8_t((cell & 31) << 3);
+      for (const uint16_t *p = first; p != distinct; ++p) {
+        const uint32_t place = *p, red = place >> 6, green = place >> 3 & 7, blue = place & 7;
+        const uint32_t count = counts[place];
+        counts[place] = 0;
+        *out++ = {{uint8_t(piece.base[0] | red), uint8_t(piece.base[1] | green),
+                   uint8_t(piece.base[2] | blue)},
+                  count};
+        piece.values[0][red] += count;
+        piece.values[1][green] += count;
+        piece.values[2][blue] += count;
       }
-      piece.bounds.count = uint32_t(last - first);
-      // Each colour is written at its first pixel, where its count is still there; the count
-      // is then cleared, so later pixels of the colour write a 0 that the next colour covers.
-      for (const uint16_t *p = first; p != last; ++p) {
-        uint32_t &count = counts[*p];
-        *out = {{uint8_t(base[0] | *p >> 6), uint8_t(base[1] | (*p >> 3 & 7)),
-                 uint8_t(base[2] | (*p & 7))},
-                count};
-        out += count != 0;
-        count = 0;
-      }
-      piece.last = uint32_t(out - entries.get());
-      pieces.push_back(piece);
+      piece.last = uint32_t(out - entries.data());
+      SetPieceBounds(&piece);
+      if (!pieces_.push(piece)) return false;
     }
-    entryCount = uint32_t(out - entries.get());
+    entries.resize(size_t(out - entries.data()));
     return true;
   }
 
   // The box of every piece.
-  Box whole() const {
+  bool whole(Box *r_box) {
+    if (!order_.resize(pieces_.size())) return false;
     Bounds all;
-    for (const Piece &piece : pieces) {
-      all.add(piece.bounds.low, piece.bounds.count);
-      all.add(piece.bounds.high, 0);
+    for (uint32_t i = 0; i < pieces_.size(); ++i) {
+      order_[i] = i;
+      all.add(pieces_[i]);
     }
-    Box box = {0, 0, 0, uint32_t(pieces.size()), {}, {}, 0, 0};
-    FinishBox(all, &box);
-    return box;
+    *r_box = {0, 0, 0, uint32_t(pieces_.size()), {}, {}, 0, 0};
+    FinishBox(all, r_box);
+    return true;
   }
 
   // Cuts a box at the median's side on its axis. Which colours go where depends only on the
   // cut value, so the order of entries and pieces changes no result. Both halves' pieces are
-  // appended to the piece list; the box's own pieces are not used again.
-  void split(const Box &box, Box *r_lower, Box *r_upper) {
+  // appended to the piece order; the box's own run is not used again.
+  bool split(const Box &box, Box *r_lower, Box *r_upper) {
     const uint32_t axis = box.axis, lo = box.low[axis], hi = box.high[axis];
     const uint32_t med = median(box);
     const uint32_t cut = hi - med < med - lo ? (med + lo) / 2 : (hi + med) / 2;
     // The upper pieces go to a side list and after the lower ones once all are seen.
     Bounds lower, upper;
-    upperPieces.clear();
-    const uint32_t start = uint32_t(pieces.size());
+    upper_.clear();
+    const uint32_t start = uint32_t(order_.size());
     for (uint32_t i = box.first; i < box.last; ++i) {
-      const Piece piece = pieces[i];
-      if (piece.bounds.high[axis] <= cut) {
-        addPiece(pieces, lower, piece);
-      } else if (piece.bounds.low[axis] > cut) {
-        addPiece(upperPieces, upper, piece);
+      const uint32_t id = order_[i];
+      if (pieces_[id].high[axis] <= cut) {
+        lower.add(pieces_[id]);
+        if (!order_.push(id)) return false;
+      } else if (pieces_[id].low[axis] > cut) {
+        upper.add(pieces_[id]);
+        if (!upper_.push(id)) return false;
       } else {
-        Piece below, above;
-        splitPiece(piece, axis, cut, &below, &above);
-        addPiece(pieces, lower, below);
-        addPiece(upperPieces, upper, above);
+        // The piece has colours on both sides of the cut, so neither half is empty.
+        uint32_t below, above;
+        if (!splitPiece(id, axis, cut, &below, &above)) return false;
+        lower.add(pieces_[below]);
+        upper.add(pieces_[above]);
+        if (!order_.push(below) || !upper_.push(above)) return false;
       }
     }
-    const uint32_t middle = uint32_t(pieces.size());
-    pieces.insert(pieces.end(), upperPieces.begin(), upperPieces.end());
+    const uint32_t middle = uint32_t(order_.size());
+    if (!order_.resize(middle + upper_.size())) return false;
+    std::copy(upper_.data(), upper_.data() + upper_.size(), order_.data() + middle);
     *r_lower = {0, box.offset, start, middle, {}, {}, 0, 0};
-    *r_upper = {0, 0, middle, uint32_t(pieces.size()), {}, {}, 0, 0};
+    *r_upper = {0, 0, middle, uint32_t(order_.size()), {}, {}, 0, 0};
     FinishBox(lower, r_lower);
     FinishBox(upper, r_upper);
     r_upper->offset = box.offset + r_lower->count;
+    return true;
   }
 
   // The pixel-count-weighted mean of a box's colours, per channel rounded.
   QdColor mean(const Box &box) const {
     uint64_t sum[3] = {};
-    for (uint32_t i = box.first; i < box.last; ++i)
-      for (uint32_t e = pieces[i].first; e < pieces[i].last; ++e)
-        for (uint32_t c = 0; c < 3; ++c) sum[c] += uint64_t(entries[e].rgb[c]) * entries[e].count;
+    for (uint32_t i = box.first; i < box.last; ++i) {
+      const Piece &piece = pieces_[order_[i]];
+      for (uint32_t c = 0; c < 3; ++c) {
+        uint64_t within = 0;
+        for (uint32_t v = 1; v < 8; ++v) within += uint64_t(v) * piece.values[c][v];
+        sum[c] += within + uint64_t(piece.base[c]) * piece.count;
+      }
+    }
     uint64_t count = box.count, half = count / 2;
     return {uint16_t((sum[0] + half) / count * 257), uint16_t((sum[1] + half) / count * 257),
             uint16_t((sum[2] + half) / count * 257)};
   }
 
-  std::unique_ptr<CutEntry[]> entries;
-  uint32_t entryCount = 0;
-  std::vector<Piece> pieces;
+  Block<CutEntry> entries;
 
  private:
   // Cells of 8 × 8 × 8 colours.
@@ -633,29 +747,23 @@ class MedianCutter {
     return (pixel >> 10 & 0x1C0) | (pixel >> 5 & 0x38) | (pixel & 7);
   }
 
-  static void addPiece(std::vector<Piece> &list, Bounds &bounds, const Piece &piece) {
-    if (piece.first == piece.last) return;
-    bounds.add(piece.bounds.low, piece.bounds.count);
-    bounds.add(piece.bounds.high, 0);
-    list.push_back(piece);
-  }
-
   // The axis value that holds the pixel of median rank within the box. A piece lies within one
   // cell, so within one of the slabs of the axis: the slab is found from the pieces' counts
-  // and only its pieces' colours are counted value by value.
+  // and the value within it from their counts per value.
   uint32_t median(const Box &box) const {
     const uint32_t axis = box.axis;
     uint32_t slabs[kSlabs] = {};
-    for (uint32_t i = box.first; i < box.last; ++i)
-      slabs[pieces[i].bounds.low[axis] >> kCellBits] += pieces[i].bounds.count;
+    for (uint32_t i = box.first; i < box.last; ++i) {
+      const Piece &piece = pieces_[order_[i]];
+      slabs[piece.base[axis] >> kCellBits] += piece.count;
+    }
     uint32_t rank = (box.count - 1) / 2, slab = 0;
     while (rank >= slabs[slab]) rank -= slabs[slab++];
     uint32_t values[1u << kCellBits] = {};
     for (uint32_t i = box.first; i < box.last; ++i) {
-      const Piece &piece = pieces[i];
-      if (piece.bounds.low[axis] >> kCellBits != slab) continue;
-      for (uint32_t e = piece.first; e < piece.last; ++e)
-        values[entries[e].rgb[axis] & ((1u << kCellBits) - 1)] += entries[e].count;
+      const Piece &piece = pieces_[order_[i]];
+      if (piece.base[axis] >> kCellBits != slab) continue;
+      for (uint32_t v = 0; v < 8; ++v) values[v] += piece.values[axis][v];
     }
     uint32_t value = 0;
     while (rank >= values[value]) rank -= values[value++];
@@ -664,47 +772,40 @@ class MedianCutter {
 
   // Splits a piece's entries into those at most the cut and those above it, without a branch on
   // the side: each entry is written at both ends of a scratch run and only its side's end moves.
-  // The piece lies within one cell, so each side's bounds come from the values present, one bit
-  // each.
-  void splitPiece(const Piece &piece, uint32_t axis, uint32_t cut, Piece *r_below, Piece *r_above) {
-    const uint32_t n = piece.last - piece.first;
-    scratch.resize(std::max<size_t>(scratch.size(), n));
-    uint32_t low_end = 0, high_start = n, above_count = 0;
-    uint32_t present[2][3] = {};
-    for (uint32_t i = piece.first; i < piece.last; ++i) {
+  // The two halves are appended to the pieces.
+  bool splitPiece(uint32_t id, uint32_t axis, uint32_t cut, uint32_t *r_below,
+                  uint32_t *r_above) {
+    const uint32_t first = pieces_[id].first, last = pieces_[id].last, n = last - first;
+    if (!scratch_.resize(n)) return false;
+    Piece halves[2] = {};
+    for (uint32_t c = 0; c < 3; ++c) halves[0].base[c] = halves[1].base[c] = pieces_[id].base[c];
+    CutEntry *scratch = scratch_.data();
+    uint32_t low_end = 0, high_start = n;
+    for (uint32_t i = first; i < last; ++i) {
       const CutEntry entry = entries[i];
-      const uint32_t side = entry.rgb[axis] > cut, above = 0u - side;
+      const uint32_t side = entry.rgb[axis] > cut;
       scratch[low_end] = entry;
       scratch[high_start - 1] = entry;
       low_end += 1 - side;
       high_start -= side;
-      above_count += entry.count & above;
-      for (uint32_t c = 0; c < 3; ++c) {
-        const uint32_t bit = 1u << (entry.rgb[c] & 7);
-        present[0][c] |= bit & ~above;
-        present[1][c] |= bit & above;
-      }
+      Piece &half = halves[side];
+      half.count += entry.count;
+      for (uint32_t c = 0; c < 3; ++c) half.values[c][entry.rgb[c] & 7] += entry.count;
     }
-    const uint32_t counts[2] = {piece.bounds.count - above_count, above_count};
-    std::copy(scratch.begin(), scratch.begin() + n, entries.get() + piece.first);
-    Piece *halves[2] = {r_below, r_above};
-    const uint32_t firsts[2] = {piece.first, piece.first + low_end},
-                   lasts[2] = {piece.first + low_end, piece.last};
-    for (uint32_t side = 0; side < 2; ++side) {
-      Piece &half = *halves[side];
-      half = {firsts[side], lasts[side], {}};
-      half.bounds.count = counts[side];
-      if (firsts[side] == lasts[side]) continue;
-      for (uint32_t c = 0; c < 3; ++c) {
-        const uint32_t base = piece.bounds.low[c] & ~7u;
-        half.bounds.low[c] = uint8_t(base + uint32_t(__builtin_ctz(present[side][c])));
-        half.bounds.high[c] = uint8_t(base + 31 - uint32_t(__builtin_clz(present[side][c])));
-      }
-    }
+    std::copy(scratch, scratch + n, entries.data() + first);
+    halves[0].first = first, halves[0].last = first + low_end;
+    halves[1].first = first + low_end, halves[1].last = last;
+    SetPieceBounds(&halves[0]);
+    SetPieceBounds(&halves[1]);
+    *r_below = uint32_t(pieces_.size());
+    *r_above = *r_below + 1;
+    return pieces_.push(halves[0]) && pieces_.push(halves[1]);
   }
 
-  std::vector<CutEntry> scratch;
-  std::vector<Piece> upperPieces;
+  Block<Piece> pieces_;
+  // The pieces of the boxes, each box a run.
+  Block<uint32_t> order_, upper_;
+  Block<CutEntry> scratch_;
 };
 
 bool AllocatePalette(uint32_t count, QdColor **x_palette, bool *r_allocated) {
@@ -758,7 +859,8 @@ void QdImageBitmapSetAlpha(QdImageBitmap *bitmap, uint8_t alpha) {
 }
 
 bool QdImageBitmapDitherAlpha(QdImageBitmap *bitmap) {
-  ErrorRows errors(bitmap->width, 1);
+  ErrorRows errors;
+  if (!errors.start(bitmap->width, 1)) return false;
   bool any_clear = false;
   for (uint32_t y = 0; y < bitmap->height; ++y) {
     uint32_t *row = QdImageBitmapRow(bitmap, y);
@@ -873,39 +975,49 @@ bool QdPaletteParseColorList(QdStringRef list, uint32_t *r_count, QdColor **r_pa
 bool QdImageBitmapMedianCut(const QdImageBitmap *bitmap, uint32_t wanted, QdColor **x_palette) {
   MedianCutter cutter;
   if (!cutter.collect(bitmap)) return false;
-  CutEntry *entries = cutter.entries.get();
-  const uint32_t count = cutter.entryCount;
-  bool allocated;
-  if (!AllocatePalette(wanted, x_palette, &allocated)) return false;
-  QdColor *palette = *x_palette;
-  for (uint32_t i = 0; i < wanted; ++i) palette[i] = {0, 0, 0};
-  if (count <= wanted) {
+  CutEntry *entries = cutter.entries.data();
+  const uint32_t count = uint32_t(cutter.entries.size());
+  // The boxes are made before the palette, so a failure leaves the caller's palette as it was.
+  Block<Box> split, finished;
+  if (count > wanted) {
+    // Each cut adds one box, and there are never more boxes than colours.
+    const size_t most = size_t(std::min(wanted, count)) + 1;
+    Box whole;
+    if (!split.reserve(most) || !finished.reserve(most) || !cutter.whole(&whole) ||
+        !Queue(split, finished, whole))
+      return false;
+    uint32_t boxes = 1;
+    while (boxes < wanted && !split.empty()) {
+      const Box box = split[0];
+      std::copy(split.data() + 1, split.data() + split.size(), split.data());
+      split.resize(split.size() - 1);
+      Box lower, upper;
+      if (!cutter.split(box, &lower, &upper) || !Queue(split, finished, lower) ||
+          !Queue(split, finished, upper))
+        return false;
+      ++boxes;
+    }
+    for (size_t i = 0; i < split.size(); ++i)
+      if (!finished.push(split[i])) return false;
+  } else {
     // Few enough to keep, in the order of the 32-bit word (red, green, blue, 0): blue first.
     std::sort(entries, entries + count, [](const CutEntry &a, const CutEntry &b) {
       return std::make_tuple(a.rgb[2], a.rgb[1], a.rgb[0]) <
              std::make_tuple(b.rgb[2], b.rgb[1], b.rgb[0]);
     });
+  }
+  bool allocated;
+  if (!AllocatePalette(wanted, x_palette, &allocated)) return false;
+  QdColor *palette = *x_palette;
+  for (uint32_t i = 0; i < wanted; ++i) palette[i] = {0, 0, 0};
+  if (count <= wanted) {
     for (uint32_t i = 0; i < count; ++i)
       palette[i] = Widen(entries[i].rgb[0], entries[i].rgb[1], entries[i].rgb[2]);
     return true;
   }
-  std::vector<Box> split, finished;
-  Queue(split, finished, cutter.whole());
-  uint32_t boxes = 1;
-  while (boxes < wanted && !split.empty()) {
-    Box box = split.front();
-    split.erase(split.begin());
-    Box lower, upper;
-    cutter.split(box, &lower, &upper);
-    Queue(split, finished, lower);
-    Queue(split, finished, upper);
-    ++boxes;
-  }
-  for (const Box &box : split) finished.push_back(box);
   // Finished-queue order is head first, the reverse of the order kept here.
-  uint32_t at = 0;
-  for (auto box = finished.rbegin(); box != finished.rend() && at < wanted; ++box)
-    palette[at++] = cutter.mean(*box);
+  for (size_t i = 0; i < finished.size() && i < wanted; ++i)
+    palette[i] = cutter.mean(finished[finished.size() - 1 - i]);
   return true;
 }
 
@@ -914,10 +1026,12 @@ bool QdImageBitmapQuantizeToPalette(const QdImageBitmap *bitmap, const QdColor *
                                     QdImageIndexedBitmap **r_indexed) {
   QdImageIndexedBitmap *indexed;
   if (!CreateIndexedForPalette(bitmap, palette, count, &indexed)) return false;
-  NearestFinder finder(palette, count);
-  std::vector<Rgb> entries(std::max(count, 1u), Rgb{{0, 0, 0}});
+  // The indexed bitmap holds at most 256 colours.
+  Rgb entries[256] = {};
   for (uint32_t i = 0; i < count; ++i) entries[i] = EntryRgb(palette[i]);
-  bool ok = MapPixels(bitmap, transparency, dither, finder, entries.data(), indexed);
+  NearestFinder finder;
+  bool ok = finder.start(palette, count) &&
+            MapPixels(bitmap, transparency, dither, finder, entries, indexed);
   if (!ok) {
     QdImageIndexedBitmapDestroy(indexed);
     return false;
