@@ -10,6 +10,13 @@
 #include "engine/script/script.h"
 #include "tests/engine/image/image_fixture.h"
 
+// Under the address sanitiser no single block may pass 4 MB, and a refused one comes back as a
+// failure: a picture whose median cut needs more then shows what the quantiser does when its
+// memory cannot be had. The other pictures here need far less.
+extern "C" const char *__asan_default_options() {
+  return "allocator_may_return_null=1:max_allocation_size_mb=4";
+}
+
 namespace {
 
 using qd_image_test::Bitmap;
@@ -92,6 +99,35 @@ TEST(ImagePalette, MedianCutGivesExactlyTheWantedCount) {
     distinct += !seen;
   }
   EXPECT_GE(distinct, 15u);
+}
+
+TEST(ImagePalette, QuantisingFailsWhenItsMemoryCannotBeHad) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the allocation limit is set through the address sanitiser";
+#else
+  // 2048 × 2048 pixels over one row of 2048 colours (a stride of 0): collecting the colours
+  // needs blocks of 8 MB and more, while the picture takes 8 KB.
+  std::vector<uint32_t> row(2048);
+  for (uint32_t x = 0; x < 2048; ++x) row[x] = 0xFF000000u | (x * 2654435761u & 0xFFFFFF);
+  QdImageBitmap huge = {2048, 2048, 0, row.data(), false, false};
+  QdColor palette[256];
+  for (QdColor &entry : palette) entry = {0x1111, 0x2222, 0x3333};
+  QdColor *x_palette = palette;
+  EXPECT_FALSE(QdImageBitmapMedianCut(&huge, 256, &x_palette));
+  EXPECT_TRUE(QdErrorIsPending());
+  QdErrorReset();
+  EXPECT_EQ(x_palette, palette);
+  for (const QdColor &entry : palette) EXPECT_EQ(Rgb(entry), 0x112233u);  // left as it was
+  QdColor *allocated = nullptr;
+  EXPECT_FALSE(QdImageBitmapMedianCut(&huge, 256, &allocated));
+  EXPECT_EQ(allocated, nullptr);
+  QdErrorReset();
+  QdImagePaletteSettings settings = {kQdImagePaletteOptimal, nullptr, 256};
+  QdImageIndexedBitmap *indexed = nullptr;
+  EXPECT_FALSE(QdImageBitmapQuantize(&huge, settings, true, false, &indexed));
+  EXPECT_EQ(indexed, nullptr);
+  QdErrorReset();
+#endif
 }
 
 // The median cut read step by step: unique colours, boxes queued by priority, cuts at the
