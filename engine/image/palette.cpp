@@ -772,29 +772,46 @@ class MedianCutter {
 
   // Splits a piece's entries into those at most the cut and those above it, without a branch on
   // the side: each entry is written at both ends of a scratch run and only its side's end moves.
+  // On the cut's axis the halves' counts per value are the piece's, divided at the cut; on the
+  // other two they are counted over the smaller half and taken from the piece's for the other.
   // The two halves are appended to the pieces.
   bool splitPiece(uint32_t id, uint32_t axis, uint32_t cut, uint32_t *r_below,
                   uint32_t *r_above) {
-    const uint32_t first = pieces_[id].first, last = pieces_[id].last, n = last - first;
+    const Piece piece = pieces_[id];
+    const uint32_t n = piece.last - piece.first;
     if (!scratch_.resize(n)) return false;
-    Piece halves[2] = {};
-    for (uint32_t c = 0; c < 3; ++c) halves[0].base[c] = halves[1].base[c] = pieces_[id].base[c];
     CutEntry *scratch = scratch_.data();
     uint32_t low_end = 0, high_start = n;
-    for (uint32_t i = first; i < last; ++i) {
+    for (uint32_t i = piece.first; i < piece.last; ++i) {
       const CutEntry entry = entries[i];
       const uint32_t side = entry.rgb[axis] > cut;
       scratch[low_end] = entry;
       scratch[high_start - 1] = entry;
       low_end += 1 - side;
       high_start -= side;
-      Piece &half = halves[side];
-      half.count += entry.count;
-      for (uint32_t c = 0; c < 3; ++c) half.values[c][entry.rgb[c] & 7] += entry.count;
     }
-    std::copy(scratch, scratch + n, entries.data() + first);
-    halves[0].first = first, halves[0].last = first + low_end;
-    halves[1].first = first + low_end, halves[1].last = last;
+    std::copy(scratch, scratch + n, entries.data() + piece.first);
+    Piece halves[2] = {piece, piece};
+    halves[0].last = halves[1].first = piece.first + low_end;
+    const uint32_t counted = low_end <= n - low_end ? 0 : 1, other = 1 - counted;
+    Piece &small = halves[counted], &large = halves[other];
+    const uint32_t c1 = axis == 0 ? 1 : 0, c2 = axis == 2 ? 1 : 2;
+    uint32_t values[2][8] = {}, count = 0;
+    for (uint32_t i = small.first; i < small.last; ++i) {
+      const CutEntry &entry = entries[i];
+      values[0][entry.rgb[c1] & 7] += entry.count;
+      values[1][entry.rgb[c2] & 7] += entry.count;
+      count += entry.count;
+    }
+    small.count = count;
+    large.count = piece.count - count;
+    for (uint32_t v = 0; v < 8; ++v) {
+      small.values[c1][v] = values[0][v], large.values[c1][v] = piece.values[c1][v] - values[0][v];
+      small.values[c2][v] = values[1][v], large.values[c2][v] = piece.values[c2][v] - values[1][v];
+      const bool above = piece.base[axis] + v > cut;
+      halves[0].values[axis][v] = above ? 0 : piece.values[axis][v];
+      halves[1].values[axis][v] = above ? piece.values[axis][v] : 0;
+    }
     SetPieceBounds(&halves[0]);
     SetPieceBounds(&halves[1]);
     *r_below = uint32_t(pieces_.size());
