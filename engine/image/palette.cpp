@@ -495,18 +495,14 @@ bool MapPixels(const QdImageBitmap *bitmap, bool transparency, bool dither, Near
 }
 #endif
 
-// The colours of a median cut: one per unique colour.
-struct CutEntry {
-  uint8_t rgb[3];
-  uint32_t count;
-};
-
-// The entries of one cell of 8 × 8 × 8 colours, or of part of one: boxes hold pieces, so a cut
-// moves whole pieces and looks at single colours only in the pieces the cut goes through. A
+// The pixels of one cell of 8 × 8 × 8 colours, or of part of one: boxes hold pieces, so a cut
+// moves whole pieces and looks at single pixels only in the pieces the cut goes through. A
 // piece counts its pixels at each of the cell's 8 values of each channel; those counts give
-// its bounds, its share of a box's median and its sums without a look at its entries.
+// its bounds, its share of a box's median and its sums without a look at its pixels. A colour
+// weighs as many pixels as have it, so the pixels stand for the unique colours and their
+// counts: every result is as the unique colours give it.
 struct Piece {
-  uint32_t first, last;  // entries [first, last)
+  uint32_t first, last;  // the cutter's places [first, last)
   uint32_t count;
   uint8_t base[3];  // the cell's lowest colour
   uint8_t low[3], high[3];
@@ -583,11 +579,9 @@ bool Queue(Block<Box> &split, Block<Box> &finished, const Box &box) {
 
 class MedianCutter {
  public:
-  // The unique colours of the pixels whose alpha is not 0, with their pixel counts, gathered
-  // cell by cell: the pixels are spread into the cells by the top 5 bits of each channel, each
-  // as its place in the cell (the low 3 bits of each channel), and each cell counts its
-  // colours on a table of those places, so no sort over all pixels is needed. Each cell with
-  // colours becomes one piece.
+  // The pixels whose alpha is not 0, spread into the cells by the top 5 bits of each channel,
+  // each as its place in the cell (the low 3 bits of each channel), so no sort over all pixels
+  // is needed. Each cell with pixels becomes one piece.
   bool collect(const QdImageBitmap *bitmap) {
     Block<uint32_t> starts_block, next_block;
     if (!starts_block.assign(kCells + 1, 0)) return false;
@@ -605,18 +599,18 @@ class MedianCutter {
       QdErrorThrowOutOfMemory();
       return false;
     }
-    uint32_t total = 0;
+    uint32_t total = 0, occupied = 0;
     for (uint32_t cell = 0; cell <= kCells; ++cell) {
       uint32_t n = starts[cell];
       starts[cell] = total;
       total += n;
+      occupied += n != 0;
     }
-    // Both buffers are written before they are read, so they are left unset.
-    Block<uint16_t> places_block;
-    if (!places_block.resize(std::max<size_t>(opaque, 1)) ||
-        !entries.resize(std::max<size_t>(opaque, 1)) || !next_block.resize(kCells))
+    // The places are written before they are read, so they are left unset.
+    if (!places_.resize(std::max<size_t>(opaque, 1)) || !next_block.resize(kCells) ||
+        !pieces_.reserve(occupied))
       return false;
-    uint16_t *places = places_block.data();
+    uint16_t *places = places_.data();
     uint32_t *next = next_block.data();
     memcpy(next, starts, kCells * sizeof(uint32_t));
     for (uint32_t y = 0; y < bitmap->height; ++y) {
@@ -624,41 +618,43 @@ class MedianCutter {
       for (uint32_t x = 0; x < bitmap->width; ++x)
         if (AlphaOf(row[x]) != 0) places[next[Cell(row[x])]++] = uint16_t(InCell(row[x]));
     }
-    CutEntry *out = entries.data();
-    uint32_t counts[kCellSize] = {};
     for (uint32_t cell = 0; cell < kCells; ++cell) {
-      uint16_t *first = places + starts[cell], *last = places + starts[cell + 1];
-      if (first == last) continue;
-      // Each place is counted, and written over the cell's run at its first pixel: the run's
-      // start then lists the cell's colours once each.
-      uint16_t *distinct = first;
-      for (const uint16_t *p = first; p != last; ++p) {
-        const uint16_t place = *p;
-        *distinct = place;
-        distinct += counts[place]++ == 0;
-      }
+      if (starts[cell] == starts[cell + 1]) continue;
       Piece piece = {};
-      piece.first = uint32_t(out - entries.data());
-      piece.count = uint32_t(last - first);
+      piece.first = starts[cell], piece.last = starts[cell + 1];
+      piece.count = piece.last - piece.first;
       piece.base[0] = uint8_t((cell >> 10) << 3);
       piece.base[1] = uint8_t((cell >> 5 & 31) << 3);
       piece.base[2] = uint8_t((cell & 31) << 3);
-      for (const uint16_t *p = first; p != distinct; ++p) {
-        const uint32_t place = *p, red = place >> 6, green = place >> 3 & 7, blue = place & 7;
-        const uint32_t count = counts[place];
-        counts[place] = 0;
-        *out++ = {{uint8_t(piece.base[0] | red), uint8_t(piece.base[1] | green),
-                   uint8_t(piece.base[2] | blue)},
-                  count};
-        piece.values[0][red] += count;
-        piece.values[1][green] += count;
-        piece.values[2][blue] += count;
-      }
-      piece.last = uint32_t(out - entries.data());
+      countValues(places + piece.first, piece.count, piece.values);
       SetPieceBounds(&piece);
       if (!pieces_.push(piece)) return false;
     }
-    entries.resize(size_t(out - entries.data()));
+    return true;
+  }
+
+  // The unique colours when there are at most `most` of them: false in *r_few when there are
+  // more. There are at least as many colours as pieces, so only a few pieces are looked at.
+  bool fewColors(uint32_t most, Block<uint32_t> *r_colors, bool *r_few) {
+    *r_few = false;
+    r_colors->clear();
+    if (pieces_.size() > most) return true;
+    bool seen[kCellSize] = {};
+    for (uint32_t i = 0; i < pieces_.size(); ++i) {
+      const Piece &piece = pieces_[i];
+      const uint32_t base = uint32_t(piece.base[0]) << 16 | uint32_t(piece.base[1]) << 8 |
+                            piece.base[2];
+      for (uint32_t p = piece.first; p < piece.last; ++p) {
+        const uint32_t place = places_[p];
+        if (seen[place]) continue;
+        seen[place] = true;
+        if (r_colors->size() == most) return true;
+        const uint32_t color = base | (place >> 6) << 16 | (place >> 3 & 7) << 8 | (place & 7);
+        if (!r_colors->push(color)) return false;
+      }
+      for (uint32_t p = piece.first; p < piece.last; ++p) seen[places_[p]] = false;
+    }
+    *r_few = true;
     return true;
   }
 
@@ -730,8 +726,6 @@ class MedianCutter {
             uint16_t((sum[2] + half) / count * 257)};
   }
 
-  Block<CutEntry> entries;
-
  private:
   // Cells of 8 × 8 × 8 colours.
   static constexpr uint32_t kCellBits = 3, kSlabs = 256 >> kCellBits;
@@ -745,6 +739,31 @@ class MedianCutter {
   // The low 3 bits of red, green and blue, side by side.
   static uint32_t InCell(uint32_t pixel) {
     return (pixel >> 10 & 0x1C0) | (pixel >> 5 & 0x38) | (pixel & 7);
+  }
+
+  // The pixels at each value of each channel. Many pixels are first counted by place, one
+  // count each where three would wait on one another, and the places' counts then summed.
+  void countValues(const uint16_t *places, uint32_t n, uint32_t r_values[3][8]) {
+    if (n < 256) {
+      for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t place = places[i];
+        ++r_values[0][place >> 6];
+        ++r_values[1][place >> 3 & 7];
+        ++r_values[2][place & 7];
+      }
+      return;
+    }
+    for (uint32_t i = 0; i < n; ++i) ++placeCounts_[places[i]];
+    for (uint32_t red_green = 0; red_green < 64; ++red_green) {
+      uint32_t *row = placeCounts_ + red_green * 8, sum = 0;
+      for (uint32_t blue = 0; blue < 8; ++blue) {
+        sum += row[blue];
+        r_values[2][blue] += row[blue];
+        row[blue] = 0;
+      }
+      r_values[0][red_green >> 3] += sum;
+      r_values[1][red_green & 7] += sum;
+    }
   }
 
   // The axis value that holds the pixel of median rank within the box. A piece lies within one
@@ -770,48 +789,46 @@ class MedianCutter {
     return slab << kCellBits | value;
   }
 
-  // Splits a piece's entries into those at most the cut and those above it, without a branch on
-  // the side: each entry is written at both ends of a scratch run and only its side's end moves.
-  // On the cut's axis the halves' counts per value are the piece's, divided at the cut; on the
-  // other two they are counted over the smaller half and taken from the piece's for the other.
-  // The two halves are appended to the pieces.
+  // Splits a piece's places into those at most the cut and those above it, without a branch on
+  // the side: the lower ones move down in place and the upper ones to a scratch run that is
+  // copied after them, each place written both ways with only its side's end moving. On the
+  // cut's axis the halves' counts per value are the piece's, divided at the cut; on the other
+  // two they are counted over the smaller half and taken from the piece's for the other. The two
+  // halves are appended to the pieces.
   bool splitPiece(uint32_t id, uint32_t axis, uint32_t cut, uint32_t *r_below,
                   uint32_t *r_above) {
     const Piece piece = pieces_[id];
-    const uint32_t n = piece.last - piece.first;
-    if (!scratch_.resize(n)) return false;
-    CutEntry *scratch = scratch_.data();
-    uint32_t low_end = 0, high_start = n;
-    for (uint32_t i = piece.first; i < piece.last; ++i) {
-      const CutEntry entry = entries[i];
-      const uint32_t side = entry.rgb[axis] > cut;
-      scratch[low_end] = entry;
-      scratch[high_start - 1] = entry;
-      low_end += 1 - side;
-      high_start -= side;
+    if (!scratch_.resize(piece.count)) return false;
+    uint16_t *scratch = scratch_.data(), *places = places_.data() + piece.first;
+    // The axis value within the cell, and the cut's.
+    const uint32_t shift = 6 - 3 * axis, within = cut - piece.base[axis];
+    uint32_t lower = 0, upper = 0;
+    for (uint32_t i = 0; i < piece.count; ++i) {
+      const uint16_t place = places[i];
+      const uint32_t side = (place >> shift & 7) > within;
+      places[lower] = place;
+      scratch[upper] = place;
+      lower += 1 - side;
+      upper += side;
     }
-    std::copy(scratch, scratch + n, entries.data() + piece.first);
+    std::copy(scratch, scratch + upper, places + lower);
     Piece halves[2] = {piece, piece};
-    halves[0].last = halves[1].first = piece.first + low_end;
-    const uint32_t counted = low_end <= n - low_end ? 0 : 1, other = 1 - counted;
-    Piece &small = halves[counted], &large = halves[other];
-    const uint32_t c1 = axis == 0 ? 1 : 0, c2 = axis == 2 ? 1 : 2;
-    uint32_t values[2][8] = {}, count = 0;
-    for (uint32_t i = small.first; i < small.last; ++i) {
-      const CutEntry &entry = entries[i];
-      values[0][entry.rgb[c1] & 7] += entry.count;
-      values[1][entry.rgb[c2] & 7] += entry.count;
-      count += entry.count;
-    }
-    small.count = count;
-    large.count = piece.count - count;
-    for (uint32_t v = 0; v < 8; ++v) {
-      small.values[c1][v] = values[0][v], large.values[c1][v] = piece.values[c1][v] - values[0][v];
-      small.values[c2][v] = values[1][v], large.values[c2][v] = piece.values[c2][v] - values[1][v];
-      const bool above = piece.base[axis] + v > cut;
-      halves[0].values[axis][v] = above ? 0 : piece.values[axis][v];
-      halves[1].values[axis][v] = above ? piece.values[axis][v] : 0;
-    }
+    halves[0].last = halves[1].first = piece.first + lower;
+    halves[0].count = lower, halves[1].count = upper;
+    Piece &small = halves[lower <= upper ? 0 : 1], &large = halves[lower <= upper ? 1 : 0];
+    uint32_t values[3][8] = {};
+    countValues(places_.data() + small.first, small.count, values);
+    for (uint32_t c = 0; c < 3; ++c)
+      for (uint32_t v = 0; v < 8; ++v) {
+        const uint32_t all = piece.values[c][v];
+        if (c != axis) {
+          small.values[c][v] = values[c][v], large.values[c][v] = all - values[c][v];
+        } else {
+          const bool above = v > within;
+          halves[0].values[c][v] = above ? 0 : all;
+          halves[1].values[c][v] = above ? all : 0;
+        }
+      }
     SetPieceBounds(&halves[0]);
     SetPieceBounds(&halves[1]);
     *r_below = uint32_t(pieces_.size());
@@ -819,10 +836,12 @@ class MedianCutter {
     return pieces_.push(halves[0]) && pieces_.push(halves[1]);
   }
 
+  Block<uint16_t> places_;
   Block<Piece> pieces_;
   // The pieces of the boxes, each box a run.
   Block<uint32_t> order_, upper_;
-  Block<CutEntry> scratch_;
+  Block<uint16_t> scratch_;
+  uint32_t placeCounts_[kCellSize] = {};
 };
 
 bool AllocatePalette(uint32_t count, QdColor **x_palette, bool *r_allocated) {
@@ -991,16 +1010,17 @@ bool QdPaletteParseColorList(QdStringRef list, uint32_t *r_count, QdColor **r_pa
 
 bool QdImageBitmapMedianCut(const QdImageBitmap *bitmap, uint32_t wanted, QdColor **x_palette) {
   MedianCutter cutter;
-  if (!cutter.collect(bitmap)) return false;
-  CutEntry *entries = cutter.entries.data();
-  const uint32_t count = uint32_t(cutter.entries.size());
+  Block<uint32_t> colors;
+  bool few;
+  if (!cutter.collect(bitmap) || !cutter.fewColors(wanted, &colors, &few)) return false;
   // The boxes are made before the palette, so a failure leaves the caller's palette as it was.
   Block<Box> split, finished;
-  if (count > wanted) {
-    // Each cut adds one box, and there are never more boxes than colours.
-    const size_t most = size_t(std::min(wanted, count)) + 1;
+  if (!few) {
+    // Each cut adds one box, and there are never more boxes than wanted.
+    const size_t most = size_t(wanted) + 1;
     Box whole;
-    if (!split.reserve(most) || !finished.reserve(most) || !cutter.whole(&whole) ||
+    if (!split.reserve(std::min<size_t>(most, 1024)) ||
+        !finished.reserve(std::min<size_t>(most, 1024)) || !cutter.whole(&whole) ||
         !Queue(split, finished, whole))
       return false;
     uint32_t boxes = 1;
@@ -1018,18 +1038,18 @@ bool QdImageBitmapMedianCut(const QdImageBitmap *bitmap, uint32_t wanted, QdColo
       if (!finished.push(split[i])) return false;
   } else {
     // Few enough to keep, in the order of the 32-bit word (red, green, blue, 0): blue first.
-    std::sort(entries, entries + count, [](const CutEntry &a, const CutEntry &b) {
-      return std::make_tuple(a.rgb[2], a.rgb[1], a.rgb[0]) <
-             std::make_tuple(b.rgb[2], b.rgb[1], b.rgb[0]);
+    std::sort(colors.data(), colors.data() + colors.size(), [](uint32_t a, uint32_t b) {
+      return std::make_tuple(a & 0xFF, a >> 8 & 0xFF, a >> 16) <
+             std::make_tuple(b & 0xFF, b >> 8 & 0xFF, b >> 16);
     });
   }
   bool allocated;
   if (!AllocatePalette(wanted, x_palette, &allocated)) return false;
   QdColor *palette = *x_palette;
   for (uint32_t i = 0; i < wanted; ++i) palette[i] = {0, 0, 0};
-  if (count <= wanted) {
-    for (uint32_t i = 0; i < count; ++i)
-      palette[i] = Widen(entries[i].rgb[0], entries[i].rgb[1], entries[i].rgb[2]);
+  if (few) {
+    for (uint32_t i = 0; i < colors.size(); ++i)
+      palette[i] = Widen(colors[i] >> 16, colors[i] >> 8 & 0xFF, colors[i] & 0xFF);
     return true;
   }
   // Finished-queue order is head first, the reverse of the order kept here.

@@ -305,7 +305,9 @@ TEST(ImagePalette, MedianCutAndMappingAgreeWithAPlainReading) {
                         {"holes", holes},       {"edges", edges}, {"one", one},
                         {"extremes", extremes}, {"ramp", ramp}};
   for (const Case &picture : pictures)
-    for (uint32_t wanted : {256u, 255u, 16u, 7u, 2u}) {
+    // The ramp's 209 greys lie in 27 cells of 8 × 8 × 8 colours: fewer than 64, yet more
+    // colours than 64.
+    for (uint32_t wanted : {256u, 255u, 64u, 16u, 7u, 2u}) {
       SCOPED_TRACE(std::string(picture.name) + " " + std::to_string(wanted));
       Bitmap bitmap(w, h, picture.pixels);
       QdColor *palette = nullptr;
