@@ -292,20 +292,21 @@ class NearestFinder {
     Span &top = top_[(red >> 5) << 6 | (green >> 5) << 3 | (blue >> 5)];
     if (top.count == 0) {
       const int32_t low[3] = {int32_t(red & ~31u), int32_t(green & ~31u), int32_t(blue & ~31u)};
-      if (!build(low, 32, count_, [](uint32_t i) { return i; }, &top)) return false;
+      const auto every = [](uint32_t i) { return i; };
+      if (!build(low, 32, count_, every, &top)) return false;
     }
     Span &coarse = coarse_[(red >> 4) << 8 | (green >> 4) << 4 | (blue >> 4)];
     if (coarse.count == 0) {
       const int32_t low[3] = {int32_t(red & ~15u), int32_t(green & ~15u), int32_t(blue & ~15u)};
       const uint32_t start = top.start;
-      if (!build(low, 16, top.count, [&](uint32_t i) { return pool_[start + i]; }, &coarse))
-        return false;
+      const auto listed = [&](uint32_t i) { return pool_[start + i]; };
+      if (!build(low, 16, top.count, listed, &coarse)) return false;
     }
     const int32_t low[3] = {int32_t(red & ~7u), int32_t(green & ~7u), int32_t(blue & ~7u)};
     const uint32_t start = coarse.start;
     Span fine;
-    if (!build(low, 8, coarse.count, [&](uint32_t i) { return pool_[start + i]; }, &fine))
-      return false;
+    const auto listed = [&](uint32_t i) { return pool_[start + i]; };
+    if (!build(low, 8, coarse.count, listed, &fine)) return false;
     const uint32_t first = uint32_t(groups_.size()), count = (fine.count + 7) / 8;
     if (!groups_.resize(first + count)) return false;
     for (uint32_t i = 0; i < count * 8; ++i) {
@@ -501,12 +502,16 @@ bool MapPixels(const QdImageBitmap *bitmap, bool transparency, bool dither, Near
 // its bounds, its share of a box's median and its sums without a look at its pixels. A colour
 // weighs as many pixels as have it, so the pixels stand for the unique colours and their
 // counts: every result is as the unique colours give it.
-struct Piece {
-  uint32_t first, last;  // the cutter's places [first, last)
+struct PieceBounds {
   uint32_t count;
   uint8_t base[3];  // the cell's lowest colour
   uint8_t low[3], high[3];
+};
+
+struct Piece {
+  uint32_t first, last;  // the cutter's places [first, last)
   uint32_t values[3][8];
+  PieceBounds bounds;
 };
 
 // The bounds of the values present.
@@ -514,8 +519,9 @@ void SetPieceBounds(Piece *piece) {
   for (uint32_t c = 0; c < 3; ++c) {
     uint32_t present = 0;
     for (uint32_t v = 0; v < 8; ++v) present |= uint32_t(piece->values[c][v] != 0) << v;
-    piece->low[c] = uint8_t(piece->base[c] + uint32_t(__builtin_ctz(present)));
-    piece->high[c] = uint8_t(piece->base[c] + 31 - uint32_t(__builtin_clz(present)));
+    PieceBounds &bounds = piece->bounds;
+    bounds.low[c] = uint8_t(bounds.base[c] + uint32_t(__builtin_ctz(present)));
+    bounds.high[c] = uint8_t(bounds.base[c] + 31 - uint32_t(__builtin_clz(present)));
   }
 }
 
@@ -523,7 +529,7 @@ void SetPieceBounds(Piece *piece) {
 struct Bounds {
   uint8_t low[3] = {255, 255, 255}, high[3] = {0, 0, 0};
   uint32_t count = 0;
-  void add(const Piece &piece) {
+  void add(const PieceBounds &piece) {
     for (uint32_t c = 0; c < 3; ++c) {
       low[c] = std::min(low[c], piece.low[c]);
       high[c] = std::max(high[c], piece.high[c]);
@@ -608,7 +614,7 @@ class MedianCutter {
     }
     // The places are written before they are read, so they are left unset.
     if (!places_.resize(std::max<size_t>(opaque, 1)) || !next_block.resize(kCells) ||
-        !pieces_.reserve(occupied))
+        !pieces_.reserve(occupied) || !bounds_.reserve(occupied))
       return false;
     uint16_t *places = places_.data();
     uint32_t *next = next_block.data();
@@ -622,13 +628,13 @@ class MedianCutter {
       if (starts[cell] == starts[cell + 1]) continue;
       Piece piece = {};
       piece.first = starts[cell], piece.last = starts[cell + 1];
-      piece.count = piece.last - piece.first;
-      piece.base[0] = uint8_t((cell >> 10) << 3);
-      piece.base[1] = uint8_t((cell >> 5 & 31) << 3);
-      piece.base[2] = uint8_t((cell & 31) << 3);
-      countValues(places + piece.first, piece.count, piece.values);
+      piece.bounds.count = piece.last - piece.first;
+      piece.bounds.base[0] = uint8_t((cell >> 10) << 3);
+      piece.bounds.base[1] = uint8_t((cell >> 5 & 31) << 3);
+      piece.bounds.base[2] = uint8_t((cell & 31) << 3);
+      countValues(places + piece.first, piece.bounds.count, piece.values);
       SetPieceBounds(&piece);
-      if (!pieces_.push(piece)) return false;
+      if (!addPiece(piece)) return false;
     }
     return true;
   }
@@ -642,8 +648,8 @@ class MedianCutter {
     bool seen[kCellSize] = {};
     for (uint32_t i = 0; i < pieces_.size(); ++i) {
       const Piece &piece = pieces_[i];
-      const uint32_t base = uint32_t(piece.base[0]) << 16 | uint32_t(piece.base[1]) << 8 |
-                            piece.base[2];
+      const uint32_t base = uint32_t(piece.bounds.base[0]) << 16 |
+                            uint32_t(piece.bounds.base[1]) << 8 | piece.bounds.base[2];
       for (uint32_t p = piece.first; p < piece.last; ++p) {
         const uint32_t place = places_[p];
         if (seen[place]) continue;
@@ -664,7 +670,7 @@ class MedianCutter {
     Bounds all;
     for (uint32_t i = 0; i < pieces_.size(); ++i) {
       order_[i] = i;
-      all.add(pieces_[i]);
+      all.add(bounds_[i]);
     }
     *r_box = {0, 0, 0, uint32_t(pieces_.size()), {}, {}, 0, 0};
     FinishBox(all, r_box);
@@ -684,18 +690,19 @@ class MedianCutter {
     const uint32_t start = uint32_t(order_.size());
     for (uint32_t i = box.first; i < box.last; ++i) {
       const uint32_t id = order_[i];
-      if (pieces_[id].high[axis] <= cut) {
-        lower.add(pieces_[id]);
+      const PieceBounds &bounds = bounds_[id];
+      if (bounds.high[axis] <= cut) {
+        lower.add(bounds);
         if (!order_.push(id)) return false;
-      } else if (pieces_[id].low[axis] > cut) {
-        upper.add(pieces_[id]);
+      } else if (bounds.low[axis] > cut) {
+        upper.add(bounds);
         if (!upper_.push(id)) return false;
       } else {
         // The piece has colours on both sides of the cut, so neither half is empty.
         uint32_t below, above;
         if (!splitPiece(id, axis, cut, &below, &above)) return false;
-        lower.add(pieces_[below]);
-        upper.add(pieces_[above]);
+        lower.add(bounds_[below]);
+        upper.add(bounds_[above]);
         if (!order_.push(below) || !upper_.push(above)) return false;
       }
     }
@@ -718,7 +725,7 @@ class MedianCutter {
       for (uint32_t c = 0; c < 3; ++c) {
         uint64_t within = 0;
         for (uint32_t v = 1; v < 8; ++v) within += uint64_t(v) * piece.values[c][v];
-        sum[c] += within + uint64_t(piece.base[c]) * piece.count;
+        sum[c] += within + uint64_t(piece.bounds.base[c]) * piece.bounds.count;
       }
     }
     uint64_t count = box.count, half = count / 2;
@@ -773,16 +780,16 @@ class MedianCutter {
     const uint32_t axis = box.axis;
     uint32_t slabs[kSlabs] = {};
     for (uint32_t i = box.first; i < box.last; ++i) {
-      const Piece &piece = pieces_[order_[i]];
-      slabs[piece.base[axis] >> kCellBits] += piece.count;
+      const PieceBounds &bounds = bounds_[order_[i]];
+      slabs[bounds.base[axis] >> kCellBits] += bounds.count;
     }
     uint32_t rank = (box.count - 1) / 2, slab = 0;
     while (rank >= slabs[slab]) rank -= slabs[slab++];
     uint32_t values[1u << kCellBits] = {};
     for (uint32_t i = box.first; i < box.last; ++i) {
-      const Piece &piece = pieces_[order_[i]];
-      if (piece.base[axis] >> kCellBits != slab) continue;
-      for (uint32_t v = 0; v < 8; ++v) values[v] += piece.values[axis][v];
+      const uint32_t id = order_[i];
+      if (bounds_[id].base[axis] >> kCellBits != slab) continue;
+      for (uint32_t v = 0; v < 8; ++v) values[v] += pieces_[id].values[axis][v];
     }
     uint32_t value = 0;
     while (rank >= values[value]) rank -= values[value++];
@@ -795,15 +802,14 @@ class MedianCutter {
   // cut's axis the halves' counts per value are the piece's, divided at the cut; on the other
   // two they are counted over the smaller half and taken from the piece's for the other. The two
   // halves are appended to the pieces.
-  bool splitPiece(uint32_t id, uint32_t axis, uint32_t cut, uint32_t *r_below,
-                  uint32_t *r_above) {
+  bool splitPiece(uint32_t id, uint32_t axis, uint32_t cut, uint32_t *r_below, uint32_t *r_above) {
     const Piece piece = pieces_[id];
-    if (!scratch_.resize(piece.count)) return false;
+    if (!scratch_.resize(piece.bounds.count)) return false;
     uint16_t *scratch = scratch_.data(), *places = places_.data() + piece.first;
     // The axis value within the cell, and the cut's.
-    const uint32_t shift = 6 - 3 * axis, within = cut - piece.base[axis];
+    const uint32_t shift = 6 - 3 * axis, within = cut - piece.bounds.base[axis];
     uint32_t lower = 0, upper = 0;
-    for (uint32_t i = 0; i < piece.count; ++i) {
+    for (uint32_t i = 0; i < piece.bounds.count; ++i) {
       const uint16_t place = places[i];
       const uint32_t side = (place >> shift & 7) > within;
       places[lower] = place;
@@ -814,10 +820,10 @@ class MedianCutter {
     std::copy(scratch, scratch + upper, places + lower);
     Piece halves[2] = {piece, piece};
     halves[0].last = halves[1].first = piece.first + lower;
-    halves[0].count = lower, halves[1].count = upper;
+    halves[0].bounds.count = lower, halves[1].bounds.count = upper;
     Piece &small = halves[lower <= upper ? 0 : 1], &large = halves[lower <= upper ? 1 : 0];
     uint32_t values[3][8] = {};
-    countValues(places_.data() + small.first, small.count, values);
+    countValues(places_.data() + small.first, small.bounds.count, values);
     for (uint32_t c = 0; c < 3; ++c)
       for (uint32_t v = 0; v < 8; ++v) {
         const uint32_t all = piece.values[c][v];
@@ -833,11 +839,15 @@ class MedianCutter {
     SetPieceBounds(&halves[1]);
     *r_below = uint32_t(pieces_.size());
     *r_above = *r_below + 1;
-    return pieces_.push(halves[0]) && pieces_.push(halves[1]);
+    return addPiece(halves[0]) && addPiece(halves[1]);
   }
+
+  bool addPiece(const Piece &piece) { return pieces_.push(piece) && bounds_.push(piece.bounds); }
 
   Block<uint16_t> places_;
   Block<Piece> pieces_;
+  // The pieces' bounds again, side by side: the loops over a box's pieces read only these.
+  Block<PieceBounds> bounds_;
   // The pieces of the boxes, each box a run.
   Block<uint32_t> order_, upper_;
   Block<uint16_t> scratch_;
@@ -995,8 +1005,7 @@ bool QdPaletteParseColorList(QdStringRef list, uint32_t *r_count, QdColor **r_pa
   auto *palette = static_cast<QdColor *>(block);
   for (uint32_t i = 0; ok && i < count; ++i) {
     QdAutoRef<QdStringRef> line;
-    ok = QdStringCopySubstring(list, ranges[i], &line) &&
-         QdColorParse(line, &palette[i], nullptr);
+    ok = QdStringCopySubstring(list, ranges[i], &line) && QdColorParse(line, &palette[i], nullptr);
   }
   QdMemoryFreeArray(ranges);
   if (!ok) {
