@@ -593,13 +593,23 @@ class MedianCutter {
     if (!starts_block.assign(kCells + 1, 0)) return false;
     uint32_t *starts = starts_block.data();
     size_t opaque = 0;
+    const auto count = [&](uint32_t pixel) {
+      if (AlphaOf(pixel) == 0) return;
+      ++starts[Cell(pixel)];
+      ++opaque;
+    };
     for (uint32_t y = 0; y < bitmap->height; ++y) {
       const uint32_t *row = QdImageBitmapRow(bitmap, y);
-      for (uint32_t x = 0; x < bitmap->width; ++x) {
-        if (AlphaOf(row[x]) == 0) continue;
-        ++starts[Cell(row[x])];
-        ++opaque;
+      uint32_t x = 0;
+      for (uint32_t cells[4], ins[4]; x + 4 <= bitmap->width; x += 4) {
+        if (!FourOpaque(row + x, cells, ins)) {
+          for (uint32_t i = 0; i < 4; ++i) count(row[x + i]);
+          continue;
+        }
+        for (uint32_t i = 0; i < 4; ++i) ++starts[cells[i]];
+        opaque += 4;
       }
+      for (; x < bitmap->width; ++x) count(row[x]);
     }
     if (opaque > UINT32_MAX) {
       QdErrorThrowOutOfMemory();
@@ -619,10 +629,20 @@ class MedianCutter {
     uint16_t *places = places_.data();
     uint32_t *next = next_block.data();
     memcpy(next, starts, kCells * sizeof(uint32_t));
+    const auto place = [&](uint32_t pixel) {
+      if (AlphaOf(pixel) != 0) places[next[Cell(pixel)]++] = uint16_t(InCell(pixel));
+    };
     for (uint32_t y = 0; y < bitmap->height; ++y) {
       const uint32_t *row = QdImageBitmapRow(bitmap, y);
-      for (uint32_t x = 0; x < bitmap->width; ++x)
-        if (AlphaOf(row[x]) != 0) places[next[Cell(row[x])]++] = uint16_t(InCell(row[x]));
+      uint32_t x = 0;
+      for (uint32_t cells[4], ins[4]; x + 4 <= bitmap->width; x += 4) {
+        if (!FourOpaque(row + x, cells, ins)) {
+          for (uint32_t i = 0; i < 4; ++i) place(row[x + i]);
+          continue;
+        }
+        for (uint32_t i = 0; i < 4; ++i) places[next[cells[i]]++] = uint16_t(ins[i]);
+      }
+      for (; x < bitmap->width; ++x) place(row[x]);
     }
     for (uint32_t cell = 0; cell < kCells; ++cell) {
       if (starts[cell] == starts[cell + 1]) continue;
@@ -747,6 +767,32 @@ class MedianCutter {
   static uint32_t InCell(uint32_t pixel) {
     return (pixel >> 10 & 0x1C0) | (pixel >> 5 & 0x38) | (pixel & 7);
   }
+  // Whether four pixels are all opaque, and then their cells and places, worked out side by
+  // side.
+  static bool FourOpaque(const uint32_t *pixels, uint32_t r_cells[4], uint32_t r_ins[4]) {
+#if defined(__x86_64__)
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(p, 24), _mm_setzero_si128())) != 0)
+      return false;
+    const auto bits = [](__m128i v, int shift, int32_t mask) {
+      return _mm_and_si128(_mm_srli_epi32(v, shift), _mm_set1_epi32(mask));
+    };
+    const __m128i top = bits(p, 3, 0x1F1F1F);
+    const __m128i cells =
+        _mm_or_si128(_mm_or_si128(bits(top, 0, 0x1F), bits(top, 3, 0x3E0)), bits(top, 6, 0x7C00));
+    const __m128i ins =
+        _mm_or_si128(_mm_or_si128(bits(p, 10, 0x1C0), bits(p, 5, 0x38)), bits(p, 0, 7));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(r_cells), cells);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(r_ins), ins);
+    return true;
+#else
+    for (uint32_t i = 0; i < 4; ++i) {
+      if (AlphaOf(pixels[i]) == 0) return false;
+      r_cells[i] = Cell(pixels[i]), r_ins[i] = InCell(pixels[i]);
+    }
+    return true;
+#endif
+  }
 
   // The pixels at each value of each channel. Many pixels are first counted by place, one
   // count each where three would wait on one another, and the places' counts then summed.
@@ -842,7 +888,9 @@ class MedianCutter {
     return addPiece(halves[0]) && addPiece(halves[1]);
   }
 
-  bool addPiece(const Piece &piece) { return pieces_.push(piece) && bounds_.push(piece.bounds); }
+  bool addPiece(const Piece &piece) {
+    return pieces_.push(piece) && bounds_.push(piece.bounds);
+  }
 
   Block<uint16_t> places_;
   Block<Piece> pieces_;

@@ -277,7 +277,8 @@ std::vector<uint8_t> Dither(const std::vector<uint32_t> &pixels, uint32_t w, uin
 }  // namespace plain
 
 TEST(ImagePalette, MedianCutAndMappingAgreeWithAPlainReading) {
-  const uint32_t w = 120, h = 90;
+  // A width that is not a multiple of 4 leaves pixels past the last group of four in a row.
+  const uint32_t w = 122, h = 90;
   std::vector<uint32_t> photo, noise, few, holes, edges, one, extremes, ramp;
   // Channel values on both sides of the boundaries of small colour cells, and at both ends.
   const uint32_t values[] = {0, 1, 7, 8, 15, 16, 31, 32, 127, 128, 239, 240, 247, 248, 254, 255};
@@ -305,7 +306,7 @@ TEST(ImagePalette, MedianCutAndMappingAgreeWithAPlainReading) {
                         {"holes", holes},       {"edges", edges}, {"one", one},
                         {"extremes", extremes}, {"ramp", ramp}};
   for (const Case &picture : pictures)
-    // The ramp's 209 greys lie in 27 cells of 8 × 8 × 8 colours: fewer than 64, yet more
+    // The ramp's 211 greys lie in 27 cells of 8 × 8 × 8 colours: fewer than 64, yet more
     // colours than 64.
     for (uint32_t wanted : {256u, 255u, 64u, 16u, 7u, 2u}) {
       SCOPED_TRACE(std::string(picture.name) + " " + std::to_string(wanted));
