@@ -496,18 +496,19 @@ bool MapPixels(const QdImageBitmap *bitmap, bool transparency, bool dither, Near
 }
 #endif
 
-// The pixels of one cell of 8 × 8 × 8 colours, or of part of one: boxes hold pieces, so a cut
-// moves whole pieces and looks at single pixels only in the pieces the cut goes through. A
-// piece counts its pixels at each of the cell's 8 values of each channel; those counts give
-// its bounds, its share of a box's median and its sums without a look at its pixels. A colour
-// weighs as many pixels as have it, so the pixels stand for the unique colours and their
-// counts: every result is as the unique colours give it.
+// A piece's pixel count and the bounds of its colours.
 struct PieceBounds {
   uint32_t count;
   uint8_t base[3];  // the cell's lowest colour
   uint8_t low[3], high[3];
 };
 
+// The pixels of one cell of 8 × 8 × 8 colours, or of part of one: boxes hold pieces, so a cut
+// moves whole pieces and looks at single pixels only in the pieces the cut goes through. A
+// piece counts its pixels at each of the cell's 8 values of each channel; those counts give
+// its bounds, its share of a box's median and its sums without a look at its pixels. A colour
+// weighs as many pixels as have it, so the pixels stand for the unique colours and their
+// counts: every result is as the unique colours give it.
 struct Piece {
   uint32_t first, last;  // the cutter's places [first, last)
   uint32_t values[3][8];
