@@ -3,11 +3,14 @@
 // round trips at every version, old paragraphs without blocks, and the checks on what the
 // file gives: blocks that do not cover the text, bad extended sizes, font indexes outside
 // the table; old font names in the other platform's character set; records through a file on
-// disk, whose handle holds no view in memory; writes the stream refuses; the bytes a fully
-// styled paragraph saves to at each version; and typing into loaded text.
+// disk, whose handle holds no view in memory; the in-place and stepwise readers agreeing on
+// every cut of a styled record; writes the stream refuses; the bytes a fully styled paragraph
+// saves to at each version; and typing into loaded text.
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "tests/engine/text/paragraph_fixture.h"
 #include "tests/support/memory_handle.h"
@@ -26,6 +29,36 @@ class TableField : public TestField {
     *r_style = 0x57;
     return true;
   }
+};
+
+// A read-only handle over bytes that offers no view of them, so records are read through the
+// handle's primitives one field at a time.
+class StepwiseHandle final : public QdFileHandle {
+ public:
+  StepwiseHandle(const uint8_t *bytes, size_t size) : bytes_(bytes), size_(size) {}
+  QdOsStatus read(void *buffer, uint64_t count, uint64_t *r_read) override {
+    const uint64_t n = std::min<uint64_t>(count, size_ - at_);
+    memcpy(buffer, bytes_ + at_, n);
+    at_ += n;
+    *r_read = n;
+    exhausted_ = n < count;
+    return exhausted_ ? kQdOsStatusEof : kQdOsStatusNormal;
+  }
+  QdOsStatus write(const void *, uint64_t) override { return kQdOsStatusError; }
+  QdOsStatus writeAt(uint64_t, const void *, uint64_t) override { return kQdOsStatusError; }
+  bool seekSet(uint64_t position) override {
+    if (position > size_) return false;
+    at_ = position;
+    return true;
+  }
+  bool seekRelative(int64_t offset) override { return seekSet(at_ + uint64_t(offset)); }
+  uint64_t tell() const override { return at_; }
+  uint64_t size() const override { return size_; }
+
+ private:
+  const uint8_t *bytes_;
+  size_t size_;
+  uint64_t at_ = 0;
 };
 
 class ParagraphRecords : public ParagraphFixture {
@@ -254,6 +287,48 @@ TEST_F(ParagraphRecords, RecordsRoundTripThroughAFileOnDisk) {
   unlink(name);
 }
 
+// The reader in place (handles over memory) and the stepwise one (other handles) take the same
+// records and refuse the same ones: each cut of a styled paragraph's record, at each version,
+// gives both the same status, position, text, blocks and bytes saved again.
+TEST_F(ParagraphRecords, BothReadersAgreeOnEveryCutOfARecord) {
+  for (uint32_t version : {2400u, 5500u, 7000u, 8100u}) {
+    QdParagraph *paragraph = Make(u"plain \u00E9t\u00E9 bold \u4E00 end");
+    paragraph->setField(&table_);
+    QdBlock *bold = paragraph->getBlocks()->splitAt(6);
+    bold->splitAt(16)->splitAt(18);
+    const QdColor blue = {0, 0, 0xFFFF}, grey = {0x8080, 0x8080, 0x8080};
+    bold->setForeColor(&blue);
+    bold->setBackColor(&grey);
+    bold->setTextShift(-3);
+    bold->setLinkText(QdSTR("link"));
+    bold->next()->setImageSource(QdSTR("pic"));
+    bold->setTextFont(QdNAME("DejaVu Serif"));
+    paragraph->setSpaceBelow(4);
+    paragraph->listBlocks().back()->setMetadata(QdSTR("tail"));
+    const std::vector<uint8_t> whole = Saved(paragraph, version);
+    for (size_t cut = 1; cut <= whole.size(); cut++) {
+      QdTestMemoryHandle view(whole.data(), cut);
+      StepwiseHandle stepwise(whole.data(), cut);
+      QdParagraph *loaded[2] = {};
+      QdIoStatus status[2] = {};
+      QdFileHandle *streams[2] = {view, &stepwise};
+      for (int i = 0; i < 2; i++) {
+        QdOsSeekSet(streams[i], 1);
+        loaded[i] = QdParagraph::CreateByLoading(streams[i], version, whole[0] == 26, false,
+                                                 &table_, &status[i]);
+        owned_.push_back(loaded[i]);
+      }
+      ASSERT_EQ(status[0], status[1]) << version << " " << cut;
+      EXPECT_EQ(TextOf(loaded[0]), TextOf(loaded[1])) << version << " " << cut;
+      EXPECT_EQ(Blocks(loaded[0]), Blocks(loaded[1])) << version << " " << cut;
+      if (status[0] != kQdIoStatusNormal) continue;
+      EXPECT_EQ(QdOsTell(view), QdOsTell(&stepwise)) << version << " " << cut;
+      EXPECT_EQ(Saved(loaded[0], version), Saved(loaded[1], version)) << version << " " << cut;
+    }
+    EXPECT_EQ(Saved(owned_.back(), version), whole) << version;
+  }
+}
+
 TEST_F(ParagraphRecords, AWriteTheStreamRefusesFailsTheSave) {
   // A read-only memory handle takes no byte, whether the text is short or long.
   const uint8_t bytes[1] = {};
@@ -323,8 +398,8 @@ TEST_F(ParagraphRecords, SavedBytesStayAsTheFormatHasThem) {
 TEST_F(ParagraphRecords, ALoadedParagraphTakesTypingPastItsStoredLength) {
   const std::u16string typed(80, u'k');
   for (uint32_t version : {2400u, 7000u, 8100u}) {
-    for (const std::u16string &text : {std::u16string(u"abc"), std::u16string(u"caf\u00E9 \u4E00"),
-                                       std::u16string(150, u'w')}) {
+    for (const std::u16string &text :
+         {std::u16string(u"abc"), std::u16string(u"caf\u00E9 \u4E00"), std::u16string(150, u'w')}) {
       QdParagraph *loaded = Loaded(Saved(Make(text), version), version);
       loaded->setCursor(1);
       loaded->insertText(QdSTR("-"));
