@@ -532,8 +532,9 @@ QdIoStatus QdParagraph::save(QdFileHandle *stream, uint32_t version) {
 }
 
 size_t QdParagraph::putPlainRecord(uint8_t *bytes, uint32_t version) const {
-  if (!Unicode(version) || hasAttributes()) return 0;
-  // ASCII text is its own UTF-8.
+  // Native ASCII text is its own UTF-8. Other text may have a native form that stands '?' for
+  // what it cannot hold, so only text held natively is taken here.
+  if (!Unicode(version) || hasAttributes() || !QdStringIsNative(text_)) return 0;
   uint32_t length = 0;
   const char *chars = QdStringGetNativeCharPtrAndLength(text_, &length);
   if (chars == nullptr || length > kPlainRecordRoom - 3 ||

@@ -329,6 +329,20 @@ TEST_F(ParagraphRecords, BothReadersAgreeOnEveryCutOfARecord) {
   }
 }
 
+// Text read from a record may carry a native form that stands in '?' for what it cannot hold;
+// a save writes the text itself, so the record saved again is the record read.
+TEST_F(ParagraphRecords, TextReadFromARecordSavesAsItWasRead) {
+  for (uint32_t version : {7000u, 8100u}) {
+    for (const std::u16string &text :
+         {std::u16string(u"caf\u00E9 \u4E00"), std::u16string(u"\uFFFD\U0009670A\uFFFD")}) {
+      const std::vector<uint8_t> saved = Saved(Make(text), version);
+      QdParagraph *loaded = Loaded(saved, version);
+      EXPECT_EQ(Saved(loaded, version), saved) << version;
+      EXPECT_EQ(TextOf(Loaded(Saved(loaded, version), version)), text) << version;
+    }
+  }
+}
+
 TEST_F(ParagraphRecords, AWriteTheStreamRefusesFailsTheSave) {
   // A read-only memory handle takes no byte, whether the text is short or long.
   const uint8_t bytes[1] = {};
