@@ -10,10 +10,9 @@
 #include <string.h>
 #include <unistd.h>
 
-#include <algorithm>
-
 #include "tests/engine/text/paragraph_fixture.h"
 #include "tests/support/memory_handle.h"
+#include "tests/support/stepwise_handle.h"
 
 namespace {
 
@@ -29,36 +28,6 @@ class TableField : public TestField {
     *r_style = 0x57;
     return true;
   }
-};
-
-// A read-only handle over bytes that offers no view of them, so records are read through the
-// handle's primitives one field at a time.
-class StepwiseHandle final : public QdFileHandle {
- public:
-  StepwiseHandle(const uint8_t *bytes, size_t size) : bytes_(bytes), size_(size) {}
-  QdOsStatus read(void *buffer, uint64_t count, uint64_t *r_read) override {
-    const uint64_t n = std::min<uint64_t>(count, size_ - at_);
-    memcpy(buffer, bytes_ + at_, n);
-    at_ += n;
-    *r_read = n;
-    exhausted_ = n < count;
-    return exhausted_ ? kQdOsStatusEof : kQdOsStatusNormal;
-  }
-  QdOsStatus write(const void *, uint64_t) override { return kQdOsStatusError; }
-  QdOsStatus writeAt(uint64_t, const void *, uint64_t) override { return kQdOsStatusError; }
-  bool seekSet(uint64_t position) override {
-    if (position > size_) return false;
-    at_ = position;
-    return true;
-  }
-  bool seekRelative(int64_t offset) override { return seekSet(at_ + uint64_t(offset)); }
-  uint64_t tell() const override { return at_; }
-  uint64_t size() const override { return size_; }
-
- private:
-  const uint8_t *bytes_;
-  size_t size_;
-  uint64_t at_ = 0;
 };
 
 class ParagraphRecords : public ParagraphFixture {
@@ -308,7 +277,7 @@ TEST_F(ParagraphRecords, BothReadersAgreeOnEveryCutOfARecord) {
     const std::vector<uint8_t> whole = Saved(paragraph, version);
     for (size_t cut = 1; cut <= whole.size(); cut++) {
       QdTestMemoryHandle view(whole.data(), cut);
-      StepwiseHandle stepwise(whole.data(), cut);
+      QdTestStepwiseHandle stepwise(whole.data(), cut);
       QdParagraph *loaded[2] = {};
       QdIoStatus status[2] = {};
       QdFileHandle *streams[2] = {view, &stepwise};
