@@ -419,8 +419,10 @@ class QdParagraph : public QdListNode {
   // Load of a paragraph with no lines, blocks or attributes; through the handle's memory view
   // when it has one, else field by field.
   QdIoStatus loadEmpty(QdFileHandle *stream, uint32_t version, bool hasAttributes, bool mapped);
+  // r_covers: whether the blocks read cover the text exactly.
   template <typename Fields>
-  QdIoStatus loadFields(Fields &in, uint32_t version, bool hasAttributes, bool mapped);
+  QdIoStatus loadFields(Fields &in, uint32_t version, bool hasAttributes, bool mapped,
+                        bool *r_covers);
   // The record through a buffer that save hands to the stream whole.
   QdIoStatus saveRecord(QdFileHandle *stream, uint32_t version);
   // The whole record of a plain paragraph (Unicode text in ASCII, no attributes, plain blocks,

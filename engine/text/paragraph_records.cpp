@@ -610,25 +610,27 @@ QdParagraph *QdParagraph::CreateByLoading(QdFileHandle *stream, uint32_t version
 QdIoStatus QdParagraph::loadEmpty(QdFileHandle *stream, uint32_t version, bool hasAttributes,
                                   bool mapped) {
   QdIoStatus status;
+  bool covers = false;
   if (const uint8_t *start = stream->readView(0)) {
     ViewFields in(stream, start);
-    status = loadFields(in, version, hasAttributes, mapped);
+    status = loadFields(in, version, hasAttributes, mapped, &covers);
   } else {
     StreamFields in(stream);
-    status = loadFields(in, version, hasAttributes, mapped);
+    status = loadFields(in, version, hasAttributes, mapped, &covers);
   }
   // A paragraph made for loading has no text until its record gives one.
   if (text_ == nullptr) QdStringCreateMutable(0, &text_);
   QdParagraphTextChanged(this);
   // Whatever was read, the blocks cover the text: blocks that do not give way to one block
   // over it.
-  if (!blocksCoverText()) resetBlocks();
+  if (!covers) resetBlocks();
   needsLayout_ = true;
   return status;
 }
 
 template <typename Fields>
-QdIoStatus QdParagraph::loadFields(Fields &in, uint32_t version, bool hasAttributes, bool mapped) {
+QdIoStatus QdParagraph::loadFields(Fields &in, uint32_t version, bool hasAttributes, bool mapped,
+                                   bool *r_covers) {
   QdIoStatus status = kQdIoStatusNormal;
   char *data = nullptr;
   uint32_t dataLength = 0;
@@ -656,6 +658,9 @@ QdIoStatus QdParagraph::loadFields(Fields &in, uint32_t version, bool hasAttribu
     status =
         in.throughStream([&](QdFileHandle *stream) { return loadAttributes(stream, version); });
   bool anyBlock = false;
+  // Whether the blocks so far follow each other from 0, and where the last one ends.
+  bool inOrder = true;
+  int64_t covered = 0;
   uint8_t tag = 0;
   while (status == kQdIoStatusNormal && in.takeTag(kTagBlock, kTagExtendedBlock, &tag)) {
     auto *block = new QdBlock(this);
@@ -687,7 +692,11 @@ QdIoStatus QdParagraph::loadFields(Fields &in, uint32_t version, bool hasAttribu
     block->appendTo(&ring);
     blocks_ = static_cast<QdBlock *>(ring);
     anyBlock = true;
+    inOrder = inOrder && block->getIndex() == covered && block->getLength() >= 0;
+    covered = int64_t(block->getIndex()) + block->getLength();
   }
+  // In order and ending at the text's end, every block lies within the text.
+  *r_covers = anyBlock && inOrder && covered == getTextLength();
   if (!Unicode(version) && !anyBlock && data != nullptr && status == kQdIoStatusNormal) {
     if (mapped) QdCharsetMapToNative(reinterpret_cast<uint8_t *>(data), dataLength);
     QdStringAppendNativeChars(text_, data, dataLength);
