@@ -9,7 +9,7 @@
 #include "engine/text/text.h"
 #include "graphics/graphics.h"
 #include "platform/linux-system/linux_system.h"
-#include "tests/support/stepwise_handle.h"
+#include "tests/engine/stack/stack_io_support.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
   const bool mapped = (bytes[0] & 0x40) != 0;
   QdParagraph paragraph;
   const QdIoStatus status = paragraph.load(stream, version, hasAttributes, mapped);
-  QdTestStepwiseHandle stepwise(bytes + 1, count - 1);
+  StreamedHandle stepwise(Bytes(bytes + 1, bytes + count));
   QdIoStatus stepwiseStatus = kQdIoStatusNormal;
   QdParagraph *other = QdParagraph::CreateByLoading(&stepwise, version, hasAttributes, mapped,
                                                     nullptr, &stepwiseStatus);

@@ -10,9 +10,9 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "tests/engine/stack/stack_io_support.h"
 #include "tests/engine/text/paragraph_fixture.h"
 #include "tests/support/memory_handle.h"
-#include "tests/support/stepwise_handle.h"
 
 namespace {
 
@@ -277,7 +277,7 @@ TEST_F(ParagraphRecords, BothReadersAgreeOnEveryCutOfARecord) {
     const std::vector<uint8_t> whole = Saved(paragraph, version);
     for (size_t cut = 1; cut <= whole.size(); cut++) {
       QdTestMemoryHandle view(whole.data(), cut);
-      QdTestStepwiseHandle stepwise(whole.data(), cut);
+      StreamedHandle stepwise(Bytes(whole.begin(), whole.begin() + cut));
       QdParagraph *loaded[2] = {};
       QdIoStatus status[2] = {};
       QdFileHandle *streams[2] = {view, &stepwise};
