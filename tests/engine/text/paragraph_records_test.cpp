@@ -77,6 +77,12 @@ TEST_F(ParagraphRecords, NativeTextAt5500HasNoUnicodeFlagAndNoFontIndex) {
   EXPECT_NE(flags & kQdBlockFlagFontIndex, 0u);
   EXPECT_EQ(flags & kQdBlockFontMask, kQdBlockFontMask);
   EXPECT_EQ(bytes[16], 6);
+  // The whole plain record, and at 8100 with offsets of four bytes.
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{12, 0, 3, 'a', 'b', 'c', 13, 0x27, 0, 0, 0x08, 0, 0, 0, 0,
+                                         0, 6}));
+  EXPECT_EQ(Saved(paragraph, 8100),
+            (std::vector<uint8_t>{12, 0, 3, 'a', 'b', 'c', 13, 0x27, 0, 0, 0x08,
+                                  0,  0, 0, 0,   0,   0,   0,  0,    0, 6}));
 }
 
 TEST_F(ParagraphRecords, AnExtendedBlockLandsOnItsStartField) {
