@@ -534,9 +534,9 @@ QdIoStatus QdParagraph::save(QdFileHandle *stream, uint32_t version) {
 size_t QdParagraph::putPlainRecord(uint8_t *bytes, uint32_t version) const {
   // Native ASCII text is its own UTF-8. Other text may have a native form that stands '?' for
   // what it cannot hold, so only text held natively is taken here.
-  if (!Unicode(version) || hasAttributes() || !QdStringIsNative(text_)) return 0;
-  uint32_t length = 0;
-  const char *chars = QdStringGetNativeCharPtrAndLength(text_, &length);
+  if (!Unicode(version) || hasAttributes()) return 0;
+  const char *chars = QdStringGetNativeCharPtr(text_);
+  const uint32_t length = QdStringGetLength(text_);
   if (chars == nullptr || length > kPlainRecordRoom - 3 ||
       !QdIoBytesAreAscii(reinterpret_cast<const uint8_t *>(chars), length))
     return 0;
