@@ -54,6 +54,25 @@ class ParagraphRecords : public ParagraphFixture {
     if (expected == kQdIoStatusNormal) EXPECT_EQ(QdOsTell(stream), bytes.size()) << version;
     return paragraph;
   }
+  // A paragraph of the table's field with every kind of block attribute, and a paragraph
+  // attribute.
+  QdParagraph *MakeStyled() {
+    QdParagraph *paragraph = Make(u"plain \u00E9t\u00E9 bold \u4E00 end");
+    paragraph->setField(&table_);
+    QdBlock *bold = paragraph->getBlocks()->splitAt(6);
+    bold->splitAt(16)->splitAt(18);
+    bold->setTextStyle(uint16_t(0x57));
+    const QdColor blue = {0, 0, 0xFFFF}, grey = {0x8080, 0x8080, 0x8080};
+    bold->setForeColor(&blue);
+    bold->setBackColor(&grey);
+    bold->setTextShift(-3);
+    bold->setLinkText(QdSTR("link"));
+    bold->next()->setImageSource(QdSTR("pic"));
+    bold->setTextFont(QdNAME("DejaVu Serif"));
+    paragraph->setSpaceBelow(4);
+    paragraph->listBlocks().back()->setMetadata(QdSTR("tail"));
+    return paragraph;
+  }
   static uint32_t U32(const std::vector<uint8_t> &bytes, size_t at) {
     return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
            uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
@@ -267,19 +286,7 @@ TEST_F(ParagraphRecords, RecordsRoundTripThroughAFileOnDisk) {
 // gives both the same status, position, text, blocks and bytes saved again.
 TEST_F(ParagraphRecords, BothReadersAgreeOnEveryCutOfARecord) {
   for (uint32_t version : {2400u, 5500u, 7000u, 8100u}) {
-    QdParagraph *paragraph = Make(u"plain \u00E9t\u00E9 bold \u4E00 end");
-    paragraph->setField(&table_);
-    QdBlock *bold = paragraph->getBlocks()->splitAt(6);
-    bold->splitAt(16)->splitAt(18);
-    const QdColor blue = {0, 0, 0xFFFF}, grey = {0x8080, 0x8080, 0x8080};
-    bold->setForeColor(&blue);
-    bold->setBackColor(&grey);
-    bold->setTextShift(-3);
-    bold->setLinkText(QdSTR("link"));
-    bold->next()->setImageSource(QdSTR("pic"));
-    bold->setTextFont(QdNAME("DejaVu Serif"));
-    paragraph->setSpaceBelow(4);
-    paragraph->listBlocks().back()->setMetadata(QdSTR("tail"));
+    QdParagraph *paragraph = MakeStyled();
     const std::vector<uint8_t> whole = Saved(paragraph, version);
     for (size_t cut = 1; cut <= whole.size(); cut++) {
       QdTestMemoryHandle view(whole.data(), cut);
@@ -356,20 +363,7 @@ TEST_F(ParagraphRecords, SavedBytesStayAsTheFormatHasThem) {
        "7461696c0000002400000004"},
   };
   for (const Case &c : cases) {
-    QdParagraph *paragraph = Make(u"plain \u00E9t\u00E9 bold \u4E00 end");
-    paragraph->setField(&table_);
-    QdBlock *bold = paragraph->getBlocks()->splitAt(6);
-    bold->splitAt(16)->splitAt(18);
-    bold->setTextStyle(uint16_t(0x57));
-    const QdColor blue = {0, 0, 0xFFFF}, grey = {0x8080, 0x8080, 0x8080};
-    bold->setForeColor(&blue);
-    bold->setBackColor(&grey);
-    bold->setTextShift(-3);
-    bold->setLinkText(QdSTR("link"));
-    bold->next()->setImageSource(QdSTR("pic"));
-    bold->setTextFont(QdNAME("DejaVu Serif"));
-    paragraph->setSpaceBelow(4);
-    paragraph->listBlocks().back()->setMetadata(QdSTR("tail"));
+    QdParagraph *paragraph = MakeStyled();
     std::string hex;
     for (uint8_t byte : Saved(paragraph, c.version)) {
       static const char kDigits[] = "0123456789abcdef";
