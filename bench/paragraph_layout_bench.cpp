@@ -194,9 +194,9 @@ void BM_LoadAndSaveField(benchmark::State &state) {
       for (size_t i = 0; i < paragraphs.size(); i++) {
         uint8_t tag = 0;
         if (QdIoReadUInt8(&tag, out) != kQdIoStatusNormal) break;
-        auto paragraph = std::make_unique<QdParagraph>();
-        paragraph->load(out, version, tag == 26);
-        loaded.push_back(std::move(paragraph));
+        QdIoStatus status = kQdIoStatusNormal;
+        loaded.emplace_back(
+            QdParagraph::CreateByLoading(out, version, tag == 26, false, &Field(), &status));
       }
     });
     const uint64_t size = QdOsGetFileSize(out);

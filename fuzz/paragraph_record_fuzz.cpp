@@ -1,16 +1,30 @@
 // Feeds arbitrary bytes to the paragraph and block record reader. The first byte picks the
 // stack version and whether the record has attributes; every paragraph that loads must keep
-// blocks that cover its text, and must save and load again.
+// blocks that cover its text, and must save and load again. The same bytes go through the
+// reader in place (a memory handle) and the field-by-field one (a handle without a view),
+// which must agree on the status, the text, the blocks and where the record ends.
 #include <stdlib.h>
 
 #include "engine/script/script.h"
 #include "engine/text/text.h"
 #include "graphics/graphics.h"
 #include "platform/linux-system/linux_system.h"
+#include "tests/engine/stack/stack_io_support.h"
 
 namespace {
 
 const uint32_t kVersions[] = {1300, 2000, 2400, 5500, 7000, 8100};
+
+bool SameBlocks(const QdParagraph &one, const QdParagraph &other) {
+  const std::vector<QdBlock *> mine = one.listBlocks(), theirs = other.listBlocks();
+  if (mine.size() != theirs.size()) return false;
+  for (size_t i = 0; i < mine.size(); i++)
+    if (mine[i]->getIndex() != theirs[i]->getIndex() ||
+        mine[i]->getLength() != theirs[i]->getLength() ||
+        mine[i]->getFlags() != theirs[i]->getFlags())
+      return false;
+  return true;
+}
 
 }  // namespace
 
@@ -22,8 +36,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
   const bool hasAttributes = (bytes[0] & 0x80) != 0;
   QdFileHandle *stream = QdMemoryFileHandleCreateWithBuffer(bytes + 1, count - 1);
   if (stream == nullptr) abort();
+  const bool mapped = (bytes[0] & 0x40) != 0;
   QdParagraph paragraph;
-  if (paragraph.load(stream, version, hasAttributes, (bytes[0] & 0x40) != 0) == kQdIoStatusNormal) {
+  const QdIoStatus status = paragraph.load(stream, version, hasAttributes, mapped);
+  StreamedHandle stepwise(Bytes(bytes + 1, bytes + count));
+  QdIoStatus stepwiseStatus = kQdIoStatusNormal;
+  QdParagraph *other = QdParagraph::CreateByLoading(&stepwise, version, hasAttributes, mapped,
+                                                    nullptr, &stepwiseStatus);
+  if (stepwiseStatus != status || !other->blocksCoverText() ||
+      !QdStringIsEqualTo(other->getText(), paragraph.getText(), kQdStringOptionCompareExact) ||
+      !SameBlocks(paragraph, *other) ||
+      (status == kQdIoStatusNormal && QdOsTell(&stepwise) != QdOsTell(stream)))
+    abort();
+  delete other;
+  if (status == kQdIoStatusNormal) {
     if (!paragraph.blocksCoverText()) abort();
     QdFileHandle *copy = QdMemoryFileHandleCreate();
     if (paragraph.save(copy, 8100) == kQdIoStatusNormal && QdOsSeekSet(copy, 1)) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/stream/byte_walker.h"
 #include "engine/stream/stack_file_io.h"
 
 namespace {
@@ -419,34 +420,11 @@ constexpr uint32_t kLongestText = 0x7FFFFFFE;
 // nothing; a read makes the value from the bytes in place. Both take the same steps, so the
 // bytes a skip passes are exactly those a read accepts, and a read fails only for want of
 // memory on bytes a skip passed.
-struct Walker {
-  const uint8_t *next;
-  const uint8_t *end;  // the end of the whole stream, which counts are checked against
-
-  uint64_t left() const { return uint64_t(end - next); }
-  const uint8_t *take(uint64_t count) {
-    if (count > left()) return nullptr;
-    const uint8_t *taken = next;
-    next += count;
-    return taken;
-  }
-  bool readUInt32(uint32_t *r_value) {
-    const uint8_t *bytes = take(4);
-    if (bytes == nullptr) return false;
-    *r_value =
-        uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
-    return true;
-  }
+struct Walker : QdIoByteWalker {
   // A compact length and the text it counts.
   bool readText(const uint8_t **r_bytes, uint32_t *r_length) {
-    const uint8_t *prefix = take(2);
-    if (prefix == nullptr) return false;
-    uint32_t length = uint32_t(prefix[0]) << 8 | prefix[1];
-    if ((length & 0x8000) != 0) {
-      const uint8_t *high = take(2);
-      if (high == nullptr) return false;
-      length = (uint32_t(high[0]) << 8 | high[1]) << 15 | (length & 0x7FFF);
-    }
+    uint32_t length;
+    if (!readCompactLength(&length)) return false;
     *r_length = length;
     return length <= kLongestText && (*r_bytes = take(length)) != nullptr;
   }
@@ -617,7 +595,7 @@ struct Walker {
 
 // Reads an array value of a handle over memory in place, leaving the handle after it.
 QdIoStatus ReadInPlace(const uint8_t *start, QdValueRef *r_value, QdFileHandle *stream) {
-  Walker walker{start, start + QdOsGetRemaining(stream)};
+  Walker walker{{start, start + QdOsGetRemaining(stream)}};
   QdValueRef value = nullptr;
   if (!walker.value<true>(0, &value)) return kQdIoStatusError;
   if (stream->readView(uint64_t(walker.next - start)) == nullptr) {
@@ -634,7 +612,7 @@ QdIoStatus QdIoSkipArray(QdFileHandle *stream, bool *r_is_array) {
   uint64_t left = QdOsGetRemaining(stream);
   const uint8_t *start = stream->readView(0);
   if (start == nullptr) return kQdIoStatusError;
-  Walker walker{start, start + left};
+  Walker walker{{start, start + left}};
   if (!walker.value<false>(0, nullptr)) return kQdIoStatusError;
   uint8_t type = *start;
   *r_is_array = type == kTypeEmptyArray || type == kTypeSequence || type == kTypeKeyedArray;
@@ -687,7 +665,7 @@ QdIoStatus QdIoArrayImage::readArray(uint32_t offset, uint32_t count, QdValueRef
   // The image's own cache serves while its arrays are made, inside a load of another file too.
   if (keys_ == nullptr) keys_ = new QdIoKeyCache;
   QdIoKeyCache *outer = std::exchange(gKeyCache, keys_);
-  Walker walker{bytes() + offset, bytes() + offset + count};
+  Walker walker{{bytes() + offset, bytes() + offset + count}};
   QdValueRef value = nullptr;
   bool made = walker.value<true>(0, &value);
   gKeyCache = outer;

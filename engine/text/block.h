@@ -39,6 +39,9 @@ enum : uint32_t {
   kQdBlockFontMask = 0x07000000,
 };
 
+// The longest record of a block without attributes: tag, flags, font index and two offsets.
+constexpr size_t kQdBlockPlainRecordBytes = 1 + 4 + 2 + 4 + 4;
+
 struct QdBlockAttributes {
   std::unique_ptr<QdColor> foreColor, backColor;
   QdAutoRef<QdStringRef> linkText, imageSource, metadata;
@@ -199,7 +202,14 @@ class QdBlock : public QdListNode {
   // from 5500 on. Offsets count bytes of the paragraph's stored text form. Mapped: the file
   // comes from the other platform, whose native strings are mapped to this one's.
   QdIoStatus save(QdFileHandle *stream, uint32_t version, bool nativeText, bool manySegments) const;
+  // The whole record of a block with no attribute but its font, into bytes with room for
+  // kQdBlockPlainRecordBytes: the bytes put, or 0 (nothing put) for any other block.
+  size_t putPlainRecord(uint8_t *bytes, uint32_t version, bool nativeText, bool manySegments) const;
   QdIoStatus load(QdFileHandle *stream, uint32_t version, bool extended, bool mapped = false);
+  // The same from a reader of the record code (paragraph_records.cpp, where it is defined):
+  // in place from memory, or through a handle's primitives.
+  template <typename Fields>
+  QdIoStatus loadFields(Fields &in, uint32_t version, bool extended, bool mapped);
   uint32_t getExtendedRecordSize(uint32_t version) const;
   uint32_t getExtendedRecordSize(uint32_t version, uint32_t storedFlags) const;
   // The flags as the file holds them.
@@ -213,6 +223,11 @@ class QdBlock : public QdListNode {
   bool visit(QdObjectVisitor *visitor) { return visitor->onBlock(this); }
 
  private:
+  // Record pieces: the stored flags with the font index they call for, and the range in the
+  // stored text's units; the bytes put.
+  size_t putFlagsAndFont(uint8_t *bytes, uint32_t stored) const;
+  size_t putRange(uint8_t *bytes, uint32_t version, uint32_t stored) const;
+
   QdParagraph *paragraph_ = nullptr;
   uint32_t flags_ = kQdBlockFlagUnicode;
   std::unique_ptr<QdBlockAttributes> attributes_;

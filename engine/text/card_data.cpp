@@ -127,9 +127,8 @@ QdIoStatus QdCardData::load(QdFileHandle *stream, QdParagraphOwner *field, bool 
       QdOsSeekRelative(stream, -1);
       break;
     }
-    auto *paragraph = new QdParagraph;
-    paragraph->setField(field);
-    status = paragraph->load(stream, version, tag == 26, mapped);
+    QdParagraph *paragraph =
+        QdParagraph::CreateByLoading(stream, version, tag == 26, mapped, field, &status);
     if (status != kQdIoStatusNormal) {
       // Neither the half-read paragraph nor those before it are kept.
       delete paragraph;

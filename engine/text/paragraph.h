@@ -265,6 +265,11 @@ class QdParagraph : public QdListNode {
   // blocks read always cover the text exactly: blocks that do not are replaced by one block
   // over the text. mapped: the file's 8-bit text is in the other platform's character set.
   QdIoStatus load(QdFileHandle *stream, uint32_t version, bool hasAttributes, bool mapped = false);
+  // A new paragraph of the field made from the record as load reads it, without a text of its
+  // own first; the status says whether the record was whole. The caller owns the paragraph
+  // either way.
+  static QdParagraph *CreateByLoading(QdFileHandle *stream, uint32_t version, bool hasAttributes,
+                                      bool mapped, QdParagraphOwner *field, QdIoStatus *r_status);
   // Whether the blocks start at 0, follow each other and end at the text's end.
   bool blocksCoverText() const;
 
@@ -408,9 +413,22 @@ class QdParagraph : public QdListNode {
   bool setColor(uint32_t bit, uint32_t QdParagraphAttributes::*slot, QdStringRef color);
   void setFlag(uint32_t bit, uint8_t flag, std::optional<bool> on);
 
-  QdIoStatus loadRecord(QdFileHandle *stream, uint32_t version, bool hasAttributes, bool mapped);
+  // A paragraph whose text is still null, for CreateByLoading alone.
+  struct Unfilled {};
+  QdParagraph(QdParagraphOwner *field, Unfilled);
+  // Load of a paragraph with no lines, blocks or attributes; through the handle's memory view
+  // when it has one, else field by field.
+  QdIoStatus loadEmpty(QdFileHandle *stream, uint32_t version, bool hasAttributes, bool mapped);
+  // r_covers: whether the blocks read cover the text exactly.
+  template <typename Fields>
+  QdIoStatus loadFields(Fields &in, uint32_t version, bool hasAttributes, bool mapped,
+                        bool *r_covers);
   // The record through a buffer that save hands to the stream whole.
   QdIoStatus saveRecord(QdFileHandle *stream, uint32_t version);
+  // The whole record of a plain paragraph (Unicode text in ASCII, no attributes, plain blocks,
+  // all within kPlainRecordRoom bytes): the bytes put, or 0 for any other paragraph.
+  static constexpr size_t kPlainRecordRoom = 512;
+  size_t putPlainRecord(uint8_t *bytes, uint32_t version) const;
   void copyBlocksFrom(const QdParagraph &other);
   QdBlock *newBlockAfter(QdBlock *after, int32_t start);
   void unlinkBlock(QdBlock *block);

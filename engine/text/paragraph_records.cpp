@@ -42,12 +42,13 @@ size_t PutOffset(uint8_t *bytes, uint32_t value, uint32_t version) {
   return 2;
 }
 
-QdIoStatus ReadOffset(uint32_t *r_value, uint32_t version, QdFileHandle *stream) {
-  if (version >= 8100) return QdIoReadUInt32(r_value, stream);
+template <typename Fields>
+bool ReadOffset(uint32_t *r_value, uint32_t version, Fields &in) {
+  if (version >= 8100) return in.readUInt32(r_value);
   uint16_t value = 0;
-  const QdIoStatus status = QdIoReadUInt16(&value, stream);
+  if (!in.readUInt16(&value)) return false;
   *r_value = value;
-  return status;
+  return true;
 }
 
 // An interned string of the file's string form.
@@ -60,36 +61,149 @@ QdIoStatus ReadInterned(uint32_t version, bool mapped, QdFileHandle *stream,
   return kQdIoStatusNormal;
 }
 
-// The UTF-8 text of a Unicode paragraph record as a new mutable string. Read from memory in
-// place, and ASCII (most text) goes from the record's bytes into the string without decoding,
-// the string made at its length in one block.
+// The UTF-8 text of a Unicode paragraph record as a new mutable string. ASCII (most text) goes
+// from the record's bytes into the string without decoding, the string made at its length in
+// one block.
+QdIoStatus MakeStoredText(const uint8_t *bytes, uint32_t length, QdStringRef *r_text) {
+  bool ok;
+  if (QdIoBytesAreAscii(bytes, length)) {
+    ok = QdStringCreateMutableWithNativeChars(reinterpret_cast<const char *>(bytes), length, length,
+                                              r_text);
+  } else {
+    QdStringRef decoded = nullptr;
+    ok = QdStringCreateWithBytes(bytes, length, kQdStringEncodingUTF8, false, &decoded) &&
+         QdStringMutableCopyAndRelease(decoded, r_text);
+  }
+  return ok ? kQdIoStatusNormal : kQdIoStatusError;
+}
+
+// The same text read through a handle without a view: the bytes are copied out first.
 QdIoStatus ReadStoredText(QdFileHandle *stream, QdStringRef *r_text) {
   uint32_t length = 0;
   QdIoStatus status = QdIoReadCompactLength(&length, stream);
   if (status != kQdIoStatusNormal) return status;
   void *copy = nullptr;
-  const uint8_t *bytes = length != 0 ? stream->readView(length) : nullptr;
-  if (bytes == nullptr && length != 0) {
-    if (length > QdOsGetRemaining(stream) || !QdMemoryAllocate(length, &copy))
-      return kQdIoStatusError;
-    status = QdIoReadBytes(copy, length, stream);
-    bytes = static_cast<const uint8_t *>(copy);
-  }
-  if (status == kQdIoStatusNormal) {
-    bool ok;
-    if (QdIoBytesAreAscii(bytes, length)) {
-      ok = QdStringCreateMutableWithNativeChars(reinterpret_cast<const char *>(bytes), length,
-                                                length, r_text);
-    } else {
-      QdStringRef decoded = nullptr;
-      ok = QdStringCreateWithBytes(bytes, length, kQdStringEncodingUTF8, false, &decoded) &&
-           QdStringMutableCopyAndRelease(decoded, r_text);
-    }
-    if (!ok) status = kQdIoStatusError;
-  }
+  if (length > QdOsGetRemaining(stream) || !QdMemoryAllocate(length, &copy))
+    return kQdIoStatusError;
+  status = QdIoReadBytes(copy, length, stream);
+  if (status == kQdIoStatusNormal)
+    status = MakeStoredText(static_cast<const uint8_t *>(copy), length, r_text);
   QdMemoryDeallocate(copy);
   return status;
 }
+
+// The fields of paragraph and block records through a handle's primitives, a call each: the
+// reader for handles that hold no view in memory.
+class StreamFields {
+ public:
+  explicit StreamFields(QdFileHandle *stream) : stream_(stream) {}
+  bool readUInt8(uint8_t *r_value) { return QdIoReadUInt8(r_value, stream_) == kQdIoStatusNormal; }
+  bool readUInt16(uint16_t *r_value) {
+    return QdIoReadUInt16(r_value, stream_) == kQdIoStatusNormal;
+  }
+  bool readUInt32(uint32_t *r_value) {
+    return QdIoReadUInt32(r_value, stream_) == kQdIoStatusNormal;
+  }
+  bool readCompactLength(uint32_t *r_length) {
+    return QdIoReadCompactLength(r_length, stream_) == kQdIoStatusNormal;
+  }
+  bool readColor(QdColor *r_color) { return QdIoReadColor(r_color, stream_) == kQdIoStatusNormal; }
+  // Takes the next byte when it is one of the two tags; anything else stays unread.
+  bool takeTag(uint8_t one, uint8_t other, uint8_t *r_tag) {
+    uint8_t tag = 0;
+    if (QdIoReadUInt8(&tag, stream_) != kQdIoStatusNormal) return false;
+    if (tag != one && tag != other) {
+      QdOsSeekRelative(stream_, -1);
+      return false;
+    }
+    *r_tag = tag;
+    return true;
+  }
+  QdIoStatus readText(QdStringRef *r_text) { return ReadStoredText(stream_, r_text); }
+  uint64_t left() const { return QdOsGetRemaining(stream_); }
+  uint64_t tell() const { return QdOsTell(stream_); }
+  bool seekTo(uint64_t position) { return QdOsSeekSet(stream_, position); }
+  // The rarer fields are read by the handle's own readers.
+  template <typename Read>
+  QdIoStatus throughStream(Read read) {
+    return read(stream_);
+  }
+
+ private:
+  QdFileHandle *stream_;
+};
+
+// The same fields read in place from the handle's memory view, without a call per field. The
+// handle moves past what was read when a field is left to its own readers and at the end.
+class ViewFields {
+ public:
+  ViewFields(QdFileHandle *stream, const uint8_t *start)
+      : stream_(stream),
+        start_(start),
+        synced_(start),
+        walker_{start, start + QdOsGetRemaining(stream)} {}
+  ~ViewFields() { sync(); }
+  ViewFields(const ViewFields &) = delete;
+  ViewFields &operator=(const ViewFields &) = delete;
+
+  bool readUInt8(uint8_t *r_value) { return walker_.readUInt8(r_value); }
+  bool readUInt16(uint16_t *r_value) { return walker_.readUInt16(r_value); }
+  bool readUInt32(uint32_t *r_value) { return walker_.readUInt32(r_value); }
+  bool readCompactLength(uint32_t *r_length) { return walker_.readCompactLength(r_length); }
+  bool readColor(QdColor *r_color) {
+    QdColor color;
+    if (walker_.left() < 6) return false;
+    walker_.readUInt16(&color.red);
+    walker_.readUInt16(&color.green);
+    walker_.readUInt16(&color.blue);
+    *r_color = color;
+    return true;
+  }
+  bool takeTag(uint8_t one, uint8_t other, uint8_t *r_tag) {
+    if (walker_.left() == 0 || (*walker_.next != one && *walker_.next != other)) return false;
+    *r_tag = *walker_.next++;
+    return true;
+  }
+  QdIoStatus readText(QdStringRef *r_text) {
+    uint32_t length = 0;
+    if (!walker_.readCompactLength(&length)) return kQdIoStatusError;
+    const uint8_t *bytes = walker_.take(length);
+    if (bytes == nullptr) return kQdIoStatusError;
+    return MakeStoredText(bytes, length, r_text);
+  }
+  uint64_t left() const { return walker_.left(); }
+  // Positions count from where the walk began.
+  uint64_t tell() const { return uint64_t(walker_.next - start_); }
+  bool seekTo(uint64_t position) {
+    if (position > uint64_t(walker_.end - start_) || start_ + position < synced_) return false;
+    walker_.next = start_ + position;
+    return true;
+  }
+  template <typename Read>
+  QdIoStatus throughStream(Read read) {
+    sync();
+    const QdIoStatus status = read(stream_);
+    // The handle's readers moved it on through the same bytes; the walk goes on from there.
+    const uint8_t *at = stream_->readView(0);
+    if (at == nullptr || at < synced_ || at > walker_.end) {
+      walker_.next = walker_.end = synced_;
+      return kQdIoStatusError;
+    }
+    walker_.next = synced_ = at;
+    return status;
+  }
+
+ private:
+  void sync() {
+    if (walker_.next > synced_) stream_->readView(uint64_t(walker_.next - synced_));
+    synced_ = walker_.next;
+  }
+
+  QdFileHandle *stream_;
+  const uint8_t *start_;
+  const uint8_t *synced_;  // where the handle stands
+  QdIoByteWalker walker_;
+};
 
 // Old formats' UTF-16 text, big-endian, a last odd byte standing for itself; converted a piece
 // at a time on the stack.
@@ -197,14 +311,45 @@ uint32_t QdBlock::getExtendedRecordSize(uint32_t version, uint32_t stored) const
   return size;
 }
 
+size_t QdBlock::putFlagsAndFont(uint8_t *bytes, uint32_t stored) const {
+  QdWriteBigEndian(bytes, stored);
+  if ((stored & kQdBlockFlagFontIndex) == 0) return 4;
+  QdNameRef name = nullptr;
+  uint16_t size = 0, style = 0;
+  getFontAttributes(&name, &size, &style);
+  const uint16_t index =
+      paragraph_ != nullptr ? paragraph_->getField()->findFontIndex(name, size, style) : 0;
+  QdWriteBigEndian(bytes + 4, index);
+  return 6;
+}
+
+size_t QdBlock::putRange(uint8_t *bytes, uint32_t version, uint32_t stored) const {
+  const uint32_t scale = (stored & kQdBlockFlagUnicode) != 0 ? 2 : 1;
+  const size_t used = PutOffset(bytes, uint32_t(start_) * scale, version);
+  return used + PutOffset(bytes + used, uint32_t(length_) * scale, version);
+}
+
+size_t QdBlock::putPlainRecord(uint8_t *bytes, uint32_t version, bool nativeText,
+                               bool manySegments) const {
+  if (hasFlag(kQdBlockFlagForeColor | kQdBlockFlagBackColor | kQdBlockFlagTextShift |
+              kQdBlockFlagLinkText | kQdBlockFlagImageSource) ||
+      (version >= 5500 && hasFlag(kQdBlockFlagMetadata)))
+    return 0;
+  const uint32_t stored = getStoredFlags(version, nativeText, manySegments);
+  bytes[0] = kTagBlock;
+  size_t used = 1 + putFlagsAndFont(bytes + 1, stored);
+  return used + putRange(bytes + used, version, stored);
+}
+
 QdIoStatus QdBlock::save(QdFileHandle *stream, uint32_t version, bool nativeText,
                          bool manySegments) const {
+  uint8_t fields[kQdBlockPlainRecordBytes];
+  if (const size_t used = putPlainRecord(fields, version, nativeText, manySegments))
+    return QdIoWriteBytes(fields, 1, used, stream);
   const bool extended = version >= 5500 && hasFlag(kQdBlockFlagMetadata);
   const uint32_t stored = getStoredFlags(version, nativeText, manySegments);
-  // The fixed fields gather here, so that a block without attributes is one write.
-  uint8_t fields[1 + 4 + 2 + 4 + 4];
-  size_t used = 0;
   QdIoStatus status = kQdIoStatusNormal;
+  size_t used = 0;
   if (extended) {
     // The size counts a font index as the stored flags have it.
     status = QdIoWriteUInt8(kTagExtendedBlock, stream);
@@ -213,24 +358,8 @@ QdIoStatus QdBlock::save(QdFileHandle *stream, uint32_t version, bool nativeText
   } else {
     fields[used++] = kTagBlock;
   }
-  QdWriteBigEndian(fields + used, stored);
-  used += 4;
-  if ((stored & kQdBlockFlagFontIndex) != 0) {
-    QdNameRef name = nullptr;
-    uint16_t size = 0, style = 0;
-    getFontAttributes(&name, &size, &style);
-    const uint16_t index =
-        paragraph_ != nullptr ? paragraph_->getField()->findFontIndex(name, size, style) : 0;
-    QdWriteBigEndian(fields + used, index);
-    used += 2;
-  }
-  const bool attributes =
-      extended || hasFlag(kQdBlockFlagForeColor | kQdBlockFlagBackColor | kQdBlockFlagTextShift |
-                          kQdBlockFlagLinkText | kQdBlockFlagImageSource);
-  if (status == kQdIoStatusNormal && attributes) {
-    status = QdIoWriteBytes(fields, 1, used, stream);
-    used = 0;
-  }
+  used += putFlagsAndFont(fields + used, stored);
+  if (status == kQdIoStatusNormal) status = QdIoWriteBytes(fields, 1, used, stream);
   if (status == kQdIoStatusNormal && hasFlag(kQdBlockFlagForeColor)) {
     QdColor color = {};
     getForeColor(&color);
@@ -250,25 +379,29 @@ QdIoStatus QdBlock::save(QdFileHandle *stream, uint32_t version, bool nativeText
   if (status == kQdIoStatusNormal && extended)
     status = QdIoWriteString(getMetadata(), Unicode(version), 2, stream);
   if (status != kQdIoStatusNormal) return status;
-  const uint32_t scale = (stored & kQdBlockFlagUnicode) != 0 ? 2 : 1;
-  used += PutOffset(fields + used, uint32_t(start_) * scale, version);
-  used += PutOffset(fields + used, uint32_t(length_) * scale, version);
-  return QdIoWriteBytes(fields, 1, used, stream);
+  return QdIoWriteBytes(fields, 1, putRange(fields, version, stored), stream);
 }
 
 QdIoStatus QdBlock::load(QdFileHandle *stream, uint32_t version, bool extended, bool mapped) {
+  if (const uint8_t *start = stream->readView(0)) {
+    ViewFields in(stream, start);
+    return loadFields(in, version, extended, mapped);
+  }
+  StreamFields in(stream);
+  return loadFields(in, version, extended, mapped);
+}
+
+template <typename Fields>
+QdIoStatus QdBlock::loadFields(Fields &in, uint32_t version, bool extended, bool mapped) {
   QdIoStatus status = kQdIoStatusNormal;
   uint64_t end = 0;
   if (extended) {
     uint32_t size = 0;
-    status = QdIoReadCompactLength(&size, stream);
-    if (status != kQdIoStatusNormal) return status;
-    if (size > QdOsGetRemaining(stream)) return kQdIoStatusError;
-    end = QdOsTell(stream) + size;
+    if (!in.readCompactLength(&size) || size > in.left()) return kQdIoStatusError;
+    end = in.tell() + size;
   }
   uint32_t flags = 0;
-  status = QdIoReadUInt32(&flags, stream);
-  if (status != kQdIoStatusNormal) return status;
+  if (!in.readUInt32(&flags)) return kQdIoStatusError;
   if (!extended) flags &= ~uint32_t(kQdBlockFlagMetadata);
   flags &= ~uint32_t(kQdBlockFlagFlagged | kQdBlockFlagVisited | kQdBlockFlagLinkPressed);
   freeAttributes();
@@ -286,17 +419,17 @@ QdIoStatus QdBlock::load(QdFileHandle *stream, uint32_t version, bool extended, 
       a = &makeAttributes();
       // The name is native text of the platform the file was written on.
       QdAutoRef<QdStringRef> name;
-      status = QdIoReadString(&name, false, 2, mapped, stream);
-      if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&a->textSize, stream);
-      if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&a->textStyle, stream);
+      status = in.throughStream(
+          [&](QdFileHandle *stream) { return QdIoReadString(&name, false, 2, mapped, stream); });
       if (status != kQdIoStatusNormal) return status;
+      if (!in.readUInt16(&a->textSize) || !in.readUInt16(&a->textStyle)) return kQdIoStatusError;
       if (!QdNameCreate(name, &a->fontName)) return kQdIoStatusError;
       // All three are the block's own: none is marked inherited.
       flags &= ~uint32_t(kQdBlockFontMask);
     } else {
-      int16_t index = 0;
-      status = QdIoReadInt16(&index, stream);
-      if (status != kQdIoStatusNormal) return status;
+      uint16_t stored = 0;
+      if (!in.readUInt16(&stored)) return kQdIoStatusError;
+      const int16_t index = int16_t(stored);
       QdNameRef name = nullptr;
       uint16_t size = 0, style = 0;
       // An index the stack's font table does not hold gives the block no font of its own.
@@ -312,42 +445,47 @@ QdIoStatus QdBlock::load(QdFileHandle *stream, uint32_t version, bool extended, 
   }
   if ((flags & kQdBlockFlagForeColor) != 0) {
     a->foreColor = std::make_unique<QdColor>();
-    status = QdIoReadColor(a->foreColor.get(), stream);
+    status = in.readColor(a->foreColor.get()) ? kQdIoStatusNormal : kQdIoStatusError;
     if (status == kQdIoStatusNormal && (flags & kQdBlockFlagForeColorName) != 0)
-      status = QdIoSkipCString(2, stream);
+      status = in.throughStream([](QdFileHandle *stream) { return QdIoSkipCString(2, stream); });
     flags &= ~uint32_t(kQdBlockFlagForeColorName);
   }
   if (status == kQdIoStatusNormal && (flags & kQdBlockFlagBackColor) != 0) {
     a->backColor = std::make_unique<QdColor>();
-    status = QdIoReadColor(a->backColor.get(), stream);
+    status = in.readColor(a->backColor.get()) ? kQdIoStatusNormal : kQdIoStatusError;
     if (status == kQdIoStatusNormal && (version < 2000 || (flags & kQdBlockFlagBackColorName) != 0))
-      status = QdIoSkipCString(2, stream);
+      status = in.throughStream([](QdFileHandle *stream) { return QdIoSkipCString(2, stream); });
     flags &= ~uint32_t(kQdBlockFlagBackColorName);
   }
-  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagTextShift) != 0)
-    status = QdIoReadInt16(&a->textShift, stream);
+  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagTextShift) != 0) {
+    uint16_t shift = 0;
+    status = in.readUInt16(&shift) ? kQdIoStatusNormal : kQdIoStatusError;
+    a->textShift = int16_t(shift);
+  }
   QdStringRef text = nullptr;
   if (status == kQdIoStatusNormal && (flags & kQdBlockFlagLinkText) != 0) {
-    status = ReadInterned(version, mapped, stream, &text);
+    status = in.throughStream(
+        [&](QdFileHandle *stream) { return ReadInterned(version, mapped, stream, &text); });
     if (status == kQdIoStatusNormal) a->linkText = QdAutoRef<QdStringRef>(text);
   }
   if (status == kQdIoStatusNormal && (flags & kQdBlockFlagImageSource) != 0) {
-    status = ReadInterned(version, mapped, stream, &text);
+    status = in.throughStream(
+        [&](QdFileHandle *stream) { return ReadInterned(version, mapped, stream, &text); });
     if (status == kQdIoStatusNormal) a->imageSource = QdAutoRef<QdStringRef>(text);
   }
   if (status == kQdIoStatusNormal && (flags & kQdBlockFlagMetadata) != 0) {
-    status = ReadInterned(version, mapped, stream, &text);
+    status = in.throughStream(
+        [&](QdFileHandle *stream) { return ReadInterned(version, mapped, stream, &text); });
     if (status == kQdIoStatusNormal) a->metadata = QdAutoRef<QdStringRef>(text);
   }
   if (status != kQdIoStatusNormal) return status;
   if (extended) {
     // The size must not point back into what was read, nor past the stream.
-    if (QdOsTell(stream) > end || !QdOsSeekSet(stream, end)) return kQdIoStatusError;
+    if (in.tell() > end || !in.seekTo(end)) return kQdIoStatusError;
   }
   uint32_t start = 0, length = 0;
-  status = ReadOffset(&start, version, stream);
-  if (status == kQdIoStatusNormal) status = ReadOffset(&length, version, stream);
-  if (status != kQdIoStatusNormal) return status;
+  if (!ReadOffset(&start, version, in) || !ReadOffset(&length, version, in))
+    return kQdIoStatusError;
   if ((flags & kQdBlockFlagFontIndex) != 0)
     flags = (flags & ~uint32_t(kQdBlockFlagFontIndex)) ^ kQdBlockFontMask;
   else
@@ -381,15 +519,42 @@ bool QdParagraph::blocksCoverText() const {
 }
 
 QdIoStatus QdParagraph::save(QdFileHandle *stream, uint32_t version) {
+  if (blocks_ == nullptr) resetBlocks();
+  mergeBlocks();
+  // Most paragraphs are plain: the record is made whole here and written at once.
+  uint8_t record[kPlainRecordRoom];
+  if (const size_t used = putPlainRecord(record, version))
+    return QdIoWriteBytes(record, 1, used, stream);
   RecordBuffer buffer(stream);
   const QdIoStatus status = saveRecord(&buffer, version);
   if (!buffer.flush()) return kQdIoStatusError;
   return status;
 }
 
+size_t QdParagraph::putPlainRecord(uint8_t *bytes, uint32_t version) const {
+  // Native ASCII text is its own UTF-8. Other text may have a native form that stands '?' for
+  // what it cannot hold, so only text held natively is taken here.
+  if (!Unicode(version) || hasAttributes()) return 0;
+  const char *chars = QdStringGetNativeCharPtr(text_);
+  const uint32_t length = QdStringGetLength(text_);
+  if (chars == nullptr || length > kPlainRecordRoom - 3 ||
+      !QdIoBytesAreAscii(reinterpret_cast<const uint8_t *>(chars), length))
+    return 0;
+  bytes[0] = kTagParagraph;
+  // A length this short takes the two-byte compact form.
+  QdWriteBigEndian(bytes + 1, uint16_t(length));
+  memcpy(bytes + 3, chars, length);
+  size_t used = 3 + length;
+  for (QdBlock *block : QdListRange<QdBlock>(blocks_)) {
+    if (kPlainRecordRoom - used < kQdBlockPlainRecordBytes) return 0;
+    const size_t put = block->putPlainRecord(bytes + used, version, false, false);
+    if (put == 0) return 0;
+    used += put;
+  }
+  return used;
+}
+
 QdIoStatus QdParagraph::saveRecord(QdFileHandle *stream, uint32_t version) {
-  if (blocks_ == nullptr) resetBlocks();
-  mergeBlocks();
   const bool withAttributes = version >= 5500 && hasAttributes();
   QdIoStatus status =
       QdIoWriteUInt8(withAttributes ? kTagParagraphWithAttributes : kTagParagraph, stream);
@@ -428,31 +593,57 @@ QdIoStatus QdParagraph::saveRecord(QdFileHandle *stream, uint32_t version) {
 
 QdIoStatus QdParagraph::load(QdFileHandle *stream, uint32_t version, bool hasAttributes,
                              bool mapped) {
-  const QdIoStatus status = loadRecord(stream, version, hasAttributes, mapped);
+  clearLines();
+  while (blocks_ != nullptr) unlinkBlock(blocks_);
+  clearAttributes();
+  return loadEmpty(stream, version, hasAttributes, mapped);
+}
+
+QdParagraph *QdParagraph::CreateByLoading(QdFileHandle *stream, uint32_t version,
+                                          bool hasAttributes, bool mapped, QdParagraphOwner *field,
+                                          QdIoStatus *r_status) {
+  auto *paragraph = new QdParagraph(field, Unfilled{});
+  *r_status = paragraph->loadEmpty(stream, version, hasAttributes, mapped);
+  return paragraph;
+}
+
+QdIoStatus QdParagraph::loadEmpty(QdFileHandle *stream, uint32_t version, bool hasAttributes,
+                                  bool mapped) {
+  QdIoStatus status;
+  bool covers = false;
+  if (const uint8_t *start = stream->readView(0)) {
+    ViewFields in(stream, start);
+    status = loadFields(in, version, hasAttributes, mapped, &covers);
+  } else {
+    StreamFields in(stream);
+    status = loadFields(in, version, hasAttributes, mapped, &covers);
+  }
+  // A paragraph made for loading has no text until its record gives one.
+  if (text_ == nullptr) QdStringCreateMutable(0, &text_);
   QdParagraphTextChanged(this);
   // Whatever was read, the blocks cover the text: blocks that do not give way to one block
   // over it.
-  if (!blocksCoverText()) resetBlocks();
+  if (!covers) resetBlocks();
   needsLayout_ = true;
   return status;
 }
 
-QdIoStatus QdParagraph::loadRecord(QdFileHandle *stream, uint32_t version, bool hasAttributes,
-                                   bool mapped) {
-  clearLines();
-  while (blocks_ != nullptr) unlinkBlock(blocks_);
-  clearAttributes();
+template <typename Fields>
+QdIoStatus QdParagraph::loadFields(Fields &in, uint32_t version, bool hasAttributes, bool mapped,
+                                   bool *r_covers) {
   QdIoStatus status = kQdIoStatusNormal;
   char *data = nullptr;
   uint32_t dataLength = 0;
   if (Unicode(version)) {
     QdStringRef text = nullptr;
-    status = ReadStoredText(stream, &text);
+    status = in.readText(&text);
     if (status != kQdIoStatusNormal) return status;
     QdValueRelease(text_);
     text_ = text;
   } else {
-    status = QdIoReadCString(&data, &dataLength, 2, true, false, stream);
+    status = in.throughStream([&](QdFileHandle *stream) {
+      return QdIoReadCString(&data, &dataLength, 2, true, false, stream);
+    });
     if (status != kQdIoStatusNormal) return status;
     // Room for the bytes as native text, which most old text is.
     QdStringRef empty = nullptr;
@@ -463,17 +654,17 @@ QdIoStatus QdParagraph::loadRecord(QdFileHandle *stream, uint32_t version, bool 
     QdValueRelease(text_);
     text_ = empty;
   }
-  if (hasAttributes) status = loadAttributes(stream, version);
+  if (hasAttributes)
+    status =
+        in.throughStream([&](QdFileHandle *stream) { return loadAttributes(stream, version); });
   bool anyBlock = false;
-  while (status == kQdIoStatusNormal) {
-    uint8_t tag = 0;
-    if (QdIoReadUInt8(&tag, stream) != kQdIoStatusNormal) break;
-    if (tag != kTagBlock && tag != kTagExtendedBlock) {
-      QdOsSeekRelative(stream, -1);
-      break;
-    }
+  // Whether the blocks so far follow each other from 0, and where the last one ends.
+  bool inOrder = true;
+  int64_t covered = 0;
+  uint8_t tag = 0;
+  while (status == kQdIoStatusNormal && in.takeTag(kTagBlock, kTagExtendedBlock, &tag)) {
     auto *block = new QdBlock(this);
-    status = block->load(stream, version, tag == kTagExtendedBlock, mapped);
+    status = block->loadFields(in, version, tag == kTagExtendedBlock, mapped);
     if (status != kQdIoStatusNormal) {
       delete block;
       if (!Unicode(version)) status = kQdIoStatusError;
@@ -501,7 +692,11 @@ QdIoStatus QdParagraph::loadRecord(QdFileHandle *stream, uint32_t version, bool 
     block->appendTo(&ring);
     blocks_ = static_cast<QdBlock *>(ring);
     anyBlock = true;
+    inOrder = inOrder && block->getIndex() == covered && block->getLength() >= 0;
+    covered = int64_t(block->getIndex()) + block->getLength();
   }
+  // In order and ending at the text's end, every block lies within the text.
+  *r_covers = anyBlock && inOrder && covered == getTextLength();
   if (!Unicode(version) && !anyBlock && data != nullptr && status == kQdIoStatusNormal) {
     if (mapped) QdCharsetMapToNative(reinterpret_cast<uint8_t *>(data), dataLength);
     QdStringAppendNativeChars(text_, data, dataLength);

@@ -126,10 +126,9 @@ QdIoStatus QdStyledText::loadRecord(QdFileHandle *stream, uint32_t version, bool
       QdOsSeekRelative(stream, -1);
       break;
     }
-    auto *paragraph = new QdParagraph;
-    paragraph->setField(&blobFonts);
-    const QdIoStatus status =
-        paragraph->load(stream, version, tag == kTagParagraphWithAttributes, mapped);
+    QdIoStatus status = kQdIoStatusNormal;
+    QdParagraph *paragraph = QdParagraph::CreateByLoading(
+        stream, version, tag == kTagParagraphWithAttributes, mapped, &blobFonts, &status);
     paragraph->setField(owner);
     if (status != kQdIoStatusNormal) {
       delete paragraph;

@@ -12,7 +12,6 @@
 namespace {
 
 constexpr size_t kChunkBytes = size_t(1) << 16;
-constexpr size_t kSlotAlign = 16;
 constexpr uint32_t kMaxSpareChunks = 256;
 // Larger nodes would leave too few slots to a chunk; they come from the C++ heap.
 constexpr size_t kMaxNodeBytes = 4096;
@@ -38,11 +37,6 @@ QdTextNodePool::~QdTextNodePool() {
     QD_UNPOISON(chunk->slots(), size_t(chunk->capacity) * slotBytes());
     free(chunk);
   }
-}
-
-size_t QdTextNodePool::slotBytes() const {
-  const size_t bytes = nodeBytes_ < sizeof(void *) ? sizeof(void *) : nodeBytes_;
-  return (bytes + kSlotAlign - 1) & ~(kSlotAlign - 1);
 }
 
 QdTextNodePool::Chunk *QdTextNodePool::takeChunk() {

@@ -30,8 +30,13 @@ class QdTextNodePool {
   uint64_t getLiveCount() const { return live_; }
 
  private:
+  static constexpr size_t kSlotAlign = 16;
   struct Chunk;
-  size_t slotBytes() const;
+  // A node's size rounded up to the slots' alignment, with room for the free list's link.
+  size_t slotBytes() const {
+    const size_t bytes = nodeBytes_ < sizeof(void *) ? sizeof(void *) : nodeBytes_;
+    return (bytes + kSlotAlign - 1) & ~(kSlotAlign - 1);
+  }
   Chunk *takeChunk();
   void unlinkRoomy(Chunk *chunk);
 

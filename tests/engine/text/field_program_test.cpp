@@ -1,6 +1,7 @@
 // Field editing through the real program: a packed installer's stack creates a field, focuses
 // it, types into it with "type" (backspace among the keys), and its handlers hear the focus
-// messages; and the properties of chunks of a field's text read and set from its script.
+// messages; the properties of chunks of a field's text read and set from its script; and a
+// styled field saved with its stack and read back from the file.
 #include "tests/engine/program/stack_script_fixture.h"
 
 namespace {
@@ -42,6 +43,26 @@ TEST_F(FieldProgramTest, ChunkPropertiesReachTheFieldsParagraphs) {
       "  quit\n");
   EXPECT_EQ(run.exit_code, 0) << run.output;
   ExpectLines(run, "5 3\n1.\tthree four\n2.\tfive\ndisc 2\none 2\ntrue\n");
+}
+
+TEST_F(FieldProgramTest, AFieldSavedWithItsStackReadsBackAsItWasWritten) {
+  const std::string path = work_ / "notes.qd";
+  const RunResult run = Run(
+      "  create stack \"Notes\"\n"
+      "  go stack \"Notes\"\n"
+      "  create field \"Body\"\n"
+      "  put \"plain line\" & return & \"bold word here\" & return & \"caf\" & numToChar(233) "
+      "& \" end\" into field \"Body\"\n"
+      "  set the textStyle of word 2 of line 2 of field \"Body\" to \"bold\"\n"
+      "  set the textColor of word 1 of line 3 of field \"Body\" to \"red\"\n"
+      "  save stack \"Notes\" as \"" + path + "\"\n"
+      "  delete stack \"Notes\"\n"
+      "  put the htmlText of field \"Body\" of stack \"" + path + "\" into msg\n"
+      "  quit\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "<p>plain line</p>\n<p>bold <b>word</b> here</p>\n"
+              "<p><font color=\"#FF0000\">caf&eacute;</font> end</p>\n");
 }
 
 }  // namespace

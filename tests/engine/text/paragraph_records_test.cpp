@@ -3,12 +3,14 @@
 // round trips at every version, old paragraphs without blocks, and the checks on what the
 // file gives: blocks that do not cover the text, bad extended sizes, font indexes outside
 // the table; old font names in the other platform's character set; records through a file on
-// disk, whose handle holds no view in memory; writes the stream refuses; the bytes a fully
-// styled paragraph saves to at each version; and typing into loaded text.
+// disk, whose handle holds no view in memory; the in-place and stepwise readers agreeing on
+// every cut of a styled record; writes the stream refuses; the bytes a fully styled paragraph
+// saves to at each version; and typing into loaded text.
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
+#include "tests/engine/stack/stack_io_support.h"
 #include "tests/engine/text/paragraph_fixture.h"
 #include "tests/support/memory_handle.h"
 
@@ -52,6 +54,25 @@ class ParagraphRecords : public ParagraphFixture {
     if (expected == kQdIoStatusNormal) EXPECT_EQ(QdOsTell(stream), bytes.size()) << version;
     return paragraph;
   }
+  // A paragraph of the table's field with every kind of block attribute, and a paragraph
+  // attribute.
+  QdParagraph *MakeStyled() {
+    QdParagraph *paragraph = Make(u"plain \u00E9t\u00E9 bold \u4E00 end");
+    paragraph->setField(&table_);
+    QdBlock *bold = paragraph->getBlocks()->splitAt(6);
+    bold->splitAt(16)->splitAt(18);
+    bold->setTextStyle(uint16_t(0x57));
+    const QdColor blue = {0, 0, 0xFFFF}, grey = {0x8080, 0x8080, 0x8080};
+    bold->setForeColor(&blue);
+    bold->setBackColor(&grey);
+    bold->setTextShift(-3);
+    bold->setLinkText(QdSTR("link"));
+    bold->next()->setImageSource(QdSTR("pic"));
+    bold->setTextFont(QdNAME("DejaVu Serif"));
+    paragraph->setSpaceBelow(4);
+    paragraph->listBlocks().back()->setMetadata(QdSTR("tail"));
+    return paragraph;
+  }
   static uint32_t U32(const std::vector<uint8_t> &bytes, size_t at) {
     return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
            uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
@@ -75,6 +96,12 @@ TEST_F(ParagraphRecords, NativeTextAt5500HasNoUnicodeFlagAndNoFontIndex) {
   EXPECT_NE(flags & kQdBlockFlagFontIndex, 0u);
   EXPECT_EQ(flags & kQdBlockFontMask, kQdBlockFontMask);
   EXPECT_EQ(bytes[16], 6);
+  // The whole plain record, and at 8100 with offsets of four bytes.
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{12, 0, 3, 'a', 'b', 'c', 13, 0x27, 0, 0, 0x08, 0, 0, 0, 0,
+                                         0, 6}));
+  EXPECT_EQ(Saved(paragraph, 8100),
+            (std::vector<uint8_t>{12, 0, 3, 'a', 'b', 'c', 13, 0x27, 0, 0, 0x08,
+                                  0,  0, 0, 0,   0,   0,   0,  0,    0, 6}));
 }
 
 TEST_F(ParagraphRecords, AnExtendedBlockLandsOnItsStartField) {
@@ -254,6 +281,50 @@ TEST_F(ParagraphRecords, RecordsRoundTripThroughAFileOnDisk) {
   unlink(name);
 }
 
+// The reader in place (handles over memory) and the stepwise one (other handles) take the same
+// records and refuse the same ones: each cut of a styled paragraph's record, at each version,
+// gives both the same status, position, text, blocks and bytes saved again.
+TEST_F(ParagraphRecords, BothReadersAgreeOnEveryCutOfARecord) {
+  for (uint32_t version : {2400u, 5500u, 7000u, 8100u}) {
+    QdParagraph *paragraph = MakeStyled();
+    const std::vector<uint8_t> whole = Saved(paragraph, version);
+    for (size_t cut = 1; cut <= whole.size(); cut++) {
+      QdTestMemoryHandle view(whole.data(), cut);
+      StreamedHandle stepwise(Bytes(whole.begin(), whole.begin() + cut));
+      QdParagraph *loaded[2] = {};
+      QdIoStatus status[2] = {};
+      QdFileHandle *streams[2] = {view, &stepwise};
+      for (int i = 0; i < 2; i++) {
+        QdOsSeekSet(streams[i], 1);
+        loaded[i] = QdParagraph::CreateByLoading(streams[i], version, whole[0] == 26, false,
+                                                 &table_, &status[i]);
+        owned_.push_back(loaded[i]);
+      }
+      ASSERT_EQ(status[0], status[1]) << version << " " << cut;
+      EXPECT_EQ(TextOf(loaded[0]), TextOf(loaded[1])) << version << " " << cut;
+      EXPECT_EQ(Blocks(loaded[0]), Blocks(loaded[1])) << version << " " << cut;
+      if (status[0] != kQdIoStatusNormal) continue;
+      EXPECT_EQ(QdOsTell(view), QdOsTell(&stepwise)) << version << " " << cut;
+      EXPECT_EQ(Saved(loaded[0], version), Saved(loaded[1], version)) << version << " " << cut;
+    }
+    EXPECT_EQ(Saved(owned_.back(), version), whole) << version;
+  }
+}
+
+// Text read from a record may carry a native form that stands in '?' for what it cannot hold;
+// a save writes the text itself, so the record saved again is the record read.
+TEST_F(ParagraphRecords, TextReadFromARecordSavesAsItWasRead) {
+  for (uint32_t version : {7000u, 8100u}) {
+    for (const std::u16string &text :
+         {std::u16string(u"caf\u00E9 \u4E00"), std::u16string(u"\uFFFD\U0009670A\uFFFD")}) {
+      const std::vector<uint8_t> saved = Saved(Make(text), version);
+      QdParagraph *loaded = Loaded(saved, version);
+      EXPECT_EQ(Saved(loaded, version), saved) << version;
+      EXPECT_EQ(TextOf(Loaded(Saved(loaded, version), version)), text) << version;
+    }
+  }
+}
+
 TEST_F(ParagraphRecords, AWriteTheStreamRefusesFailsTheSave) {
   // A read-only memory handle takes no byte, whether the text is short or long.
   const uint8_t bytes[1] = {};
@@ -292,20 +363,7 @@ TEST_F(ParagraphRecords, SavedBytesStayAsTheFormatHasThem) {
        "7461696c0000002400000004"},
   };
   for (const Case &c : cases) {
-    QdParagraph *paragraph = Make(u"plain \u00E9t\u00E9 bold \u4E00 end");
-    paragraph->setField(&table_);
-    QdBlock *bold = paragraph->getBlocks()->splitAt(6);
-    bold->splitAt(16)->splitAt(18);
-    bold->setTextStyle(uint16_t(0x57));
-    const QdColor blue = {0, 0, 0xFFFF}, grey = {0x8080, 0x8080, 0x8080};
-    bold->setForeColor(&blue);
-    bold->setBackColor(&grey);
-    bold->setTextShift(-3);
-    bold->setLinkText(QdSTR("link"));
-    bold->next()->setImageSource(QdSTR("pic"));
-    bold->setTextFont(QdNAME("DejaVu Serif"));
-    paragraph->setSpaceBelow(4);
-    paragraph->listBlocks().back()->setMetadata(QdSTR("tail"));
+    QdParagraph *paragraph = MakeStyled();
     std::string hex;
     for (uint8_t byte : Saved(paragraph, c.version)) {
       static const char kDigits[] = "0123456789abcdef";
@@ -323,8 +381,8 @@ TEST_F(ParagraphRecords, SavedBytesStayAsTheFormatHasThem) {
 TEST_F(ParagraphRecords, ALoadedParagraphTakesTypingPastItsStoredLength) {
   const std::u16string typed(80, u'k');
   for (uint32_t version : {2400u, 7000u, 8100u}) {
-    for (const std::u16string &text : {std::u16string(u"abc"), std::u16string(u"caf\u00E9 \u4E00"),
-                                       std::u16string(150, u'w')}) {
+    for (const std::u16string &text :
+         {std::u16string(u"abc"), std::u16string(u"caf\u00E9 \u4E00"), std::u16string(150, u'w')}) {
       QdParagraph *loaded = Loaded(Saved(Make(text), version), version);
       loaded->setCursor(1);
       loaded->insertText(QdSTR("-"));
