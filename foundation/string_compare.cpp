@@ -16,13 +16,6 @@
 #include "foundation/api/text_codec.h"
 #include "foundation/api/unicode.h"
 
-QdTextRun QdStringGetTextRun(QdStringRef string) {
-  if (string == nullptr) return QdTextRun{"", 0, true};
-  const __QdString *direct = QdStringGetDirect(string);
-  if (QdStringIsUnicodeRecord(direct)) return QdTextRun{direct->units, direct->length, false};
-  return QdTextRun{direct->native, direct->length, true};
-}
-
 QdTextRun QdTextRunSubrange(QdTextRun run, QdRange range) {
   QdRange clamped = QdStringClampRange(range, run.length);
   size_t unit = run.native ? 1 : sizeof(char16_t);

@@ -19,8 +19,15 @@ struct QdTextRun {
   }
 };
 
-// The whole text of a string; a null string reads as empty text.
-QdTextRun QdStringGetTextRun(QdStringRef string);
+// The whole text of a string; a null string reads as empty text. Inline: every comparison and
+// search of two strings starts here, and out of line it cost a sort of short texts an eighth
+// more instructions.
+inline QdTextRun QdStringGetTextRun(QdStringRef string) {
+  if (string == nullptr) return QdTextRun{"", 0, true};
+  const __QdString *direct = QdStringGetDirect(string);
+  if (QdStringIsUnicodeRecord(direct)) return QdTextRun{direct->units, direct->length, false};
+  return QdTextRun{direct->native, direct->length, true};
+}
 // The clamped range of a run.
 QdTextRun QdTextRunSubrange(QdTextRun run, QdRange range);
 inline QdTextRun QdTextRunOfNative(const char *chars, uint32_t count) {
