@@ -58,8 +58,10 @@ bool QdEngineStoreEnvironmentVariable(QdArrayRef array, QdStringRef name, QdStri
 }
 
 bool QdEngineLoadEnvironment(const QdStringRef *environment) {
-  // The globals of an environment read before come first, as they would have.
+  // The globals of an environment read before come first, as they would have; those of one
+  // whose globals were destroyed unmade are dropped.
   QdVariableMakeDeferredGlobals();
+  gDeferredVariables.clear();
   QdValueRelease(gEnvironment);
   gEnvironment = nullptr;
   // This build reads the environment.
