@@ -24,6 +24,26 @@ QdTextRun QdTextRunSubrange(QdTextRun run, QdRange range) {
 
 namespace {
 
+// The simple case fold of a native byte's code point, as ICU's u_foldCase gives it (a test
+// checks every byte against ICU). It is spelled out because start-up hashes and compares names
+// caselessly, and asking ICU for 256 folds would load ICU into every run.
+char16_t FoldNativeUnit(uint8_t byte, char16_t unit) {
+  if ((byte >= 'A' && byte <= 'Z') || (byte >= 0xC0 && byte <= 0xDE && byte != 0xD7))
+    return char16_t(unit + 0x20);
+  switch (byte) {
+    case 0x8A:  // S, O-E and Z with their marks: the small letter is the next code point
+    case 0x8C:
+    case 0x8E:
+      return char16_t(unit + 1);
+    case 0x9F:  // Y with diaeresis folds to the Latin-1 small letter
+      return 0x00FF;
+    case 0xB5:  // the micro sign folds to the Greek small mu, which has no native byte
+      return 0x03BC;
+    default:
+      return unit;
+  }
+}
+
 struct NativeFoldData {
   QdNativeFoldTables tables;
   // The distinct folded code points of all bytes, sorted: a code point can be caselessly equal
@@ -34,7 +54,7 @@ struct NativeFoldData {
   NativeFoldData() {
     for (uint32_t byte = 0; byte < 256; ++byte) {
       char16_t unit = QdUnicodeMapFromNative(char(byte));
-      char16_t folded = char16_t(u_foldCase(unit, U_FOLD_CASE_DEFAULT));
+      char16_t folded = FoldNativeUnit(uint8_t(byte), unit);
       char native;
       tables.widened[byte] = unit;
       tables.folded_unit[byte] = folded;

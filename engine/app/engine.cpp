@@ -403,7 +403,7 @@ int32_t QdEngineFinalize() {
   // After the screen, whose end cancels a hand-over the listener may be waiting on.
   QdEngineStopListeningForCopies();
   QdEngineGlobalsDestroy();
-  Replace(&gEnvironment, static_cast<QdArrayRef>(nullptr));
+  QdEngineReleaseEnvironment();
   Replace(&gCommandName, static_cast<QdStringRef>(nullptr));
   Replace(&gCommandArguments, static_cast<QdArrayRef>(nullptr));
   Replace(&gFileType, static_cast<QdStringRef>(nullptr));

@@ -25,6 +25,8 @@ bool QdEngineOpenGlobals(int count, const QdStringRef *arguments, const QdString
 // Makes the next "$N" global and keeps the argument for opening as a stack.
 bool QdEngineAddArgument(QdStringRef argument);
 bool QdEngineLoadEnvironment(const QdStringRef *environment);
+// Releases gEnvironment and the globals of it not made yet.
+void QdEngineReleaseEnvironment();
 bool QdEngineStoreEnvironmentVariable(QdArrayRef array, QdStringRef name, QdStringRef value,
                                       bool make_global);
 // One turn of the main loop; false when this step shut the engine down.

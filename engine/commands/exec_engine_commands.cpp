@@ -188,6 +188,7 @@ void QdExecEngineEvalValue(QdExecContext &ctx, QdValueRef text, QdValueRef *r_va
 void QdExecEngineEvalGlobalnames(QdExecContext &ctx, QdStringRef *r_string) {
   QdAutoRef<QdListRef> list;
   bool made = QdListCreateWithDelimiterChar(',', &list);
+  QdVariableMakeDeferredGlobals();
   for (QdVariable *global = gGlobalVariables; made && global != nullptr; global = global->next)
     if (!global->isEmpty()) made = QdListAppend(list, QdNameGetString(global->getName()));
   if (!made || !QdListCopyAsString(list, r_string)) ctx.setStatus(kQdExecStatusError);

@@ -1,6 +1,6 @@
 // Variables: reading through the own-name state and key paths, replacing, appending,
-// prepending and range edits in place on mutable strings, data and arrays, removal, and the
-// environment of "$" globals.
+// prepending and range edits in place on mutable strings, data and arrays, removal, the
+// environment of "$" globals, and globals made when first needed.
 #include "engine/script/variable.h"
 
 #include <stdlib.h>
@@ -541,8 +541,45 @@ bool QdVariableSetValue(QdVariable *variable, QdValueRef value) {
 // without walking the list. Globals leave the list only all at once.
 static QdVariable *gLastGlobalFound = nullptr;
 
+// Globals put off until first needed, and the global that was first in the list when they were
+// put off: they go in front of it, behind every global made since, as if they had been made
+// at that moment.
+static void (*gDeferredGlobalsMaker)() = nullptr;
+static QdVariable *gDeferredGlobalsPlace = nullptr;
+
+void QdVariableDeferGlobals(void (*maker)()) {
+  QdVariableMakeDeferredGlobals();
+  gDeferredGlobalsMaker = maker;
+  gDeferredGlobalsPlace = gGlobalVariables;
+}
+
+void QdVariableMakeDeferredGlobals() {
+  void (*maker)() = gDeferredGlobalsMaker;
+  if (maker == nullptr) return;
+  gDeferredGlobalsMaker = nullptr;
+  // The globals made since are set aside while the maker puts its own in front of the place,
+  // then go back in front of those.
+  QdVariable *later = nullptr, *last_later = nullptr;
+  if (gGlobalVariables != gDeferredGlobalsPlace) {
+    later = last_later = gGlobalVariables;
+    while (last_later->next != gDeferredGlobalsPlace) last_later = last_later->next;
+    gGlobalVariables = gDeferredGlobalsPlace;
+  }
+  maker();
+  if (later != nullptr) {
+    last_later->next = gGlobalVariables;
+    gGlobalVariables = later;
+  }
+}
+
 QdVariable *QdVariableFindGlobal(QdNameRef name) {
   if (gLastGlobalFound != nullptr && gLastGlobalFound->getName() == name) return gLastGlobalFound;
+  // Only "$" names are put off, so only they need the deferred globals made first.
+  if (gDeferredGlobalsMaker != nullptr) {
+    QdStringRef text = QdNameGetString(name);
+    if (QdStringGetLength(text) > 0 && QdStringGetCharAtIndex(text, 0) == '$')
+      QdVariableMakeDeferredGlobals();
+  }
   for (QdVariable *global = gGlobalVariables; global != nullptr; global = global->next) {
     if (QdNameIsEqualToCaseless(global->getName(), name)) {
       gLastGlobalFound = global;
@@ -589,6 +626,9 @@ bool QdVariableEnsureGlobal(QdNameRef name, QdVariable **r_variable) {
 
 void QdVariableDestroyGlobals() {
   gLastGlobalFound = nullptr;
+  // Globals put off and never needed are never made.
+  gDeferredGlobalsMaker = nullptr;
+  gDeferredGlobalsPlace = nullptr;
   while (gGlobalVariables != nullptr) {
     QdVariable *global = gGlobalVariables;
     gGlobalVariables = global->next;

@@ -161,10 +161,16 @@ void QdVariableDestroy(QdVariable *variable);
 bool QdVariableIsEmpty(const QdVariable *variable);
 bool QdVariableSetValue(QdVariable *variable, QdValueRef value);
 
-// Globals, newest first, compared ignoring case.
+// Globals, newest first, compared ignoring case; a walk makes the deferred globals first.
 extern QdVariable *gGlobalVariables;
 bool QdVariableEnsureGlobal(QdNameRef name, QdVariable **r_variable);
 QdVariable *QdVariableFindGlobal(QdNameRef name);
+// Puts off making globals whose names begin with "$" until first needed: `maker` runs once,
+// before a lookup of such a name or a walk of the globals (QdVariableMakeDeferredGlobals), and
+// what it makes takes the place in the list it would have had now. Globals put off earlier are
+// made first.
+void QdVariableDeferGlobals(void (*maker)());
+void QdVariableMakeDeferredGlobals();
 QdVariable *QdVariableFindGlobalByCString(const char *name);
 // Frees every global (engine shutdown).
 void QdVariableDestroyGlobals();

@@ -299,6 +299,9 @@ bool CreateClasses(const char16_t *units, uint32_t count, uint8_t **r_classes) {
 extern "C" {
 
 bool QdBidiFirstStrongIsRtl(QdStringRef string, uint32_t start) {
+  // No native character is right-to-left or an isolate (a test checks each against ICU), so
+  // native text, such as the window titles a start-up sets, is answered without ICU.
+  if (QdStringIsNative(string)) return false;
   uint32_t length = QdStringGetLength(string);
   return FirstStrongIsRtlOf([&](int32_t *r_type) {
     if (start >= length) return false;

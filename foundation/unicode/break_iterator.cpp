@@ -160,7 +160,9 @@ void QdBreakIteratorRelease(QdBreakIteratorRef iterator) {
 bool QdBreakIteratorSetText(QdBreakIteratorRef iterator, QdStringRef string) {
   uint32_t length = QdStringGetLength(string);
   if (length > INT32_MAX) return QdErrorThrowOutOfMemory();
-  std::unique_ptr<icu::UnicodeString> text(new icu::UnicodeString());
+  // Made by a constructor of ICU's own (not the inline empty one, which would bind the
+  // program to ICU's tables at start), with room for the text.
+  std::unique_ptr<icu::UnicodeString> text(new icu::UnicodeString(int32_t(length), 0, 0));
   if (text == nullptr) return QdErrorThrowOutOfMemory();
   char16_t *units = text->getBuffer(static_cast<int32_t>(length));
   if (units == nullptr) return QdErrorThrowOutOfMemory();

@@ -1,8 +1,11 @@
 // Locale records: creation from a name or a Windows locale identifier, reference counting, the
-// default "en_US" locale made at start-up, and the lazily made break iterator prototypes.
+// default "en_US" locale made at start-up, and the ICU locale and break iterator prototypes
+// made on first use.
 #include "foundation/unicode/locale.h"
 
 #include <unicode/uloc.h>
+
+#include <string.h>
 
 #include <string>
 
@@ -16,18 +19,26 @@ namespace {
 
 bool QdLocaleCreateWithIcuName(const char *name, QdLocaleRef *r_locale) {
   void *block = nullptr;
+  void *text = nullptr;
+  const size_t length = strlen(name);
   if (!QdMemoryNew(sizeof(__QdLocale), &block)) return false;
-  // An unknown name still gives a locale: ICU falls back when it is used.
-  icu::Locale *icu_locale = new icu::Locale(name);
-  if (icu_locale == nullptr) {
+  if (!QdMemoryNew(length + 1, &text)) {
     QdMemoryDelete(block);
-    return QdErrorThrowOutOfMemory();
+    return false;
   }
+  memcpy(text, name, length + 1);
   QdLocaleRef locale = static_cast<QdLocaleRef>(block);
   locale->references = 1;
-  locale->icu_locale = icu_locale;
+  locale->name = static_cast<char *>(text);
   *r_locale = locale;
   return true;
+}
+
+// The locale's ICU locale, made from its name the first time; null when memory runs out. An
+// unknown name still gives a locale: ICU falls back when it is used.
+const icu::Locale *IcuLocaleOf(QdLocaleRef locale) {
+  if (locale->icu_locale == nullptr) locale->icu_locale = new icu::Locale(locale->name);
+  return locale->icu_locale;
 }
 
 }  // namespace
@@ -39,8 +50,10 @@ icu::BreakIterator *QdLocaleGetBreakIteratorPrototype(QdLocaleRef locale,
   icu::BreakIterator *&prototype = locale->prototypes[kind];
   if (prototype != nullptr) return prototype;
 
+  const icu::Locale *icu_locale = IcuLocaleOf(locale);
+  if (icu_locale == nullptr) return nullptr;
   UErrorCode status = U_ZERO_ERROR;
-  const icu::Locale &where = *locale->icu_locale;
+  const icu::Locale &where = *icu_locale;
   icu::BreakIterator *made = nullptr;
   switch (kind) {
     case kQdBreakIteratorKindCharacter:
@@ -106,13 +119,14 @@ void QdLocaleRelease(QdLocaleRef locale) {
   if (locale == nullptr || --locale->references != 0) return;
   for (icu::BreakIterator *prototype : locale->prototypes) delete prototype;
   delete locale->icu_locale;
+  QdMemoryDelete(locale->name);
   QdMemoryDelete(locale);
 }
 
 const icu::Locale *QdLocaleGetIcuLocale(QdLocaleRef locale) {
   if (locale == nullptr) locale = kQdDefaultLocale;
-  if (locale == nullptr) return &icu::Locale::getDefault();
-  return locale->icu_locale;
+  const icu::Locale *icu_locale = locale != nullptr ? IcuLocaleOf(locale) : nullptr;
+  return icu_locale != nullptr ? icu_locale : &icu::Locale::getDefault();
 }
 
 }  // extern "C"

@@ -10,6 +10,9 @@ constexpr int kQdBreakIteratorKindCount = 5;
 
 struct __QdLocale {
   uint32_t references;
+  // The name the locale was made with; its ICU locale is made from it on first use, so a run
+  // that never asks for one never starts ICU's locale data.
+  char *name;
   icu::Locale *icu_locale;
   // One prototype per break kind, made on first use; each break iterator walks a clone.
   icu::BreakIterator *prototypes[kQdBreakIteratorKindCount];

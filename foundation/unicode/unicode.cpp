@@ -1,14 +1,11 @@
-// Start-up of the Unicode services: ICU is initialised with the system's own data.
-#include <unicode/uclean.h>
-
+// Start-up of the Unicode services. ICU reads the system's own data package on its first use:
+// nothing is asked of it here, so that a run which never needs it never loads it.
 #include "foundation/api/unicode.h"
 
 extern "C" {
 
 bool QdUnicodeInitialize(void) {
-  UErrorCode status = U_ZERO_ERROR;
-  u_init(&status);
-  return U_SUCCESS(status);
+  return true;
 }
 
 void QdUnicodeFinalize(void) {}

@@ -32,7 +32,10 @@ bool QdUnicodeNormalise(const icu::Normalizer2 *(*instance)(UErrorCode &), const
   if (U_FAILURE(status)) return false;
   // A read-only alias: the input is not copied before normalising.
   const icu::UnicodeString source(false, chars, static_cast<int32_t>(length));
-  icu::UnicodeString result = normaliser->normalize(source, status);
+  // ICU's own constructor and the normaliser's virtual call, not the inline ones that would
+  // bind the program to ICU's tables at start.
+  icu::UnicodeString result(static_cast<int32_t>(length), 0, 0);
+  normaliser->normalize(source, result, status);
   if (U_FAILURE(status) || result.isBogus()) return false;
   return QdUnicodeCopyOut(result.getBuffer(), result.length(), r_chars, r_length);
 }

@@ -2,6 +2,7 @@
 #include "platform/linux-ui/gtk_screen.h"
 
 #include <gtk/gtk.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
@@ -1201,7 +1202,16 @@ std::unique_ptr<QdUiDisplayDevice> QdGtkScreenCreate() {
     // GTK would take the whole locale from the environment; number text, formats and dates stay
     // in the C locale whatever LANG says, and the system layer has set what text needs.
     gtk_disable_setlocale();
-    if (!gtk_init_check(nullptr, nullptr)) return nullptr;
+    // GDK would open the GL driver (on Mesa, with a compiler of its own) to pick GL-capable
+    // visuals, and this device draws with cairo alone: told not to, opening the display maps
+    // some thirty libraries fewer and takes about half as long. GDK reads the setting once,
+    // here; a user's own GDK_GL is kept, and the environment scripts and child processes see is
+    // left as it was.
+    const bool quiet_gl = getenv("GDK_GL") == nullptr;
+    if (quiet_gl) setenv("GDK_GL", "disable", 0);
+    const bool initialised = gtk_init_check(nullptr, nullptr);
+    if (quiet_gl) unsetenv("GDK_GL");
+    if (!initialised) return nullptr;
     started = true;
   }
   if (gdk_display_get_default() == nullptr) return nullptr;

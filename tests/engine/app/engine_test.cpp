@@ -178,6 +178,31 @@ TEST_F(EngineTest, EnvironmentGlobalsFollowTheirNamesRules) {
   EXPECT_FALSE(gSecureMode);
 }
 
+// The environment's globals are made when first needed, by a lookup of a "$" name or a walk of
+// the list, yet stand in the list where start-up would have made them: behind a global made
+// later, the environment's last variable first.
+TEST_F(EngineTest, EnvironmentGlobalsStandInTheListWhereStartUpMadeThem) {
+  for (bool by_lookup : {true, false}) {
+    ASSERT_TRUE(Start({}, {"QD_A=1", "QD_B=2", "QD_A=3"}));
+    const QdVariable *before = gGlobalVariables;
+    ASSERT_TRUE(QdEngineSetGlobal(QdNAME("gLater"), QdSTR("x")));
+    if (by_lookup)
+      EXPECT_EQ(GlobalText("$qd_a"), "1");
+    else
+      QdVariableMakeDeferredGlobals();
+    std::vector<std::string> names;
+    for (const QdVariable *global = gGlobalVariables; global != before; global = global->next) {
+      char *utf8 = nullptr;
+      ASSERT_TRUE(QdStringConvertToUTF8String(QdNameGetString(global->getName()), &utf8));
+      names.push_back(utf8);
+      QdMemoryDeallocate(utf8);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"gLater", "$QD_B", "$QD_A"})) << by_lookup;
+    EXPECT_EQ(GlobalText("$QD_B"), "2");
+    QdEngineFinalize();
+  }
+}
+
 TEST_F(EngineTest, NoFilesTurnsSecureModeOnUnlessItsValueStartsWithZero) {
   for (const char *value : {"QdNOFILES=1", "QdNOFILES=no", "QdNOFILES="}) {
     ASSERT_TRUE(Start({}, {value})) << value;

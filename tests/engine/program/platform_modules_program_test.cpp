@@ -1,8 +1,8 @@
 // The outside libraries a real installer maps: run with "-u" it maps neither GTK nor GStreamer
-// until a sound is played, which maps GStreamer (and plays); run on a display it maps GTK, whose
-// device answers the display's size. An installer moved away from the build opens the modules
-// it carries, from memory, and never a library lying beside it. Each run reads its own memory
-// map through the shell.
+// until a sound is played, which maps GStreamer (and plays), nor ICU until text needs it; run
+// on a display it maps GTK, whose device answers the display's size. An installer moved away
+// from the build opens the modules it carries, from memory, and never a library lying beside
+// it. Each run reads its own memory map through the shell.
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -44,8 +44,8 @@ TEST_F(StackScriptProgramTest, AHeadlessRunMapsGStreamerOnlyOnceASoundPlays) {
 }
 
 // The drawing and font libraries are mapped at their first call, not at start: a headless run's
-// startUp finds none of them mapped (GLib it maps as soon as it waits, for the shell here); opening the stack looks its font up, and measuring
-// and drawing a field's text then work as before.
+// startUp finds none of them mapped (GLib it maps as soon as it waits, for the shell here); opening
+// the stack looks its font up, and measuring and drawing a field's text then work as before.
 const char kDrawingMapped[] =
     "  put shell(\"cat /proc/$PPID/maps\") into tMaps\n"
     "  put \"cairo:\" && (tMaps contains \"libcairo.so\") && \"pango:\" && "
@@ -65,6 +65,37 @@ TEST_F(StackScriptProgramTest, AHeadlessRunMapsTheDrawingLibrariesOnlyOnceItDraw
   ExpectLines(run,
               "start cairo: false pango: false fontconfig: false\n"
               "drawn true true cairo: true pango: true fontconfig: true\n");
+}
+
+// ICU is mapped at its first call: a headless startUp, which hashes and compares names
+// caselessly, maps none of it, nor does comparing accented native text caselessly; upper-casing
+// text maps it, and the answer is ICU's. (The stack's text is UTF-8: "\xc3\x89" is E acute.)
+const char kUnicodeMapped[] =
+    "  put shell(\"cat /proc/$PPID/maps\") into tMaps\n"
+    "  put \"icu:\" && (tMaps contains \"libicuuc.so\") into tLine\n";
+
+// Under the sanitizers the program's type checks name ICU's classes, so the loader maps ICU at
+// start and only the answers can be checked.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char *kIcuAtStart = "true";
+#else
+constexpr const char *kIcuAtStart = "false";
+#endif
+
+TEST_F(StackScriptProgramTest, AHeadlessRunMapsIcuOnlyOnceTextNeedsIt) {
+  RunResult run = Run(
+      std::string("  put (\"\xc3\x89T\xc3\x89\" is \"\xc3\xa9t\xc3\xa9\") && "
+                  "(\"\xc5\x92UF\" is \"\xc5\x93uf\") && (\"\xc3\x89\" is \"e\") into tSame\n") +
+          kUnicodeMapped + "  put \"compared\" && tSame && tLine into msg\n" +
+          "  put upper(\"stra\xc3\x9f"
+          "e \xc3\xa9\") into tUpper\n" +
+          kUnicodeMapped + "  put \"upper\" && tUpper && tLine into msg\n",
+      std::string("on startUp\n") + kUnicodeMapped + "  put \"start\" && tLine into msg\n" +
+          "end startUp\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run, std::string("start icu: ") + kIcuAtStart + "\n" +
+                       "compared true true false icu: " + kIcuAtStart + "\n" +
+                       "upper STRA\xc3\x9f" + "E \xc3\x89 icu: true\n");
 }
 
 TEST_F(StackScriptProgramTest, ARunOnADisplayMapsGtkAndOpensTheDisplay) {

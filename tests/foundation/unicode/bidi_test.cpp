@@ -204,4 +204,24 @@ TEST(BidiTest, FirstStrongSkipsIsolates) {
   }
 }
 
+// Native text is answered without asking for bidi classes: it holds that no native character,
+// widened as the decoder widens it, is right-to-left or an isolate control.
+TEST(BidiTest, NoNativeCharacterStartsTextRightToLeft) {
+  for (int byte = 0; byte < 256; ++byte) {
+    const char16_t unit = QdUnicodeMapFromNative(char(byte));
+    EXPECT_FALSE(unit >= kLRI && unit <= kPDI) << byte;
+    // Behind an ideographic space (neutral, and no native character), so the text is UTF-16
+    // and the character's class is ICU's.
+    QdStringRef wide = MakeString(std::u16string{0x3000, unit});
+    EXPECT_FALSE(QdStringIsNative(wide));
+    EXPECT_FALSE(QdBidiFirstStrongIsRtl(wide, 0)) << byte;
+    QdValueRelease(wide);
+    const char native[] = {char(byte), 'a'};
+    QdStringRef text = nullptr;
+    ASSERT_TRUE(QdStringCreateWithNativeChars(native, 2, &text));
+    EXPECT_FALSE(QdBidiFirstStrongIsRtl(text, 0)) << byte;
+    QdValueRelease(text);
+  }
+}
+
 }  // namespace
