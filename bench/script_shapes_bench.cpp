@@ -315,14 +315,13 @@ const Shape kCommandCalls = {nullptr,
                              "def doNothing(a, b):\n  pass\n",
                              "  for i in range(1, n + 1):\n    doNothing(i, 2)"};
 
-const Shape kCommandCallsWithAStatement = {
-    nullptr,
-    0,
-    "commandCallsWithAStatement",
-    "proc keepFirst {a b} {set last $a}\n",
-    "for {set i 1} {$i <= $n} {incr i} {keepFirst $i 2}",
-    "def keepFirst(a, b):\n  last = a\n",
-    "  for i in range(1, n + 1):\n    keepFirst(i, 2)"};
+const Shape kCommandCallsWithAStatement = {nullptr,
+                                           0,
+                                           "commandCallsWithAStatement",
+                                           "proc keepFirst {a b} {set last $a}\n",
+                                           "for {set i 1} {$i <= $n} {incr i} {keepFirst $i 2}",
+                                           "def keepFirst(a, b):\n  last = a\n",
+                                           "  for i in range(1, n + 1):\n    keepFirst(i, 2)"};
 
 const Shape kFunctionCalls = {nullptr,
                               0,
@@ -457,9 +456,7 @@ BENCHMARK(BM_WordOfLineReverseOrder)->Apply([](auto *b) {
   Apply(b, {1000, 10000, 20000, 40000, 80000});
 });
 BENCHMARK(BM_CommandHandlerCalls)->Apply([](auto *b) { Apply(b, {10000, 1000000}); });
-BENCHMARK(BM_CommandHandlerCallsWithAStatement)->Apply([](auto *b) {
-  Apply(b, {10000, 1000000});
-});
+BENCHMARK(BM_CommandHandlerCallsWithAStatement)->Apply([](auto *b) { Apply(b, {10000, 1000000}); });
 BENCHMARK(BM_FunctionHandlerCalls)->Apply([](auto *b) { Apply(b, {10000, 1000000}); });
 // Kilobytes of text.
 BENCHMARK(BM_WordFrequencies)->Apply([](auto *b) { Apply(b, {16, 1024}); });

@@ -136,24 +136,28 @@ class HandlerCallTest : public ScriptRunFixture, public testing::WithParamInterf
     object.parseScript(true, true);
   }
 
-  // Sends "t" to the button; gOut after it, or the first error.
-  std::string SendT() {
+  // Sends "t" to the button with gOut and the error list emptied first: the status, and the
+  // error list after it.
+  QdExecStatus Send(std::string &r_errors) {
     if (QdVariable *out = QdVariableFindGlobalByCString("gOut")) out->clear();
     gExecErrors->clear();
     QdExecStatus status = button.message(QdNAME("t"), nullptr);
-    std::string errors = ListText(gExecErrors);
+    r_errors = ListText(gExecErrors);
     gExecErrors->clear();
-    if (status != kQdExecStatusNormal) return "error " + errors.substr(0, errors.find(','));
+    return status;
+  }
+
+  // gOut after sending "t", or the first error.
+  std::string SendT() {
+    std::string errors;
+    if (Send(errors) != kQdExecStatusNormal) return "error " + errors.substr(0, errors.find(','));
     return Global("gOut");
   }
 
   // The status, gOut and the whole error list after sending "t".
   std::string SendWithErrors() {
-    if (QdVariable *out = QdVariableFindGlobalByCString("gOut")) out->clear();
-    gExecErrors->clear();
-    QdExecStatus status = button.message(QdNAME("t"), nullptr);
-    std::string errors = ListText(gExecErrors);
-    gExecErrors->clear();
+    std::string errors;
+    QdExecStatus status = Send(errors);
     return std::to_string(status) + "|" + Global("gOut") + "|" + errors;
   }
 
