@@ -299,8 +299,8 @@ class QdObject : public QdListNode {
   virtual QdObject *findStack();
   QdObjectHandle getStack() { return QdObjectHandle(findStack()); }
 
-  // Offers a message to the object's own handlers and, with a passing object, then to its
-  // owner; stacks and the dispatcher continue the path past the stack.
+  // Offers a message to the object's own handlers, then to its owner with a passing object; an
+  // override (stacks, cards, the dispatcher) answers ownHandlersComeFirst and passMessageOn too.
   virtual QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                                      QdObject *passing);
   // The part of handleMessage after the object's own handlers answered `status`: the rest of
