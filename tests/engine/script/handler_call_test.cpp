@@ -61,6 +61,9 @@ const CallCase kCases[] = {
     {"a script replaced between calls answers with its new handler",
      "on t\n  f\nend t\non f\n  put \"old\" after gOut\nend f\n", "", "", false,
      "on t\n  f\nend t\non f\n  put \"new\" after gOut\nend f\n", "old", "new"},
+    {"a handler of the called name added to the script answers from then on",
+     "on t\n  f\nend t\n", "on f\n  put \"card\" after gOut\nend f\n", "", false,
+     "on t\n  f\nend t\non f\n  put \"own\" after gOut\nend f\n", "card", "own"},
     {"parameters are fresh copies of the arguments on every call",
      "on t\n  put \"a\" into tA\n  put 1 into tArr[1]\n  f tA, tArr, tUnset, 4\n  f tA, tArr\n"
      "  put tA & tArr[1] after gOut\nend t\n"
