@@ -2,9 +2,10 @@
 // the message to its return, against the same work in tclsh 8.6 and Python 3 in the same run:
 // chunks by number inside a loop (lines in order, in an order jumping about the text and
 // backwards, items, true words and tokens), array elements with keys made by concatenation,
-// word frequencies counted into an array, calls of command and function handlers, text built from
-// numbers, appends, an arithmetic loop and walks over every line, word and item. "x_tclsh" and
-// "x_python" are our time over theirs (below 1 means faster).
+// word frequencies counted into an array, calls of command handlers (one without statements, one
+// with a statement) and of function handlers, text built from numbers, appends, an arithmetic
+// loop and walks over every line, word and item. "x_tclsh" and "x_python" are our time over
+// theirs (below 1 means faster).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -163,6 +164,18 @@ on commandCalls pN
   put i into gResult
 end commandCalls
 
+-- A called handler that runs a statement binds its parameters, which one without any skips.
+on keepFirst pA, pB
+  put pA into tLast
+end keepFirst
+
+on commandCallsWithAStatement pN
+  repeat with i = 1 to pN
+    keepFirst i, 2
+  end repeat
+  put i into gResult
+end commandCallsWithAStatement
+
 on functionCalls pN
   repeat with i = 1 to pN
     put identity(i, 2) into x
@@ -302,6 +315,14 @@ const Shape kCommandCalls = {nullptr,
                              "def doNothing(a, b):\n  pass\n",
                              "  for i in range(1, n + 1):\n    doNothing(i, 2)"};
 
+const Shape kCommandCallsWithAStatement = {nullptr,
+                                           0,
+                                           "commandCallsWithAStatement",
+                                           "proc keepFirst {a b} {set last $a}\n",
+                                           "for {set i 1} {$i <= $n} {incr i} {keepFirst $i 2}",
+                                           "def keepFirst(a, b):\n  last = a\n",
+                                           "  for i in range(1, n + 1):\n    keepFirst(i, 2)"};
+
 const Shape kFunctionCalls = {nullptr,
                               0,
                               "functionCalls",
@@ -406,6 +427,9 @@ void BM_WordOfLineByNumber(benchmark::State &state) { RunShape(state, kWordOfLin
 void BM_WordOfLineRandomOrder(benchmark::State &state) { RunShape(state, kWordOfLineRandom); }
 void BM_WordOfLineReverseOrder(benchmark::State &state) { RunShape(state, kWordOfLineReverse); }
 void BM_CommandHandlerCalls(benchmark::State &state) { RunShape(state, kCommandCalls); }
+void BM_CommandHandlerCallsWithAStatement(benchmark::State &state) {
+  RunShape(state, kCommandCallsWithAStatement);
+}
 void BM_FunctionHandlerCalls(benchmark::State &state) { RunShape(state, kFunctionCalls); }
 void BM_WordFrequencies(benchmark::State &state) { RunShape(state, kWordFrequencies); }
 void BM_ItemOfLineByNumber(benchmark::State &state) { RunShape(state, kItemOfLine); }
@@ -432,6 +456,7 @@ BENCHMARK(BM_WordOfLineReverseOrder)->Apply([](auto *b) {
   Apply(b, {1000, 10000, 20000, 40000, 80000});
 });
 BENCHMARK(BM_CommandHandlerCalls)->Apply([](auto *b) { Apply(b, {10000, 1000000}); });
+BENCHMARK(BM_CommandHandlerCallsWithAStatement)->Apply([](auto *b) { Apply(b, {10000, 1000000}); });
 BENCHMARK(BM_FunctionHandlerCalls)->Apply([](auto *b) { Apply(b, {10000, 1000000}); });
 // Kilobytes of text.
 BENCHMARK(BM_WordFrequencies)->Apply([](auto *b) { Apply(b, {16, 1024}); });

@@ -299,10 +299,30 @@ class QdObject : public QdListNode {
   virtual QdObject *findStack();
   QdObjectHandle getStack() { return QdObjectHandle(findStack()); }
 
-  // Offers a message to the object's own handlers and, with a passing object, then to its
-  // owner; stacks and the dispatcher continue the path past the stack.
+  // Offers a message to the object's own handlers, then to its owner with a passing object; an
+  // override (stacks, cards, the dispatcher) answers ownHandlersComeFirst and passMessageOn too.
   virtual QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                                      QdObject *passing);
+  // The part of handleMessage after the object's own handlers answered `status`: the rest of
+  // the path when it is Pass or NotHandled and a passing object is given, and the error object.
+  virtual QdExecStatus passMessageOn(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
+                                     QdObject *passing, QdExecStatus status);
+  // Whether handleMessage would now start with the object's own handlers, doing nothing before
+  // them; objects whose place on the path does more answer false when it would.
+  virtual bool ownHandlersComeFirst() { return true; }
+  // Whether a message offered here now reaches the handlers of `list`, the object's compiled
+  // script, before anything else: no behaviour around them, nothing to compile, and nothing
+  // the object's place on the path does first. A call from that script to one of its own
+  // handlers may then run the handler straight away (handleMessageWithOwnHandler).
+  bool offersOwnScriptFirst(const QdHandlerList *list) {
+    return list != nullptr && handlers == list && parentScript == nullptr &&
+           (handlerFlags & kQdHandlerFlagParseFailed) == 0 && script.get() != nullptr &&
+           QdStringGetLength(script.get()) != 0 && parent.isValid() && ownHandlersComeFirst();
+  }
+  // handleMessage (passing this object) where offersOwnScriptFirst holds and `own` is the
+  // handler of that kind and name the script's lookup finds.
+  QdExecStatus handleMessageWithOwnHandler(QdHandler *own, QdHandlerType kind, QdNameRef message,
+                                           QdParameter *parameters);
   // True when the behaviour is bound, or cannot be.
   virtual bool resolveParentScript() { return true; }
 

@@ -132,7 +132,11 @@ bool QdObject::isMessagePathSilent(QdNameRef name) {
 
 QdExecStatus QdObject::handleMessage(QdHandlerType kind, QdNameRef name, QdParameter *parameters,
                                      QdObject *passing) {
-  QdExecStatus status = runOwnHandler(kind, name, parameters);
+  return passMessageOn(kind, name, parameters, passing, runOwnHandler(kind, name, parameters));
+}
+
+QdExecStatus QdObject::passMessageOn(QdHandlerType kind, QdNameRef name, QdParameter *parameters,
+                                     QdObject *passing, QdExecStatus status) {
   QdObject *owner = parent.get();
   if (passing != nullptr && owner != nullptr && QdMessageStatusGoesOn(status))
     status = QdMessageStatusAfter(status, owner->handleMessage(kind, name, parameters, this));
@@ -188,6 +192,19 @@ QdExecStatus QdObject::runScriptHandlers(QdHandlerType kind, QdNameRef name,
   } while (false);
   if (self.isValid()) --scriptDepth;
   return status;
+}
+
+QdExecStatus QdObject::handleMessageWithOwnHandler(QdHandler *own, QdHandlerType kind,
+                                                   QdNameRef name, QdParameter *parameters) {
+  // runScriptHandlers without a behaviour, the lookup done.
+  bool targetWasLive = gTarget.getHandle().isValid();
+  QdObjectHandle self(this);
+  ++scriptDepth;
+  QdExecStatus status = runHeldHandler(own, parameters, nullptr, this, self);
+  if (status != kQdExecStatusError && targetWasLive && !gTarget.getHandle().isValid())
+    status = kQdExecStatusNormal;
+  if (self.isValid()) --scriptDepth;
+  return passMessageOn(kind, name, parameters, this, status);
 }
 
 QdExecStatus QdObject::runBehaviorHandlers(QdHandlerType kind, QdNameRef name,

@@ -74,7 +74,7 @@ bool QdExecContext::evalParameterList(QdParameter *first, QdContainer *container
 }
 
 void QdExecContext::callHandler(QdHandler *handler, QdParameter *parameters, QdNameRef name,
-                                uint16_t line, uint16_t column, bool is_function) {
+                                uint16_t line, uint16_t column, bool is_function, QdHandler *own) {
   if (QdExecAbortRequested()) {
     setLineAndColumn(line, column);
     throwError(kQdExecErrorAbortKey);
@@ -104,7 +104,11 @@ void QdExecContext::callHandler(QdHandler *handler, QdParameter *parameters, QdN
     bool front_passed = outcome == kQdExecStatusPass;
     if (QdMessageStatusGoesOn(outcome) && object != nullptr) {
       QdDynamicPathScope dynamicPath;
-      outcome = object->handleMessage(kind, name, parameters, object);
+      if (own != nullptr && own->getHandlerList() == handlerList_ && parentScript_ == nullptr &&
+          object->offersOwnScriptFirst(handlerList_))
+        outcome = object->handleMessageWithOwnHandler(own, kind, name, parameters);
+      else
+        outcome = object->handleMessage(kind, name, parameters, object);
     }
     if (is_function) {
       if (front_passed && outcome == kQdExecStatusNotHandled) outcome = kQdExecStatusPass;

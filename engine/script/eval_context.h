@@ -231,12 +231,14 @@ class QdExecContext {
 
   // Handler calls (the execution library's message routines): the private handler of the
   // running script with that name; the actual parameters evaluated, variables bound to the
-  // given containers; the call itself, whose outcome becomes the status.
+  // given containers; the call itself, whose outcome becomes the status. `own` is the
+  // running script's public handler of that name, when the caller knows it: a message whose
+  // path starts at that script then runs it without looking it up.
   QdHandler *findPrivateHandler(QdNameRef name, bool is_function);
   bool evalParameterList(QdParameter *first, QdContainer *containers, uint16_t line,
                          uint16_t column, bool is_function);
   void callHandler(QdHandler *handler, QdParameter *parameters, QdNameRef name, uint16_t line,
-                   uint16_t column, bool is_function);
+                   uint16_t column, bool is_function, QdHandler *own = nullptr);
 
   // Control structures (the execution library's control routines). Each leaves its outcome
   // in the status; a failing statement of a chain raises the chain's code.

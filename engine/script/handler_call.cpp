@@ -50,6 +50,7 @@ void QdScriptHandlerRef::exec(QdExecContext &ctx, uint16_t line, uint16_t column
   if (!resolved_) {
     QdHandler *found = ctx.findPrivateHandler(name_, is_function);
     privateHandler_ = found != nullptr && found->isPrivate() ? found : nullptr;
+    ownHandler_ = found != nullptr && !found->isPrivate() ? found : nullptr;
     resolved_ = true;
   }
   ArgumentContainers containers;
@@ -58,7 +59,7 @@ void QdScriptHandlerRef::exec(QdExecContext &ctx, uint16_t line, uint16_t column
     return;
   }
   if (ctx.evalParameterList(parameters, containers.get(), line, column, is_function))
-    ctx.callHandler(privateHandler_, parameters, name_, line, column, is_function);
+    ctx.callHandler(privateHandler_, parameters, name_, line, column, is_function, ownHandler_);
   QdParameterListClear(parameters);
 }
 

@@ -36,6 +36,9 @@ class QdScriptHandlerRef {
  private:
   QdAutoRef<QdNameRef> name_;
   QdHandler *privateHandler_ = nullptr;
+  // The public handler of that name in the script that holds the call. The script is not
+  // compiled again while one of its handlers runs, so the lookup holds for the call's life.
+  QdHandler *ownHandler_ = nullptr;
   uint32_t containerCount_ = 0;
   bool resolved_ = false;
 };

@@ -121,6 +121,13 @@ QdParseStatus QdVarRef::parseIndexes(QdScriptPoint &point) {
 }
 
 bool QdVarRef::evalContainer(QdExecContext &ctx, QdContainer &r_container) {
+  // A whole local or global, the common argument of a call: no keys to make.
+  if (!isParameter_ && indexes_.empty()) {
+    QdVariable *variable = findActivationVariable(ctx);
+    if (variable == nullptr) return false;
+    r_container.setVariable(variable);
+    return true;
+  }
   if (isParameter_) {
     QdContainer *bound = handler_ != nullptr ? handler_->getParamContainer(index_, true) : nullptr;
     if (bound == nullptr || !r_container.appendKeys(bound->getPath())) return false;

@@ -89,14 +89,15 @@ class QdVarRef : public QdExpression {
 
   // The variable of the current activation: for a script local of a handler run through a
   // behaviour, the using object's copy (null when it cannot be made).
-  QdVariable *findActivationVariable(QdExecContext &ctx) const {
+  // Always inline: every read and write of a variable asks, and the call would cost more.
+  [[gnu::always_inline]] QdVariable *findActivationVariable(QdExecContext &ctx) const {
     if (isScriptLocal && ctx.getParentScript() != nullptr)
       return gStackServices->getBehaviorScriptLocal(ctx.getParentScript(), index_);
     return findVariable();
   }
 
   // The variable of the current activation, without the behaviour rule.
-  QdVariable *findVariable() const {
+  [[gnu::always_inline]] QdVariable *findVariable() const {
     if (variable_ != nullptr) return variable_;
     if (handler_ == nullptr) return nullptr;
     if (isParameter_) {

@@ -183,6 +183,10 @@ class QdCard : public QdObject {
   // The card's script, then its background groups (top down, past origin), then its stack.
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override;
+  QdExecStatus passMessageOn(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
+                             QdObject *passing, QdExecStatus status) override;
+  // A closed card tidies its object list before its handlers run.
+  bool ownHandlersComeFirst() override { return getOpenCount() != 0; }
   // Finds the control under the pointer, from the top down: with handlesOnly only a group's
   // own handle pass and the selection handles of selected controls count.
   bool trackMouse(int32_t x, int32_t y, bool handlesOnly);
@@ -240,6 +244,10 @@ class QdCard : public QdObject {
   uint8_t selectionNotified = 0;
 
  private:
+  // handleMessage after the card's own handlers: its backgrounds, then its stack; a card that
+  // was closed as the message arrived lets go of the controls it looked up.
+  QdExecStatus passPastScript(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
+                              QdObject *passing, QdExecStatus status, bool closed);
   // Every change to the list goes through these two, which keep backgroundEntries: an entry
   // linked directly below `below` (at the top for null), and one unlinked (not freed).
   void linkEntry(QdCardObjectEntry *entry, QdCardObjectEntry *below);

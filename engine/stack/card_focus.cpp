@@ -159,10 +159,21 @@ bool QdCard::keyUp(QdStringRef text, uint32_t key) {
 
 QdExecStatus QdCard::handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                                    QdObject *passing) {
-  QdObjectHandle self(this);
   const bool closed = getOpenCount() == 0;
   if (closed) cleanObjectList();
   QdExecStatus status = runOwnHandler(kind, message, parameters);
+  return passPastScript(kind, message, parameters, passing, status, closed);
+}
+
+QdExecStatus QdCard::passMessageOn(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
+                                   QdObject *passing, QdExecStatus status) {
+  // Only an open card's own handlers come first.
+  return passPastScript(kind, message, parameters, passing, status, false);
+}
+
+QdExecStatus QdCard::passPastScript(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
+                                    QdObject *passing, QdExecStatus status, bool closed) {
+  QdObjectHandle self(this);
   if (passing != nullptr && self.isValid() && QdMessageStatusGoesOn(status)) {
     // The backgrounds behind the card, top down, each without passing it on. The card knows
     // them without looking at its other controls, so a message costs the same on a card of

@@ -30,6 +30,7 @@ class QdDispatch : public QdObject {
   // The end of the message path: the stacks in use, newest first, then the back scripts.
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override;
+  bool ownHandlersComeFirst() override { return false; }
   // Every main stack recomputes its fonts from the dispatcher's.
   bool recomputeFonts(QdFont *ownerFont, bool force) override;
 

@@ -9,7 +9,6 @@
 
 QdExecStatus QdStack::handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                                     QdObject *passing) {
-  QdObjectHandle self(this);
   // A closed stack makes its window, as opening would, so that its external libraries are
   // there for the message; they load only where a stack opened so would load them.
   if (openCount == 0 && window == 0 && externals && !QdStringIsEmpty(externals) &&
@@ -29,6 +28,20 @@ QdExecStatus QdStack::handleMessage(QdHandlerType kind, QdNameRef message, QdPar
   } else {
     status = runOwnHandler(kind, message, parameters);
   }
+  return passMessageOn(kind, message, parameters, passing, status);
+}
+
+bool QdStack::ownHandlersComeFirst() {
+  // A closed stack with external libraries to load, or a dynamic path leading to a card of
+  // another stack, does more first.
+  if (openCount == 0 && window == 0 && externals && !QdStringIsEmpty(externals)) return false;
+  QdObject *dynamicCard = gDynamicPathActive ? gDynamicPathCard.get() : nullptr;
+  return dynamicCard == nullptr || dynamicCard->findStack() == this;
+}
+
+QdExecStatus QdStack::passMessageOn(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
+                                    QdObject *passing, QdExecStatus status) {
+  QdObjectHandle self(this);
   // External libraries answer commands and functions, not property or before/after handlers.
   bool externalKind = kind == kQdHandlerTypeMessage || kind == kQdHandlerTypeFunction;
   if (self.isValid() && externalsList != nullptr && externalKind && QdMessageStatusGoesOn(status))

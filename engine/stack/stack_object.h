@@ -200,6 +200,9 @@ class QdStack : public QdObject {
   // The stack's own handlers, then those of its loaded external libraries, then its owner.
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override;
+  QdExecStatus passMessageOn(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
+                             QdObject *passing, QdExecStatus status) override;
+  bool ownHandlersComeFirst() override;
   // Substacks are checked first, all of them: one that refuses leaves every one in place.
   bool deleteObject(bool check) override;
   // The cards (shallow: the cards alone), then the controls; a deep walk goes into the cards'

@@ -27,6 +27,7 @@ class RecordingObject : public TestButton {
   using TestButton::TestButton;
   // Records what it is offered, so it hears every message.
   bool hearsNoMessage(QdNameRef) override { return false; }
+  bool ownHandlersComeFirst() override { return false; }
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override {
     received.push_back(QdAutoRef<QdNameRef>::Retained(message));

@@ -18,6 +18,7 @@ class RecordingControl : public QdControl {
   QdObject *findStack() override { return stack.get(); }
   // Records what it is offered, so it hears every message.
   bool hearsNoMessage(QdNameRef) override { return false; }
+  bool ownHandlersComeFirst() override { return false; }
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override {
     std::string entry = Describe(QdNameGetString(message));

@@ -61,6 +61,9 @@ const CallCase kCases[] = {
     {"a script replaced between calls answers with its new handler",
      "on t\n  f\nend t\non f\n  put \"old\" after gOut\nend f\n", "", "", false,
      "on t\n  f\nend t\non f\n  put \"new\" after gOut\nend f\n", "old", "new"},
+    {"a handler of the called name added to the script answers from then on",
+     "on t\n  f\nend t\n", "on f\n  put \"card\" after gOut\nend f\n", "", false,
+     "on t\n  f\nend t\non f\n  put \"own\" after gOut\nend f\n", "card", "own"},
     {"parameters are fresh copies of the arguments on every call",
      "on t\n  put \"a\" into tA\n  put 1 into tArr[1]\n  f tA, tArr, tUnset, 4\n  f tA, tArr\n"
      "  put tA & tArr[1] after gOut\nend t\n"
@@ -77,6 +80,24 @@ const CallCase kCases[] = {
     {"a handler without statements still needs a variable for a by-reference parameter",
      "on t\n  put 1 into gOut\n  b 1\nend t\non b @pA\nend b\n", "", "", false, nullptr,
      "error 242", "error 242"},
+    {"one call site sees a front script inserted between two of its calls",
+     "on t\n  repeat with i = 1 to 2\n    f i\n    if i = 1 then enterFront\n  end repeat\nend t\n"
+     "on f pN\n  put \"own\" & pN & \",\" after gOut\nend f\n",
+     "on enterFront\n  insert the script of me into front\nend enterFront\n"
+     "on f pN\n  put \"front\" & pN & \",\" after gOut\nend f\n",
+     "", false, nullptr, "own1,front2,", "front1,front2,"},
+    {"a front script that passes lets the own handler run",
+     "on t\n  enterFront\n  f 1\n  put twice(2) after gOut\nend t\n"
+     "on f pN\n  put \"own\" & pN & \",\" after gOut\nend f\n"
+     "function twice pN\n  return pN * 2\nend twice\n",
+     "on enterFront\n  insert the script of me into front\nend enterFront\n"
+     "on f\n  put \"front,\" after gOut\n  pass f\nend f\n",
+     "", false, nullptr, "front,own1,4", "front,own1,4"},
+    {"a function's result, the result and it after own calls",
+     "on t\n  put twice(3) & \",\" & the result & \",\" after gOut\n  v\n"
+     "  put it & \",\" & the result after gOut\nend t\n"
+     "function twice pN\n  return pN * 2\nend twice\non v\n  return \"x\" for value\nend v\n",
+     "", "", false, nullptr, "6,6,x,", "6,6,x,"},
     {"a private handler comes before the path",
      "on t\n  f\nend t\nprivate command f\n  put \"private\" after gOut\nend f\n",
      "on f\n  put \"card\" after gOut\nend f\n", "", false, nullptr, "private", "private"},
@@ -118,15 +139,29 @@ class HandlerCallTest : public ScriptRunFixture, public testing::WithParamInterf
     object.parseScript(true, true);
   }
 
-  // Sends "t" to the button; gOut after it, or the first error.
-  std::string SendT() {
+  // Sends "t" to the button with gOut and the error list emptied first: the status, and the
+  // error list after it.
+  QdExecStatus Send(std::string &r_errors) {
     if (QdVariable *out = QdVariableFindGlobalByCString("gOut")) out->clear();
     gExecErrors->clear();
     QdExecStatus status = button.message(QdNAME("t"), nullptr);
-    std::string errors = ListText(gExecErrors);
+    r_errors = ListText(gExecErrors);
     gExecErrors->clear();
-    if (status != kQdExecStatusNormal) return "error " + errors.substr(0, errors.find(','));
+    return status;
+  }
+
+  // gOut after sending "t", or the first error.
+  std::string SendT() {
+    std::string errors;
+    if (Send(errors) != kQdExecStatusNormal) return "error " + errors.substr(0, errors.find(','));
     return Global("gOut");
+  }
+
+  // The status, gOut and the whole error list after sending "t".
+  std::string SendWithErrors() {
+    std::string errors;
+    QdExecStatus status = Send(errors);
+    return std::to_string(status) + "|" + Global("gOut") + "|" + errors;
   }
 
   BehaviorServices services_;
@@ -149,6 +184,28 @@ TEST_P(HandlerCallTest, CallsReachTheHandlersTheMessagePathReaches) {
     if (c.behaviourBetween) button.parentScript = reinterpret_cast<QdParentScriptUse *>(&behavior);
     if (c.scriptBetween != nullptr) SetScript(button, c.scriptBetween);
     EXPECT_EQ(SendT(), c.second);
+  }
+}
+
+// The failures of own handlers called from the running script leave the same error entries, at
+// the same lines, as when a behaviour without handlers makes the call walk the whole path.
+TEST_P(HandlerCallTest, FailuresInOwnHandlersReportAsOnTheFullPath) {
+  const char *const kScripts[] = {
+      "on t\n  put 1 into x\n  f x\nend t\non f pA\n  put pA into y\n  add \"a\" to y\nend f\n",
+      "on t\n  put g(1) into x\nend t\nfunction g pA\n  put 1 into y\n  return h(pA)\nend g\n"
+      "function h pA\n  return pA + \"b\"\nend h\n",
+      "on t\n  b 1\nend t\non b @pA\n  put 2 into pA\nend b\n",
+      "on t\n  try\n    f\n  catch e\n    put item 1 of line 1 of e into gOut\n  end try\n"
+      "  f\nend t\non f\n  throw \"oops\"\nend f\n",
+  };
+  for (const char *script : kScripts) {
+    SCOPED_TRACE(script);
+    Reset();
+    SetScript(button, script);
+    SetScript(behavior, "");
+    std::string direct = SendWithErrors();
+    button.parentScript = reinterpret_cast<QdParentScriptUse *>(&behavior);
+    EXPECT_EQ(SendWithErrors(), direct);
   }
 }
 
