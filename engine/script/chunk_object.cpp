@@ -223,6 +223,10 @@ bool QdChunk::getObjectParts(QdExecContext &ctx, QdChunkPart *named_stacks, QdOb
       return false;
   }
   for (QdChunkPart *part = objects; part != nullptr; part = part->next) {
+    // A menu is a menu button of the menu bar, whatever object the chunk found so far.
+    if (part->type == kQdChunkTypeMenu &&
+        !Found(ctx, lookup.findMenuBar(ctx, r_object), kQdExecErrorChunkNoGroup))
+      return false;
     QdChunkType container = r_object.object->getChunkType();
     if (container != kTypeCard && container != kQdChunkTypeGroup)
       return Found(ctx, false, kQdExecErrorChunkElementValue);
