@@ -15,7 +15,7 @@
 #include "engine/render/render.h"
 #include "engine/stack/stack.h"
 
-QdObjectHandle gMenuBar, gDefaultMenuBar;
+QdObjectHandle gMenuBar;
 
 namespace {
 

@@ -12,8 +12,9 @@
 // Settings of the interface kept beside those of command_settings.h.
 extern uint32_t gStartAngle, gLineSize, gImageCacheLimit;
 extern bool gFilled, gRoundEnds;
-// The menu bar the display shows while it lives, and the one used when no stack names its own.
-extern QdObjectHandle gMenuBar, gDefaultMenuBar;
+// The menu bar the display shows while it lives (the one used when no stack names its own is
+// gDefaultMenuBar of the stacks library).
+extern QdObjectHandle gMenuBar;
 
 // The cursor last set (empty before any), and the one of the pointer outside busy periods.
 bool QdExecInterfaceGetCursorId(uint32_t *r_id);

@@ -507,6 +507,14 @@ QdControl *QdButton::findByName(QdChunkType type, QdStringRef searched) {
   return QdControl::findByName(type, searched);
 }
 
+QdControl *QdButton::findById(QdChunkType type, uint32_t controlId, bool alternate) {
+  if (type == kQdChunkTypeMenu) {
+    if (!(isMenuButton() && menuMode == kQdButtonMenuPulldown)) return nullptr;
+    type = kQdChunkTypeButton;
+  }
+  return QdControl::findById(type, controlId, alternate);
+}
+
 bool QdButton::countUpTo(QdChunkType type, QdObject *stop, int16_t *io_count) {
   if (type == kQdChunkTypeMenu) {
     if (!(isMenuButton() && menuMode == kQdButtonMenuPulldown)) return false;

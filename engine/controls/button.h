@@ -171,6 +171,7 @@ class QdButton : public QdControl {
   // Names, numbers and hit test.
   QdControl *findByNumber(QdChunkType type, int16_t *io_count) override;
   QdControl *findByName(QdChunkType type, QdStringRef searched) override;
+  QdControl *findById(QdChunkType type, uint32_t controlId, bool alternate) override;
   bool countUpTo(QdChunkType type, QdObject *stop, int16_t *io_count) override;
   bool isInRectangle(const QdRectangle &area) override;
 

@@ -1,6 +1,7 @@
 // The stack of deleted-object pools. A popped pool lives on while objects that joined it live
 // (each holds one count) and while a pool pushed inside it lives (one more); the last to go
-// frees it. One freed record is kept as a spare so that a wait's push rarely allocates.
+// frees it. One freed record is kept as a spare so that a wait's push rarely allocates. Beside
+// the pools, the objects deleted while their own message runs are held until it ends.
 #include "engine/object/deleted_object_pool.h"
 
 #include <new>
@@ -15,6 +16,7 @@ namespace {
 
 QdDeletedObjectPool *gRootPool = nullptr;
 QdDeletedObjectPool *gSparePool = nullptr;
+QdListNode *gHeldObjects = nullptr;
 int32_t gPoolLockCount = 0;
 
 bool PoolsLocked() {
@@ -64,6 +66,9 @@ void QdDeletedObjectPoolsFinalize() {
   int32_t lockCount = std::exchange(gPoolLockCount, 0);
   while (gCurrentDeletedObjectPool != gRootPool) QdDeletedObjectPoolPop(true);
   gPoolLockCount = lockCount;
+  // What is held goes first, as its destruction may park more in the root.
+  while (gHeldObjects != nullptr)
+    delete static_cast<QdObject *>(gHeldObjects->removeFrom(&gHeldObjects));
   QdDeletedObjectPoolDrain();
   gCurrentDeletedObjectPool = nullptr;
   // The root drops its permanent count; objects that still live and joined it (or a pool
@@ -107,6 +112,21 @@ void QdDeletedObjectPoolPop(bool wanted) {
     FreePool(pool);
   }
   QdDeletedObjectPoolDrain();
+}
+
+void QdDeletedObjectPoolHold(QdObject *object) {
+  object->appendTo(&gHeldObjects);
+}
+
+bool QdDeletedObjectPoolRelease(const QdObject *object) {
+  // Addresses are compared only: an object that is not held may be gone.
+  for (QdObject *held : QdListRange<QdObject>(gHeldObjects)) {
+    if (held == object) {
+      held->removeFrom(&gHeldObjects);
+      return true;
+    }
+  }
+  return false;
 }
 
 void QdDeletedObjectPoolsLock() {

@@ -7,6 +7,8 @@
 
 #include "engine/object/list_node.h"
 
+class QdObject;
+
 struct QdDeletedObjectPool {
   // Live objects that joined the pool and have not left it, plus one for the pool pushed inside
   // it while that one lives. The root starts at 2 so that it is never freed before shutdown.
@@ -39,6 +41,12 @@ void QdDeletedObjectPoolDrain();
 // The debugger holds the lock while it runs a nested loop inside a handler.
 void QdDeletedObjectPoolsLock();
 void QdDeletedObjectPoolsUnlock();
+
+// A deleted object whose own message still runs is held apart from every pool, out of reach
+// of any drain, until that message ends and releases it (false when the object is not held);
+// finalising destroys what is still held.
+void QdDeletedObjectPoolHold(QdObject *object);
+bool QdDeletedObjectPoolRelease(const QdObject *object);
 
 // For the objects' own bookkeeping: lowers a pool's count for an object that leaves it and
 // frees, walking outward, every popped pool that nobody refers to any more. Returns the first

@@ -643,11 +643,14 @@ class QdObject : public QdListNode {
   void joinCurrentPool();
   void leavePool();
   void moveToDeletionPool();
-  // Around one message: a deletion meanwhile parks the object in the outer pool, so a wait
-  // nested in the handler cannot destroy the object whose handler runs. The object stays a
+  // Around one message: a deletion meanwhile holds the object out of every pool, so no wait
+  // nested in the handler can destroy the object whose handler runs. The object stays a
   // member of its own pool throughout; detaching answers that pool (null when not detached).
   QdDeletedObjectPool *detachFromPool();
   void restorePool(QdDeletedObjectPool *pool);
+  // The end of the message that detached an object its handling deleted: the object, still
+  // held, waits in a pool as any deleted object does. Nothing when the object is not held.
+  static void parkAfterMessage(QdObject *object);
 
   // The fields are open to the engine's classes and readers: cards, groups and stacks place
   // children, the stack file reader and the property setters fill them in.

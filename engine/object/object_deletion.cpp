@@ -19,14 +19,13 @@ void QdObject::moveToDeletionPool() {
   QdDeletedObjectPool *pool = gCurrentDeletedObjectPool;
   if (deletionPool != nullptr) {
     if ((miscFlags & kQdMiscFlagPoolDetached) != 0) {
-      // Deleted while a message to it runs: it waits in the outer pool, and keeps the count of
-      // the pool it joined until it is destroyed, whether or not the message still finds it
-      // to restore it.
-      pool = deletionPool->outer;
-    } else {
-      pool = QdDeletedObjectPoolLeave(deletionPool);
-      deletionPool = nullptr;
+      // Deleted while a message to it runs: it is held until that message ends, keeping the
+      // count of the pool it joined.
+      QdDeletedObjectPoolHold(this);
+      return;
     }
+    pool = QdDeletedObjectPoolLeave(deletionPool);
+    deletionPool = nullptr;
     while (pool != nullptr && (pool->flags & kQdDeletedObjectPoolPopped) != 0) pool = pool->outer;
   }
   if (pool == nullptr) {
@@ -52,6 +51,14 @@ QdDeletedObjectPool *QdObject::detachFromPool() {
 void QdObject::restorePool(QdDeletedObjectPool *pool) {
   if (pool == nullptr) return;
   miscFlags &= ~kQdMiscFlagPoolDetached;
+}
+
+void QdObject::parkAfterMessage(QdObject *object) {
+  // Only a held object is known to live: the message found it deleted, and nothing destroys
+  // a held object before this.
+  if (!QdDeletedObjectPoolRelease(object)) return;
+  object->miscFlags &= ~kQdMiscFlagPoolDetached;
+  object->moveToDeletionPool();
 }
 
 void QdObject::scheduleDeletion(bool immediate) {

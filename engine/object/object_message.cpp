@@ -110,7 +110,10 @@ QdExecStatus QdObject::message(QdNameRef name, QdParameter *parameters, bool cha
   bool defaultStackStands = keepResult && changeTarget && !gDefaultStack.refersTo(stack.get());
   if (saved.defaultStack.isValid() && !defaultStackStands) gDefaultStack.swap(saved.defaultStack);
   gTarget.swap(saved.target);
-  if (self.isValid()) restorePool(pool);
+  if (self.isValid())
+    restorePool(pool);
+  else if (pool != nullptr)
+    parkAfterMessage(this);
   if (status == kQdExecStatusError) {
     gScriptServices->reportMessageError(self.get(), keepResult);
     return status;

@@ -114,9 +114,10 @@ bool CopyDescription(QdExecContext &ctx, QdChunk &target, QdAutoRef<QdStringRef>
   return from != nullptr && ctx.evalExprAsString(from, kErrorCannotGet, &r_text);
 }
 
-// A chunk with text parts parsed from the whole text ("char 2 to 4 of field 1"), or null. The
-// text is data: a failed parse only means it describes no range.
-QdChunk *ParseRangeDescription(QdExecContext &ctx, QdStringRef text) {
+// A chunk that names an object, with or without text parts, parsed from the whole text
+// ("button 3", "char 2 to 4 of field 1"), or null. The text is data: a failed parse only means
+// it names nothing.
+QdChunk *ParseDescription(QdExecContext &ctx, QdStringRef text) {
   auto *chunk = new QdChunk(false);
   QdScriptPoint point;
   point.initFromContextAndString(ctx, text);
@@ -125,21 +126,23 @@ QdChunk *ParseRangeDescription(QdExecContext &ctx, QdStringRef text) {
   const bool parsed = chunk->parse(point, false) == kQdParseStatusNormal &&
                       point.next(tokenClass) == kQdParseStatusEndOfFile;
   --gErrorLock;
-  if (parsed && !chunk->hasNoTextParts() && chunk->namesObject()) return chunk;
+  if (parsed && chunk->namesObject()) return chunk;
   delete chunk;
   return nullptr;
 }
 
-enum class Described { kNo, kResolved, kFailed };
+enum class Described { kNo, kResolved, kObject, kFailed };
 
-// A target whose value describes a range ("the textStyle of the selectedChunk", "the textFont
-// of tChunk" with "word 2 of field 1" in tChunk): the range of the object the description
-// names, in the line form when the description's parts are lines. A text function always
-// stands for its range (one that names none fails with error 92); a variable or expression
-// whose value describes no range is left to name an object as before.
-Described ResolveDescribedRange(QdExecContext &ctx, QdChunk &target, bool forWriting,
-                                QdChunkObjectRange &r_range,
-                                QdTextRangePropertyRef &r_reference, bool &r_lineChunk) {
+// A target whose value describes what the property belongs to: a range ("the textStyle of the
+// selectedChunk", "the textFont of tChunk" with "word 2 of field 1" in tChunk), resolved as the
+// range of the object the description names, in the line form when its parts are lines; or a
+// whole object ("the name of tButton" with "button 3" in tButton), resolved into r_object. A
+// text function always stands for a range (one that names none fails with error 92); a
+// variable or expression whose value names no object fails with error 69. A custom property of
+// a range is kNo, for the object to refuse.
+Described ResolveDescribedRange(QdExecContext &ctx, QdChunk &target, bool forWriting, bool custom,
+                                QdChunkObjectRange &r_range, QdTextRangePropertyRef &r_reference,
+                                bool &r_lineChunk, QdObjectPtr &r_object) {
   const bool function = IsTextFunctionSource(target);
   QdAutoRef<QdStringRef> description;
   if (!CopyDescription(ctx, target, description)) {
@@ -147,11 +150,24 @@ Described ResolveDescribedRange(QdExecContext &ctx, QdChunk &target, bool forWri
     if (!Failed(ctx)) ctx.throwError(kQdExecErrorChunkNoSpecialObject);
     return Described::kFailed;
   }
-  QdChunk *described = ParseRangeDescription(ctx, description);
-  if (described == nullptr) {
-    if (!function) return Described::kNo;
-    ctx.throwError(kQdExecErrorChunkNoSpecialObject);
+  QdChunk *described = ParseDescription(ctx, description);
+  if (described == nullptr || (function && described->hasNoTextParts())) {
+    delete described;
+    ctx.throwError(function ? kQdExecErrorChunkNoSpecialObject : kQdExecErrorChunkControlPart,
+                   function ? nullptr : description.get());
     return Described::kFailed;
+  }
+  if (described->hasNoTextParts()) {
+    const bool found = described->getObject(ctx, r_object) && r_object.object != nullptr;
+    delete described;
+    if (found) return Described::kObject;
+    ctx.throwError(kQdExecErrorChunkControlPart, description.get());
+    return Described::kFailed;
+  }
+  if (custom) {
+    // The object refuses a custom property of a range.
+    delete described;
+    return Described::kNo;
   }
   const bool resolved = ResolveTextRange(ctx, *described, forWriting, r_range, r_reference);
   r_lineChunk = described->isLineChunk();
@@ -159,14 +175,17 @@ Described ResolveDescribedRange(QdExecContext &ctx, QdChunk &target, bool forWri
   return resolved ? Described::kResolved : Described::kFailed;
 }
 
-// The range a target with text parts names, or the range its value describes (as above);
-// kNo for a target that names an object.
-Described ResolveAnyTextRange(QdExecContext &ctx, QdChunk &target, bool forWriting,
+// The range a target with text parts names, or what its value describes (as above); kNo for a
+// target that names an object itself, and for a custom property of a target with text parts
+// (the object refuses it).
+Described ResolveAnyTextRange(QdExecContext &ctx, QdChunk &target, bool forWriting, bool custom,
                               QdChunkObjectRange &r_range, QdTextRangePropertyRef &r_reference,
-                              bool &r_lineChunk) {
+                              bool &r_lineChunk, QdObjectPtr &r_object) {
   r_lineChunk = target.isLineChunk();
   if (target.hasNoTextParts())
-    return ResolveDescribedRange(ctx, target, forWriting, r_range, r_reference, r_lineChunk);
+    return ResolveDescribedRange(ctx, target, forWriting, custom, r_range, r_reference, r_lineChunk,
+                                 r_object);
+  if (custom) return Described::kNo;
   return ResolveTextRange(ctx, target, forWriting, r_range, r_reference) ? Described::kResolved
                                                                          : Described::kFailed;
 }
@@ -266,13 +285,14 @@ void QdProperty::evalObject(QdExecContext &ctx, QdExecValue &r_value) {
   QdAutoRef<QdNameRef> set, name, index;
   QdObjectPtr object;
   bool read = resolveTarget(ctx, property, set, name, index);
-  if (read && property != kQdPropertyCustom) {
+  Described described = Described::kNo;
+  if (read) {
     QdChunkObjectRange range;
     QdTextRangePropertyRef reference;
     bool lineChunk = false;
-    const Described described =
-        ResolveAnyTextRange(ctx, *target_, false, range, reference, lineChunk);
-    if (described != Described::kNo) {
+    described = ResolveAnyTextRange(ctx, *target_, false, property == kQdPropertyCustom, range,
+                                    reference, lineChunk, object);
+    if (described == Described::kResolved || described == Described::kFailed) {
       read = described == Described::kResolved;
       ctx.setLineAndColumn(line, column);
       if (read)
@@ -282,7 +302,7 @@ void QdProperty::evalObject(QdExecContext &ctx, QdExecValue &r_value) {
       return;
     }
   }
-  read = read && target_->getObject(ctx, object);
+  if (described != Described::kObject) read = read && target_->getObject(ctx, object);
   ctx.setLineAndColumn(line, column);
   if (read && RefuseTextRange(ctx, *target_, object, property == kQdPropertyCustom)) return;
   if (read) {
@@ -304,23 +324,21 @@ void QdProperty::setObject(QdExecContext &ctx, const QdExecValue &value) {
     if (ctx.getStatus() != kQdExecStatusError) ctx.setStatus(kQdExecStatusError);
     return;
   }
-  if (property != kQdPropertyCustom) {
-    QdChunkObjectRange range;
-    QdTextRangePropertyRef reference;
-    bool lineChunk = false;
-    const Described described =
-        ResolveAnyTextRange(ctx, *target_, true, range, reference, lineChunk);
-    if (described != Described::kNo) {
-      bool written = described == Described::kResolved;
-      ctx.setLineAndColumn(line, column);
-      if (written)
-        written = QdObjectSetTextRangeProperty(&ctx, reference, property, index.get(),
-                                               effective_, lineChunk, value);
-      if (!written) ctx.throwError(kErrorCannotSetObject);
-      return;
-    }
+  QdChunkObjectRange range;
+  QdTextRangePropertyRef reference;
+  bool lineChunk = false;
+  const Described described = ResolveAnyTextRange(
+      ctx, *target_, true, property == kQdPropertyCustom, range, reference, lineChunk, object);
+  if (described == Described::kResolved || described == Described::kFailed) {
+    bool written = described == Described::kResolved;
+    ctx.setLineAndColumn(line, column);
+    if (written)
+      written = QdObjectSetTextRangeProperty(&ctx, reference, property, index.get(), effective_,
+                                             lineChunk, value);
+    if (!written) ctx.throwError(kErrorCannotSetObject);
+    return;
   }
-  if (!target_->getObject(ctx, object)) {
+  if (described != Described::kObject && !target_->getObject(ctx, object)) {
     if (ctx.getStatus() != kQdExecStatusError) ctx.setStatus(kQdExecStatusError);
     return;
   }

@@ -115,6 +115,8 @@ class QdChunk : public QdExpression {
   // Resolves the object parts, in order: the special object or the default stack, the stacks
   // from the outermost in, the background, the card (or the current card when only groups
   // and controls follow), the groups from the outermost in, then the control.
+  // A variable or expression alone names the object its value describes ("button 3", a long
+  // id); a value that names none is error 69.
   bool getObject(QdExecContext &ctx, QdObjectPtr &r_object);
 
   // "the number of <type>s of" this chunk: text units of its text, its bytes, the elements
@@ -183,6 +185,8 @@ class QdChunk : public QdExpression {
   // The object parts from the object the chunk starts from (x_object), the stack parts from
   // `named_stacks` on.
   bool getObjectParts(QdExecContext &ctx, QdChunkPart *named_stacks, QdObjectPtr &x_object);
+  bool namesObjectByValue() const;
+  bool getObjectOfValue(QdExecContext &ctx, QdObjectPtr &r_object);
   // Whether the object parts are one card named by a constant text or id, so that they name
   // the same card from the same stack until a name, an id or the stack's cards change.
   bool isConstantCardReference() const;

@@ -69,6 +69,9 @@ class QdChunkObjectLookup {
   virtual bool findControl(QdExecContext &ctx, const QdObjectPtr &container, uint16_t chunk_type,
                            const QdChunkSelector &selector, uint16_t owner_type, bool stack_wide,
                            QdObjectPtr &r_control) = 0;
+  // The menu-bar group a "menu" part is looked for in: the focused stack's, else the default
+  // one; false when neither lives.
+  virtual bool findMenuBar(QdExecContext &ctx, QdObjectPtr &r_group) { return false; }
   // The text of a button, field, image or clip; false for objects that hold none.
   virtual bool copyObjectText(QdExecContext &ctx, const QdObjectPtr &object,
                               QdStringRef *r_text) = 0;

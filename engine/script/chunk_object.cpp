@@ -2,6 +2,8 @@
 // runs for each part, in which order, from which object, and the error when it finds nothing.
 #include "engine/script/chunk.h"
 #include "engine/script/chunk_text_range.h"
+#include "engine/script/script_error_list.h"
+#include "engine/script/var_ref.h"
 
 namespace {
 
@@ -137,6 +139,7 @@ bool QdChunk::getObject(QdExecContext &ctx, QdObjectPtr &r_object) {
     memoState_ = isConstantCardReference() ? kMemoUsed : kMemoNever;
     if (memoState_ == kMemoUsed) return getObject(ctx, r_object);
   }
+  if (namesObjectByValue()) return getObjectOfValue(ctx, r_object);
   QdChunkPart *named_stacks = stacks;
   if (url != nullptr && !hasNoObjectParts()) {
     if (!getStackOfUrl(ctx, r_object)) return false;
@@ -223,6 +226,10 @@ bool QdChunk::getObjectParts(QdExecContext &ctx, QdChunkPart *named_stacks, QdOb
       return false;
   }
   for (QdChunkPart *part = objects; part != nullptr; part = part->next) {
+    // A menu is a menu button of the menu bar, whatever object the chunk found so far.
+    if (part->type == kQdChunkTypeMenu &&
+        !Found(ctx, lookup.findMenuBar(ctx, r_object), kQdExecErrorChunkNoGroup))
+      return false;
     QdChunkType container = r_object.object->getChunkType();
     if (container != kTypeCard && container != kQdChunkTypeGroup)
       return Found(ctx, false, kQdExecErrorChunkElementValue);
@@ -235,6 +242,31 @@ bool QdChunk::getObjectParts(QdExecContext &ctx, QdChunkPart *named_stacks, QdOb
       return false;
   }
   return true;
+}
+
+bool QdChunk::namesObjectByValue() const {
+  return (sourceKind == kQdChunkSourceVariable || sourceKind == kQdChunkSourceExpression) &&
+         hasNoObjectParts() && hasNoTextParts() && url == nullptr && elements == nullptr;
+}
+
+bool QdChunk::getObjectOfValue(QdExecContext &ctx, QdObjectPtr &r_object) {
+  QdExpression *from = variable != nullptr ? static_cast<QdExpression *>(variable) : source;
+  QdAutoRef<QdStringRef> text;
+  if (from == nullptr || !ctx.evalExprAsString(from, kQdExecErrorChunkControlPart, &text))
+    return false;
+  QdScriptPoint point;
+  point.initFromContextAndString(ctx, text);
+  QdChunk described(false);
+  // The text is data: it parses quietly, and must be one whole object reference.
+  ++gErrorLock;
+  QdTokenClass token_class;
+  const bool parsed = described.parse(point, false) == kQdParseStatusNormal &&
+                      point.next(token_class) == kQdParseStatusEndOfFile &&
+                      described.namesObject() && described.hasNoTextParts();
+  --gErrorLock;
+  if (parsed && described.getObject(ctx, r_object) && r_object.object != nullptr) return true;
+  ctx.throwError(kQdExecErrorChunkControlPart, text.get());
+  return false;
 }
 
 bool QdChunk::getOwner(QdExecContext &ctx, QdObjectPtr &r_owner) {

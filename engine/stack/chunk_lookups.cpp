@@ -288,6 +288,14 @@ class StackChunkLookup final : public QdChunkObjectLookup {
     return true;
   }
 
+  bool findMenuBar(QdExecContext &, QdObjectPtr &r_group) override {
+    QdObject *group = gStackMenuBar.get();
+    if (group == nullptr) group = gDefaultMenuBar.get();
+    if (group == nullptr || group->getChunkType() != kQdChunkTypeGroup) return false;
+    r_group = {group, 0};
+    return true;
+  }
+
   bool findSpecialObject(QdExecContext &ctx, uint16_t source_kind, uint16_t function_id,
                          QdObjectPtr &r_object) override {
     QdObject *object = nullptr;

@@ -36,6 +36,7 @@ bool IsUp(uint8_t state) {
 QdMenuItemServices *gMenuItemServices = &gDefaultMenuItemServices;
 QdObjectHandle gMenuObject;
 QdObjectHandle gStackMenuBar;
+QdObjectHandle gDefaultMenuBar;
 bool gLockMenus = false;
 
 QdMenuTheme QdMenuThemeRead() {

@@ -81,6 +81,8 @@ bool QdStackPopupMenuKey(QdObject *owner, QdObject *menu, QdStringRef text, uint
 
 // The menu-bar group the focused stack proposes; none when it proposes none.
 extern QdObjectHandle gStackMenuBar;
+// The menu-bar group used when no stack proposes its own ("the defaultMenubar").
+extern QdObjectHandle gDefaultMenuBar;
 // The focused stack, if any, proposes its menu bar again (after a change of tool or setting).
 void QdStackUpdateFocusedMenuBar();
 // "lockmenus": the menu bar stays as it is.

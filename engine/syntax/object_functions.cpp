@@ -90,18 +90,15 @@ class QdObjectFunction : public QdExpression {
       r_value.type = kQdExecValueTypeInt;
       return;
     }
-    // owner: the name of the object that holds it; a main stack's owner is the home stack.
-    QdObject *owner = found.object->getOwner();
+    // owner: the object's owner property, the name of what holds it (empty for a main stack,
+    // which the dispatcher holds).
     QdStringRef name = nullptr;
-    if (owner == nullptr) {
-      StoreString(r_value, static_cast<QdStringRef>(QdValueRetain(kQdEmptyString)));
-      return;
-    }
-    if (!owner->getPropertyAsString(&ctx, 0, kQdPropertyIdName, false, &name)) {
+    if (!found.object->getPropertyAsString(&ctx, found.partId, kQdPropertyIdOwner, false, &name)) {
       ctx.setStatus(kQdExecStatusError);
       return;
     }
-    StoreString(r_value, name);
+    StoreString(r_value,
+                name != nullptr ? name : static_cast<QdStringRef>(QdValueRetain(kQdEmptyString)));
   }
 
  private:

@@ -40,6 +40,9 @@ class GlobalPropertyTest : public testing::Test {
     QdExecMathPropertiesInitialize();
     QdExecDebuggingInitialize();
     QdExecEnginePropertyRowsInstall();
+    // The table is the process's: rows once installed stay so, so every test starts with the
+    // network rows the program installs too.
+    QdExecNetworkPropertiesInstall();
     // The stack library serves the rows of the stacks it keeps.
     QdStackLibraryInitialize();
     context = std::make_unique<QdExecContext>(nullptr, nullptr, nullptr);
@@ -311,7 +314,6 @@ TEST_F(GlobalPropertyTest, UmaskReadsBackWithoutChanging) {
 }
 
 TEST_F(GlobalPropertyTest, NetworkRowsKeepTheirRules) {
-  QdExecNetworkPropertiesInstall();
   const double saved = gSocketTimeoutInterval;
   // The time-out is read and set in milliseconds; below 1 it is 1.
   EXPECT_EQ(Write(160, "2500"), 0);
@@ -346,11 +348,8 @@ TEST_F(GlobalPropertyTest, NetworkRowsKeepTheirRules) {
 TEST_F(GlobalPropertyTest, RowsWhoseWorkersAreNotBuiltRefuse) {
   const std::vector<std::string> unserved = {
       "loadedextensions", "usepixelscaling", "pixelscale", "systempixelscale", "screenpixelscale",
-      "screenpixelscales", "fontfilesinuse",
-      "sslcertificates", "allowdatagrambroadcasts", "ftpproxy", "httpproxy",
-      "httpheaders", "defaultnetworkinterface", "urlresponse", "networkinterfaces",
-      "sockettimeoutinterval", "acceptdrop", "dragimage", "dragimageoffset", "dragaction",
-      "allowabledragactions", "clipboarddata[]", "dragdata[]", "rawclipboarddata[]",
+      "screenpixelscales", "fontfilesinuse", "acceptdrop", "dragimage", "dragimageoffset",
+      "dragaction", "allowabledragactions", "clipboarddata[]", "dragdata[]", "rawclipboarddata[]",
       "rawdragdata[]", "fullclipboarddata[]", "fulldragdata[]", "clipboarddata", "dragdata",
       "rawclipboarddata", "rawdragdata", "fullclipboarddata", "fulldragdata", "printcollate",
       "printcolors", "printrowsfirst", "printrotated", "printcardborders", "printcopies",

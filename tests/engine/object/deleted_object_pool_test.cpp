@@ -88,28 +88,50 @@ TEST_F(DeletedObjectPoolTest, DetachedObjectSurvivesNestedWait) {
   Tracked *button = new Tracked(&card, &destroyed);
 
   // The object's handler runs and deletes the object, then waits.
-  int32_t outerCount = outer->refCount;
+  const int32_t count = messagePool->refCount;
   QdDeletedObjectPool *old = button->detachFromPool();
   EXPECT_EQ(old, messagePool);
   EXPECT_EQ(button->detachFromPool(), nullptr);
   Delete(button);
-  EXPECT_EQ(outer->waiting, static_cast<QdListNode *>(button));
-  // The object never joined the outer pool, so its count is not lowered for it.
-  EXPECT_EQ(outer->refCount, outerCount);
+  // Held apart: no drain reaches it, and it keeps the count of its pool.
+  EXPECT_EQ(outer->waiting, nullptr);
+  EXPECT_EQ(messagePool->waiting, nullptr);
+  EXPECT_EQ(messagePool->refCount, count);
   QdDeletedObjectPoolPush(true);
   QdDeletedObjectPoolPop(true);
+  QdDeletedObjectPoolDrain();
   EXPECT_EQ(destroyed, 0);
-  button->restorePool(old);
 
-  // Popping the pool of the wait that sent the message drains the outer pool again.
+  // The message ends: the object waits in its own pool, which the wait's pop drains.
+  QdObject::parkAfterMessage(button);
+  EXPECT_EQ(messagePool->waiting, static_cast<QdListNode *>(button));
   QdDeletedObjectPoolPop(true);
   EXPECT_EQ(destroyed, 1);
   EXPECT_EQ(gCurrentDeletedObjectPool, outer);
   QdDeletedObjectPoolPop(true);
 }
 
+// An object made outside any wait, whose pool has only the root outside it, deleted during its
+// own message: once the message ends it goes at the next drain, not at shutdown.
+TEST_F(DeletedObjectPoolTest, ObjectMadeOutsideWaitsDeletedDuringItsMessageGoesAtTheNextDrain) {
+  QdDeletedObjectPool *base = gCurrentDeletedObjectPool;
+  for (int i = 0; i < 3; ++i) {
+    Tracked *button = new Tracked(&card, &destroyed);
+    ASSERT_EQ(button->detachFromPool(), base);
+    Delete(button);
+    QdObject::parkAfterMessage(button);
+    EXPECT_EQ(base->waiting, static_cast<QdListNode *>(button));
+    QdDeletedObjectPoolDrain();
+    EXPECT_EQ(destroyed, i + 1);
+  }
+  // An object that is not held is left alone.
+  TestButton other(&card);
+  QdObject::parkAfterMessage(&other);
+  EXPECT_EQ(base->waiting, nullptr);
+}
+
 // A message whose handling deletes the object finds no object to restore afterwards; the object
-// still leaves the pool it joined when it is destroyed, so that popped pool goes too.
+// still leaves the pool it joined when it is parked, so that popped pool goes too.
 TEST_F(DeletedObjectPoolTest, ObjectDeletedDuringItsMessageLeavesItsPool) {
   QdDeletedObjectPool *base = gCurrentDeletedObjectPool;
   const int32_t baseCount = base->refCount;
@@ -121,10 +143,23 @@ TEST_F(DeletedObjectPoolTest, ObjectDeletedDuringItsMessageLeavesItsPool) {
 
   EXPECT_EQ(button->detachFromPool(), made);
   Delete(button);
+  QdDeletedObjectPoolDrain();
+  EXPECT_EQ(destroyed, 0);
+  QdObject::parkAfterMessage(button);
+  EXPECT_EQ(base->refCount, baseCount);
   EXPECT_EQ(base->waiting, static_cast<QdListNode *>(button));
   QdDeletedObjectPoolDrain();
   EXPECT_EQ(destroyed, 1);
-  EXPECT_EQ(base->refCount, baseCount);
+}
+
+// Shutdown during the message destroys the held object with the rest.
+TEST_F(DeletedObjectPoolTest, FinalizeDestroysHeldObjects) {
+  Tracked *button = new Tracked(&card, &destroyed);
+  ASSERT_NE(button->detachFromPool(), nullptr);
+  Delete(button);
+  QdDeletedObjectPoolsFinalize();
+  EXPECT_EQ(destroyed, 1);
+  ASSERT_TRUE(QdDeletedObjectPoolsInitialize());
 }
 
 TEST_F(DeletedObjectPoolTest, PoppedPoolLivesWhileItsObjectsLive) {

@@ -31,6 +31,9 @@ class DispatchFixture : public ScriptRunFixture {
     gOpenStacks.closeAll();
     gDefaultStack.reset();
     QdDispatchDestroy();
+    // The engine drops removed inserted scripts after each step; a test is one step, so the
+    // next one starts with lists that hold only what it inserts.
+    QdInsertedScriptsPrune();
     ScriptRunFixture::TearDown();
   }
   virtual std::string programPath() const { return "/opt/program"; }
