@@ -2,6 +2,7 @@
 // hold further values. Nesting is capped and every count is checked against what the stream
 // still holds, so hostile input cannot recurse or allocate without bound.
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -37,6 +38,14 @@ struct CachedKey {
   std::string bytes;
   QdNameRef name = nullptr;
 };
+
+// The keys of a model array, retained, in the order it was made with them.
+struct ModelKeys {
+  std::vector<QdNameRef> keys;
+  ~ModelKeys() {
+    for (QdNameRef key : keys) QdValueRelease(key);
+  }
+};
 }  // namespace
 
 // The load's own cache also holds the image of the file being read, once a set keeps part
@@ -50,6 +59,7 @@ struct QdIoKeyCache {
   // the misses count at that time. While the count stays the same, an array whose keys all
   // match by position has the model's keys in the model's order, and is made from its table.
   QdArrayRef model = nullptr;
+  std::shared_ptr<const ModelKeys> model_keys;
   uint64_t model_misses = 0;
   QdIoArrayImage *image = nullptr;
   ~QdIoKeyCache() {
@@ -183,9 +193,27 @@ bool MakeCachedArray(const Entries &entries, uint32_t count, uint64_t misses, ui
       QdValueRelease(cache->model);
       cache->model = QdArrayRef(QdValueRetain(array));
       cache->model_misses = cache->misses;
+      auto keys = std::make_shared<ModelKeys>();
+      keys->keys.assign(entries.keys.begin(), entries.keys.begin() + count);
+      for (QdNameRef key : keys->keys) QdValueRetain(key);
+      cache->model_keys = std::move(keys);
     }
   }
   QdArrayRef mutable_array = nullptr;
+  if (!QdArrayMutableCopyAndRelease(array, &mutable_array)) {
+    QdValueRelease(array);
+    return false;
+  }
+  *r_value = mutable_array;
+  return true;
+}
+
+// The mutable array of the model's keys with the values gathered, which it takes over.
+bool MakeOnModel(QdArrayRef model, Entries &entries, QdValueRef *r_value) {
+  QdArrayRef array = nullptr, mutable_array = nullptr;
+  if (!QdArrayCreateWithKeysOf(model, entries.values.data(), uint32_t(entries.values.size()),
+                               &array))
+    return false;
   if (!QdArrayMutableCopyAndRelease(array, &mutable_array)) {
     QdValueRelease(array);
     return false;
@@ -575,7 +603,19 @@ struct Walker {
     entries.values.reserve(count);
     QdIoKeyCache *cache = keyed ? gKeyCache : nullptr;
     uint64_t misses = cache != nullptr ? cache->misses : 0, own_misses = 0;
-    for (uint32_t i = 0; i < count; ++i) {
+    uint32_t first = 0;
+    if (cache != nullptr && cache->model != nullptr && cache->model_misses == misses &&
+        QdArrayGetCount(cache->model) == count) {
+      // A value read may make another model, so this one and its keys are held here.
+      QdAutoRef<QdArrayRef> model(QdArrayRef(QdValueRetain(cache->model)));
+      std::shared_ptr<const ModelKeys> keys = cache->model_keys;
+      if (!onModel(count, depth, misses, &entries.values, &first)) return false;
+      if (first == count) return MakeOnModel(model, entries, r_value);
+      // The keys before the first that differs were the model's.
+      for (uint32_t i = 0; i < first; ++i)
+        entries.keys.push_back(QdNameRef(QdValueRetain(keys->keys[i])));
+    }
+    for (uint32_t i = first; i < count; ++i) {
       QdNameRef key = nullptr;
       if (keyed) {
         const uint8_t *bytes;
@@ -594,6 +634,33 @@ struct Walker {
     }
     if (cache != nullptr) return MakeCachedArray(entries, count, misses, own_misses, r_value);
     return MakeArray(entries, count, r_value) == kQdIoStatusNormal;
+  }
+
+  // Reads the entries of a keyed array while their keys are the model's by position, as the
+  // key cache held them before any key was missed since the model was made: the values go to
+  // r_values, and r_first is the position of the first key that differs (count when none),
+  // with the walk left before it. A key is the model's only while no value read since has
+  // changed the cache.
+  bool onModel(uint32_t count, uint32_t depth, uint64_t misses,
+               std::vector<QdValueRef> *r_values, uint32_t *r_first) {
+    const std::vector<CachedKey> &by_position = gKeyCache->by_position;
+    uint32_t i = 0;
+    for (; i < count; ++i) {
+      const uint8_t *key_start = next, *bytes;
+      uint32_t length;
+      if (!readText(&bytes, &length)) return false;
+      if (gKeyCache->misses != misses || i >= by_position.size() ||
+          by_position[i].bytes.size() != length ||
+          memcmp(by_position[i].bytes.data(), bytes, length) != 0) {
+        next = key_start;
+        break;
+      }
+      QdValueRef element = nullptr;
+      if (!value<true>(depth + 1, &element)) return false;
+      r_values->push_back(element);
+    }
+    *r_first = i;
+    return true;
   }
 
   template <bool kMake>
