@@ -65,7 +65,8 @@ inline size_t ClassBytes(uint32_t size_class) {
 // Taken from a table: a division on every block carved would cost more than the rest.
 struct BlockCounts {
   constexpr BlockCounts() : of() {
-    for (uint32_t c = 0; c < kClassCount; c++) of[c] = uint32_t(kChunkBytes / ((c + 1) * kClassStep));
+    for (uint32_t c = 0; c < kClassCount; c++)
+      of[c] = uint32_t(kChunkBytes / ((c + 1) * kClassStep));
   }
   uint32_t of[kClassCount];
 };

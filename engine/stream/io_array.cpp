@@ -521,16 +521,18 @@ struct Walker {
     }
   }
 
-  // Steps over an element: a text, what most elements are, without a call.
-  bool skipElement(uint32_t depth) {
+  // Steps over an element, as value does: a text, what most elements are, without a call.
+  template <bool kMake>
+  bool element(uint32_t depth, QdValueRef *r_value) {
     if (left() >= 1 && (*next == kTypeString || *next == kTypeName) &&
         depth <= kQdIoArrayMaxDepth) {
+      const bool name = *next++ == kTypeName;
       const uint8_t *bytes;
       uint32_t length;
-      ++next;
-      return readText(&bytes, &length);
+      if (!readText(&bytes, &length)) return false;
+      return !kMake || makeText(name, bytes, length, r_value);
     }
-    return value<false>(depth, nullptr);
+    return value<kMake>(depth, r_value);
   }
 
   // A constant value, given only when making.
@@ -586,7 +588,8 @@ struct Walker {
       const uint8_t *bytes;
       uint32_t length;
       for (uint32_t i = 0; i < count; ++i)
-        if ((keyed && !readText(&bytes, &length)) || !skipElement(depth + 1)) return false;
+        if ((keyed && !readText(&bytes, &length)) || !element<false>(depth + 1, nullptr))
+          return false;
       return true;
     }
     // The entries are gathered first so that the array is made once at its full size.
@@ -630,9 +633,9 @@ struct Walker {
         return false;
       }
       entries.keys.push_back(key);
-      QdValueRef element = nullptr;
-      if (!value<true>(depth + 1, &element)) return false;
-      entries.values.push_back(element);
+      QdValueRef made = nullptr;
+      if (!element<true>(depth + 1, &made)) return false;
+      entries.values.push_back(made);
     }
     if (cache != nullptr) return MakeCachedArray(entries, count, stored, ends, r_value);
     return MakeArray(entries, count, r_value) == kQdIoStatusNormal;
@@ -652,9 +655,9 @@ struct Walker {
       if (!SameBytes(stored + start, end - start)) break;
       next += end - start;
       start = end;
-      QdValueRef element = nullptr;
-      if (!value<true>(depth + 1, &element)) return false;
-      r_values->push_back(element);
+      QdValueRef made = nullptr;
+      if (!element<true>(depth + 1, &made)) return false;
+      r_values->push_back(made);
     }
     *r_first = i;
     return true;
