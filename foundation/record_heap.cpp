@@ -141,11 +141,8 @@ void ReturnChunk(uint32_t chunk) {
   gReturned[gReturnedCount++] = chunk;
 }
 
-}  // namespace
-
-extern "C" {
-
-void *QdRecordHeapTryAllocate(size_t size) {
+// The heap's allocation, which QdRecordAllocate makes without a further call.
+inline void *TryAllocate(size_t size) {
   if (size > kQdRecordHeapLargestBlock || !Reserve()) return nullptr;
   uint32_t size_class = size == 0 ? 0 : uint32_t((size - 1) / kClassStep);
   size_t bytes = ClassBytes(size_class);
@@ -168,6 +165,14 @@ void *QdRecordHeapTryAllocate(size_t size) {
   gLiveBlocks++;
   if (entry.free_list == nullptr && entry.carved == BlocksPerChunk(size_class)) RemoveRoomy(chunk);
   return block;
+}
+
+}  // namespace
+
+extern "C" {
+
+void *QdRecordHeapTryAllocate(size_t size) {
+  return TryAllocate(size);
 }
 
 bool QdRecordHeapOwns(const void *block) {
@@ -199,7 +204,7 @@ void QdRecordHeapGetStatistics(QdRecordHeapStatistics *r_statistics) {
 
 bool QdRecordAllocate(size_t size, void **r_block) {
 #ifndef QD_MEMORY_POISONING
-  void *block = QdRecordHeapTryAllocate(size);
+  void *block = TryAllocate(size);
   if (block != nullptr) {
     *r_block = block;
     return true;
