@@ -561,9 +561,13 @@ struct Walker {
 
   static bool makeText(bool name, const uint8_t *bytes, uint32_t length, QdValueRef *r_value) {
     QdStringRef string = nullptr;
+    // ASCII, what most stored text is, is its own native text.
     if (length == 0)
       string = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
-    else if (!QdIoCreateStringWithUtf8(bytes, length, &string))
+    else if (QdIoBytesAreAscii(bytes, length)
+                 ? !QdStringCreateWithNativeChars(reinterpret_cast<const char *>(bytes), length,
+                                                  &string)
+                 : !QdIoCreateStringWithUtf8(bytes, length, &string))
       return false;
     if (!name) {
       *r_value = string;
