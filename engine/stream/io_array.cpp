@@ -596,9 +596,9 @@ struct Walker {
           return false;
       return true;
     }
-    // The entries are gathered first so that the array is made once at its full size.
+    // The entries are gathered first so that the array is made once at its full size; a set
+    // made from the model needs no keys of its own.
     Entries entries;
-    entries.keys.reserve(count);
     entries.values.reserve(count);
     QdIoKeyCache *cache = keyed ? gKeyCache : nullptr;
     uint32_t first = 0;
@@ -615,6 +615,7 @@ struct Walker {
         cache->model = model;
         return MakeOnModel(model->array, entries, r_value);
       }
+      entries.keys.reserve(count);
       for (uint32_t i = 0; i < first; ++i)
         entries.keys.push_back(QdNameRef(QdValueRetain(model->keys[i])));
       if (first > 0) {
@@ -622,6 +623,7 @@ struct Walker {
         ends.assign(model->ends.begin(), model->ends.begin() + first);
       }
     }
+    entries.keys.reserve(count);
     for (uint32_t i = first; i < count; ++i) {
       QdNameRef key = nullptr;
       if (keyed) {
