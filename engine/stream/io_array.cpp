@@ -200,7 +200,7 @@ bool MakeCachedArray(const Entries &entries, uint32_t count, std::string &stored
   return true;
 }
 
-// The mutable array of the model's keys with the values gathered, which it takes over.
+// The mutable array of the model's keys with the values gathered.
 bool MakeOnModel(QdArrayRef model, Entries &entries, QdValueRef *r_value) {
   QdArrayRef array = nullptr, mutable_array = nullptr;
   if (!QdArrayCreateWithKeysOf(model, entries.values.data(), uint32_t(entries.values.size()),
