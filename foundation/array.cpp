@@ -874,10 +874,12 @@ bool QdArrayCreateWithKeysOf(QdArrayRef model, const QdValueRef *values, uint32_
   if (!CreateRecord(CapacityIndex(table) | (table->flags & kQdArrayFlagMayHoldCasePairs), &array))
     return false;
   uint32_t capacity = Capacity(table);
-  if (!AllocateSlots(capacity, &array->slots)) {
+  // Every byte of the table is the model's, so its block is not cleared first.
+  array->slots = static_cast<QdArraySlot *>(QdTableMemoryAllocateForCopy(capacity, kSlotBytes));
+  if (array->slots == nullptr) {
     SetCapacityIndex(array, 0);
     QdValueRelease(array);
-    return false;
+    return QdErrorThrowOutOfMemory();
   }
   memcpy(static_cast<void *>(array->slots), table->slots, capacity * kSlotBytes);
   for (uint32_t i = 0; i < count; ++i) {
