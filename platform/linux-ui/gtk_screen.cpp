@@ -1154,16 +1154,18 @@ void QdGtkScreen::handleEvent(GdkEvent *event) {
     case GDK_CONFIGURE:
       gtk_main_do_event(event);
       if (Window *entry = find(window)) {
-        const int width = event->configure.width;
+        int width = event->configure.width;
         int height = event->configure.height - int(entry->bar_height);
-        // The toplevel's size before the bar came or went, reported once more by the move
-        // that goes first, is not a new size of the area.
+        // The toplevel's size before the device's own resize (a bar that came or went, or a
+        // new stack rectangle), reported once more by the move that goes first, is not a new
+        // size of the area: neither its width nor its height is taken.
         if (entry->resize_pending) {
           const bool stale = uint32_t(event->configure.width) == entry->stale_width &&
                              uint32_t(event->configure.height) == entry->stale_height;
-          if (stale)
+          if (stale) {
+            width = int(entry->config.width);
             height = int(entry->config.height);
-          else
+          } else
             entry->resize_pending = false;
         }
         if (width > 0 && height > 0 &&

@@ -1,0 +1,44 @@
+// A stack's window in a real installer on a display (a private Xvfb): a handler's new stack
+// rectangle reaches the window, and the stack gets one "resizeStack" for it, never one that
+// mixes the window's old width with its new height while the window manager catches up.
+#include <string>
+
+#include "tests/engine/program/stack_script_fixture.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+class StackWindowDisplayProgramTest : public StackScriptProgramTest {};
+
+TEST_F(StackWindowDisplayProgramTest, SettingTheRectSendsOneResizeWithTheNewSize) {
+  if (!QdTestXvfb::Start()) GTEST_SKIP() << "no X server could start";
+  const std::string stack =
+      "on openStack\n"
+      "  send \"reshape\" to me in 300 milliseconds\n"
+      "end openStack\n"
+      "on reshape\n"
+      "  write \"before:\" && the width of this stack && the height of this stack & return "
+      "to stdout\n"
+      "  set the rect of this stack to 40,40,340,240\n"
+      "  send \"finish\" to me in 1 second\n"
+      "end reshape\n"
+      "on resizeStack pWidth, pHeight\n"
+      "  write \"resizeStack\" && pWidth && pHeight & return to stdout\n"
+      "end resizeStack\n"
+      "on finish\n"
+      "  write \"after:\" && the rect of this stack & return to stdout\n"
+      "  quit 0\n"
+      "end finish\n";
+  const RunResult run = RunBinaryStackOnDisplay(work_, stack, "");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  // The stack starts at another size, so both numbers change.
+  ASSERT_NE(run.output.find("before:"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("before: 300 200\n"), std::string::npos) << run.output;
+  const size_t first = run.output.find("resizeStack ");
+  ASSERT_NE(first, std::string::npos) << run.output;
+  EXPECT_EQ(run.output.compare(first, 20, "resizeStack 300 200\n"), 0) << run.output;
+  EXPECT_EQ(run.output.find("resizeStack ", first + 1), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("after: 40,40,340,240\n"), std::string::npos) << run.output;
+}
+
+}  // namespace
