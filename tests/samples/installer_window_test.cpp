@@ -5,7 +5,8 @@
 // installer extracts every file there and ends with 0 on "Done". The window is titled with the
 // stack's label, its progress bar fills while a 64 MB file installs, the folder dialog holds
 // the installer's input while it is open, "Cancel" and Escape end it with 2, and properties set
-// from a handler are drawn. Skipped when no X server can start.
+// from a handler are drawn, and a destination that cannot be made is said on the finish page.
+// Skipped when no X server can start.
 #include <ctype.h>
 #include <signal.h>
 #include <time.h>
