@@ -233,8 +233,12 @@ void QdGtkScreen::placeToplevel(Window *entry) {
   const QdUiWindowConfig &c = entry->config;
   const uint32_t height = c.height + entry->bar_height;
   if (c.width != entry->placed_width || height != entry->placed_height) {
-    entry->stale_width = entry->placed_width;
-    entry->stale_height = entry->placed_height;
+    // Requests made before any configure answers keep the size the toplevel had before the
+    // first of them: that is the size a configure may still report.
+    if (!entry->resize_pending) {
+      entry->stale_width = entry->placed_width;
+      entry->stale_height = entry->placed_height;
+    }
     entry->placed_width = c.width;
     entry->placed_height = height;
     entry->resize_pending = true;
