@@ -234,8 +234,12 @@ void QdGtkScreen::placeToplevel(Window *entry) {
   const QdUiWindowConfig &c = entry->config;
   const uint32_t height = c.height + entry->bar_height;
   if (c.width != entry->placed_width || height != entry->placed_height) {
-    entry->stale_width = entry->placed_width;
-    entry->stale_height = entry->placed_height;
+    // Requests made before any configure answers keep the size the toplevel had before the
+    // first of them: that is the size a configure may still report.
+    if (!entry->resize_pending) {
+      entry->stale_width = entry->placed_width;
+      entry->stale_height = entry->placed_height;
+    }
     entry->placed_width = c.width;
     entry->placed_height = height;
     entry->resize_pending = true;
@@ -1155,16 +1159,18 @@ void QdGtkScreen::handleEvent(GdkEvent *event) {
     case GDK_CONFIGURE:
       gtk_main_do_event(event);
       if (Window *entry = find(window)) {
-        const int width = event->configure.width;
+        int width = event->configure.width;
         int height = event->configure.height - int(entry->bar_height);
-        // The toplevel's size before the bar came or went, reported once more by the move
-        // that goes first, is not a new size of the area.
+        // The toplevel's size before the device's own resize (a bar that came or went, or a
+        // new stack rectangle), reported once more by the move that goes first, is not a new
+        // size of the area: neither its width nor its height is taken.
         if (entry->resize_pending) {
           const bool stale = uint32_t(event->configure.width) == entry->stale_width &&
                              uint32_t(event->configure.height) == entry->stale_height;
-          if (stale)
+          if (stale) {
+            width = int(entry->config.width);
             height = int(entry->config.height);
-          else
+          } else
             entry->resize_pending = false;
         }
         if (width > 0 && height > 0 &&

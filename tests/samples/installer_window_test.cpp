@@ -5,7 +5,8 @@
 // installer extracts every file there and ends with 0 on "Done". The window is titled with the
 // stack's label, its progress bar fills while a 64 MB file installs, the folder dialog holds
 // the installer's input while it is open, "Cancel" and Escape end it with 2, and properties set
-// from a handler are drawn. Skipped when no X server can start.
+// from a handler are drawn, and a destination that cannot be made is said on the finish page.
+// Skipped when no X server can start.
 #include <ctype.h>
 #include <signal.h>
 #include <time.h>
@@ -675,6 +676,28 @@ TEST_F(InstallerWindowTest, EscapeCancelsBeforeAnythingIsInstalled) {
   EXPECT_EQ(installer.waitForExit(10), 2);
   struct stat info;
   EXPECT_NE(stat(target.c_str(), &info), 0);
+}
+
+// A destination that cannot be made (its parent is a file) is said on the finish page, which
+// waits for "Done" in place of the window vanishing; the exit code is still 2.
+TEST_F(InstallerWindowTest, AnUnusableDestinationIsShownOnTheFinishPage) {
+  WriteWholeFile(work_ / "plain", Bytes("not a folder\n"));
+  const std::string target = work_ / "plain/product";
+  InstallerProcess installer({installer_, target}, work_ / "log");
+  FindWindow();
+  GoOnToDestination();
+  usleep(400000);
+  ClickCentreOf(kNext);
+  ASSERT_TRUE(WaitFor(10, [&](const Screenshot &shot) { return PageShows(shot, kFinish); }))
+      << "no finish page" << Log();
+  EXPECT_TRUE(installer.running()) << Log();
+  EXPECT_NE(Log().find("Installed 0 files; these failed:\nCannot install into " + target +
+                       ": not a folder\n"),
+            std::string::npos)
+      << Log();
+  usleep(400000);
+  ClickCentreOf(kNext);
+  EXPECT_EQ(installer.waitForExit(10), 2) << Log();
 }
 
 // The welcome page shows "Next" as its default button: its label is drawn inside its
