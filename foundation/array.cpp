@@ -874,12 +874,10 @@ bool QdArrayCreateWithKeysOf(QdArrayRef model, const QdValueRef *values, uint32_
   if (!CreateRecord(CapacityIndex(table) | (table->flags & kQdArrayFlagMayHoldCasePairs), &array))
     return false;
   uint32_t capacity = Capacity(table);
-  // Every byte of the table is the model's, so its block is not cleared first.
-  array->slots = static_cast<QdArraySlot *>(QdTableMemoryAllocateForCopy(capacity, kSlotBytes));
-  if (array->slots == nullptr) {
+  if (!AllocateSlots(capacity, &array->slots)) {
     SetCapacityIndex(array, 0);
     QdValueRelease(array);
-    return QdErrorThrowOutOfMemory();
+    return false;
   }
   memcpy(static_cast<void *>(array->slots), table->slots, capacity * kSlotBytes);
   for (uint32_t i = 0; i < count; ++i) {

@@ -62,28 +62,8 @@ inline size_t ClassBytes(uint32_t size_class) {
   return (size_class + 1) * kClassStep;
 }
 
-// Taken from a table: a division on every block carved would cost more than the rest.
-struct BlockCounts {
-  constexpr BlockCounts() : of() {
-    for (uint32_t c = 0; c < kClassCount; c++)
-      of[c] = uint32_t(kChunkBytes / ((c + 1) * kClassStep));
-  }
-  uint32_t of[kClassCount];
-};
-constexpr BlockCounts kBlockCounts;
-
 inline uint32_t BlocksPerChunk(uint32_t size_class) {
-  return kBlockCounts.of[size_class];
-}
-
-// Clears a block in 16-byte steps (blocks are whole steps, and aligned to them): records are a
-// few steps long, where a string instruction's start-up costs more than the stores.
-inline void ClearBlock(char *block, size_t bytes) {
-  for (size_t at = 0; at < bytes; at += kClassStep) {
-    uint64_t *words = reinterpret_cast<uint64_t *>(__builtin_assume_aligned(block + at, 16));
-    words[0] = 0;
-    words[1] = 0;
-  }
+  return uint32_t(kChunkBytes / ClassBytes(size_class));
 }
 
 inline char *ChunkStart(uint32_t chunk) {
@@ -141,8 +121,11 @@ void ReturnChunk(uint32_t chunk) {
   gReturned[gReturnedCount++] = chunk;
 }
 
-// The heap's allocation, which QdRecordAllocate makes without a further call.
-inline void *TryAllocate(size_t size) {
+}  // namespace
+
+extern "C" {
+
+void *QdRecordHeapTryAllocate(size_t size) {
   if (size > kQdRecordHeapLargestBlock || !Reserve()) return nullptr;
   uint32_t size_class = size == 0 ? 0 : uint32_t((size - 1) / kClassStep);
   size_t bytes = ClassBytes(size_class);
@@ -154,25 +137,17 @@ inline void *TryAllocate(size_t size) {
     block = static_cast<char *>(entry.free_list);
     QD_UNPOISON(block, bytes);
     memcpy(&entry.free_list, block, sizeof(void *));
-    ClearBlock(block, bytes);
+    memset(block, 0, bytes);
   } else {
     // The untouched end of a fresh chunk is still zero from the system.
     block = ChunkStart(chunk) + size_t(entry.carved++) * bytes;
     QD_UNPOISON(block, bytes);
-    if (entry.reused) ClearBlock(block, bytes);
+    if (entry.reused) memset(block, 0, bytes);
   }
   entry.live++;
   gLiveBlocks++;
   if (entry.free_list == nullptr && entry.carved == BlocksPerChunk(size_class)) RemoveRoomy(chunk);
   return block;
-}
-
-}  // namespace
-
-extern "C" {
-
-void *QdRecordHeapTryAllocate(size_t size) {
-  return TryAllocate(size);
 }
 
 bool QdRecordHeapOwns(const void *block) {
@@ -204,7 +179,7 @@ void QdRecordHeapGetStatistics(QdRecordHeapStatistics *r_statistics) {
 
 bool QdRecordAllocate(size_t size, void **r_block) {
 #ifndef QD_MEMORY_POISONING
-  void *block = TryAllocate(size);
+  void *block = QdRecordHeapTryAllocate(size);
   if (block != nullptr) {
     *r_block = block;
     return true;

@@ -94,15 +94,13 @@ bool QdStringCreateWithText(const void *text, uint32_t length, bool unicode,
     QdMemoryDeallocate(block);
     return false;
   }
-  // The block comes from the record heap, zero-filled, without trying the string pool: its top
-  // record seldom fits the size of a given text, and stored text makes such strings by the
-  // thousand.
-  void *block;
-  if (!QdRecordAllocate(sizeof(__QdString) + bytes + unit, &block)) return false;
-  __QdString *string = static_cast<__QdString *>(block);
-  QdValueInitializeHeader(string, kQdValueTypeCodeString);
+  QdValueRef value;
+  if (!QdValueCreateRaw(kQdValueTypeCodeString, sizeof(__QdString) + bytes + unit, &value))
+    return false;
+  __QdString *string = static_cast<__QdString *>(value);
   string->native = const_cast<char *>(QdStringInlineText(string));
   memcpy(string->native, text, bytes);
+  memset(string->native + bytes, 0, unit);
   string->length = length;
   string->flags |= unicode ? kQdStringFlagIsUnicode : kQdStringFlagsNativeText;
   *r_string = string;

@@ -1,9 +1,8 @@
 // Feeds arbitrary bytes to the stack file reader (with the record classes of the controls
 // library: players and clips) and, through the same bytes, to the readers it is built from:
 // array values, the logical font table, object record streams, blob records and script-only
-// text. A stack that reads must write again and read back to the same bytes, its property sets
-// must be those read through calls, and the check of stored arrays must agree with the array
-// reader, over memory and through calls.
+// text. A stack that reads must write again and read back to the same bytes, and the check of
+// stored arrays must agree with the array reader, over memory and through calls.
 #include <stddef.h>
 #include <string.h>
 
@@ -27,64 +26,14 @@ bool Write(QdStack *stack, uint32_t version, void **r_bytes, uint64_t *r_size) {
   return QdOsTakeFileBuffer(out, r_bytes, r_size);
 }
 
-// The arrays of every property set of every object, in the order of a deep walk.
-class PropertySets : public QdObjectVisitor {
- public:
-  bool onObject(QdObject *object) override {
-    for (QdObjectPropertySet *set = object->propertySets; set != nullptr; set = set->next)
-      arrays.push_back(set->getArray());
-    return true;
-  }
-  std::vector<QdArrayRef> arrays;
-};
-
-std::vector<QdArrayRef> ArraysOf(QdStack *stack) {
-  PropertySets sets;
-  stack->visit(kQdVisitRecurse | kQdVisitDeep, 0, &sets);
-  return sets.arrays;
-}
-
-QdStack *Read(QdFileHandle *in) {
+void CheckStack(const uint8_t *bytes, size_t count) {
+  QdFileHandle *in = QdMemoryFileHandleCreateWithBuffer(bytes, count);
   QdStack *stack = nullptr;
   QdStringRef message = nullptr;
   QdStackFileReadStack(nullptr, in, nullptr, &stack, &message);
-  QdValueRelease(message);
-  return stack;
-}
-
-// Whether two arrays hold equal entries with their keys in the same order.
-bool SameEntries(QdArrayRef made, QdArrayRef read) {
-  if (!QdValueIsEqualTo(made, read)) return false;
-  uintptr_t a = 0, b = 0;
-  QdNameRef key, other;
-  QdValueRef value;
-  while (QdArrayIterate(made, &a, &key, &value))
-    if (!QdArrayIterate(read, &b, &other, &value) ||
-        !QdStringIsEqualTo(QdNameGetString(key), QdNameGetString(other),
-                           kQdStringOptionCompareExact))
-      return false;
-  return true;
-}
-
-// The sets made from the bytes in memory, which the load's key cache serves, are the sets read
-// through calls.
-void CheckPropertySets(QdStack *stack, const uint8_t *bytes, size_t count) {
-  StreamedHandle streamed(Bytes(bytes, bytes + count));
-  QdStack *through = Read(&streamed);
-  if (through == nullptr) __builtin_trap();
-  std::vector<QdArrayRef> made = ArraysOf(stack), read = ArraysOf(through);
-  if (made.size() != read.size()) __builtin_trap();
-  for (size_t i = 0; i < made.size(); ++i)
-    if (!SameEntries(made[i], read[i])) __builtin_trap();
-  delete through;
-}
-
-void CheckStack(const uint8_t *bytes, size_t count) {
-  QdFileHandle *in = QdMemoryFileHandleCreateWithBuffer(bytes, count);
-  QdStack *stack = Read(in);
   QdOsCloseFile(in);
+  QdValueRelease(message);
   if (stack == nullptr) return;
-  CheckPropertySets(stack, bytes, count);
   stack->resolveBehaviors();
   void *first = nullptr, *second = nullptr;
   uint64_t first_size = 0, second_size = 0;

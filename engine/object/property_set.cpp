@@ -135,9 +135,7 @@ bool QdObjectPropertySet::setArray(QdArrayRef array) {
 
 QdArrayRef QdObjectPropertySet::getArray() const {
   // A set that cannot be made for want of memory reads as empty, and keeps its stored bytes.
-  // One already made, as most are when read, is handed out without a call.
-  if (storedImage != nullptr && !decode()) return kQdEmptyArray;
-  return properties != nullptr ? properties : kQdEmptyArray;
+  return decode() && properties != nullptr ? properties : kQdEmptyArray;
 }
 
 bool QdObjectPropertySet::getMutableArray(QdArrayRef *r_array) {

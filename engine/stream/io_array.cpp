@@ -2,7 +2,6 @@
 // hold further values. Nesting is capped and every count is checked against what the stream
 // still holds, so hostile input cannot recurse or allocate without bound.
 #include <cstring>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -39,23 +38,6 @@ struct CachedKey {
   std::string bytes;
   QdNameRef name = nullptr;
 };
-
-// A keyed array made from stored keys, all distinct, kept so that a later array whose keys are
-// stored as the same bytes in the same order is made from its table: its keys, retained, in
-// their stored order, and their stored forms (length prefix and text) one after another.
-struct Model {
-  QdArrayRef array = nullptr;
-  std::vector<QdNameRef> keys;
-  std::string stored;
-  std::vector<size_t> ends;  // where each key's stored form ends in stored
-  ~Model() {
-    QdValueRelease(array);
-    for (QdNameRef key : keys) QdValueRelease(key);
-  }
-};
-
-// The stored forms of a model longer than this are not kept.
-constexpr size_t kModelStoredLimit = 65536;
 }  // namespace
 
 // The load's own cache also holds the image of the file being read, once a set keeps part
@@ -63,12 +45,18 @@ constexpr size_t kModelStoredLimit = 65536;
 struct QdIoKeyCache {
   std::unordered_map<std::string, QdNameRef> table;
   std::vector<CachedKey> by_position;
-  // The last keyed array made key by key that can be a model.
-  std::shared_ptr<const Model> model;
+  // Keys looked up that by_position did not hold at their position, which may have changed it.
+  uint64_t misses = 0;
+  // The last keyed array made whose keys were then by_position's first entries, distinct, and
+  // the misses count at that time. While the count stays the same, an array whose keys all
+  // match by position has the model's keys in the model's order, and is made from its table.
+  QdArrayRef model = nullptr;
+  uint64_t model_misses = 0;
   QdIoArrayImage *image = nullptr;
   ~QdIoKeyCache() {
     for (auto &[text, name] : table) QdValueRelease(name);
     for (CachedKey &key : by_position) QdValueRelease(key.name);
+    QdValueRelease(model);
     if (image != nullptr) image->release();
   }
 };
@@ -110,6 +98,7 @@ QdIoStatus KeyFromCache(uint32_t position, const uint8_t *bytes, uint32_t length
       return kQdIoStatusNormal;
     }
   }
+  gKeyCache->misses++;
   QdIoStatus status = LookUpKey(bytes, length, r_key);
   if (status != kQdIoStatusNormal || position >= kKeyCacheLimit) return status;
   if (position >= by_position.size()) by_position.resize(position + 1);
@@ -174,39 +163,30 @@ QdIoStatus MakeArray(const Entries &entries, uint32_t count, QdValueRef *r_value
   return Give(mutable_array, r_value);
 }
 
-// The mutable array of keyed entries read while the key cache is set, stored one by one, with
-// the keys' stored forms one after another in stored and where each ends in ends. It becomes
-// the cache's model when its keys are distinct and their stored forms not too long.
-bool MakeCachedArray(const Entries &entries, uint32_t count, std::string &stored,
-                     std::vector<size_t> &ends, QdValueRef *r_value) {
+// The mutable array of keyed entries whose keys came through the key cache: misses is the
+// cache's count of misses before the first key was read, own_misses the keys' own. It is made
+// from the model's table when every key matched by position and the model is still the
+// cache's; otherwise it is stored one by one, and kept as the model when only its own keys
+// changed the cache, which then holds them as its first entries.
+bool MakeCachedArray(const Entries &entries, uint32_t count, uint64_t misses, uint64_t own_misses,
+                     QdValueRef *r_value) {
   QdIoKeyCache *cache = gKeyCache;
+  bool matched = cache->misses == misses;
   QdArrayRef array = nullptr;
-  if (!QdArrayCreate(true, entries.keys.data(), entries.values.data(), count, &array)) return false;
-  if (count > 0 && count <= kKeyCacheLimit && ends.size() == count &&
-      stored.size() <= kModelStoredLimit && QdArrayGetCount(array) == count) {
-    auto model = std::make_shared<Model>();
-    model->array = QdArrayRef(QdValueRetain(array));
-    model->keys.assign(entries.keys.begin(), entries.keys.begin() + count);
-    for (QdNameRef key : model->keys) QdValueRetain(key);
-    model->stored = std::move(stored);
-    model->ends = std::move(ends);
-    cache->model = std::move(model);
+  if (matched && cache->model != nullptr && cache->model_misses == misses &&
+      QdArrayGetCount(cache->model) == count) {
+    if (!QdArrayCreateWithKeysOf(cache->model, entries.values.data(), count, &array)) return false;
+  } else {
+    if (!QdArrayCreate(true, entries.keys.data(), entries.values.data(), count, &array))
+      return false;
+    if (count > 0 && count <= kKeyCacheLimit && QdArrayGetCount(array) == count &&
+        cache->misses - misses == own_misses) {
+      QdValueRelease(cache->model);
+      cache->model = QdArrayRef(QdValueRetain(array));
+      cache->model_misses = cache->misses;
+    }
   }
   QdArrayRef mutable_array = nullptr;
-  if (!QdArrayMutableCopyAndRelease(array, &mutable_array)) {
-    QdValueRelease(array);
-    return false;
-  }
-  *r_value = mutable_array;
-  return true;
-}
-
-// The mutable array of the model's keys with the values gathered.
-bool MakeOnModel(QdArrayRef model, Entries &entries, QdValueRef *r_value) {
-  QdArrayRef array = nullptr, mutable_array = nullptr;
-  if (!QdArrayCreateWithKeysOf(model, entries.values.data(), uint32_t(entries.values.size()),
-                               &array))
-    return false;
   if (!QdArrayMutableCopyAndRelease(array, &mutable_array)) {
     QdValueRelease(array);
     return false;
@@ -499,18 +479,16 @@ struct Walker : QdIoByteWalker {
     }
   }
 
-  // Steps over an element, as value does: a text, what most elements are, without a call.
-  template <bool kMake>
-  bool element(uint32_t depth, QdValueRef *r_value) {
+  // Steps over an element: a text, what most elements are, without a call.
+  bool skipElement(uint32_t depth) {
     if (left() >= 1 && (*next == kTypeString || *next == kTypeName) &&
         depth <= kQdIoArrayMaxDepth) {
-      const bool name = *next++ == kTypeName;
       const uint8_t *bytes;
       uint32_t length;
-      if (!readText(&bytes, &length)) return false;
-      return !kMake || makeText(name, bytes, length, r_value);
+      ++next;
+      return readText(&bytes, &length);
     }
-    return value<kMake>(depth, r_value);
+    return value<false>(depth, nullptr);
   }
 
   // A constant value, given only when making.
@@ -539,13 +517,9 @@ struct Walker : QdIoByteWalker {
 
   static bool makeText(bool name, const uint8_t *bytes, uint32_t length, QdValueRef *r_value) {
     QdStringRef string = nullptr;
-    // ASCII, what most stored text is, is its own native text.
     if (length == 0)
       string = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
-    else if (QdIoBytesAreAscii(bytes, length)
-                 ? !QdStringCreateWithNativeChars(reinterpret_cast<const char *>(bytes), length,
-                                                  &string)
-                 : !QdIoCreateStringWithUtf8(bytes, length, &string))
+    else if (!QdIoCreateStringWithUtf8(bytes, length, &string))
       return false;
     if (!name) {
       *r_value = string;
@@ -570,94 +544,34 @@ struct Walker : QdIoByteWalker {
       const uint8_t *bytes;
       uint32_t length;
       for (uint32_t i = 0; i < count; ++i)
-        if ((keyed && !readText(&bytes, &length)) || !element<false>(depth + 1, nullptr))
-          return false;
+        if ((keyed && !readText(&bytes, &length)) || !skipElement(depth + 1)) return false;
       return true;
     }
-    // The entries are gathered first so that the array is made once at its full size; a set
-    // made from the model needs no keys of its own.
+    // The entries are gathered first so that the array is made once at its full size.
     Entries entries;
+    entries.keys.reserve(count);
     entries.values.reserve(count);
     QdIoKeyCache *cache = keyed ? gKeyCache : nullptr;
-    uint32_t first = 0;
-    // The keys' stored forms, for the array to be a model.
-    std::string stored;
-    std::vector<size_t> ends;
-    if (cache != nullptr && cache->model != nullptr && cache->model->keys.size() == count) {
-      // A value read may make another model, so this one is held here.
-      std::shared_ptr<const Model> model = cache->model;
-      if (!onModel(*model, depth, &entries.values, &first)) return false;
-      if (first == count) {
-        // An array made from the model keeps it as the model, whatever nested arrays read in
-        // between made.
-        cache->model = model;
-        return MakeOnModel(model->array, entries, r_value);
-      }
-      entries.keys.reserve(count);
-      for (uint32_t i = 0; i < first; ++i)
-        entries.keys.push_back(QdNameRef(QdValueRetain(model->keys[i])));
-      if (first > 0) {
-        stored.assign(model->stored, 0, model->ends[first - 1]);
-        ends.assign(model->ends.begin(), model->ends.begin() + first);
-      }
-    }
-    entries.keys.reserve(count);
-    for (uint32_t i = first; i < count; ++i) {
+    uint64_t misses = cache != nullptr ? cache->misses : 0, own_misses = 0;
+    for (uint32_t i = 0; i < count; ++i) {
       QdNameRef key = nullptr;
       if (keyed) {
-        const uint8_t *key_start = next, *bytes;
+        const uint8_t *bytes;
         uint32_t length;
         if (!readText(&bytes, &length)) return false;
+        uint64_t before = cache != nullptr ? cache->misses : 0;
         if (KeyOfBytes(i, bytes, length, &key) != kQdIoStatusNormal) return false;
-        if (cache != nullptr && stored.size() <= kModelStoredLimit) {
-          stored.append(reinterpret_cast<const char *>(key_start), size_t(next - key_start));
-          ends.push_back(stored.size());
-        }
+        if (cache != nullptr) own_misses += cache->misses - before;
       } else if (!QdNameCreateWithIndex(int32_t(i + 1), &key)) {
         return false;
       }
       entries.keys.push_back(key);
-      QdValueRef made = nullptr;
-      if (!element<true>(depth + 1, &made)) return false;
-      entries.values.push_back(made);
+      QdValueRef element = nullptr;
+      if (!value<true>(depth + 1, &element)) return false;
+      entries.values.push_back(element);
     }
-    if (cache != nullptr) return MakeCachedArray(entries, count, stored, ends, r_value);
+    if (cache != nullptr) return MakeCachedArray(entries, count, misses, own_misses, r_value);
     return MakeArray(entries, count, r_value) == kQdIoStatusNormal;
-  }
-
-  // Reads the entries of a keyed array of the model's count while their keys are stored as the
-  // model's are, position by position: the values go to r_values, and r_first is the position
-  // of the first key stored otherwise (the count when none is), with the walk left before it.
-  // Equal bytes read as equal keys, so the keys before r_first are the model's.
-  bool onModel(const Model &model, uint32_t depth, std::vector<QdValueRef> *r_values,
-               uint32_t *r_first) {
-    const char *stored = model.stored.data();
-    size_t start = 0;
-    uint32_t count = uint32_t(model.ends.size()), i = 0;
-    for (; i < count; ++i) {
-      size_t end = model.ends[i];
-      if (!SameBytes(stored + start, end - start)) break;
-      next += end - start;
-      start = end;
-      QdValueRef made = nullptr;
-      if (!element<true>(depth + 1, &made)) return false;
-      r_values->push_back(made);
-    }
-    *r_first = i;
-    return true;
-  }
-
-  // Whether the next length bytes are these; keys are mostly shorter than 16 bytes, which are
-  // compared as two overlapping words.
-  bool SameBytes(const char *bytes, size_t length) const {
-    if (length > left()) return false;
-    if (length < 8 || length > 16) return memcmp(next, bytes, length) == 0;
-    uint64_t a, b, c, d;
-    memcpy(&a, next, 8);
-    memcpy(&b, bytes, 8);
-    memcpy(&c, next + length - 8, 8);
-    memcpy(&d, bytes + length - 8, 8);
-    return ((a ^ b) | (c ^ d)) == 0;
   }
 
   template <bool kMake>

@@ -293,27 +293,15 @@ uint32_t QdIoLengthBeforeZero(const char *bytes, uint32_t length) {
 }
 
 bool QdIoBytesAreAscii(const uint8_t *bytes, uint32_t length) {
-  // Tested a word at a time; the last word of a text of eight bytes or more, and the halves of
-  // a shorter one, overlap what is tested before them rather than ending in a loop of bytes.
+  // Tested a word at a time.
   uint64_t high = 0;
-  if (length >= 8) {
-    uint32_t i = 0;
-    for (; i + 8 < length; i += 8) {
-      uint64_t word;
-      memcpy(&word, bytes + i, sizeof word);
-      high |= word;
-    }
-    uint64_t last;
-    memcpy(&last, bytes + length - 8, sizeof last);
-    high |= last;
-  } else if (length >= 4) {
-    uint32_t first, last;
-    memcpy(&first, bytes, sizeof first);
-    memcpy(&last, bytes + length - 4, sizeof last);
-    high = first | last;
-  } else {
-    for (uint32_t i = 0; i < length; ++i) high |= bytes[i];
+  uint32_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t word;
+    memcpy(&word, bytes + i, sizeof word);
+    high |= word;
   }
+  for (; i < length; ++i) high |= bytes[i];
   return (high & 0x8080808080808080ull) == 0;
 }
 

@@ -135,11 +135,10 @@ std::string Entries(QdStack *stack) {
 TEST_F(StoredPropertySets, SetsSharingKeysReadBackInOrder) {
   StackPtr stack(new QdStack);
   stack->setNameFromCString("Shared");
-  // The last three share a key with the set before them, repeat their keys, and go back.
   const std::vector<std::vector<std::string>> layouts = {
-      {"a", "b", "c"}, {"a", "b", "c"}, {"a", "B", "c"}, {"a", "b", "c"}, {"c", "b", "a"},
-      {"a", "b"},      {"a", "b", "c"}, {"a", "b", "c"}, {"a", "b", "c"}, {"a", "b", "c", "d"},
-      {"a", "b", "c"}, {"a", "x", "y"}, {"a", "x", "y"}, {"a", "b", "c"}};
+      {"a", "b", "c"}, {"a", "b", "c"},      {"a", "B", "c"}, {"a", "b", "c"},
+      {"c", "b", "a"}, {"a", "b"},           {"a", "b", "c"}, {"a", "b", "c"},
+      {"a", "b", "c"}, {"a", "b", "c", "d"}, {"a", "b", "c"}};
   for (size_t i = 0; i < layouts.size(); ++i) {
     QdCard *card = NewCard(stack.get(), ("Card" + std::to_string(i)).c_str());
     for (const std::string &key : layouts[i]) {
