@@ -285,6 +285,22 @@ class InstallerWindowTest : public testing::Test {
     ASSERT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kDestination); }))
         << "no destination page" << Log();
   }
+  // Done only once the install has ended: Return goes on to the finish page.
+  void ReturnUntilFinish() {
+    const double end = Now() + 60;
+    while (Now() < end &&
+           !WaitFor(0.2, [&](const Screenshot &shot) { return PageShows(shot, kFinish); })) {
+      PressKey(XK_Return);
+    }
+  }
+  // Every file of the product is in the folder, byte for byte.
+  void ExpectFilesIn(const std::string &folder) {
+    for (const auto &[name, bytes] : files_) {
+      std::vector<uint8_t> extracted;
+      ASSERT_TRUE(ReadWholeFile(folder + "/" + name, &extracted)) << name << Log();
+      EXPECT_EQ(extracted, bytes) << name;
+    }
+  }
   // The bar's middle row on a capture of the bar's box alone.
   std::vector<Rgb> BarRow(const Screenshot &shot) const {
     std::vector<Rgb> row;
@@ -463,17 +479,8 @@ TEST_F(InstallerWindowTest, TheFolderDialogHoldsTheInstallersInput) {
   ASSERT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kInstall); }))
       << Log();
   usleep(400000);
-  // Done only once the install has ended: Return goes on to the finish page, then ends.
-  const double end = Now() + 60;
-  while (Now() < end &&
-         !WaitFor(0.2, [&](const Screenshot &shot) { return PageShows(shot, kFinish); })) {
-    PressKey(XK_Return);
-  }
-  for (const auto &[name, bytes] : files_) {
-    std::vector<uint8_t> extracted;
-    ASSERT_TRUE(ReadWholeFile(destination_ / name, &extracted)) << name << Log();
-    EXPECT_EQ(extracted, bytes) << name;
-  }
+  ReturnUntilFinish();
+  ExpectFilesIn(destination_.path());
   usleep(400000);
   PressKey(XK_Return);
   EXPECT_EQ(installer.waitForExit(10), 0) << Log();
@@ -501,16 +508,8 @@ TEST_F(InstallerWindowTest, ARelativeFolderTypedIntoTheFieldIsBelowTheStartFolde
   ASSERT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kInstall); }))
       << Log();
   usleep(400000);
-  const double end = Now() + 60;
-  while (Now() < end &&
-         !WaitFor(0.2, [&](const Screenshot &shot) { return PageShows(shot, kFinish); })) {
-    PressKey(XK_Return);
-  }
-  for (const auto &[name, bytes] : files_) {
-    std::vector<uint8_t> extracted;
-    ASSERT_TRUE(ReadWholeFile(start / ("de/typed/" + name), &extracted)) << name << Log();
-    EXPECT_EQ(extracted, bytes) << name;
-  }
+  ReturnUntilFinish();
+  ExpectFilesIn(start / "de/typed");
   EXPECT_NE(Log().find("Installed 3 files into " + (start / "de/typed") + ".\n"),
             std::string::npos)
       << Log();
