@@ -461,6 +461,22 @@ bool ParseItems(QdStringRef text, char delimiter, bool skipEmpty, size_t itemSiz
   return true;
 }
 
+// Whether the four coordinates of a rectangle's text each fit 16 bits; one that does not is
+// refused with the out-of-range error, since truncating it would give an unrelated rectangle.
+// A text that is no rectangle passes, so that the rectangle conversion reports it.
+bool RectangleTextFits(QdExecContext *ctx, const QdExecValue &value) {
+  if (value.type == kQdExecValueTypeRectangle) return true;
+  QdExecValue text;
+  if (!QdExecValueConvert(*ctx, value, kQdExecValueTypeStringRef, &text)) return false;
+  int32_t q[4];
+  bool fits = true;
+  if (QdStringToRectangle32(QdStringRef(text.payload.valueRef), &q[0], &q[1], &q[2], &q[3]))
+    for (int32_t coordinate : q) fits = fits && coordinate >= -32768 && coordinate <= 32767;
+  QdExecValueRelease(text);
+  if (!fits) ctx->throwError(kErrorOutOfRange);
+  return fits;
+}
+
 // The written value converted to the plain type's native shape; references in `native` are
 // owned by `holder`, lists by the caller.
 bool ConvertNative(QdExecContext *ctx, const QdPropertyInfo *row, const TypeShape &shape,
@@ -513,7 +529,7 @@ bool ConvertNative(QdExecContext *ctx, const QdPropertyInfo *row, const TypeShap
       return true;
     }
     case kQdPropertyTypeRectangle:
-      if (!convert(kQdExecValueTypeRectangle)) return false;
+      if (!RectangleTextFits(ctx, value) || !convert(kQdExecValueTypeRectangle)) return false;
       native.rectangle = holder.payload.rectangleValue;
       return true;
     case kQdPropertyTypePoint:

@@ -1173,6 +1173,12 @@ void QdGtkScreen::handleEvent(GdkEvent *event) {
           } else
             entry->resize_pending = false;
         }
+        // Once no request is pending, the size reported is the toplevel's own, from the device
+        // or from outside: asking for it again later is no new request that waits for an answer.
+        if (!entry->resize_pending) {
+          entry->placed_width = uint32_t(event->configure.width);
+          entry->placed_height = uint32_t(event->configure.height);
+        }
         if (width > 0 && height > 0 &&
             (uint32_t(width) != entry->config.width || uint32_t(height) != entry->config.height)) {
           entry->config.width = uint32_t(width);

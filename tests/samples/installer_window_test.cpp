@@ -285,6 +285,22 @@ class InstallerWindowTest : public testing::Test {
     ASSERT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kDestination); }))
         << "no destination page" << Log();
   }
+  // Done only once the install has ended: Return goes on to the finish page.
+  void ReturnUntilFinish() {
+    const double end = Now() + 60;
+    while (Now() < end &&
+           !WaitFor(0.2, [&](const Screenshot &shot) { return PageShows(shot, kFinish); })) {
+      PressKey(XK_Return);
+    }
+  }
+  // Every file of the product is in the folder, byte for byte.
+  void ExpectFilesIn(const std::string &folder) {
+    for (const auto &[name, bytes] : files_) {
+      std::vector<uint8_t> extracted;
+      ASSERT_TRUE(ReadWholeFile(folder + "/" + name, &extracted)) << name << Log();
+      EXPECT_EQ(extracted, bytes) << name;
+    }
+  }
   // The bar's middle row on a capture of the bar's box alone.
   std::vector<Rgb> BarRow(const Screenshot &shot) const {
     std::vector<Rgb> row;
@@ -463,17 +479,40 @@ TEST_F(InstallerWindowTest, TheFolderDialogHoldsTheInstallersInput) {
   ASSERT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kInstall); }))
       << Log();
   usleep(400000);
-  // Done only once the install has ended: Return goes on to the finish page, then ends.
-  const double end = Now() + 60;
-  while (Now() < end &&
-         !WaitFor(0.2, [&](const Screenshot &shot) { return PageShows(shot, kFinish); })) {
-    PressKey(XK_Return);
-  }
-  for (const auto &[name, bytes] : files_) {
-    std::vector<uint8_t> extracted;
-    ASSERT_TRUE(ReadWholeFile(destination_ / name, &extracted)) << name << Log();
-    EXPECT_EQ(extracted, bytes) << name;
-  }
+  ReturnUntilFinish();
+  ExpectFilesIn(destination_.path());
+  usleep(400000);
+  PressKey(XK_Return);
+  EXPECT_EQ(installer.waitForExit(10), 0) << Log();
+}
+
+// A relative folder typed into the destination's field is taken below the folder the installer
+// was started in, as a relative one on the command line is: the files go there and the finish
+// page names it whole.
+TEST_F(InstallerWindowTest, ARelativeFolderTypedIntoTheFieldIsBelowTheStartFolder) {
+  TemporaryFolder start;
+  char here[4096];
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  ASSERT_EQ(chdir(start.path().c_str()), 0);
+  InstallerProcess installer({installer_, "d"}, work_ / "log");
+  ASSERT_EQ(chdir(here), 0);
+  FindWindow();
+  GoOnToDestination();
+  usleep(400000);
+  // Behind the field's one letter, then typing a relative path again.
+  ClickAt(kFolder.x + kFolder.width - 8, kFolder.y + kFolder.height / 2);
+  usleep(300000);
+  TypeText("e/typed");
+  usleep(300000);
+  PressKey(XK_Return);
+  ASSERT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kInstall); }))
+      << Log();
+  usleep(400000);
+  ReturnUntilFinish();
+  ExpectFilesIn(start / "de/typed");
+  EXPECT_NE(Log().find("Installed 3 files into " + (start / "de/typed") + ".\n"),
+            std::string::npos)
+      << Log();
   usleep(400000);
   PressKey(XK_Return);
   EXPECT_EQ(installer.waitForExit(10), 0) << Log();

@@ -39,6 +39,36 @@ TEST_F(ObjectCommandsProgramTest, CardsAndStacksAreCreatedAndClonedIntoTheDefaul
       << run.output;
 }
 
+// A rectangle whose coordinates do not fit 16 bits is refused with the out-of-range error and
+// leaves the object where it was, for a stack and for a control alike; the edges themselves
+// are taken.
+TEST_F(ObjectCommandsProgramTest, RectanglesBeyondSixteenBitCoordinatesAreRefused) {
+  struct Case {
+    const char *rectangle, *result;
+  };
+  const Case cases[] = {
+      {"0,0,40000,40000", "453 10,20,110,220"},
+      {"10,20,32767,32767", "ok 10,20,32767,32767"},
+      {"0,0,32768,10", "453 10,20,110,220"},
+      {"-32768,-32768,100,100", "ok -32768,-32768,100,100"},
+      {"-40000,0,100,100", "453 10,20,110,220"},
+      {"0,-32769,10,10", "453 10,20,110,220"},
+  };
+  std::string body = "  create button \"B\"\n", expected;
+  for (const char *object : {"this stack", "button \"B\""})
+    for (const Case &c : cases) {
+      body += std::string("  set the rect of ") + object + " to 10,20,110,220\n" +
+              "  try\n    set the rect of " + object + " to \"" + c.rectangle + "\"\n" +
+              "    put \"ok\" into tResult\n  catch tError\n" +
+              "    put item 1 of line 1 of tError into tResult\n  end try\n" +
+              "  put tResult && the rect of " + object + " into msg\n";
+      expected += std::string(c.result) + "\n";
+    }
+  RunResult run = Run(body);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run, expected);
+}
+
 TEST_F(ObjectCommandsProgramTest, GroupsAreMadeUngroupedRegroupedPlacedAndRemoved) {
   RunResult run = Run(
       "  create group \"A\"\n"

@@ -171,4 +171,27 @@ TEST_F(GtkScreenTest, ShapeLetsTheRootShowThrough) {
   EXPECT_EQ(QdTestScreenPixel(x + 300, y + 10), root);
 }
 
+// After an outside resize, asking for the size the window now has changes nothing: a later
+// outside resize back to the size it had before is still taken as the window's new size.
+TEST_F(GtkScreenTest, AnOutsideResizeBackToAnEarlierSizeIsTaken) {
+  const uint32_t window = RedWindow(40, 40);
+  int32_t x, y;
+  uint32_t width, height;
+  ASSERT_TRUE(device_->getWindowGeometry(window, &x, &y, &width, &height));
+  GdkWindow *toplevel = ToplevelAt(x, y);
+  ASSERT_NE(toplevel, nullptr);
+  const ::Window xid = gdk_x11_window_get_xid(toplevel);
+  auto resizeFromOutside = [&](uint32_t to_width, uint32_t to_height) {
+    XResizeWindow(XDisplay(), xid, to_width, to_height);
+    XFlush(XDisplay());
+    Pump(0.5);
+    return device_->getWindowGeometry(window, &x, &y, &width, &height) && width == to_width &&
+           height == to_height;
+  };
+  ASSERT_TRUE(resizeFromOutside(500, 350)) << width << "x" << height;
+  device_->setWindowGeometry(window, x, y, 500, 350);
+  Pump(0.5);
+  EXPECT_TRUE(resizeFromOutside(400, 300)) << width << "x" << height;
+}
+
 }  // namespace
