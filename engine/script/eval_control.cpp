@@ -445,9 +445,11 @@ void QdExecContext::execRepeatWithCounter(QdStatement *body, QdExpression *step,
   }
 }
 
-void QdExecContext::execRepeatForEach(QdStatement *body, QdExpression *container,
-                                      QdVarRef *variable, uint32_t unit, uint16_t line,
-                                      uint16_t column) {
+// Kept out of line: it runs once per loop, and inlined into the repeat statement beside the
+// counted loop it took registers that loop's counter needs on every pass.
+[[gnu::noinline]] void QdExecContext::execRepeatForEach(QdStatement *body, QdExpression *container,
+                                                        QdVarRef *variable, uint32_t unit,
+                                                        uint16_t line, uint16_t column) {
   QdAutoRef<QdValueRef> value;
   if (!tryEvalExprAsValue(container, line, column, kErrorRepeatCount, &value)) return;
   if (unit == kUnitWord) {

@@ -331,18 +331,23 @@ bool QdVariable::ensureMutableString(QdExecContext &ctx) {
     value_.payload.stringRef = mutable_string;
     return true;
   }
-  QdStringRef fresh = nullptr;
-  if (value_.type != kQdExecValueTypeNone) {
-    QdAutoRef<QdStringRef> text;
-    if (CopyText(ctx, getValueRef(), &text)) {
-      if (!QdStringMutableCopy(text, &fresh)) return false;
-    } else {
-      ctx.setStatus(kQdExecStatusNormal);
+  // A value that is no string: its text as a fresh mutable string. Out of line so that the
+  // common case above, a string already mutable, saves no registers for it.
+  auto make_fresh = [this, &ctx]() __attribute__((noinline)) {
+    QdStringRef fresh = nullptr;
+    if (value_.type != kQdExecValueTypeNone) {
+      QdAutoRef<QdStringRef> text;
+      if (CopyText(ctx, getValueRef(), &text)) {
+        if (!QdStringMutableCopy(text, &fresh)) return false;
+      } else {
+        ctx.setStatus(kQdExecStatusNormal);
+      }
     }
-  }
-  if (fresh == nullptr && !QdStringCreateMutable(0, &fresh)) return false;
-  replaceValue(fresh);
-  return true;
+    if (fresh == nullptr && !QdStringCreateMutable(0, &fresh)) return false;
+    replaceValue(fresh);
+    return true;
+  };
+  return make_fresh();
 }
 
 bool QdVariable::ensureMutableData(QdExecContext &ctx) {
