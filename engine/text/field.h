@@ -555,6 +555,9 @@ class QdField : public QdControl, public QdParagraphOwner {
     int32_t index;
   };
   Anchor selectionAnchor_ = {nullptr, 0};
+  // The fixed end of the current selection (the cursor when nothing is selected), which a
+  // shift-press extends from; text may have changed since the last press.
+  Anchor currentSelectionAnchor() const;
   int selectionUnit_ = 0;
   // The name getEffectiveFontAttributes lends.
   mutable QdAutoRef<QdNameRef> effectiveFontName_;

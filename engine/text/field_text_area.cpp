@@ -407,6 +407,29 @@ void QdField::setCursorFromPoint(int32_t x, int32_t y) {
   layerRedrawAll();
 }
 
+QdField::Anchor QdField::currentSelectionAnchor() const {
+  QdParagraph *focused = nullptr, *first = nullptr, *last = nullptr;
+  for (QdParagraph *p : QdListRange<QdParagraph>(paragraphs)) {
+    if (p == focusedParagraph) focused = p;
+    if (p == selectionFirstParagraph) first = p;
+    if (p == selectionLastParagraph) last = p;
+  }
+  if (focused == nullptr) return {nullptr, 0};
+  int32_t start = 0, end = 0;
+  if (first != nullptr && last != nullptr && first != last) {
+    // Across paragraphs the cursor sits at one end; the anchor is the other.
+    if (focused == last) {
+      first->getSelectedRange(&start, &end);
+      return {first, std::clamp(start, 0, first->getTextLength())};
+    }
+    last->getSelectedRange(&start, &end);
+    return {last, std::clamp(end, 0, last->getTextLength())};
+  }
+  focused->getSelectedRange(&start, &end);
+  const int32_t anchor = focused->hasSelection() && focused->getCursor() == start ? end : start;
+  return {focused, std::clamp(anchor, 0, focused->getTextLength())};
+}
+
 void QdField::startSelection(int32_t x, int32_t y, int unit) {
   if (getFlag(kQdFieldFlagNoAutoHilite)) return;
   eraseCursor();
@@ -419,6 +442,8 @@ void QdField::startSelection(int32_t x, int32_t y, int unit) {
   if (!shift || (list && !getFlag(kQdFieldFlagMultipleHilites))) {
     if (!list) unselect(false, false);
     selectionAnchor_ = {nullptr, 0};
+  } else if (!list) {
+    selectionAnchor_ = currentSelectionAnchor();
   }
   state |= kQdFieldStateSelecting;
   setCursorFromPoint(x, y);

@@ -356,6 +356,29 @@ TEST_F(FieldEditing, ClicksSendTheMessagesOfTheirKindOfField) {
   EXPECT_EQ(Log(), "mouseDown 1;mouseRelease 1;");
 }
 
+TEST_F(FieldEditing, AShiftClickGrowsTheSelectionFromWhereItStandsNow) {
+  QdField *field = Focused("one two\nthree");
+  // Below the text: the caret goes to its end; the edit then shortens the last paragraph.
+  Click(field, 290, 190);
+  EXPECT_EQ(SelectionOf(field), "13-13");
+  Press(field, {kQdKeyBackspace});
+  gModifierState = kShift;
+  Click(field, 11, 11);
+  gModifierState = 0;
+  EXPECT_EQ(SelectionOf(field), "0-12");
+  for (QdParagraph *p : QdListRange<QdParagraph>(field->paragraphs))
+    EXPECT_LE(p->getCursor(), p->getTextLength());
+
+  // A selection the keys made grows from its fixed end, not from the last press.
+  Select(field, 4, 4);
+  Press(field, {kQdKeyRight, kShift});
+  Press(field, {kQdKeyRight, kShift});
+  gModifierState = kShift;
+  Click(field, 290, 190);
+  gModifierState = 0;
+  EXPECT_EQ(SelectionOf(field), "4-12");
+}
+
 TEST_F(FieldEditing, ClickingALinkSendsItsText) {
   QdField *field = Place("go to the place now");
   field->setFlag(true, kQdFieldFlagLockText);
