@@ -181,7 +181,11 @@ QdUiCursor *QdImage::buildCursor() {
     hot_y = int32_t(int64_t(largest) * hot_y / int64_t(larger));
   }
   QdImageBitmapCheckTransparency(copy);
-  if (copy->hasPartialAlpha && !alpha) QdImageBitmapDitherAlpha(copy);
+  // A device without alpha takes a dithered mask; without the memory to dither there is no cursor.
+  if (copy->hasPartialAlpha && !alpha && !QdImageBitmapDitherAlpha(copy)) {
+    QdImageBitmapDestroy(copy);
+    return nullptr;
+  }
   if (!color) {
     static const QdColor kBlackAndWhite[2] = {{0, 0, 0}, {0xFFFF, 0xFFFF, 0xFFFF}};
     QdImageIndexedBitmap *indexed = nullptr;
