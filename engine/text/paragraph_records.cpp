@@ -344,6 +344,10 @@ size_t QdBlock::putPlainRecord(uint8_t *bytes, uint32_t version, bool nativeText
 
 QdIoStatus QdBlock::save(QdFileHandle *stream, uint32_t version, bool nativeText,
                          bool manySegments) const {
+  // Formats before 2000 hold a block's font in place (to 1300) and its background colour with
+  // a name: nothing is saved in them, rather than records their readers would take for
+  // something else.
+  if (version < 2000) return kQdIoStatusError;
   uint8_t fields[kQdBlockPlainRecordBytes];
   if (const size_t used = putPlainRecord(fields, version, nativeText, manySegments))
     return QdIoWriteBytes(fields, 1, used, stream);
@@ -522,6 +526,8 @@ bool QdParagraph::blocksCoverText() const {
 }
 
 QdIoStatus QdParagraph::save(QdFileHandle *stream, uint32_t version) {
+  // Nor paragraphs, whose blocks would be misread there.
+  if (version < 2000) return kQdIoStatusError;
   if (blocks_ == nullptr) resetBlocks();
   // A single block has nothing to merge with.
   if (blocks_->getNext() != blocks_) mergeBlocks();
