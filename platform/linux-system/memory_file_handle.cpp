@@ -87,14 +87,7 @@ bool QdMemoryHandle::takeWritten(uint64_t count, uint64_t *r_position) {
   return true;
 }
 
-QdOsStatus QdMemoryHandle::write(const void *bytes, uint64_t count) {
-  uint64_t position = 0;
-  if (!takeWritten(count, &position)) return kQdOsStatusError;
-  if (count > 0) memcpy(bytes_ + position, bytes, count);
-  return kQdOsStatusNormal;
-}
-
-uint8_t *QdMemoryHandle::writeView(uint64_t count) {
+uint8_t *QdMemoryHandle::takeRoom(uint64_t count) {
   // Writing on at the end, within the room there is (most writes): the position moves.
   if (growable_ && window_next_ == nullptr && put_back_ < 0 && position_ == length_ &&
       count != 0 && count <= capacity_ - position_) {
@@ -105,8 +98,21 @@ uint8_t *QdMemoryHandle::writeView(uint64_t count) {
     return room;
   }
   uint64_t position = 0;
-  if (count == 0 || !takeWritten(count, &position)) return nullptr;
+  if (!takeWritten(count, &position)) return nullptr;
   return bytes_ + position;
+}
+
+QdOsStatus QdMemoryHandle::write(const void *bytes, uint64_t count) {
+  uint64_t position = 0;
+  if (count == 0) return takeWritten(0, &position) ? kQdOsStatusNormal : kQdOsStatusError;
+  uint8_t *room = takeRoom(count);
+  if (room == nullptr) return kQdOsStatusError;
+  memcpy(room, bytes, count);
+  return kQdOsStatusNormal;
+}
+
+uint8_t *QdMemoryHandle::writeView(uint64_t count) {
+  return count != 0 ? takeRoom(count) : nullptr;
 }
 
 QdOsStatus QdMemoryHandle::writeAt(uint64_t position, const void *bytes, uint64_t count) {

@@ -47,6 +47,9 @@ class QdMemoryHandle : public QdFileHandle {
   // Takes count bytes from the position on as written, growing to hold them, and moves the
   // position past them; where they start.
   bool takeWritten(uint64_t count, uint64_t *r_position);
+  // The same for at least one byte, answering where they go (null when they cannot be taken),
+  // without a call for a write on at the end within the room there is.
+  uint8_t *takeRoom(uint64_t count);
 
   bool growable_ = false;
   uint8_t *bytes_ = nullptr;  // owned when growable
