@@ -517,8 +517,7 @@ bool QdStringCreateMutableWithNativeChars(const char *chars, uint32_t count, uin
   return true;
 }
 
-bool QdStringCreateMutableWithAsciiChars(const char *chars, uint32_t count,
-                                         QdStringRef *r_string) {
+bool QdStringCreateMutableWithAsciiChars(const char *chars, uint32_t count, QdStringRef *r_string) {
   __QdString *string;
   if (!CreateMutableNative(count, count, &string)) return false;
   if (!QdMemoryCopyAscii(string->native, chars, count)) {

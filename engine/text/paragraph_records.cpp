@@ -553,7 +553,8 @@ size_t QdParagraph::putPlainRecord(uint8_t *bytes, uint32_t version) const {
   if (!Unicode(version) || hasAttributes()) return 0;
   const char *chars = QdStringGetNativeCharPtr(text_);
   const uint32_t length = QdStringGetLength(text_);
-  if (chars == nullptr || length > kPlainRecordRoom - 3 || !QdMemoryCopyAscii(bytes + 3, chars, length))
+  if (chars == nullptr || length > kPlainRecordRoom - 3 ||
+      !QdMemoryCopyAscii(bytes + 3, chars, length))
     return 0;
   bytes[0] = kTagParagraph;
   // A length this short takes the two-byte compact form.

@@ -89,8 +89,8 @@ bool QdMemoryHandle::takeWritten(uint64_t count, uint64_t *r_position) {
 
 uint8_t *QdMemoryHandle::takeRoom(uint64_t count) {
   // Writing on at the end, within the room there is (most writes): the position moves.
-  if (growable_ && window_next_ == nullptr && put_back_ < 0 && position_ == length_ &&
-      count != 0 && count <= capacity_ - position_) {
+  if (growable_ && window_next_ == nullptr && put_back_ < 0 && position_ == length_ && count != 0 &&
+      count <= capacity_ - position_) {
     uint8_t *room = bytes_ + position_;
     position_ += count;
     length_ = position_;
