@@ -24,6 +24,18 @@ bool QdMemoryArrayByteCount(uint32_t count, size_t element_size, size_t *r_bytes
   return true;
 }
 
+// Copies the first and the last piece of type T of count bytes (from one to two pieces' worth,
+// the two overlapping when fewer); all their bits together.
+template <typename T>
+uint64_t CopyEnds(uint8_t *to, const uint8_t *from, size_t count) {
+  T first, last;
+  memcpy(&first, from, sizeof(T));
+  memcpy(&last, from + count - sizeof(T), sizeof(T));
+  memcpy(to, &first, sizeof(T));
+  memcpy(to + count - sizeof(T), &last, sizeof(T));
+  return uint64_t(first | last);
+}
+
 }  // namespace
 
 extern "C" {
@@ -72,6 +84,41 @@ void QdMemoryDelete(void *block) {
 
 void QdMemoryClearSecure(void *block, size_t size) {
   explicit_bzero(block, size);
+}
+
+bool QdMemoryCopyAscii(void *target, const void *source, size_t count) {
+  auto *to = static_cast<uint8_t *>(target);
+  const auto *from = static_cast<const uint8_t *>(source);
+  // Sixteen bytes at a time, or two pieces of the widest size that fits; a last part shorter
+  // than a piece is done by a piece that overlaps the one before it, which copies some bytes
+  // twice but checks them the same.
+  typedef uint64_t Piece __attribute__((vector_size(16)));
+  uint64_t high = 0;
+  if (count >= 16) {
+    Piece any = {0, 0}, piece;
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+      memcpy(&piece, from + i, 16);
+      memcpy(to + i, &piece, 16);
+      any |= piece;
+    }
+    if (i < count) {
+      memcpy(&piece, from + count - 16, 16);
+      memcpy(to + count - 16, &piece, 16);
+      any |= piece;
+    }
+    high = any[0] | any[1];
+  } else if (count >= 8) {
+    high = CopyEnds<uint64_t>(to, from, count);
+  } else if (count >= 4) {
+    high = CopyEnds<uint32_t>(to, from, count);
+  } else {
+    for (size_t i = 0; i < count; i++) {
+      to[i] = from[i];
+      high |= from[i];
+    }
+  }
+  return (high & 0x8080808080808080ull) == 0;
 }
 
 bool QdMemoryNewCountedArray(uint32_t count, size_t element_size, void **r_array,

@@ -62,6 +62,14 @@ inline size_t ClassBytes(uint32_t size_class) {
   return (size_class + 1) * kClassStep;
 }
 
+// Blocks are whole steps of 16 bytes: cleared sixteen bytes a store, since a string
+// instruction takes longer to start than a small block takes to clear.
+inline void ClearBlock(char *block, size_t bytes) {
+  typedef uint64_t Piece __attribute__((vector_size(16)));
+  const Piece zero = {0, 0};
+  for (size_t at = 0; at < bytes; at += kClassStep) memcpy(block + at, &zero, sizeof zero);
+}
+
 inline uint32_t BlocksPerChunk(uint32_t size_class) {
   return uint32_t(kChunkBytes / ClassBytes(size_class));
 }
@@ -137,12 +145,12 @@ void *QdRecordHeapTryAllocate(size_t size) {
     block = static_cast<char *>(entry.free_list);
     QD_UNPOISON(block, bytes);
     memcpy(&entry.free_list, block, sizeof(void *));
-    memset(block, 0, bytes);
+    ClearBlock(block, bytes);
   } else {
     // The untouched end of a fresh chunk is still zero from the system.
     block = ChunkStart(chunk) + size_t(entry.carved++) * bytes;
     QD_UNPOISON(block, bytes);
-    if (entry.reused) memset(block, 0, bytes);
+    if (entry.reused) ClearBlock(block, bytes);
   }
   entry.live++;
   gLiveBlocks++;

@@ -475,10 +475,12 @@ bool QdStringCreateMutable(uint32_t initial_capacity, QdStringRef *r_string) {
   return QdStringCreateMutableWithNativeChars(nullptr, 0, initial_capacity, r_string);
 }
 
-bool QdStringCreateMutableWithNativeChars(const char *chars, uint32_t count, uint32_t capacity,
-                                          QdStringRef *r_string) {
+namespace {
+
+// A new mutable native string of count characters with room for capacity units (never less
+// than count), its characters left to the caller and its terminator written.
+bool CreateMutableNative(uint32_t count, uint32_t capacity, __QdString **r_string) {
   if (!CheckLength(count)) return false;
-  if (chars == nullptr) count = 0;
   if (capacity < count) capacity = count;
   __QdString *string;
   // A small string is one block: the text sits in the record, whose size class gives the room.
@@ -497,9 +499,31 @@ bool QdStringCreateMutableWithNativeChars(const char *chars, uint32_t count, uin
     }
   }
   string->flags |= kQdStringFlagIsMutable | kQdStringFlagsNativeText;
-  if (count != 0) memcpy(string->native, chars, count);
   string->native[count] = '\0';
   string->length = count;
+  *r_string = string;
+  return true;
+}
+
+}  // namespace
+
+bool QdStringCreateMutableWithNativeChars(const char *chars, uint32_t count, uint32_t capacity,
+                                          QdStringRef *r_string) {
+  if (chars == nullptr) count = 0;
+  __QdString *string;
+  if (!CreateMutableNative(count, capacity, &string)) return false;
+  if (count != 0) memcpy(string->native, chars, count);
+  *r_string = string;
+  return true;
+}
+
+bool QdStringCreateMutableWithAsciiChars(const char *chars, uint32_t count, QdStringRef *r_string) {
+  __QdString *string;
+  if (!CreateMutableNative(count, count, &string)) return false;
+  if (!QdMemoryCopyAscii(string->native, chars, count)) {
+    QdValueRelease(string);
+    string = nullptr;
+  }
   *r_string = string;
   return true;
 }

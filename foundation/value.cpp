@@ -26,10 +26,12 @@ constexpr uint32_t kQdValuePooledCodeCount = 8;
 constexpr uint32_t kQdValuePoolLimit = 32;
 constexpr size_t kQdValueMinimumRecordSize = 16;
 
-// A stack of freed records of one type code.
+// A stack of freed records of one type code, with the bytes each can hold (noted as it comes
+// back, so that a creation asking for more passes it by without looking it up).
 struct QdValuePool {
   uint32_t count;
   QdValueRef records[kQdValuePoolLimit];
+  size_t sizes[kQdValuePoolLimit];
 };
 
 QdValueTypeOps gTypeOps[kQdValueTypeCodeCount];
@@ -93,7 +95,7 @@ void QdValueFinalizeRecord(QdValueRef value, QdValueTypeCode code) {
 bool QdValueTakePooled(QdValueTypeCode code, size_t size, QdValueRef *r_value) {
   if (gPools == nullptr || code >= kQdValuePooledCodeCount) return false;
   QdValuePool &pool = gPools[code];
-  if (pool.count == 0 || QdRecordUsableSize(pool.records[pool.count - 1]) < size) return false;
+  if (pool.count == 0 || pool.sizes[pool.count - 1] < size) return false;
   *r_value = pool.records[--pool.count];
   return true;
 }
@@ -166,6 +168,7 @@ void QdValueDestroyNow(QdValueRef value) {
   if (gPools != nullptr && code < kQdValuePooledCodeCount &&
       gPools[code].count < kQdValuePoolLimit) {
     QdValuePool &pool = gPools[code];
+    pool.sizes[pool.count] = QdRecordUsableSize(value);
     pool.records[pool.count++] = value;
     return;
   }

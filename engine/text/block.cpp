@@ -80,13 +80,6 @@ void QdBlock::getRange(int32_t *r_start, int32_t *r_length) const {
   *r_length = length_;
 }
 
-void QdBlock::setRange(int32_t start, int32_t length) {
-  start_ = start;
-  length_ = length;
-  width_ = 0;
-  if (length_ == 0 && hasImage()) freeAttributes();
-}
-
 void QdBlock::moveRange(int32_t dStart, int32_t dLength) {
   start_ += dStart;
   length_ += dLength;
@@ -94,21 +87,6 @@ void QdBlock::moveRange(int32_t dStart, int32_t dLength) {
     width_ = 0;
     if (length_ == 0 && hasImage()) freeAttributes();
   }
-}
-
-QdBlockAttributes &QdBlock::makeAttributes() {
-  if (attributes_ == nullptr) attributes_ = std::make_unique<QdBlockAttributes>();
-  return *attributes_;
-}
-
-void QdBlock::dropEmptyAttributes() {
-  if ((flags_ & kQdBlockAttributeMask) == 0) attributes_.reset();
-}
-
-void QdBlock::freeAttributes() {
-  if (attributes_ != nullptr && attributes_->image != nullptr) closeImage();
-  attributes_.reset();
-  flags_ &= ~uint32_t(kQdBlockAttributeMask);
 }
 
 bool QdBlock::getTextFont(QdNameRef *r_name) const {
@@ -164,6 +142,7 @@ void QdBlock::getFontAttributes(QdNameRef *r_name, uint16_t *r_size, uint16_t *r
                    hasFlag(kQdBlockFlagTextStyle);
   if (!all && paragraph_ != nullptr)
     paragraph_->getField()->getEffectiveFontAttributes(r_name, r_size, r_style);
+  if (!hasFontAttributes()) return;
   getTextFont(r_name);
   getTextSize(r_size);
   getTextStyle(r_style);

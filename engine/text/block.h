@@ -94,7 +94,12 @@ class QdBlock : public QdListNode {
   bool isEmpty() const { return length_ == 0; }
   void getRange(int32_t *r_start, int32_t *r_length) const;
   // Forgets the width; an image block left empty loses its attributes.
-  void setRange(int32_t start, int32_t length);
+  void setRange(int32_t start, int32_t length) {
+    start_ = start;
+    length_ = length;
+    width_ = 0;
+    if (length_ == 0 && hasImage()) freeAttributes();
+  }
   void moveRange(int32_t dStart, int32_t dLength);
 
   // --- Attributes ---
@@ -131,10 +136,19 @@ class QdBlock : public QdListNode {
   void setVisited(bool visited);
   // Raw flags and attributes, for the stack-file reader.
   void setFlags(uint32_t flags) { flags_ = flags; }
-  QdBlockAttributes &makeAttributes();
+  QdBlockAttributes &makeAttributes() {
+    if (attributes_ == nullptr) attributes_ = std::make_unique<QdBlockAttributes>();
+    return *attributes_;
+  }
   // Frees the record when no attribute bit is left.
-  void dropEmptyAttributes();
-  void freeAttributes();
+  void dropEmptyAttributes() {
+    if ((flags_ & kQdBlockAttributeMask) == 0) attributes_.reset();
+  }
+  void freeAttributes() {
+    if (attributes_ != nullptr && attributes_->image != nullptr) closeImage();
+    attributes_.reset();
+    flags_ &= ~uint32_t(kQdBlockAttributeMask);
+  }
 
   void exportAttributes(QdBlockStyle *r_style) const;
   void importAttributes(const QdBlockStyle &style);

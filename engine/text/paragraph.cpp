@@ -56,10 +56,6 @@ QdParagraph::~QdParagraph() {
   QdParagraphRingChanged();
 }
 
-QdParagraphOwner *QdParagraph::getField() const {
-  return field_ != nullptr ? field_ : QdParagraphOwnerGetDefault();
-}
-
 void QdParagraph::copyBlocksFrom(const QdParagraph &other) {
   for (QdBlock *block : other.listBlocks()) {
     auto *copy = new QdBlock(*block);

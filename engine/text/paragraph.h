@@ -122,7 +122,9 @@ class QdParagraph : public QdListNode {
     return QdListNode::removeFrom(head);
   }
   // Never null: a paragraph without a field reads the defaults.
-  QdParagraphOwner *getField() const;
+  QdParagraphOwner *getField() const {
+    return field_ != nullptr ? field_ : QdParagraphOwnerGetDefault();
+  }
 
   // --- Text and blocks ---
   // The text, mutable and owned; indices are UTF-16 code units.

@@ -62,19 +62,20 @@ QdIoStatus ReadInterned(uint32_t version, bool mapped, QdFileHandle *stream,
 }
 
 // The UTF-8 text of a Unicode paragraph record as a new mutable string. ASCII (most text) goes
-// from the record's bytes into the string without decoding, the string made at its length in
-// one block.
+// from the record's bytes into the string without decoding, checked as it is copied, the
+// string made at its length in one block.
 QdIoStatus MakeStoredText(const uint8_t *bytes, uint32_t length, QdStringRef *r_text) {
-  bool ok;
-  if (QdIoBytesAreAscii(bytes, length)) {
-    ok = QdStringCreateMutableWithNativeChars(reinterpret_cast<const char *>(bytes), length, length,
-                                              r_text);
-  } else {
+  QdStringRef text = nullptr;
+  if (!QdStringCreateMutableWithAsciiChars(reinterpret_cast<const char *>(bytes), length, &text))
+    return kQdIoStatusError;
+  if (text == nullptr) {
     QdStringRef decoded = nullptr;
-    ok = QdStringCreateWithBytes(bytes, length, kQdStringEncodingUTF8, false, &decoded) &&
-         QdStringMutableCopyAndRelease(decoded, r_text);
+    if (!QdStringCreateWithBytes(bytes, length, kQdStringEncodingUTF8, false, &decoded) ||
+        !QdStringMutableCopyAndRelease(decoded, &text))
+      return kQdIoStatusError;
   }
-  return ok ? kQdIoStatusNormal : kQdIoStatusError;
+  *r_text = text;
+  return kQdIoStatusNormal;
 }
 
 // The same text read through a handle without a view: the bytes are copied out first.
@@ -141,7 +142,7 @@ class ViewFields {
       : stream_(stream),
         start_(start),
         synced_(start),
-        walker_{start, start + QdOsGetRemaining(stream)} {}
+        walker_{start, start + stream->getRemainingInView()} {}
   ~ViewFields() { sync(); }
   ViewFields(const ViewFields &) = delete;
   ViewFields &operator=(const ViewFields &) = delete;
@@ -343,6 +344,10 @@ size_t QdBlock::putPlainRecord(uint8_t *bytes, uint32_t version, bool nativeText
 
 QdIoStatus QdBlock::save(QdFileHandle *stream, uint32_t version, bool nativeText,
                          bool manySegments) const {
+  // Formats before 2000 hold a block's font in place (to 1300) and its background colour with
+  // a name: nothing is saved in them, rather than records their readers would take for
+  // something else.
+  if (version < 2000) return kQdIoStatusError;
   uint8_t fields[kQdBlockPlainRecordBytes];
   if (const size_t used = putPlainRecord(fields, version, nativeText, manySegments))
     return QdIoWriteBytes(fields, 1, used, stream);
@@ -432,11 +437,13 @@ QdIoStatus QdBlock::loadFields(Fields &in, uint32_t version, bool extended, bool
       const int16_t index = int16_t(stored);
       QdNameRef name = nullptr;
       uint16_t size = 0, style = 0;
-      // An index the stack's font table does not hold gives the block no font of its own.
-      if (index < 0 || paragraph_ == nullptr ||
-          !paragraph_->getField()->getFontOfIndex(uint16_t(index), &name, &size, &style)) {
+      // An index the stack's font table does not hold gives the block no font of its own. A
+      // block without a record (most blocks) inherits every part already: nothing to look up.
+      if (a == nullptr) {
+      } else if (index < 0 || paragraph_ == nullptr ||
+                 !paragraph_->getField()->getFontOfIndex(uint16_t(index), &name, &size, &style)) {
         flags |= kQdBlockFontMask;
-      } else if (a != nullptr) {
+      } else {
         a->fontName = QdAutoRef<QdNameRef>::Retained(name);
         a->textSize = size;
         a->textStyle = style;
@@ -519,12 +526,21 @@ bool QdParagraph::blocksCoverText() const {
 }
 
 QdIoStatus QdParagraph::save(QdFileHandle *stream, uint32_t version) {
+  // Nor paragraphs, whose blocks would be misread there.
+  if (version < 2000) return kQdIoStatusError;
   if (blocks_ == nullptr) resetBlocks();
-  mergeBlocks();
-  // Most paragraphs are plain: the record is made whole here and written at once.
+  // A single block has nothing to merge with.
+  if (blocks_->getNext() != blocks_) mergeBlocks();
+  // Most paragraphs are plain: the record is made whole here and written at once, into the
+  // handle's own bytes when it holds them.
   uint8_t record[kPlainRecordRoom];
-  if (const size_t used = putPlainRecord(record, version))
+  if (const size_t used = putPlainRecord(record, version)) {
+    if (uint8_t *room = stream->writeView(used)) {
+      memcpy(room, record, used);
+      return kQdIoStatusNormal;
+    }
     return QdIoWriteBytes(record, 1, used, stream);
+  }
   RecordBuffer buffer(stream);
   const QdIoStatus status = saveRecord(&buffer, version);
   if (!buffer.flush()) return kQdIoStatusError;
@@ -538,12 +554,11 @@ size_t QdParagraph::putPlainRecord(uint8_t *bytes, uint32_t version) const {
   const char *chars = QdStringGetNativeCharPtr(text_);
   const uint32_t length = QdStringGetLength(text_);
   if (chars == nullptr || length > kPlainRecordRoom - 3 ||
-      !QdIoBytesAreAscii(reinterpret_cast<const uint8_t *>(chars), length))
+      !QdMemoryCopyAscii(bytes + 3, chars, length))
     return 0;
   bytes[0] = kTagParagraph;
   // A length this short takes the two-byte compact form.
   QdWriteBigEndian(bytes + 1, uint16_t(length));
-  memcpy(bytes + 3, chars, length);
   size_t used = 3 + length;
   for (QdBlock *block : QdListRange<QdBlock>(blocks_)) {
     if (kPlainRecordRoom - used < kQdBlockPlainRecordBytes) return 0;
@@ -638,7 +653,7 @@ QdIoStatus QdParagraph::loadFields(Fields &in, uint32_t version, bool hasAttribu
     QdStringRef text = nullptr;
     status = in.readText(&text);
     if (status != kQdIoStatusNormal) return status;
-    QdValueRelease(text_);
+    if (text_ != nullptr) QdValueRelease(text_);
     text_ = text;
   } else {
     status = in.throughStream([&](QdFileHandle *stream) {
@@ -701,6 +716,6 @@ QdIoStatus QdParagraph::loadFields(Fields &in, uint32_t version, bool hasAttribu
     if (mapped) QdCharsetMapToNative(reinterpret_cast<uint8_t *>(data), dataLength);
     QdStringAppendNativeChars(text_, data, dataLength);
   }
-  QdMemoryDeallocate(data);
+  if (data != nullptr) QdMemoryDeallocate(data);
   return status;
 }

@@ -18,6 +18,9 @@ QD_EXPORT void QdMemoryDeallocate(void *block);
 QD_EXPORT bool QdMemoryNew(size_t size, void **r_block);
 QD_EXPORT void QdMemoryDelete(void *block);
 QD_EXPORT void QdMemoryClearSecure(void *block, size_t size);
+// Copies count bytes between blocks that do not overlap; whether every byte is ASCII (below
+// 0x80). The bytes are read once for both, so text that may be ASCII costs one pass.
+QD_EXPORT bool QdMemoryCopyAscii(void *target, const void *source, size_t count);
 QD_EXPORT bool QdMemoryNewCountedArray(uint32_t count, size_t element_size, void **r_array,
                                        uint32_t *r_count);
 QD_EXPORT bool QdMemoryNewZeroedArray(uint32_t count, size_t element_size, void **r_array);

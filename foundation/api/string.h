@@ -130,6 +130,11 @@ QD_EXPORT bool QdStringCreateMutable(uint32_t initial_capacity, QdStringRef *r_s
 // capacity units (never less than count) before it grows.
 QD_EXPORT bool QdStringCreateMutableWithNativeChars(const char *chars, uint32_t count,
                                                     uint32_t capacity, QdStringRef *r_string);
+// The same for bytes that may be ASCII text, which is native text and UTF-8 alike: the string
+// of them (with room for exactly count units), or null in r_string, and true, when a byte is
+// not ASCII. The bytes are read once for the copy and the check.
+QD_EXPORT bool QdStringCreateMutableWithAsciiChars(const char *chars, uint32_t count,
+                                                   QdStringRef *r_string);
 // Puts a copy of count (at least 1) native characters in place of the text of a string that
 // nobody else holds (one reference, not uniqued, direct, immutable and native) when its record
 // or buffer has room for them: what releasing it and creating a string of the characters

@@ -72,8 +72,9 @@ class QdFileHandle {
   // byte is position 0. What a reader keeps of it outlives the handle; null for other handles.
   virtual QdDataRef image() const { return nullptr; }
   // For handles over memory: the next count bytes in place, consumed; null when the handle
-  // holds no such view or fewer bytes remain. A read-only memory handle keeps its window here,
-  // so that the primitives every record is read through take their bytes without a call.
+  // holds no such view or fewer bytes remain. A memory handle keeps its window here while it
+  // is read, so that the primitives every record is read through take their bytes without a
+  // call.
   const uint8_t *readView(uint64_t count) {
     if (window_next_ == nullptr) return readViewOther(count);
     if (count > uint64_t(window_end_ - window_next_)) return nullptr;
@@ -81,6 +82,18 @@ class QdFileHandle {
     window_next_ += count;
     return view;
   }
+  // How many bytes lie after the position: those of the window, without a call, while the
+  // handle keeps one.
+  uint64_t getRemainingInView() const {
+    if (window_next_ != nullptr) return uint64_t(window_end_ - window_next_);
+    const uint64_t end = size(), position = tell();
+    return position < end ? end - position : 0;
+  }
+  // For handles over growable memory: room for the next count bytes in place, which count as
+  // written (the caller fills every one of them before the handle is used again); null when
+  // the handle holds no such room or cannot grow to it. A writer that knows a record's size
+  // puts it straight into the handle's bytes this way.
+  virtual uint8_t *writeView(uint64_t count) { return nullptr; }
 
  protected:
   virtual const uint8_t *readViewOther(uint64_t count) { return nullptr; }

@@ -1,7 +1,7 @@
-// Memory handles, the callback handle and the operations on them. A read-only view reads
+// Memory handles, the callback handle and the operations on them. A memory handle reads
 // through the base class's window, whose next byte is the position, so the stack reader's
 // primitives take their bytes without a call; a pushed-back byte closes the window until it
-// has been read again.
+// has been read again, and a write until the next seek or read opens it.
 #include "platform/linux-system/memory_file_handle.h"
 
 #include <cstdlib>
@@ -38,7 +38,7 @@ uint64_t QdMemoryHandle::tell() const {
 void QdMemoryHandle::moveTo(uint64_t position) {
   put_back_ = -1;
   position_ = position;
-  if (!growable_ && bytes_ != nullptr) {
+  if (bytes_ != nullptr) {
     window_next_ = bytes_ + position;
     window_end_ = bytes_ + length_;
   }
@@ -73,17 +73,46 @@ bool QdMemoryHandle::grow(uint64_t needed) {
   return true;
 }
 
-QdOsStatus QdMemoryHandle::write(const void *bytes, uint64_t count) {
-  if (!growable_) return kQdOsStatusError;
+bool QdMemoryHandle::takeWritten(uint64_t count, uint64_t *r_position) {
+  if (!growable_) return false;
   uint64_t position = tell();
-  if (count > UINT64_MAX - position) return kQdOsStatusError;
-  if (position + count > capacity_ && !grow(position + count)) return kQdOsStatusError;
-  if (count > 0) memcpy(bytes_ + position, bytes, count);
+  if (count > UINT64_MAX - position) return false;
+  if (position + count > capacity_ && !grow(position + count)) return false;
+  closeWindow();
   put_back_ = -1;
   position_ = position + count;
   exhausted_ = false;
   if (position_ > length_) length_ = position_;
+  *r_position = position;
+  return true;
+}
+
+uint8_t *QdMemoryHandle::takeRoom(uint64_t count) {
+  // Writing on at the end, within the room there is (most writes): the position moves.
+  if (growable_ && window_next_ == nullptr && put_back_ < 0 && position_ == length_ && count != 0 &&
+      count <= capacity_ - position_) {
+    uint8_t *room = bytes_ + position_;
+    position_ += count;
+    length_ = position_;
+    exhausted_ = false;
+    return room;
+  }
+  uint64_t position = 0;
+  if (!takeWritten(count, &position)) return nullptr;
+  return bytes_ + position;
+}
+
+QdOsStatus QdMemoryHandle::write(const void *bytes, uint64_t count) {
+  uint64_t position = 0;
+  if (count == 0) return takeWritten(0, &position) ? kQdOsStatusNormal : kQdOsStatusError;
+  uint8_t *room = takeRoom(count);
+  if (room == nullptr) return kQdOsStatusError;
+  memcpy(room, bytes, count);
   return kQdOsStatusNormal;
+}
+
+uint8_t *QdMemoryHandle::writeView(uint64_t count) {
+  return count != 0 ? takeRoom(count) : nullptr;
 }
 
 QdOsStatus QdMemoryHandle::writeAt(uint64_t position, const void *bytes, uint64_t count) {
@@ -117,6 +146,7 @@ bool QdMemoryHandle::seekEnd(int64_t offset) {
 bool QdMemoryHandle::truncate() {
   if (!growable_) return false;
   length_ = tell();
+  if (window_next_ != nullptr) window_end_ = window_next_;
   return true;
 }
 
@@ -144,6 +174,7 @@ bool QdMemoryHandle::takeBuffer(void **r_bytes, uint64_t *r_length) {
   *r_length = length_;
   free(bytes_);
   bytes_ = nullptr;
+  closeWindow();
   length_ = capacity_ = position_ = 0;
   put_back_ = -1;
   exhausted_ = false;

@@ -21,6 +21,7 @@ class QdMemoryHandle : public QdFileHandle {
   uint64_t size() const override { return length_; }
   bool truncate() override;
   bool putBack(uint8_t byte) override;
+  uint8_t *writeView(uint64_t count) override;
 
   bool isGrowable() const { return growable_; }
   uint64_t capacity() const { return capacity_; }
@@ -36,10 +37,19 @@ class QdMemoryHandle : public QdFileHandle {
   bool hasPutBack() const { return put_back_ >= 0; }
 
  private:
-  // The position while no window is open (a growable handle, or a pushed-back byte).
+  // The position while no window is open (a growable handle being written, or a pushed-back
+  // byte).
   uint64_t position() const { return tell(); }
   void moveTo(uint64_t position);
+  // Writes move the position by position_ and may move the bytes: the window closes.
+  void closeWindow() { window_next_ = window_end_ = nullptr; }
   bool grow(uint64_t needed);
+  // Takes count bytes from the position on as written, growing to hold them, and moves the
+  // position past them; where they start.
+  bool takeWritten(uint64_t count, uint64_t *r_position);
+  // The same for at least one byte, answering where they go (null when they cannot be taken),
+  // without a call for a write on at the end within the room there is.
+  uint8_t *takeRoom(uint64_t count);
 
   bool growable_ = false;
   uint8_t *bytes_ = nullptr;  // owned when growable

@@ -247,6 +247,29 @@ TEST(StringCreate, MutableTextInTheRecordTakesEveryEdit) {
   EXPECT_EQ(QdTestNativeText(large), longer + "y");
 }
 
+// Bytes that may be ASCII make a mutable string only when every one is, wherever the byte that
+// is not lies (in the words the check reads, or the bytes after them), short text and long.
+TEST(StringCreate, MutableStringsOfAsciiBytes) {
+  for (uint32_t length : {0u, 1u, 3u, 4u, 7u, 8u, 9u, 15u, 16u, 17u, 35u, 300u}) {
+    std::string text;
+    for (uint32_t i = 0; i < length; i++) text += char('a' + i % 26);
+    QdAutoRef<QdStringRef> string;
+    ASSERT_TRUE(QdStringCreateMutableWithAsciiChars(text.data(), length, &string));
+    ASSERT_NE(string.get(), nullptr) << length;
+    EXPECT_TRUE(QdStringIsMutable(string));
+    EXPECT_EQ(QdTestNativeText(string), text) << length;
+    ASSERT_TRUE(QdStringAppendNativeChars(string, "!", 1));
+    EXPECT_EQ(QdTestNativeText(string), text + "!") << length;
+    for (uint32_t at = 0; at < length; at++) {
+      std::string other = text;
+      other[at] = char(0xC3);
+      QdStringRef none = kQdEmptyString;
+      ASSERT_TRUE(QdStringCreateMutableWithAsciiChars(other.data(), length, &none));
+      EXPECT_EQ(none, nullptr) << length << " " << at;
+    }
+  }
+}
+
 // Reading native text through a mutable copy reads the shared text where it is.
 TEST(StringCreate, ReadingASharedTextDoesNotCopyIt) {
   const std::string text(100, 'q');

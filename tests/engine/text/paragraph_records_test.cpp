@@ -4,8 +4,8 @@
 // file gives: blocks that do not cover the text, bad extended sizes, font indexes outside
 // the table; old font names in the other platform's character set; records through a file on
 // disk, whose handle holds no view in memory; the in-place and stepwise readers agreeing on
-// every cut of a styled record; writes the stream refuses; the bytes a fully styled paragraph
-// saves to at each version; and typing into loaded text.
+// every cut of a styled record; formats that are never written; writes the stream refuses;
+// the bytes a fully styled paragraph saves to at each version; and typing into loaded text.
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -321,6 +321,25 @@ TEST_F(ParagraphRecords, TextReadFromARecordSavesAsItWasRead) {
       QdParagraph *loaded = Loaded(saved, version);
       EXPECT_EQ(Saved(loaded, version), saved) << version;
       EXPECT_EQ(TextOf(Loaded(Saved(loaded, version), version)), text) << version;
+    }
+  }
+}
+
+// Formats before 2000 (fonts in place to 1300, background colours with their names) are read
+// but never written: a save in one fails and writes nothing, plain text or styled. From 2000
+// on a styled paragraph reads back as it was.
+TEST_F(ParagraphRecords, NoRecordIsWrittenInAFormatItsReaderWouldMisread) {
+  QdParagraph *styled = MakeStyled();
+  QdParagraph *loaded = Loaded(Saved(styled, 2000), 2000);
+  EXPECT_EQ(TextOf(loaded), TextOf(styled));
+  EXPECT_EQ(Blocks(loaded), Blocks(styled));
+  for (uint32_t version : {1300u, 1999u}) {
+    for (QdParagraph *paragraph : {Make(u"plain"), MakeStyled()}) {
+      QdTestMemoryHandle stream;
+      EXPECT_EQ(paragraph->save(stream, version), kQdIoStatusError) << version;
+      EXPECT_EQ(stream.size(), 0u) << version;
+      EXPECT_EQ(paragraph->getBlocks()->save(stream, version, true, false), kQdIoStatusError);
+      EXPECT_EQ(stream.size(), 0u) << version;
     }
   }
 }

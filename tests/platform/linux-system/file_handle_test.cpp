@@ -1,5 +1,6 @@
-// File handles: memory handles read and seek within their bytes, written files report their
-// failures, and the path operations that saving uses.
+// File handles: memory handles read and seek within their bytes, growable ones read in place
+// between writes, written files report their failures, and the path operations that saving
+// uses.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -128,6 +129,48 @@ TEST(FileHandle, WriteFailuresShowAtTheLatestOnClose) {
   if (out == nullptr) GTEST_SKIP() << "no /dev/full";
   EXPECT_EQ(QdOsWrite("x", 1, 1, out), kQdOsStatusNormal);  // still buffered
   EXPECT_FALSE(QdOsCloseFile(out));
+}
+
+// A growable handle read in place between writes: each write (straight or into room it gives
+// in place) moves the bytes and the position, and what is read after it sees them; reading
+// past a truncation ends there. A read-only handle gives no room to write.
+TEST(FileHandle, GrowableHandlesReadInPlaceBetweenWrites) {
+  QdFileHandle *out = QdMemoryFileHandleCreate();
+  EXPECT_EQ(out->writeView(0), nullptr);
+  ASSERT_EQ(QdOsWrite("ab", 1, 2, out), kQdOsStatusNormal);
+  ASSERT_TRUE(QdOsSeekSet(out, 0));
+  const uint8_t *view = out->readView(1);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view[0], 'a');
+  // Written over from the position the view left, growing past the first block.
+  std::string large(5000, 'z');
+  ASSERT_EQ(QdOsWrite(large.data(), 1, large.size(), out), kQdOsStatusNormal);
+  EXPECT_EQ(QdOsTell(out), 5001u);
+  uint8_t *room = out->writeView(3);
+  ASSERT_NE(room, nullptr);
+  memcpy(room, "xyz", 3);
+  EXPECT_EQ(QdOsTell(out), 5004u);
+  EXPECT_EQ(QdOsGetFileSize(out), 5004u);
+  EXPECT_EQ(out->readView(1), nullptr);
+  ASSERT_TRUE(QdOsSeekSet(out, 5000));
+  view = out->readView(4);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(view), 4), "zxyz");
+  ASSERT_TRUE(QdOsSeekSet(out, 2));
+  ASSERT_EQ(QdOsTruncate(out), kQdOsStatusNormal);
+  EXPECT_EQ(QdOsGetFileSize(out), 2u);
+  EXPECT_EQ(out->readView(1), nullptr);
+  ASSERT_TRUE(QdOsSeekSet(out, 0));
+  uint8_t back[3] = {};
+  EXPECT_EQ(QdOsReadFixed(back, 3, out), kQdOsStatusError);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(back), 2), "az");
+  QdOsCloseFile(out);
+
+  const uint8_t bytes[] = {1};
+  QdFileHandle *in = QdMemoryFileHandleCreateWithBuffer(bytes, 1);
+  EXPECT_EQ(in->writeView(1), nullptr);
+  EXPECT_EQ(QdOsGetFileSize(in), 1u);
+  QdOsCloseFile(in);
 }
 
 TEST(FileHandle, MemoryHandlesGrowInBlocksThenByDoubling) {
