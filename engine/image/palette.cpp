@@ -808,16 +808,24 @@ class MedianCutter {
       return;
     }
     for (uint32_t i = 0; i < n; ++i) ++placeCounts_[places[i]];
-    for (uint32_t red_green = 0; red_green < 64; ++red_green) {
-      uint32_t *row = placeCounts_ + red_green * 8, sum = 0;
-      for (uint32_t blue = 0; blue < 8; ++blue) {
-        sum += row[blue];
-        r_values[2][blue] += row[blue];
-        row[blue] = 0;
+    // The rows of eight blue values are summed lane by lane for each red and each green value,
+    // so the loops run on vectors, and the lanes are added up at the end.
+    uint32_t by_red[8][8] = {}, by_green[8][8] = {};
+    for (uint32_t red = 0; red < 8; ++red)
+      for (uint32_t green = 0; green < 8; ++green) {
+        uint32_t *row = placeCounts_ + (red * 8 + green) * 8;
+        for (uint32_t blue = 0; blue < 8; ++blue) {
+          by_red[red][blue] += row[blue];
+          by_green[green][blue] += row[blue];
+          row[blue] = 0;
+        }
       }
-      r_values[0][red_green >> 3] += sum;
-      r_values[1][red_green & 7] += sum;
-    }
+    for (uint32_t v = 0; v < 8; ++v)
+      for (uint32_t blue = 0; blue < 8; ++blue) {
+        r_values[0][v] += by_red[v][blue];
+        r_values[1][v] += by_green[v][blue];
+        r_values[2][blue] += by_red[v][blue];
+      }
   }
 
   // The axis value that holds the pixel of median rank within the box. A piece lies within one
