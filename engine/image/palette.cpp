@@ -861,17 +861,18 @@ class MedianCutter {
     const Piece piece = pieces_[id];
     if (!scratch_.resize(piece.bounds.count)) return false;
     uint16_t *scratch = scratch_.data(), *places = places_.data() + piece.first;
-    // The axis value within the cell, and the cut's.
+    // The cut's value within the cell; a place is above it when its bits of the axis are above
+    // the cut's, with every lower bit set.
     const uint32_t shift = 6 - 3 * axis, within = cut - piece.bounds.base[axis];
-    uint32_t lower = 0, upper = 0;
+    const uint32_t mask = 7u << shift, limit = ((within + 1) << shift) - 1;
+    uint32_t upper = 0;
     for (uint32_t i = 0; i < piece.bounds.count; ++i) {
       const uint16_t place = places[i];
-      const uint32_t side = (place >> shift & 7) > within;
-      places[lower] = place;
+      places[i - upper] = place;
       scratch[upper] = place;
-      lower += 1 - side;
-      upper += side;
+      upper += (place & mask) > limit;
     }
+    const uint32_t lower = piece.bounds.count - upper;
     std::copy(scratch, scratch + upper, places + lower);
     Piece halves[2] = {piece, piece};
     halves[0].last = halves[1].first = piece.first + lower;
