@@ -798,7 +798,7 @@ class MedianCutter {
   // The pixels at each value of each channel. Many pixels are first counted by place, one
   // count each where three would wait on one another, and the places' counts then summed.
   void countValues(const uint16_t *places, uint32_t n, uint32_t r_values[3][8]) {
-    if (n < 256) {
+    if (n < 128) {
       for (uint32_t i = 0; i < n; ++i) {
         const uint32_t place = places[i];
         ++r_values[0][place >> 6];
