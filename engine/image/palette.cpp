@@ -355,20 +355,24 @@ class NearestFinder {
   }
 
   // The word of the colour's new cell, with the tables as they are after it; 0 when it cannot
-  // be made.
-  __attribute__((noinline)) uint32_t makeCell(Tables &tables, uint32_t rgb) {
-    uint32_t word;
-    if (!buildCell(rgb, &word)) {
-      failed_ = true;
-      return 0;
-    }
+  // be made. The tables are the caller's local copy, held in registers, so the slow path is
+  // given none of its addresses.
+  uint32_t makeCell(Tables &tables, uint32_t rgb) {
+    const uint32_t word = buildCell(rgb);
     tables = this->tables();
     return word;
   }
 
+  __attribute__((noinline)) uint32_t buildCell(uint32_t rgb) {
+    uint32_t word;
+    if (makeGroups(rgb, &word)) return word;
+    failed_ = true;
+    return 0;
+  }
+
   // Makes the groups of the 8 × 8 × 8 cube holding the colour and answers its word. False when
   // a list cannot be allocated.
-  bool buildCell(uint32_t rgb, uint32_t *r_word) {
+  bool makeGroups(uint32_t rgb, uint32_t *r_word) {
     if (spans_[0].empty() &&
         (!spans_[0].assign(1u << 9, Span{0, 0}) || !spans_[1].assign(1u << 12, Span{0, 0})))
       return false;
