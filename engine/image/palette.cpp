@@ -114,15 +114,23 @@ constexpr int16_t kFarAway = 1000;
 // entry, and on equal distances the lowest index, as the plain search in palette order answers.
 // The largest real key, 3 × 255² << 8 | 255, and the least key of an unused lane, 3 × 745² << 8,
 // are both below 2^31, so signed and unsigned comparisons agree.
-struct PortableKernel {
-  static uint32_t best(const EntryGroup *groups, uint32_t count, uint32_t red, uint32_t green,
+// Each kernel answers for a colour given as red | green << 16 and blue, or as 0xRRGGBB.
+template <typename Kernel>
+struct ColourEntry {
+  static uint32_t bestOfColour(const EntryGroup *groups, uint32_t count, uint32_t rgb) {
+    return Kernel::best(groups, count, rgb >> 16 | (rgb & 0xFF00) << 8, rgb & 0xFF);
+  }
+};
+
+struct PortableKernel : ColourEntry<PortableKernel> {
+  static uint32_t best(const EntryGroup *groups, uint32_t count, uint32_t red_green,
                        uint32_t blue) {
+    const int32_t red = int32_t(red_green & 0xFF), green = int32_t(red_green >> 16);
     uint32_t best = UINT32_MAX;
     for (uint32_t g = 0; g < count; ++g)
       for (uint32_t lane = 0; lane < 8; ++lane) {
         const EntryGroup &group = groups[g];
-        int32_t dr = group.redGreen[2 * lane] - int32_t(red),
-                dg = group.redGreen[2 * lane + 1] - int32_t(green),
+        int32_t dr = group.redGreen[2 * lane] - red, dg = group.redGreen[2 * lane + 1] - green,
                 db = group.blueZero[2 * lane] - int32_t(blue);
         uint32_t key = uint32_t(dr * dr + dg * dg + db * db) << 8 | uint32_t(group.index[lane]);
         best = std::min(best, key);
@@ -132,14 +140,14 @@ struct PortableKernel {
 };
 
 #if defined(__x86_64__)
-struct Sse2Kernel {
+struct Sse2Kernel : ColourEntry<Sse2Kernel> {
   static __m128i min(__m128i a, __m128i b) {
     __m128i greater = _mm_cmpgt_epi32(a, b);
     return _mm_or_si128(_mm_and_si128(greater, b), _mm_andnot_si128(greater, a));
   }
-  static uint32_t best(const EntryGroup *groups, uint32_t count, uint32_t red, uint32_t green,
+  static uint32_t best(const EntryGroup *groups, uint32_t count, uint32_t red_green_word,
                        uint32_t blue) {
-    const __m128i red_green = _mm_set1_epi32(int32_t(red | green << 16)),
+    const __m128i red_green = _mm_set1_epi32(int32_t(red_green_word)),
                   blue_zero = _mm_set1_epi32(int32_t(blue));
     __m128i best = _mm_set1_epi32(INT32_MAX);
     for (uint32_t g = 0; g < count; ++g)
@@ -159,23 +167,36 @@ struct Sse2Kernel {
 };
 
 struct Avx2Kernel {
+  __attribute__((target("avx2"))) static __m256i keys(const EntryGroup &group, __m256i red_green,
+                                                      __m256i blue_zero) {
+    __m256i a = _mm256_sub_epi16(
+                _mm256_load_si256(reinterpret_cast<const __m256i *>(group.redGreen)), red_green),
+            b = _mm256_sub_epi16(
+                _mm256_load_si256(reinterpret_cast<const __m256i *>(group.blueZero)), blue_zero);
+    __m256i distance = _mm256_add_epi32(_mm256_madd_epi16(a, a), _mm256_madd_epi16(b, b));
+    return _mm256_or_si256(_mm256_slli_epi32(distance, 8),
+                           _mm256_load_si256(reinterpret_cast<const __m256i *>(group.index)));
+  }
+  // There is always a first group.
   __attribute__((target("avx2"))) static uint32_t best(const EntryGroup *groups, uint32_t count,
-                                                       uint32_t red, uint32_t green,
-                                                       uint32_t blue) {
-    const __m256i red_green = _mm256_set1_epi32(int32_t(red | green << 16)),
-                  blue_zero = _mm256_set1_epi32(int32_t(blue));
-    __m256i best = _mm256_set1_epi32(INT32_MAX);
-    for (uint32_t g = 0; g < count; ++g) {
-      const EntryGroup &group = groups[g];
-      __m256i a = _mm256_sub_epi16(
-                  _mm256_load_si256(reinterpret_cast<const __m256i *>(group.redGreen)), red_green),
-              b = _mm256_sub_epi16(
-                  _mm256_load_si256(reinterpret_cast<const __m256i *>(group.blueZero)), blue_zero);
-      __m256i distance = _mm256_add_epi32(_mm256_madd_epi16(a, a), _mm256_madd_epi16(b, b));
-      best = _mm256_min_epu32(
-          best, _mm256_or_si256(_mm256_slli_epi32(distance, 8),
-                                _mm256_load_si256(reinterpret_cast<const __m256i *>(group.index))));
-    }
+                                                       uint32_t red_green, uint32_t blue) {
+    return least(groups, count, _mm256_set1_epi32(int32_t(red_green)),
+                 _mm256_set1_epi32(int32_t(blue)));
+  }
+  // The same for a colour 0xRRGGBB, whose bytes are spread to red | green << 16 and to blue in
+  // each 32-bit lane.
+  __attribute__((target("avx2"))) static uint32_t bestOfColour(const EntryGroup *groups,
+                                                               uint32_t count, uint32_t rgb) {
+    const __m256i colour = _mm256_set1_epi32(int32_t(rgb));
+    return least(groups, count,
+                 _mm256_shuffle_epi8(colour, _mm256_set1_epi32(int32_t(0x80018002u))),
+                 _mm256_shuffle_epi8(colour, _mm256_set1_epi32(int32_t(0x80808000u))));
+  }
+  __attribute__((target("avx2"))) static uint32_t least(const EntryGroup *groups, uint32_t count,
+                                                        __m256i red_green, __m256i blue_zero) {
+    __m256i best = keys(groups[0], red_green, blue_zero);
+    for (uint32_t g = 1; g < count; ++g)
+      best = _mm256_min_epu32(best, keys(groups[g], red_green, blue_zero));
     __m128i m = _mm_min_epu32(_mm256_castsi256_si128(best), _mm256_extracti128_si256(best, 1));
     m = _mm_min_epu32(m, _mm_shuffle_epi32(m, 0x4E));
     m = _mm_min_epu32(m, _mm_shuffle_epi32(m, 0xB1));
@@ -186,14 +207,10 @@ struct Avx2Kernel {
 
 // The nearest palette entry of a colour, as QdPaletteFindNearest answers it (the smallest
 // squared distance, the lowest index on a tie). The colour space is cut into cubes; each cube,
-// when first met, lists the entries that can be nearest to some colour in it: those whose least
-// distance to the cube is within the smallest greatest distance of any entry. Every entry that
-// is nearest (or ties) for a colour of the cube is on its list, and so is every entry that can
-// be nearest within a smaller cube inside it. Colours are looked up in cubes of 8 × 8 × 8,
-// whose lists are drawn from the list of the 16 × 16 × 16 cube around them, drawn in turn
-// from that of the 32 × 32 × 32 cube, so making one costs a short list rather than the
-// palette. A list is kept as groups of eight for the kernels; most cubes of a full palette
-// need one group.
+// when first met, lists the entries that can be nearest to some colour in it, drawn from the
+// list of the cube twice its side around it: cubes of 32 and 16 colours a side keep lists, and
+// colours are looked up in cubes of 8 × 8 × 8, whose few candidates are kept as groups of
+// eight for the kernels; a full palette's cubes mostly need one group.
 class NearestFinder {
  public:
   // False when the tables cannot be allocated. When a later list cannot be, the search answers
@@ -202,45 +219,69 @@ class NearestFinder {
     count_ = count;
     if (!entries_.resize(count)) return false;
     for (uint32_t i = 0; i < count; ++i) entries_[i] = EntryRgb(palette[i]);
-    return fine_.assign(1u << 15, 0);
+    return cells_.assign(1u << 15, 0);
   }
   bool failed() const { return failed_; }
 
   // The tables of a search, held by the caller in locals across its loop, whose stores could
   // otherwise be taken to change them and make every pixel reload them.
   struct Tables {
-    uint32_t count;
-    const uint32_t *fine;
+    const uint32_t *cells;
     const EntryGroup *groups;
   };
-  Tables tables() { return {count_, fine_.data(), groups_.data()}; }
+  Tables tables() { return {cells_.data(), groups_.data()}; }
 
+  // The nearest entry of a colour, given as red | green << 16 and blue, in its cell.
+  template <typename Kernel>
+  uint32_t findInCell(Tables &tables, uint32_t cell, uint32_t red_green, uint32_t blue) {
+    uint32_t word = tables.cells[cell];
+    if (word == 0 &&
+        (word = makeCell(tables, (red_green & 0xFF) << 16 | (red_green >> 16) << 8 | blue)) == 0)
+      return 0;
+    return Kernel::best(tables.groups + (word & 0xFFFFFF), word >> 24, red_green, blue) & 0xFF;
+  }
+  // The same for a colour 0xRRGGBB.
+  template <typename Kernel>
+  uint32_t findColourInCell(Tables &tables, uint32_t cell, uint32_t rgb) {
+    uint32_t word = tables.cells[cell];
+    if (word == 0 && (word = makeCell(tables, rgb)) == 0) return 0;
+    return Kernel::bestOfColour(tables.groups + (word & 0xFFFFFF), word >> 24, rgb) & 0xFF;
+  }
+
+  // The cell of a colour 0xRRGGBB (the alpha byte is ignored): the top 5 bits of each channel.
+  static uint32_t CellOf(uint32_t rgb) {
+    return (rgb >> 9 & 0x7C00) | (rgb >> 6 & 0x3E0) | (rgb >> 3 & 0x1F);
+  }
+
+  // The nearest entry of a colour. A cell's word is 0 before its cube is made, else its group
+  // count << 24 | its first group.
   template <typename Kernel>
   uint32_t find(Tables &tables, uint32_t red, uint32_t green, uint32_t blue) {
-    if (tables.count == 0) return 0;
-    uint32_t span = tables.fine[(red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3)];
-    if (span == 0) {
-      if (!buildFine(red, green, blue, &span)) {
-        failed_ = true;
-        return 0;
-      }
-      tables.groups = groups_.data();
-    }
-    return Kernel::best(tables.groups + (span & 0xFFFFFF), span >> 24, red, green, blue) & 0xFF;
+    return findInCell<Kernel>(tables, (red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3),
+                              red | green << 16, blue);
   }
 
   // find() over a run of pixels; a colour repeated from the pixel before is not searched again.
+  // The cells of eight pixels at a time are worked out side by side.
   template <typename Kernel>
   void mapRun(const uint32_t *pixels, uint32_t n, uint8_t *out) {
     Tables local = tables();
     uint32_t last_key = UINT32_MAX, last_index = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-      const uint32_t key = pixels[i] & 0xFFFFFF;
-      if (key != last_key) {
-        last_index = find<Kernel>(local, key >> 16, key >> 8 & 0xFF, key & 0xFF);
-        last_key = key;
+    for (uint32_t i = 0; i < n; i += 8) {
+      const uint32_t m = std::min(n - i, 8u);
+      uint32_t cells[8];
+      if (m == 8)
+        for (uint32_t j = 0; j < 8; ++j) cells[j] = CellOf(pixels[i + j]);
+      else
+        for (uint32_t j = 0; j < m; ++j) cells[j] = CellOf(pixels[i + j]);
+      for (uint32_t j = 0; j < m; ++j) {
+        const uint32_t key = pixels[i + j] & 0xFFFFFF;
+        if (key != last_key) {
+          last_index = findColourInCell<Kernel>(local, cells[j], key);
+          last_key = key;
+        }
+        out[i + j] = uint8_t(last_index);
       }
-      out[i] = uint8_t(last_index);
     }
   }
 
@@ -251,94 +292,125 @@ class NearestFinder {
   };
 
   // The entries that can be nearest within the cube of side `side` at `low`, drawn from those
-  // given, appended to the pool.
+  // given, appended to the pool. The entry n nearest to the cube's middle is kept, and another
+  // entry e only where it is not farther than n from every colour c of the cube. The difference
+  // |c - n|² - |c - e|² = 2c·(e - n) + |n|² - |e|² is linear in c, so its greatest value over the
+  // cube is at the corner that takes, channel by channel, the high end where e - n is positive
+  // and the low end elsewhere: below 0 there, e is farther everywhere; at 0, e at most ties and
+  // loses by its higher index. A cube within n's region of nearest colours keeps n alone.
   template <typename Entries>
   bool build(const int32_t low[3], int32_t side, uint32_t count, Entries entry_at, Span *r_span) {
-    if (!found_.resize(count)) return false;
-    uint32_t limit = UINT32_MAX;
-    for (uint32_t i = 0; i < count; ++i) {
-      const uint32_t e = entry_at(i);
-      uint32_t least = 0, most = 0;
-      for (uint32_t c = 0; c < 3; ++c) {
-        int32_t v = entries_[e].value[c], lo = low[c], hi = low[c] + side - 1;
-        // At most one of the two is above 0.
-        int32_t gap = std::max(lo - v, 0) + std::max(v - hi, 0);
-        least += Square(gap);
-        most += std::max(Square(v - lo), Square(v - hi));
-      }
-      found_[i] = {least, e};
-      limit = std::min(limit, most);
-    }
     const uint32_t start = uint32_t(pool_.size());
     if (!pool_.resize(start + count)) return false;
+    if (count == 1) {
+      pool_[start] = entry_at(0);
+      *r_span = {start, 1};
+      return true;
+    }
+    uint32_t best = UINT32_MAX;
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t e = entry_at(i);
+      uint32_t distance = 0;
+      for (uint32_t c = 0; c < 3; ++c)
+        distance += Square(int32_t(entries_[e].value[c]) - (low[c] + side / 2));
+      best = std::min(best, distance << 8 | e);
+    }
+    const uint32_t near = best & 0xFF;
+    const Rgb n = entries_[near];
+    int32_t n_norm = 0;
+    for (uint32_t c = 0; c < 3; ++c) n_norm += int32_t(Square(n.value[c]));
     uint32_t kept = start;
     for (uint32_t i = 0; i < count; ++i) {
-      pool_[kept] = found_[i].index;
-      kept += found_[i].least <= limit;
+      const uint32_t e = entry_at(i);
+      int32_t most = n_norm;
+      for (uint32_t c = 0; c < 3; ++c) {
+        const int32_t v = entries_[e].value[c], delta = v - int32_t(n.value[c]);
+        most += 2 * delta * (delta > 0 ? low[c] + side - 1 : low[c]) - v * v;
+      }
+      pool_[kept] = e;
+      kept += most > 0 || (most == 0 && e <= near);
     }
     pool_.resize(kept);
     *r_span = {start, kept - start};
     return true;
   }
 
-  // Makes the groups of the 8 × 8 × 8 cube holding the colour and answers its table word, the
-  // group count << 24 | the first group. The lists of the cubes of 32 and of 16 around it are
-  // made on first need, each drawn from the one above. False when a list cannot be allocated.
-  __attribute__((noinline)) bool buildFine(uint32_t red, uint32_t green, uint32_t blue,
-                                           uint32_t *r_word) {
-    if (coarse_.empty() &&
-        (!top_.assign(1u << 9, Span{0, 0}) || !coarse_.assign(1u << 12, Span{0, 0})))
+  // The list of the cube of side 32 >> level holding the colour, made on first need from the
+  // list of the cube around it (the whole palette above the largest).
+  bool list(uint32_t level, const uint32_t rgb[3], Span *r_span) {
+    const uint32_t shift = 5 - level, bits = 3 + level;
+    Span &span = spans_[level][(rgb[0] >> shift) << (2 * bits) | (rgb[1] >> shift) << bits |
+                               (rgb[2] >> shift)];
+    if (span.count == 0) {
+      const int32_t side = int32_t(32u >> level);
+      const int32_t low[3] = {int32_t(rgb[0]) & -side, int32_t(rgb[1]) & -side,
+                              int32_t(rgb[2]) & -side};
+      Span around = {0, count_};
+      if (level > 0 && !list(level - 1, rgb, &around)) return false;
+      const auto listed = [&](uint32_t i) { return level == 0 ? i : pool_[around.start + i]; };
+      if (!build(low, side, around.count, listed, &span)) return false;
+    }
+    *r_span = span;
+    return true;
+  }
+
+  // The word of the colour's new cell, with the tables as they are after it; 0 when it cannot
+  // be made. The tables are the caller's local copy, held in registers, so the slow path is
+  // given none of its addresses.
+  uint32_t makeCell(Tables &tables, uint32_t rgb) {
+    const uint32_t word = buildCell(rgb);
+    tables = this->tables();
+    return word;
+  }
+
+  __attribute__((noinline)) uint32_t buildCell(uint32_t rgb) {
+    uint32_t word;
+    if (makeGroups(rgb, &word)) return word;
+    failed_ = true;
+    return 0;
+  }
+
+  // Makes the groups of the 8 × 8 × 8 cube holding the colour and answers its word. False when
+  // a list cannot be allocated.
+  bool makeGroups(uint32_t rgb, uint32_t *r_word) {
+    if (spans_[0].empty() &&
+        (!spans_[0].assign(1u << 9, Span{0, 0}) || !spans_[1].assign(1u << 12, Span{0, 0})))
       return false;
-    Span &top = top_[(red >> 5) << 6 | (green >> 5) << 3 | (blue >> 5)];
-    if (top.count == 0) {
-      const int32_t low[3] = {int32_t(red & ~31u), int32_t(green & ~31u), int32_t(blue & ~31u)};
-      const auto every = [](uint32_t i) { return i; };
-      if (!build(low, 32, count_, every, &top)) return false;
-    }
-    Span &coarse = coarse_[(red >> 4) << 8 | (green >> 4) << 4 | (blue >> 4)];
-    if (coarse.count == 0) {
-      const int32_t low[3] = {int32_t(red & ~15u), int32_t(green & ~15u), int32_t(blue & ~15u)};
-      const uint32_t start = top.start;
-      const auto listed = [&](uint32_t i) { return pool_[start + i]; };
-      if (!build(low, 16, top.count, listed, &coarse)) return false;
-    }
-    const int32_t low[3] = {int32_t(red & ~7u), int32_t(green & ~7u), int32_t(blue & ~7u)};
-    const uint32_t start = coarse.start;
-    Span fine;
-    const auto listed = [&](uint32_t i) { return pool_[start + i]; };
-    if (!build(low, 8, coarse.count, listed, &fine)) return false;
-    const uint32_t first = uint32_t(groups_.size()), count = (fine.count + 7) / 8;
+    const uint32_t channels[3] = {rgb >> 16, rgb >> 8 & 0xFF, rgb & 0xFF};
+    Span coarse = {0, 0}, cube = {uint32_t(pool_.size()), 0};
+    const int32_t low[3] = {int32_t(channels[0] & ~7u), int32_t(channels[1] & ~7u),
+                            int32_t(channels[2] & ~7u)};
+    // An empty palette gives one group of unused lanes, whose index 0 every colour takes.
+    if (count_ != 0 &&
+        (!list(1, channels, &coarse) ||
+         !build(
+             low, 8, coarse.count, [&](uint32_t i) { return pool_[coarse.start + i]; }, &cube)))
+      return false;
+    const uint32_t first = uint32_t(groups_.size()), count = std::max((cube.count + 7) / 8, 1u);
     if (!groups_.resize(first + count)) return false;
     for (uint32_t i = 0; i < count * 8; ++i) {
       EntryGroup &group = groups_[first + i / 8];
       const uint32_t lane = i % 8;
-      const bool used = i < fine.count;
-      const uint32_t e = used ? pool_[fine.start + i] : 0;
+      const bool used = i < cube.count;
+      const uint32_t e = used ? pool_[cube.start + i] : 0;
       group.redGreen[2 * lane] = used ? entries_[e].value[0] : kFarAway;
       group.redGreen[2 * lane + 1] = used ? entries_[e].value[1] : kFarAway;
       group.blueZero[2 * lane] = used ? entries_[e].value[2] : kFarAway;
       group.blueZero[2 * lane + 1] = 0;
       group.index[lane] = int32_t(e);
     }
-    // The fine list is needed no further than its groups.
-    pool_.resize(fine.start);
-    const uint32_t word = count << 24 | first;
-    fine_[(red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3)] = word;
-    *r_word = word;
+    // The cube's list is needed no further than its groups.
+    pool_.resize(cube.start);
+    cells_[CellOf(rgb)] = *r_word = count << 24 | first;
     return true;
   }
-
-  struct Found {
-    uint32_t least;
-    uint32_t index;
-  };
 
   uint32_t count_ = 0;
   bool failed_ = false;
   Block<Rgb> entries_;
-  Block<Span> top_, coarse_;
-  Block<uint32_t> fine_, pool_;
-  Block<Found> found_;
+  // The lists of the cubes of 32 and 16 a side.
+  Block<Span> spans_[2];
+  Block<uint32_t> cells_, pool_;
   Block<EntryGroup> groups_;
 };
 
@@ -798,7 +870,7 @@ class MedianCutter {
   // The pixels at each value of each channel. Many pixels are first counted by place, one
   // count each where three would wait on one another, and the places' counts then summed.
   void countValues(const uint16_t *places, uint32_t n, uint32_t r_values[3][8]) {
-    if (n < 256) {
+    if (n < 128) {
       for (uint32_t i = 0; i < n; ++i) {
         const uint32_t place = places[i];
         ++r_values[0][place >> 6];
@@ -808,16 +880,24 @@ class MedianCutter {
       return;
     }
     for (uint32_t i = 0; i < n; ++i) ++placeCounts_[places[i]];
-    for (uint32_t red_green = 0; red_green < 64; ++red_green) {
-      uint32_t *row = placeCounts_ + red_green * 8, sum = 0;
-      for (uint32_t blue = 0; blue < 8; ++blue) {
-        sum += row[blue];
-        r_values[2][blue] += row[blue];
-        row[blue] = 0;
+    // The rows of eight blue values are summed lane by lane for each red and each green value,
+    // so the loops run on vectors, and the lanes are added up at the end.
+    uint32_t by_red[8][8] = {}, by_green[8][8] = {};
+    for (uint32_t red = 0; red < 8; ++red)
+      for (uint32_t green = 0; green < 8; ++green) {
+        uint32_t *row = placeCounts_ + (red * 8 + green) * 8;
+        for (uint32_t blue = 0; blue < 8; ++blue) {
+          by_red[red][blue] += row[blue];
+          by_green[green][blue] += row[blue];
+          row[blue] = 0;
+        }
       }
-      r_values[0][red_green >> 3] += sum;
-      r_values[1][red_green & 7] += sum;
-    }
+    for (uint32_t v = 0; v < 8; ++v)
+      for (uint32_t blue = 0; blue < 8; ++blue) {
+        r_values[0][v] += by_red[v][blue];
+        r_values[1][v] += by_green[v][blue];
+        r_values[2][blue] += by_red[v][blue];
+      }
   }
 
   // The axis value that holds the pixel of median rank within the box. A piece lies within one
@@ -853,17 +933,18 @@ class MedianCutter {
     const Piece piece = pieces_[id];
     if (!scratch_.resize(piece.bounds.count)) return false;
     uint16_t *scratch = scratch_.data(), *places = places_.data() + piece.first;
-    // The axis value within the cell, and the cut's.
+    // The cut's value within the cell; a place is above it when its bits of the axis are above
+    // the cut's, with every lower bit set.
     const uint32_t shift = 6 - 3 * axis, within = cut - piece.bounds.base[axis];
-    uint32_t lower = 0, upper = 0;
+    const uint32_t mask = 7u << shift, limit = ((within + 1) << shift) - 1;
+    uint32_t upper = 0;
     for (uint32_t i = 0; i < piece.bounds.count; ++i) {
       const uint16_t place = places[i];
-      const uint32_t side = (place >> shift & 7) > within;
-      places[lower] = place;
+      places[i - upper] = place;
       scratch[upper] = place;
-      lower += 1 - side;
-      upper += side;
+      upper += (place & mask) > limit;
     }
+    const uint32_t lower = piece.bounds.count - upper;
     std::copy(scratch, scratch + upper, places + lower);
     Piece halves[2] = {piece, piece};
     halves[0].last = halves[1].first = piece.first + lower;

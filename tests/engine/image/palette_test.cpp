@@ -431,6 +431,13 @@ TEST(ImagePalette, MappingAgreesWithTheNearestColour) {
                                              &indexed.bitmap));
   for (uint32_t i = 0; i < 4096; ++i)
     ASSERT_EQ(indexed->indices[i], QdPaletteFindNearest(pixels[i], cube, count)) << i;
+  // An empty palette maps every pixel to index 0, dithered or not.
+  for (bool dither : {false, true}) {
+    Indexed none;
+    ASSERT_TRUE(
+        QdImageBitmapQuantizeToPalette(bitmap.bitmap, cube, 0, dither, false, &none.bitmap));
+    EXPECT_EQ(std::count(none->indices, none->indices + 4096, 0), 4096) << dither;
+  }
   QdMemoryDeallocate(cube);
 }
 
