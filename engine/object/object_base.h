@@ -22,6 +22,7 @@ struct QdExecValue;
 class QdFont;
 class QdFileHandle;
 class QdHandler;
+class QdHandlerRunner;
 class QdControl;
 class QdStack;
 class QdObjectInputStream;
@@ -323,6 +324,8 @@ class QdObject : public QdListNode {
   // handler of that kind and name the script's lookup finds.
   QdExecStatus handleMessageWithOwnHandler(QdHandler *own, QdHandlerType kind, QdNameRef message,
                                            QdParameter *parameters);
+  // The part of handleMessageWithOwnHandler before passMessageOn: `own` run by the runner.
+  QdExecStatus runOwnScriptHandler(QdHandler *own, QdHandlerRunner &runner);
   // True when the behaviour is bound, or cannot be.
   virtual bool resolveParentScript() { return true; }
 
@@ -361,9 +364,13 @@ class QdObject : public QdListNode {
   // A handler of the behaviour that `use` names, run for this object (null: its own).
   QdExecStatus runBehaviorHandler(QdHandler *handler, QdParameter *parameters,
                                   QdParentScriptUse *use);
+  QdExecStatus runBehaviorHandler(QdHandler *handler, QdHandlerRunner &runner,
+                                  QdParentScriptUse *use);
   // Runs the handler of the object (owner) or of the behaviour `use` names, with a handle the
   // caller already holds on owner, so a call pays for one handle, not two.
   QdExecStatus runHeldHandler(QdHandler *handler, QdParameter *parameters, QdParentScriptUse *use,
+                              QdObject *owner, const QdObjectHandle &ownerHandle);
+  QdExecStatus runHeldHandler(QdHandler *handler, QdHandlerRunner &runner, QdParentScriptUse *use,
                               QdObject *owner, const QdObjectHandle &ownerHandle);
   // Parses the script first when needed; private handlers are found only when asked for.
   QdHandler *findHandler(QdHandlerType kind, QdNameRef name, bool includePrivate = false);

@@ -79,6 +79,13 @@ class QdVariable {
            value_.payload.nameRef == name_.get();
   }
   void clearOwnName();
+  // Holds the value itself, of that type, as setValue would hold a value nothing can change.
+  void holdImmutable(QdValueRef value, QdExecValueType type) {
+    holdsOwnName_ = false;
+    QdExecValueRelease(value_);
+    value_.payload.valueRef = QdValueRetain(value);
+    value_.type = type;
+  }
 
   // Writing. Every store ends the own-name state first, so a read after any store sees the
   // stored value. All answer false when memory runs out or a conversion fails.
