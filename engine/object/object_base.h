@@ -306,6 +306,7 @@ class QdObject : public QdListNode {
                                      QdObject *passing);
   // The part of handleMessage after the object's own handlers answered `status`: the rest of
   // the path when it is Pass or NotHandled and a passing object is given, and the error object.
+  // Any other status but Error comes back as it is, with nothing done.
   virtual QdExecStatus passMessageOn(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                                      QdObject *passing, QdExecStatus status);
   // Whether handleMessage would now start with the object's own handlers, doing nothing before

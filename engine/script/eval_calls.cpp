@@ -121,7 +121,8 @@ void QdExecContext::callHandler(QdHandler *handler, QdParameter *parameters, QdN
           outcome = object->runOwnScriptHandler(own, *arguments);
           // The rest of the path gets the arguments as the caller gave them.
           if (QdMessageStatusGoesOn(outcome)) chain();
-          outcome = object->passMessageOn(kind, name, parameters, object, outcome);
+          if (QdMessageStatusGoesOn(outcome) || outcome == kQdExecStatusError)
+            outcome = object->passMessageOn(kind, name, parameters, object, outcome);
         } else {
           outcome = object->handleMessageWithOwnHandler(own, kind, name, chain());
         }

@@ -197,7 +197,8 @@ class QdHandler {
   QdExecStatus runActivation(QdExecContext &ctx);
   // The activation's locals made again from the declarations, reusing the kept ones.
   void makeLocals(Activation &activation);
-  // Empties the activation's cells and locals and drops the locals declared while it ran.
+  // Empties the activation's cells, puts its locals back at their declared starts and drops
+  // the locals declared while it ran.
   void releaseActivation();
   static void DestroyActivation(Activation &activation);
 

@@ -16,7 +16,9 @@ bool QdArgumentContainers::fitsInPlace(uint32_t count) {
 }
 
 QdCallArguments::~QdCallArguments() {
-  for (uint16_t i = 0; i < count_; ++i) items()[i].~QdCallArgument();
+  // Only evaluated values are held; the other arguments are read where they are.
+  if (holdsValues_)
+    for (uint16_t i = 0; i < count_; ++i) items()[i].~QdCallArgument();
   if (filled_) QdParameterListClear(chain_);
 }
 
@@ -68,6 +70,7 @@ bool QdCallArguments::eval(QdExecContext &ctx, uint16_t line, uint16_t column, b
       case kExpression:
         break;
     }
+    holdsValues_ = true;
     if (!ctx.tryEvalParameter(p, line, column, code, item.value)) return false;
   }
   return true;

@@ -104,6 +104,7 @@ class QdCallArguments final : public QdHandlerRunner {
   // The container of each variable argument, by argument.
   uint8_t slots_[kLimit];
   uint16_t count_ = 0;
+  bool holdsValues_ = false;
   bool filled_ = false;
 };
 

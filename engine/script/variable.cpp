@@ -190,7 +190,7 @@ bool QdVariable::setExecValueWhole(QdExecContext &ctx, QdExecValue &value, QdPut
   return setExecValue(ctx, value, kQdNoPath, mode);
 }
 
-void QdVariable::takeExecValue(QdExecContext &ctx, QdExecValue &value) {
+void QdVariable::takeAnyExecValue(QdExecContext &ctx, QdExecValue &value) {
   if (holdsOwnName_) clearOwnName();
   // A reference typed by its kind already is held as it comes.
   bool typed = value.type > kQdExecValueTypeValueRef && value.type <= kQdExecValueTypeNumberRef &&
