@@ -124,10 +124,11 @@ const CallCase kCases[] = {
      "on f @p1, p2, p3, p4, @p5\n  put p1 + p5 after gOut\n  add 10 to p5\nend f\n", "", true,
      nullptr, "12345,6,15", "12345,6,15"},
     {"locals a do declares reach the handler's recursion and no later run",
-     "on t\n  r 1, \"tX\", \"one\"\n  r 1, \"tY\", \"two\"\nend t\n"
-     "on r pN, pName, pValue\n  if pN = 1 then\n"
-     "    do \"local \" & pName & \" = \" & quote & pValue & quote\n    r 2, pName, pValue\n"
-     "  else\n    do \"put \" & pName & \" after gOut\"\n  end if\nend r\n",
+     "on t\n  r 1, empty, empty\n  r 1, \"tX\", \"one\"\n  r 1, \"tY\", \"two\"\nend t\n"
+     "on r pN, pName, pValue\n  if pN = 2 then\n"
+     "    if pName is not empty then do \"put \" & pName & \" after gOut\"\n    exit r\n  end if\n"
+     "  if pName is not empty then do \"local \" & pName & \" = \" & quote & pValue & quote\n"
+     "  r 2, pName, pValue\nend r\n",
      "", "", false, nullptr, "onetwo", "onetwo"},
     {"a private handler comes before the path",
      "on t\n  f\nend t\nprivate command f\n  put \"private\" after gOut\nend f\n",
