@@ -22,6 +22,7 @@ struct QdExecValue;
 class QdFont;
 class QdFileHandle;
 class QdHandler;
+class QdHandlerRunner;
 class QdControl;
 class QdStack;
 class QdObjectInputStream;
@@ -305,6 +306,7 @@ class QdObject : public QdListNode {
                                      QdObject *passing);
   // The part of handleMessage after the object's own handlers answered `status`: the rest of
   // the path when it is Pass or NotHandled and a passing object is given, and the error object.
+  // Any other status but Error comes back as it is, with nothing done.
   virtual QdExecStatus passMessageOn(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                                      QdObject *passing, QdExecStatus status);
   // Whether handleMessage would now start with the object's own handlers, doing nothing before
@@ -323,6 +325,8 @@ class QdObject : public QdListNode {
   // handler of that kind and name the script's lookup finds.
   QdExecStatus handleMessageWithOwnHandler(QdHandler *own, QdHandlerType kind, QdNameRef message,
                                            QdParameter *parameters);
+  // The part of handleMessageWithOwnHandler before passMessageOn: `own` run by the runner.
+  QdExecStatus runOwnScriptHandler(QdHandler *own, QdHandlerRunner &runner);
   // True when the behaviour is bound, or cannot be.
   virtual bool resolveParentScript() { return true; }
 
@@ -361,9 +365,13 @@ class QdObject : public QdListNode {
   // A handler of the behaviour that `use` names, run for this object (null: its own).
   QdExecStatus runBehaviorHandler(QdHandler *handler, QdParameter *parameters,
                                   QdParentScriptUse *use);
+  QdExecStatus runBehaviorHandler(QdHandler *handler, QdHandlerRunner &runner,
+                                  QdParentScriptUse *use);
   // Runs the handler of the object (owner) or of the behaviour `use` names, with a handle the
   // caller already holds on owner, so a call pays for one handle, not two.
   QdExecStatus runHeldHandler(QdHandler *handler, QdParameter *parameters, QdParentScriptUse *use,
+                              QdObject *owner, const QdObjectHandle &ownerHandle);
+  QdExecStatus runHeldHandler(QdHandler *handler, QdHandlerRunner &runner, QdParentScriptUse *use,
                               QdObject *owner, const QdObjectHandle &ownerHandle);
   // Parses the script first when needed; private handlers are found only when asked for.
   QdHandler *findHandler(QdHandlerType kind, QdNameRef name, bool includePrivate = false);

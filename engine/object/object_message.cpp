@@ -34,6 +34,18 @@ struct SavedTarget {
   QdTargetRef target = gTarget;
 };
 
+// A handler run by the script services with the message's parameter chain.
+class ChainRunner final : public QdHandlerRunner {
+ public:
+  explicit ChainRunner(QdParameter *parameters) : parameters_(parameters) {}
+  QdExecStatus run(QdObject *object, QdHandler *handler, QdParentScriptUse *use) override {
+    return gScriptServices->runHandler(object, handler, parameters_, use);
+  }
+
+ private:
+  QdParameter *parameters_;
+};
+
 // The outermost message marks where the machine stack starts.
 class StackBaseScope {
  public:
@@ -199,15 +211,20 @@ QdExecStatus QdObject::runScriptHandlers(QdHandlerType kind, QdNameRef name,
 
 QdExecStatus QdObject::handleMessageWithOwnHandler(QdHandler *own, QdHandlerType kind,
                                                    QdNameRef name, QdParameter *parameters) {
+  ChainRunner runner(parameters);
+  return passMessageOn(kind, name, parameters, this, runOwnScriptHandler(own, runner));
+}
+
+QdExecStatus QdObject::runOwnScriptHandler(QdHandler *own, QdHandlerRunner &runner) {
   // runScriptHandlers without a behaviour, the lookup done.
   bool targetWasLive = gTarget.getHandle().isValid();
   QdObjectHandle self(this);
   ++scriptDepth;
-  QdExecStatus status = runHeldHandler(own, parameters, nullptr, this, self);
+  QdExecStatus status = runHeldHandler(own, runner, nullptr, this, self);
   if (status != kQdExecStatusError && targetWasLive && !gTarget.getHandle().isValid())
     status = kQdExecStatusNormal;
   if (self.isValid()) --scriptDepth;
-  return passMessageOn(kind, name, parameters, this, status);
+  return status;
 }
 
 QdExecStatus QdObject::runBehaviorHandlers(QdHandlerType kind, QdNameRef name,
@@ -254,12 +271,25 @@ QdExecStatus QdObject::runHandler(QdHandler *handler, QdParameter *parameters) {
 
 QdExecStatus QdObject::runBehaviorHandler(QdHandler *handler, QdParameter *parameters,
                                           QdParentScriptUse *use) {
+  ChainRunner runner(parameters);
+  return runBehaviorHandler(handler, runner, use);
+}
+
+QdExecStatus QdObject::runBehaviorHandler(QdHandler *handler, QdHandlerRunner &runner,
+                                          QdParentScriptUse *use) {
   QdObject *behavior = use != nullptr ? gStackServices->getBehaviorObject(use) : nullptr;
   QdObject *owner = behavior != nullptr ? behavior : this;
-  return runHeldHandler(handler, parameters, use, owner, QdObjectHandle(owner));
+  return runHeldHandler(handler, runner, use, owner, QdObjectHandle(owner));
 }
 
 QdExecStatus QdObject::runHeldHandler(QdHandler *handler, QdParameter *parameters,
+                                      QdParentScriptUse *use, QdObject *owner,
+                                      const QdObjectHandle &ownerHandle) {
+  ChainRunner runner(parameters);
+  return runHeldHandler(handler, runner, use, owner, ownerHandle);
+}
+
+QdExecStatus QdObject::runHeldHandler(QdHandler *handler, QdHandlerRunner &runner,
                                       QdParentScriptUse *use, QdObject *owner,
                                       const QdObjectHandle &ownerHandle) {
   if (QdMessageRecursionLimitReached()) {
@@ -268,7 +298,7 @@ QdExecStatus QdObject::runHeldHandler(QdHandler *handler, QdParameter *parameter
     return kQdExecStatusError;
   }
   ++owner->scriptDepth;
-  QdExecStatus status = gScriptServices->runHandler(this, handler, parameters, use);
+  QdExecStatus status = runner.run(this, handler, use);
   if (ownerHandle.isValid()) {
     if (status == kQdExecStatusError) {
       QdAutoRef<QdStringRef> id;

@@ -141,6 +141,17 @@ class QdStackServices {
   }
 };
 
+// How the object model runs a handler it holds for an object (with a behaviour use, the
+// behaviour's handler): the script services' run with the message's parameter chain, or the run
+// of a script's call that binds the arguments it evaluated itself.
+class QdHandlerRunner {
+ public:
+  virtual QdExecStatus run(QdObject *object, QdHandler *handler, QdParentScriptUse *use) = 0;
+
+ protected:
+  ~QdHandlerRunner() = default;
+};
+
 // The parsed scripts, the inserted front and back scripts, the debugger and the error lists.
 class QdScriptServices {
  public:

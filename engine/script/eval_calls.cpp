@@ -74,7 +74,8 @@ bool QdExecContext::evalParameterList(QdParameter *first, QdContainer *container
 }
 
 void QdExecContext::callHandler(QdHandler *handler, QdParameter *parameters, QdNameRef name,
-                                uint16_t line, uint16_t column, bool is_function, QdHandler *own) {
+                                uint16_t line, uint16_t column, bool is_function, QdHandler *own,
+                                QdCallArguments *arguments) {
   if (QdExecAbortRequested()) {
     setLineAndColumn(line, column);
     throwError(kQdExecErrorAbortKey);
@@ -84,14 +85,23 @@ void QdExecContext::callHandler(QdHandler *handler, QdParameter *parameters, QdN
   setLineAndColumn(line, column);
   QdExecContextPushed pushed(*this);
   QdObject *object = getObject();
+  // The chain, filled from the call's own arguments where the message needs it.
+  auto chain = [&]() {
+    if (arguments != nullptr) arguments->fillChain();
+    return parameters;
+  };
   QdExecStatus outcome;
   if (handler != nullptr) {
+    bool direct = arguments != nullptr && arguments->canBind(handler);
     if (object != nullptr) {
       // A private handler found in a behaviour runs with the same per-object script locals.
-      outcome = object->runBehaviorHandler(handler, parameters, getParentScript());
+      outcome = direct ? object->runBehaviorHandler(handler, *arguments, getParentScript())
+                       : object->runBehaviorHandler(handler, chain(), getParentScript());
+    } else if (direct) {
+      outcome = arguments->run(nullptr, handler, nullptr);
     } else {
       QdExecContext nested(nullptr, handler->getHandlerList(), handler);
-      outcome = handler->exec(nested, parameters);
+      outcome = handler->exec(nested, chain());
     }
     if (outcome == kQdExecStatusError || outcome == kQdExecStatusPass) {
       ReportFailedCall(*this, handler->getName(), line, column, is_function);
@@ -100,15 +110,25 @@ void QdExecContext::callHandler(QdHandler *handler, QdParameter *parameters, QdN
     }
   } else {
     QdHandlerType kind = is_function ? kQdHandlerTypeFunction : kQdHandlerTypeMessage;
-    outcome = QdFrontScriptsHandleMessage(kind, name, parameters);
+    outcome = gFrontScripts.empty() ? kQdExecStatusNotHandled
+                                    : QdFrontScriptsHandleMessage(kind, name, chain());
     bool front_passed = outcome == kQdExecStatusPass;
     if (QdMessageStatusGoesOn(outcome) && object != nullptr) {
       QdDynamicPathScope dynamicPath;
       if (own != nullptr && own->getHandlerList() == handlerList_ && parentScript_ == nullptr &&
-          object->offersOwnScriptFirst(handlerList_))
-        outcome = object->handleMessageWithOwnHandler(own, kind, name, parameters);
-      else
-        outcome = object->handleMessage(kind, name, parameters, object);
+          object->offersOwnScriptFirst(handlerList_)) {
+        if (arguments != nullptr && arguments->canBind(own)) {
+          outcome = object->runOwnScriptHandler(own, *arguments);
+          // The rest of the path gets the arguments as the caller gave them.
+          if (QdMessageStatusGoesOn(outcome)) chain();
+          if (QdMessageStatusGoesOn(outcome) || outcome == kQdExecStatusError)
+            outcome = object->passMessageOn(kind, name, parameters, object, outcome);
+        } else {
+          outcome = object->handleMessageWithOwnHandler(own, kind, name, chain());
+        }
+      } else {
+        outcome = object->handleMessage(kind, name, chain(), object);
+      }
     }
     if (is_function) {
       if (front_passed && outcome == kQdExecStatusNotHandled) outcome = kQdExecStatusPass;

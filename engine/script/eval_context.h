@@ -11,6 +11,7 @@
 #include "engine/script/script_point.h"
 #include "foundation/foundation.h"
 
+class QdCallArguments;
 class QdContainer;
 class QdExpression;
 class QdStatement;
@@ -237,8 +238,11 @@ class QdExecContext {
   QdHandler *findPrivateHandler(QdNameRef name, bool is_function);
   bool evalParameterList(QdParameter *first, QdContainer *containers, uint16_t line,
                          uint16_t column, bool is_function);
+  // `arguments`, when given, are those the call evaluated itself: a handler they can bind runs
+  // from them, and the chain is filled from them wherever the message needs it.
   void callHandler(QdHandler *handler, QdParameter *parameters, QdNameRef name, uint16_t line,
-                   uint16_t column, bool is_function, QdHandler *own = nullptr);
+                   uint16_t column, bool is_function, QdHandler *own = nullptr,
+                   QdCallArguments *arguments = nullptr);
 
   // Control structures (the execution library's control routines). Each leaves its outcome
   // in the status; a failing statement of a chain raises the chain's code.

@@ -95,10 +95,13 @@ void QdExecValueSetValueRef(QdExecValue &value, QdValueRef reference);
 // A copy of the value as QdValueCopy makes it; the values that copy shares (null, booleans,
 // numbers, names and immutable strings) are shared here without the copy's dispatch, since
 // variables copy one at nearly every store and every call copies its arguments.
-inline bool QdExecCopyValue(QdValueRef value, QdValueRef *r_copy) {
+inline bool QdExecValueIsShared(QdValueRef value) {
   QdValueTypeCode code = QdValueGetTypeCode(value);
-  if (code < kQdValueTypeCodeString ||
-      (code == kQdValueTypeCodeString && !QdStringIsMutable(static_cast<QdStringRef>(value)))) {
+  return code < kQdValueTypeCodeString ||
+         (code == kQdValueTypeCodeString && !QdStringIsMutable(static_cast<QdStringRef>(value)));
+}
+inline bool QdExecCopyValue(QdValueRef value, QdValueRef *r_copy) {
+  if (QdExecValueIsShared(value)) {
     *r_copy = QdValueRetain(value);
     return true;
   }

@@ -63,8 +63,15 @@ QdParseStatus QdHandler::findVariable(QdNameRef name, QdVarRef *&r_reference) {
 
 QdParseStatus QdHandler::newLocal(QdNameRef name, QdValueRef initial, QdVarRef *&r_reference) {
   if (localDecls_.size() >= UINT16_MAX) return kQdParseStatusError;
+  QdExecValueType held = kQdExecValueTypeNone;
+  if (initial != nullptr && QdExecValueIsShared(initial)) {
+    QdExecValue typed;
+    QdExecValueSetValueRef(typed, initial);
+    held = typed.type;
+  }
   localDecls_.push_back(
-      {QdAutoRef<QdNameRef>::Retained(name), QdAutoRef<QdValueRef>::Retained(initial)});
+      {QdAutoRef<QdNameRef>::Retained(name), QdAutoRef<QdValueRef>::Retained(initial), held});
+  ++localsGeneration_;
   if (depth_ > 0) {
     QdVariable *local = new QdVariable(name);
     if (initial != nullptr) {
@@ -173,7 +180,69 @@ void QdHandler::makeLocals(Activation &activation) {
   if (locals.size() > localDecls_.size()) locals.resize(localDecls_.size());
 }
 
+bool QdHandler::makeParams(Activation &activation) {
+  const size_t declared = paramDecls_.size();
+  activation.params.clear();
+  for (size_t i = 0; i < declared; ++i) {
+    QdContainer *cell =
+        paramDecls_[i].byReference ? nullptr : TakeCell(activation, i, paramDecls_[i].name);
+    if (cell == nullptr && !paramDecls_[i].byReference) {
+      activation.params.clear();
+      return false;
+    }
+    activation.params.push_back(cell);
+  }
+  return true;
+}
+
+bool QdCallArgument::copyValue(QdExecContext &ctx, QdExecValue &r_value) const {
+  if (literal != nullptr) {
+    literal->eval(ctx, r_value);
+    return true;
+  }
+  if (variable != nullptr) return variable->copyExecValue(r_value);
+  if (container != nullptr) return container->eval(ctx, r_value);
+  return value.copy(r_value);
+}
+
+namespace {
+
+// The actual parameters of a message, a chain.
+struct ChainActuals {
+  QdParameter *at;
+  bool more() const { return at != nullptr; }
+  QdContainer *getContainer() const { return at->getContainer(); }
+  bool copyValue(QdExecContext &ctx, QdExecValue &r_value) const {
+    return at->getExecValue(ctx, r_value);
+  }
+  void next() { at = at->next; }
+};
+
+// The arguments a call evaluated, in order; none can be bound by reference.
+struct ArgumentActuals {
+  const QdCallArgument *at;
+  const QdCallArgument *end;
+  bool more() const { return at != end; }
+  QdContainer *getContainer() const { return nullptr; }
+  bool copyValue(QdExecContext &ctx, QdExecValue &r_value) const {
+    return at->copyValue(ctx, r_value);
+  }
+  void next() { ++at; }
+};
+
+}  // namespace
+
 bool QdHandler::beginActivation(QdExecContext &ctx, QdParameter *first) {
+  return bindActivation(ctx, ChainActuals{first});
+}
+
+bool QdHandler::beginActivation(QdExecContext &ctx, const QdCallArgument *arguments,
+                                uint16_t count) {
+  return bindActivation(ctx, ArgumentActuals{arguments, arguments + count});
+}
+
+template <typename Actuals>
+bool QdHandler::bindActivation(QdExecContext &ctx, Actuals actual) {
   if (frames_.size() <= size_t(depth_) + 1) {
     std::unique_ptr<Activation> frame(new (std::nothrow) Activation);
     if (!frame) {
@@ -193,34 +262,39 @@ bool QdHandler::beginActivation(QdExecContext &ctx, QdParameter *first) {
     ctx.setStatus(kQdExecStatusError);
     return false;
   };
-  // One walk binds the declared parameters and the further ones passed, which have no name.
+  if (!prepareParams(next)) return fail();
+  // The declared parameters first, in their cells or bound to the callers' containers; then
+  // the further ones passed, which have no name.
   const size_t declared = paramDecls_.size();
   uint16_t passed = 0;
-  QdParameter *actual = first;
-  for (size_t i = 0; i < declared || actual != nullptr; ++i) {
-    const ParamDecl *decl = i < declared ? &paramDecls_[i] : nullptr;
+  for (size_t i = 0; i < declared || actual.more(); ++i) {
     QdContainer *bound;
-    if (decl != nullptr && decl->byReference) {
-      bound = actual != nullptr ? actual->getContainer() : nullptr;
+    if (i < declared && paramDecls_[i].byReference) {
+      bound = actual.more() ? actual.getContainer() : nullptr;
       if (bound == nullptr) return fail();
+      next.params[i] = bound;
     } else {
-      bound = TakeCell(next, i, decl != nullptr ? decl->name.get() : kQdEmptyName);
-      if (bound == nullptr) return fail();
-      if (actual != nullptr) {
+      if (i < declared) {
+        bound = next.params[i];
+      } else {
+        bound = TakeCell(next, i, kQdEmptyName);
+        if (bound == nullptr) return fail();
+        next.params.push_back(bound);
+      }
+      if (actual.more()) {
         // The argument's own copy goes into the empty cell as it is.
         QdExecValue value;
-        if (!actual->getExecValue(ctx, value)) return fail();
+        if (!actual.copyValue(ctx, value)) return fail();
         bound->getVariable()->takeExecValue(ctx, value);
       }
     }
-    next.params.push_back(bound);
-    if (actual != nullptr) {
-      actual = actual->next;
+    if (actual.more()) {
+      actual.next();
       ++passed;
     }
   }
   next.boundCells = next.params.size();
-  makeLocals(next);
+  if (next.readyGeneration != localsGeneration_) makeLocals(next);
   next.passedCount = passed;
   next.declaredLocals = localDecls_.size();
   current_ = &next;
@@ -238,14 +312,27 @@ void QdHandler::releaseActivation() {
   // Locals declared while the activation ran lose their declaration with it.
   for (size_t i = frame.declaredLocals; i < frame.locals.size(); ++i) delete frame.locals[i];
   if (frame.locals.size() > frame.declaredLocals) frame.locals.resize(frame.declaredLocals);
-  // A local that still holds its declared start (its own name, or the initial value itself)
-  // has nothing to give back, and starts the next activation as it is.
+  if (localDecls_.size() > frame.declaredLocals) {
+    localDecls_.resize(frame.declaredLocals);
+    ++localsGeneration_;
+  }
+  // Each local gives back what it holds and takes its declared start again (its own name, or
+  // the initial value itself), so the next activation at this depth finds it ready.
+  bool ready = frame.locals.size() == localDecls_.size();
   for (size_t i = 0; i < frame.locals.size(); ++i) {
     QdVariable *local = frame.locals[i];
     QdValueRef initial = localDecls_[i].initial.get();
-    if (initial != nullptr ? !local->holdsValue(initial) : !local->holdsOnlyOwnName()) local->clear();
+    if (initial == nullptr) {
+      if (!local->holdsOnlyOwnName()) local->setOwnName();
+    } else if (local->holdsValue(initial)) {
+    } else if (localDecls_[i].heldType != kQdExecValueTypeNone) {
+      local->holdImmutable(initial, localDecls_[i].heldType);
+    } else if (!local->setValue(initial)) {
+      local->clear();
+      ready = false;
+    }
   }
-  if (localDecls_.size() > frame.declaredLocals) localDecls_.resize(frame.declaredLocals);
+  frame.readyGeneration = ready ? localsGeneration_ : 0;
 }
 
 void QdHandler::DestroyActivation(Activation &activation) {
@@ -257,12 +344,18 @@ void QdHandler::DestroyActivation(Activation &activation) {
   for (QdVariable *local : activation.locals) delete local;
   activation.cells.clear();
   activation.locals.clear();
+  activation.params.clear();
+  activation.readyGeneration = 0;
 }
 
 void QdHandler::endActivation() {
   if (depth_ == 0) return;
   releaseActivation();
-  current_->params.clear();
+  // By-value cells stay in place for the next activation; callers' containers do not.
+  if (hasReferenceParam_)
+    current_->params.clear();
+  else if (current_->params.size() > paramDecls_.size())
+    current_->params.resize(paramDecls_.size());
   --depth_;
   current_ = frames_[depth_].get();
   passedCount_ = current_->passedCount;

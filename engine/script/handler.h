@@ -50,6 +50,24 @@ class QdScriptDeclarations {
   std::vector<QdVariable *> globals_;
 };
 
+// An argument a call evaluated for the handler it runs: a value, or the variable (or, for an
+// element, the container) a variable argument named, read when the parameter is bound, so it
+// sees what the evaluation of the arguments after it left there. The value is released with it.
+struct QdCallArgument {
+  QdCallArgument() = default;
+  QdCallArgument(const QdCallArgument &) = delete;
+  QdCallArgument &operator=(const QdCallArgument &) = delete;
+  ~QdCallArgument() { QdExecValueRelease(value); }
+
+  bool copyValue(QdExecContext &ctx, QdExecValue &r_value) const;
+
+  QdExecValue value;
+  QdVariable *variable = nullptr;
+  QdContainer *container = nullptr;
+  // A literal, whose value is the same whenever it is taken.
+  QdExpression *literal = nullptr;
+};
+
 class QdHandler {
  public:
   QdHandler(QdHandlerType type, bool is_private);
@@ -85,8 +103,14 @@ class QdHandler {
   // (handler_compile.cpp). The point's handler is this one from the header's end on.
   QdParseStatus parse(QdScriptPoint &point, bool is_property_handler);
   // Binds the parameters, runs the statements and restores the previous activation
-  // (handler_exec.cpp).
+  // (handler_exec.cpp): from the actual parameters of a message, or from the arguments a
+  // call evaluated (by value only: the handler declares no by-reference parameter).
   QdExecStatus exec(QdExecContext &ctx, QdParameter *first);
+  QdExecStatus exec(QdExecContext &ctx, const QdCallArgument *arguments, uint16_t count);
+  // Whether running the handler only empties the result, as every handler does on entry: it
+  // has no statements, and binding the arguments (when there are any) can neither fail (no
+  // parameter is by reference) nor be watched by a debugger.
+  bool runsAsResultClear(bool with_arguments) const;
   // The statement chain, owned.
   QdStatement *statements = nullptr;
   // A getprop or setprop handler declared its key parameter in brackets.
@@ -98,6 +122,7 @@ class QdHandler {
   // into new variables) and makes the locals; error 242 and false when a by-reference
   // parameter has no container. The previous activation is kept aside until the end.
   bool beginActivation(QdExecContext &ctx, QdParameter *first);
+  bool beginActivation(QdExecContext &ctx, const QdCallArgument *arguments, uint16_t count);
   void endActivation();
   uint16_t getDepth() const { return depth_; }
   uint16_t getPassedCount() const { return passedCount_; }
@@ -132,6 +157,9 @@ class QdHandler {
   struct LocalDecl {
     QdAutoRef<QdNameRef> name;
     QdAutoRef<QdValueRef> initial;
+    // The initial value's type when a copy of it shares the value (nothing can change it),
+    // else None.
+    QdExecValueType heldType;
   };
   struct ParamDecl {
     QdAutoRef<QdNameRef> name;
@@ -139,7 +167,9 @@ class QdHandler {
   };
   // The run-time state of one activation. The cells of by-value parameters (a container over
   // a variable, by parameter index) and the locals belong to the activation's frame and stay
-  // with it when it ends, emptied, so the next call at that depth reuses them.
+  // with it when it ends, so the next call at that depth reuses them: the cells emptied and,
+  // without by-reference parameters, still in place as the declared parameters; the locals
+  // back at their declared starts.
   struct Activation {
     std::vector<QdVariable *> locals;
     std::vector<QdContainer *> params;
@@ -148,13 +178,27 @@ class QdHandler {
     size_t declaredLocals = 0;
     // How many parameters the activation bound, the cells among them filled.
     size_t boundCells = 0;
+    // The generation of the declared locals the frame's locals stand ready for (0: none).
+    uint64_t readyGeneration = 0;
   };
 
   // The activation's by-value cell of the parameter, named, empty; null when out of memory.
   static QdContainer *TakeCell(Activation &activation, size_t index, QdNameRef name);
+  // One entry of `params` per declared parameter: its cell, or a slot for the caller's
+  // container of a by-reference one. False when out of memory.
+  bool prepareParams(Activation &activation) {
+    return activation.params.size() == paramDecls_.size() || makeParams(activation);
+  }
+  bool makeParams(Activation &activation);
+  // beginActivation over either kind of actual parameters (handler.cpp).
+  template <typename Actuals>
+  bool bindActivation(QdExecContext &ctx, Actuals actual);
+  // The statements of the activation just begun, then its end (handler_exec.cpp).
+  QdExecStatus runActivation(QdExecContext &ctx);
   // The activation's locals made again from the declarations, reusing the kept ones.
   void makeLocals(Activation &activation);
-  // Empties the activation's cells and locals and drops the locals declared while it ran.
+  // Empties the activation's cells, puts its locals back at their declared starts and drops
+  // the locals declared while it ran.
   void releaseActivation();
   static void DestroyActivation(Activation &activation);
 
@@ -170,6 +214,8 @@ class QdHandler {
   Activation *current_ = nullptr;
   uint16_t depth_ = 0;
   uint16_t passedCount_ = 0;
+  // Changes whenever a local is declared or a declaration is dropped.
+  uint64_t localsGeneration_ = 1;
   bool hasReferenceParam_ = false;
   QdVarRef *it_ = nullptr;
 };

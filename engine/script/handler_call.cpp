@@ -11,40 +11,112 @@
 #include "engine/script/script_error_list.h"
 #include "engine/script/var_ref.h"
 
-namespace {
+bool QdArgumentContainers::fitsInPlace(uint32_t count) {
+  return count <= kInPlace;
+}
 
-// The containers of a call's variable arguments: a few in place, so most calls allocate none.
-class ArgumentContainers {
- public:
-  ArgumentContainers() = default;
-  ArgumentContainers(const ArgumentContainers &) = delete;
-  ArgumentContainers &operator=(const ArgumentContainers &) = delete;
-  ~ArgumentContainers() {
-    if (heap_) return;
-    for (uint32_t i = 0; i < count_; ++i) inPlace()[i].~QdContainer();
+QdCallArguments::~QdCallArguments() {
+  // Only evaluated values are held; the other arguments are read where they are.
+  if (holdsValues_)
+    for (uint16_t i = 0; i < count_; ++i) items()[i].~QdCallArgument();
+  if (filled_) QdParameterListClear(chain_);
+}
+
+QdCallArguments::Kind QdCallArguments::KindOf(QdExpression *expression) {
+  if (expression == nullptr) return kExpression;
+  if (expression->getConstantValue() != nullptr) return kLiteral;
+  QdVarRef *reference = expression->getRootVarRef();
+  if (reference == nullptr) return kExpression;
+  return reference == expression && reference->getDimensions() == 0 ? kVariable : kVariablePart;
+}
+
+bool QdCallArguments::eval(QdExecContext &ctx, uint16_t line, uint16_t column, bool is_function) {
+  const uint16_t code = is_function ? kQdExecErrorFunctionParameter : kQdExecErrorCommandParameter;
+  context_ = &ctx;
+  // Containers beyond those held in place are made before anything is evaluated; those in
+  // place cannot fail and are made only for an argument that needs one.
+  if (!QdArgumentContainers::fitsInPlace(containerCount_) && !containers_.make(containerCount_)) {
+    ctx.throwError(kQdExecErrorNoContainers);
+    return false;
   }
-
-  // False when memory runs out.
-  bool make(uint32_t count) {
-    if (count > kInPlace) {
-      heap_.reset(new (std::nothrow) QdContainer[count]);
-      return heap_ != nullptr;
+  uint8_t used = 0;
+  for (QdParameter *p = chain_; p != nullptr; p = p->next) {
+    QdCallArgument &item = *new (&items()[count_]) QdCallArgument;
+    const Kind kind = kinds_[count_];
+    slots_[count_++] = used;
+    switch (kind) {
+      case kLiteral:
+        // Taken when its parameter is bound, with no copy kept meanwhile.
+        item.literal = p->expression;
+        continue;
+      case kVariable:
+        // Read when its parameter is bound, as its container would be.
+        item.variable = static_cast<QdVarRef *>(p->expression)->findWholeVariable(ctx);
+        if (item.variable != nullptr) {
+          ++used;
+          continue;
+        }
+        [[fallthrough]];
+      case kVariablePart: {
+        containers_.make(containerCount_);
+        QdContainer &container = containers_.get()[used++];
+        if (p->evalContainer(ctx, container)) {
+          item.container = &container;
+          continue;
+        }
+        if (ctx.hasError()) return false;
+        break;
+      }
+      case kExpression:
+        break;
     }
-    for (; count_ < count; ++count_) new (&inPlace()[count_]) QdContainer;
-    return true;
+    holdsValues_ = true;
+    if (!ctx.tryEvalParameter(p, line, column, code, item.value)) return false;
   }
-  QdContainer *get() { return heap_ ? heap_.get() : inPlace(); }
+  return true;
+}
 
- private:
-  static constexpr uint32_t kInPlace = 4;
-  QdContainer *inPlace() { return reinterpret_cast<QdContainer *>(storage_); }
+void QdCallArguments::fillChain() {
+  if (filled_) return;
+  filled_ = true;
+  QdParameter *p = chain_;
+  for (uint16_t i = 0; i < count_; ++i, p = p->next) {
+    QdCallArgument &item = items()[i];
+    if (item.variable != nullptr) {
+      containers_.make(containerCount_);
+      QdContainer &container = containers_.get()[slots_[i]];
+      container.setVariable(item.variable);
+      p->setContainer(&container);
+    } else if (item.container != nullptr) {
+      p->setContainer(item.container);
+    } else if (item.literal != nullptr) {
+      QdExecValue value;
+      item.literal->eval(*context_, value);
+      p->setExecValue(value);
+    } else {
+      p->setExecValue(item.value);
+    }
+  }
+}
 
-  alignas(QdContainer) unsigned char storage_[kInPlace * sizeof(QdContainer)];
-  std::unique_ptr<QdContainer[]> heap_;
-  uint32_t count_ = 0;
-};
+QdExecStatus QdCallArguments::run(QdObject *object, QdHandler *handler, QdParentScriptUse *use) {
+  if (handler->runsAsResultClear(count_ > 0)) {
+    QdResultClear();
+    return kQdExecStatusNormal;
+  }
+  QdExecContext ctx(object, handler->getHandlerList(), handler);
+  ctx.setParentScript(use);
+  return handler->exec(ctx, items(), count_);
+}
 
-}  // namespace
+void QdScriptHandlerRef::prepare() {
+  containerCount_ = QdParameterCountVarRefs(parameters);
+  uint32_t count = 0;
+  for (QdParameter *p = parameters; p != nullptr; p = p->next, ++count)
+    if (count < QdCallArguments::kLimit)
+      argumentKinds_[count] = QdCallArguments::KindOf(p->expression);
+  evaluatesArguments_ = count <= QdCallArguments::kLimit;
+}
 
 void QdScriptHandlerRef::exec(QdExecContext &ctx, uint16_t line, uint16_t column, bool is_function) {
   if (!resolved_) {
@@ -53,7 +125,16 @@ void QdScriptHandlerRef::exec(QdExecContext &ctx, uint16_t line, uint16_t column
     ownHandler_ = found != nullptr && !found->isPrivate() ? found : nullptr;
     resolved_ = true;
   }
-  ArgumentContainers containers;
+  // A call that may run a handler of its own script binds that handler's parameters straight
+  // from the arguments it evaluates.
+  if (evaluatesArguments_ && (privateHandler_ != nullptr || ownHandler_ != nullptr)) {
+    QdCallArguments arguments(parameters, argumentKinds_, containerCount_);
+    if (arguments.eval(ctx, line, column, is_function))
+      ctx.callHandler(privateHandler_, parameters, name_, line, column, is_function, ownHandler_,
+                      &arguments);
+    return;
+  }
+  QdArgumentContainers containers;
   if (containerCount_ > 0 && !containers.make(containerCount_)) {
     ctx.throwError(kQdExecErrorNoContainers);
     return;

@@ -30,6 +30,20 @@ QdExecStatus QdHandler::exec(QdExecContext &ctx, QdParameter *first) {
     for (QdParameter *p = first; p != nullptr; p = p->next) ++passed;
     setPassedCount(passed);
   }
+  return runActivation(ctx);
+}
+
+QdExecStatus QdHandler::exec(QdExecContext &ctx, const QdCallArgument *arguments, uint16_t count) {
+  if (!beginActivation(ctx, arguments, count)) return kQdExecStatusError;
+  return runActivation(ctx);
+}
+
+bool QdHandler::runsAsResultClear(bool with_arguments) const {
+  return statements == nullptr &&
+         (!with_arguments || (!hasReferenceParam_ && gVariableObserver == nullptr));
+}
+
+QdExecStatus QdHandler::runActivation(QdExecContext &ctx) {
   QdResultClear();
   QdExecStatus answer = kQdExecStatusNormal;
   QdStatement *statement = statements;

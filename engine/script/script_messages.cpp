@@ -59,11 +59,7 @@ uint8_t QdScriptGetHandlerFlags(QdHandlerList *list) {
 
 QdExecStatus QdScriptRunHandler(QdObject *object, QdHandler *handler, QdParameter *parameters,
                                 QdParentScriptUse *use) {
-  // A handler without statements only empties the result, as every handler does on entry,
-  // when binding its parameters cannot fail (none is by reference) and no debugger watches
-  // the stores into them.
-  if (handler->statements == nullptr &&
-      (parameters == nullptr || (!handler->hasReferenceParam() && gVariableObserver == nullptr))) {
+  if (handler->runsAsResultClear(parameters != nullptr)) {
     QdResultClear();
     return kQdExecStatusNormal;
   }

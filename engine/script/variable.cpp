@@ -190,9 +190,12 @@ bool QdVariable::setExecValueWhole(QdExecContext &ctx, QdExecValue &value, QdPut
   return setExecValue(ctx, value, kQdNoPath, mode);
 }
 
-void QdVariable::takeExecValue(QdExecContext &ctx, QdExecValue &value) {
+void QdVariable::takeAnyExecValue(QdExecContext &ctx, QdExecValue &value) {
   if (holdsOwnName_) clearOwnName();
-  if (QdExecValueTypeIsRef(value.type) || value.type == kQdExecValueTypeNone) {
+  // A reference typed by its kind already is held as it comes.
+  bool typed = value.type > kQdExecValueTypeValueRef && value.type <= kQdExecValueTypeNumberRef &&
+               value.payload.valueRef != nullptr;
+  if (!typed && (QdExecValueTypeIsRef(value.type) || value.type == kQdExecValueTypeNone)) {
     QdValueRef taken = value.payload.valueRef;
     value.type = kQdExecValueTypeNone;
     value.payload.bits = 0;

@@ -79,6 +79,13 @@ class QdVariable {
            value_.payload.nameRef == name_.get();
   }
   void clearOwnName();
+  // Holds the value itself, of that type, as setValue would hold a value nothing can change.
+  void holdImmutable(QdValueRef value, QdExecValueType type) {
+    holdsOwnName_ = false;
+    QdExecValueRelease(value_);
+    value_.payload.valueRef = QdValueRetain(value);
+    value_.type = type;
+  }
 
   // Writing. Every store ends the own-name state first, so a read after any store sees the
   // stored value. All answer false when memory runs out or a conversion fails.
@@ -90,8 +97,21 @@ class QdVariable {
   bool setExecValue(QdExecContext &ctx, QdExecValue &value, QdNamePath path, QdPutMode mode);
   bool setExecValueWhole(QdExecContext &ctx, QdExecValue &value, QdPutMode mode);
   // Puts a value no one else holds (a copy made for this store) into the whole variable,
-  // leaving the variable as setExecValueWhole would, without copying it again.
-  void takeExecValue(QdExecContext &ctx, QdExecValue &value);
+  // leaving the variable as setExecValueWhole would, without copying it again. Inline for an
+  // empty variable no one is told about and a native value or a reference typed by its kind,
+  // as a call's parameters take their arguments.
+  void takeExecValue(QdExecContext &ctx, QdExecValue &value) {
+    bool typed = value.type > kQdExecValueTypeNumberRef ||
+                 (value.type > kQdExecValueTypeValueRef && value.payload.valueRef != nullptr);
+    if (typed && value_.type == kQdExecValueTypeNone && !holdsOwnName_ && !isEnvironment &&
+        !isMessageVariable && gVariableObserver == nullptr) {
+      value_ = value;
+      value.type = kQdExecValueTypeNone;
+      value.payload.bits = 0;
+      return;
+    }
+    takeAnyExecValue(ctx, value);
+  }
   // As setExecValue into a path of one key, the name of the native characters, with a key the
   // array lacks made without the name table. just_read: the element was fetched by the same
   // characters a moment ago, so its entry is at hand and needs no early load.
@@ -137,6 +157,7 @@ class QdVariable {
 
  private:
   void replaceValue(QdValueRef reference);
+  void takeAnyExecValue(QdExecContext &ctx, QdExecValue &value);
   void reportChange(QdExecContext &ctx, bool watches);
   // The value or element at the path, borrowed (null for an empty variable).
   QdValueRef peekAt(QdExecContext &ctx, QdNamePath path);

@@ -98,6 +98,38 @@ const CallCase kCases[] = {
      "  put it & \",\" & the result after gOut\nend t\n"
      "function twice pN\n  return pN * 2\nend twice\non v\n  return \"x\" for value\nend v\n",
      "", "", false, nullptr, "6,6,x,", "6,6,x,"},
+    {"a variable argument is read when its parameter is bound, after the later arguments",
+     "global gX, gA\non t\n  put 1 into gX\n  put 1 into gA[1]\n  f gX, gA[1], bump()\nend t\n"
+     "on f pA, pB, pC\n  put pA & pB & pC after gOut\nend f\n"
+     "function bump\n  put 2 into gX\n  put 2 into gA[1]\n  return 3\nend bump\n",
+     "", "", true, nullptr, "223", "223"},
+    {"a handler's locals and it start afresh on every call",
+     "on t\n  f\n  f\nend t\non f\n  put tLocal & it & \",\" after gOut\n"
+     "  put \"x\" into tLocal\n  get 5\nend f\n",
+     "", "", true, nullptr, "tLocal,tLocal,", "tLocal,tLocal,"},
+    {"by-reference parameters change the caller's variable and element",
+     "on t\n  put 1 into tA\n  put 1 into tB[2]\n  b tA, tB[2]\n  put tA & tB[2] after gOut\n"
+     "end t\non b @pA, @pB\n  add 1 to pA\n  add 2 to pB\nend b\n",
+     "", "", true, nullptr, "23", "23"},
+    {"a call of many arguments",
+     "on t\n  f 1, 2, 3, 4, 5, 6, 7\n  put g(1, 2, 3, 4, 5, 6, 7, 8) after gOut\nend t\n"
+     "on f\n  put the paramCount & param(7) after gOut\nend f\n"
+     "function g\n  return the paramCount & param(8)\nend g\n",
+     "", "", false, nullptr, "7788", "7788"},
+    {"a pass hands the owner variables and elements to bind by reference",
+     "on t\n  put 1 into a\n  put 2 into b\n  put 3 into c\n  put 4 into d\n"
+     "  put 5 into e[1]\n  f a, b, c, d, e[1]\n  put \",\" & e[1] after gOut\nend t\n"
+     "on f p1, p2, p3, p4, p5\n  put p1 & p2 & p3 & p4 & p5 & \",\" after gOut\n"
+     "  put 0 into p5\n  pass f\nend f\n",
+     "on f @p1, p2, p3, p4, @p5\n  put p1 + p5 after gOut\n  add 10 to p5\nend f\n", "", true,
+     nullptr, "12345,6,15", "12345,6,15"},
+    {"locals a do declares reach the handler's recursion and no later run",
+     "on t\n  r 1, empty, empty\n  r 1, \"tX\", \"one\"\n  r 1, \"tY\", \"two\"\nend t\n"
+     "on r pN, pName, pValue\n  if pN = 2 then\n"
+     "    if pName is not empty then do \"put \" & pName & \" after gOut\"\n    exit r\n  end if\n"
+     "  if pName is not empty then do \"local \" & pName & \" = \" & quote & pValue & quote\n"
+     "  r 2, pName, pValue\nend r\n",
+     "", "", false, nullptr, "onetwo", "onetwo"},
     {"a private handler comes before the path",
      "on t\n  f\nend t\nprivate command f\n  put \"private\" after gOut\nend f\n",
      "on f\n  put \"card\" after gOut\nend f\n", "", false, nullptr, "private", "private"},
