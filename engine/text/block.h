@@ -70,7 +70,7 @@ struct QdBlockStyle {
 
 class QdBlock : public QdListNode {
  public:
-  explicit QdBlock(QdParagraph *paragraph = nullptr);
+  explicit QdBlock(QdParagraph *paragraph = nullptr) : paragraph_(paragraph) {}
   // Copies the paragraph, the flags, the range, the level and the attributes; the width,
   // origin, open count, segment and font start empty.
   QdBlock(const QdBlock &other);
@@ -241,6 +241,11 @@ class QdBlock : public QdListNode {
   // stored text's units; the bytes put.
   size_t putFlagsAndFont(uint8_t *bytes, uint32_t stored) const;
   size_t putRange(uint8_t *bytes, uint32_t version, uint32_t stored) const;
+  // The colours, shift and strings of a record that has attributes, after its font; flags
+  // lose the name bits of colours read.
+  template <typename Fields>
+  QdIoStatus loadAttributeFields(Fields &in, QdBlockAttributes &a, uint32_t version, bool mapped,
+                                 uint32_t *io_flags);
 
   QdParagraph *paragraph_ = nullptr;
   uint32_t flags_ = kQdBlockFlagUnicode;

@@ -417,7 +417,7 @@ class QdParagraph : public QdListNode {
 
   // A paragraph whose text is still null, for CreateByLoading alone.
   struct Unfilled {};
-  QdParagraph(QdParagraphOwner *field, Unfilled);
+  QdParagraph(QdParagraphOwner *field, Unfilled) : field_(field) { QdParagraphRingChanged(); }
   // Load of a paragraph with no lines, blocks or attributes; through the handle's memory view
   // when it has one, else field by field.
   QdIoStatus loadEmpty(QdFileHandle *stream, uint32_t version, bool hasAttributes, bool mapped);

@@ -450,41 +450,8 @@ QdIoStatus QdBlock::loadFields(Fields &in, uint32_t version, bool extended, bool
       }
     }
   }
-  if ((flags & kQdBlockFlagForeColor) != 0) {
-    a->foreColor = std::make_unique<QdColor>();
-    status = in.readColor(a->foreColor.get()) ? kQdIoStatusNormal : kQdIoStatusError;
-    if (status == kQdIoStatusNormal && (flags & kQdBlockFlagForeColorName) != 0)
-      status = in.throughStream([](QdFileHandle *stream) { return QdIoSkipCString(2, stream); });
-    flags &= ~uint32_t(kQdBlockFlagForeColorName);
-  }
-  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagBackColor) != 0) {
-    a->backColor = std::make_unique<QdColor>();
-    status = in.readColor(a->backColor.get()) ? kQdIoStatusNormal : kQdIoStatusError;
-    if (status == kQdIoStatusNormal && (version < 2000 || (flags & kQdBlockFlagBackColorName) != 0))
-      status = in.throughStream([](QdFileHandle *stream) { return QdIoSkipCString(2, stream); });
-    flags &= ~uint32_t(kQdBlockFlagBackColorName);
-  }
-  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagTextShift) != 0) {
-    uint16_t shift = 0;
-    status = in.readUInt16(&shift) ? kQdIoStatusNormal : kQdIoStatusError;
-    a->textShift = int16_t(shift);
-  }
-  QdStringRef text = nullptr;
-  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagLinkText) != 0) {
-    status = in.throughStream(
-        [&](QdFileHandle *stream) { return ReadInterned(version, mapped, stream, &text); });
-    if (status == kQdIoStatusNormal) a->linkText = QdAutoRef<QdStringRef>(text);
-  }
-  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagImageSource) != 0) {
-    status = in.throughStream(
-        [&](QdFileHandle *stream) { return ReadInterned(version, mapped, stream, &text); });
-    if (status == kQdIoStatusNormal) a->imageSource = QdAutoRef<QdStringRef>(text);
-  }
-  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagMetadata) != 0) {
-    status = in.throughStream(
-        [&](QdFileHandle *stream) { return ReadInterned(version, mapped, stream, &text); });
-    if (status == kQdIoStatusNormal) a->metadata = QdAutoRef<QdStringRef>(text);
-  }
+  // Without a record there is no attribute to read: most blocks go straight to their range.
+  if (a != nullptr) status = loadAttributeFields(in, *a, version, mapped, &flags);
   if (status != kQdIoStatusNormal) return status;
   if (extended) {
     // The size must not point back into what was read, nor past the stream.
@@ -498,19 +465,63 @@ QdIoStatus QdBlock::loadFields(Fields &in, uint32_t version, bool extended, bool
   else
     flags &= ~uint32_t(kQdBlockFontMask);
   flags_ = flags;
-  // Empty strings carry no attribute.
-  if (a != nullptr && a->linkText && QdStringIsEmpty(a->linkText))
-    flags_ &= ~uint32_t(kQdBlockFlagLinkText);
-  if (a != nullptr && a->imageSource && QdStringIsEmpty(a->imageSource))
-    flags_ &= ~uint32_t(kQdBlockFlagImageSource);
-  if (a != nullptr && a->metadata && QdStringIsEmpty(a->metadata))
-    flags_ &= ~uint32_t(kQdBlockFlagMetadata);
-  dropEmptyAttributes();
+  if (a != nullptr) {
+    // Empty strings carry no attribute.
+    if (a->linkText && QdStringIsEmpty(a->linkText)) flags_ &= ~uint32_t(kQdBlockFlagLinkText);
+    if (a->imageSource && QdStringIsEmpty(a->imageSource))
+      flags_ &= ~uint32_t(kQdBlockFlagImageSource);
+    if (a->metadata && QdStringIsEmpty(a->metadata)) flags_ &= ~uint32_t(kQdBlockFlagMetadata);
+    dropEmptyAttributes();
+  }
   // Offsets stay within 31 bits; the paragraph checks them against its text.
   start_ = int32_t(start & 0x7FFFFFFF);
   length_ = int32_t(length & 0x7FFFFFFF);
   width_ = 0;
   return kQdIoStatusNormal;
+}
+
+template <typename Fields>
+QdIoStatus QdBlock::loadAttributeFields(Fields &in, QdBlockAttributes &a, uint32_t version,
+                                        bool mapped, uint32_t *io_flags) {
+  uint32_t flags = *io_flags;
+  QdIoStatus status = kQdIoStatusNormal;
+  if ((flags & kQdBlockFlagForeColor) != 0) {
+    a.foreColor = std::make_unique<QdColor>();
+    status = in.readColor(a.foreColor.get()) ? kQdIoStatusNormal : kQdIoStatusError;
+    if (status == kQdIoStatusNormal && (flags & kQdBlockFlagForeColorName) != 0)
+      status = in.throughStream([](QdFileHandle *stream) { return QdIoSkipCString(2, stream); });
+    flags &= ~uint32_t(kQdBlockFlagForeColorName);
+  }
+  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagBackColor) != 0) {
+    a.backColor = std::make_unique<QdColor>();
+    status = in.readColor(a.backColor.get()) ? kQdIoStatusNormal : kQdIoStatusError;
+    if (status == kQdIoStatusNormal && (version < 2000 || (flags & kQdBlockFlagBackColorName) != 0))
+      status = in.throughStream([](QdFileHandle *stream) { return QdIoSkipCString(2, stream); });
+    flags &= ~uint32_t(kQdBlockFlagBackColorName);
+  }
+  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagTextShift) != 0) {
+    uint16_t shift = 0;
+    status = in.readUInt16(&shift) ? kQdIoStatusNormal : kQdIoStatusError;
+    a.textShift = int16_t(shift);
+  }
+  QdStringRef text = nullptr;
+  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagLinkText) != 0) {
+    status = in.throughStream(
+        [&](QdFileHandle *stream) { return ReadInterned(version, mapped, stream, &text); });
+    if (status == kQdIoStatusNormal) a.linkText = QdAutoRef<QdStringRef>(text);
+  }
+  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagImageSource) != 0) {
+    status = in.throughStream(
+        [&](QdFileHandle *stream) { return ReadInterned(version, mapped, stream, &text); });
+    if (status == kQdIoStatusNormal) a.imageSource = QdAutoRef<QdStringRef>(text);
+  }
+  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagMetadata) != 0) {
+    status = in.throughStream(
+        [&](QdFileHandle *stream) { return ReadInterned(version, mapped, stream, &text); });
+    if (status == kQdIoStatusNormal) a.metadata = QdAutoRef<QdStringRef>(text);
+  }
+  *io_flags = flags;
+  return status;
 }
 
 bool QdParagraph::blocksCoverText() const {
