@@ -312,14 +312,24 @@ uint32_t QdBlock::getExtendedRecordSize(uint32_t version, uint32_t stored) const
   return size;
 }
 
-size_t QdBlock::putFlagsAndFont(uint8_t *bytes, uint32_t stored) const {
+size_t QdBlock::putFlagsAndFont(uint8_t *bytes, uint32_t stored,
+                                QdInheritedFontIndex *fonts) const {
   QdWriteBigEndian(bytes, stored);
   if ((stored & kQdBlockFlagFontIndex) == 0) return 4;
-  QdNameRef name = nullptr;
-  uint16_t size = 0, style = 0;
-  getFontAttributes(&name, &size, &style);
-  const uint16_t index =
-      paragraph_ != nullptr ? paragraph_->getField()->findFontIndex(name, size, style) : 0;
+  uint16_t index = 0;
+  if (paragraph_ != nullptr) {
+    const QdParagraphOwner *field = paragraph_->getField();
+    const bool inherited = fonts != nullptr && !hasFontAttributes();
+    if (inherited && fonts->owner == field) {
+      index = fonts->index;
+    } else {
+      QdNameRef name = nullptr;
+      uint16_t size = 0, style = 0;
+      getFontAttributes(&name, &size, &style);
+      index = field->findFontIndex(name, size, style);
+      if (inherited) *fonts = QdInheritedFontIndex{field, index};
+    }
+  }
   QdWriteBigEndian(bytes + 4, index);
   return 6;
 }
@@ -330,26 +340,26 @@ size_t QdBlock::putRange(uint8_t *bytes, uint32_t version, uint32_t stored) cons
   return used + PutOffset(bytes + used, uint32_t(length_) * scale, version);
 }
 
-size_t QdBlock::putPlainRecord(uint8_t *bytes, uint32_t version, bool nativeText,
-                               bool manySegments) const {
+size_t QdBlock::putPlainRecord(uint8_t *bytes, uint32_t version, bool nativeText, bool manySegments,
+                               QdInheritedFontIndex *fonts) const {
   if (hasFlag(kQdBlockFlagForeColor | kQdBlockFlagBackColor | kQdBlockFlagTextShift |
               kQdBlockFlagLinkText | kQdBlockFlagImageSource) ||
       (version >= 5500 && hasFlag(kQdBlockFlagMetadata)))
     return 0;
   const uint32_t stored = getStoredFlags(version, nativeText, manySegments);
   bytes[0] = kTagBlock;
-  size_t used = 1 + putFlagsAndFont(bytes + 1, stored);
+  size_t used = 1 + putFlagsAndFont(bytes + 1, stored, fonts);
   return used + putRange(bytes + used, version, stored);
 }
 
-QdIoStatus QdBlock::save(QdFileHandle *stream, uint32_t version, bool nativeText,
-                         bool manySegments) const {
+QdIoStatus QdBlock::save(QdFileHandle *stream, uint32_t version, bool nativeText, bool manySegments,
+                         QdInheritedFontIndex *fonts) const {
   // Formats before 2000 hold a block's font in place (to 1300) and its background colour with
   // a name: nothing is saved in them, rather than records their readers would take for
   // something else.
   if (version < 2000) return kQdIoStatusError;
   uint8_t fields[kQdBlockPlainRecordBytes];
-  if (const size_t used = putPlainRecord(fields, version, nativeText, manySegments))
+  if (const size_t used = putPlainRecord(fields, version, nativeText, manySegments, fonts))
     return QdIoWriteBytes(fields, 1, used, stream);
   const bool extended = version >= 5500 && hasFlag(kQdBlockFlagMetadata);
   const uint32_t stored = getStoredFlags(version, nativeText, manySegments);
@@ -363,7 +373,7 @@ QdIoStatus QdBlock::save(QdFileHandle *stream, uint32_t version, bool nativeText
   } else {
     fields[used++] = kTagBlock;
   }
-  used += putFlagsAndFont(fields + used, stored);
+  used += putFlagsAndFont(fields + used, stored, fonts);
   if (status == kQdIoStatusNormal) status = QdIoWriteBytes(fields, 1, used, stream);
   if (status == kQdIoStatusNormal && hasFlag(kQdBlockFlagForeColor)) {
     QdColor color = {};
@@ -536,7 +546,7 @@ bool QdParagraph::blocksCoverText() const {
   return at == getTextLength();
 }
 
-QdIoStatus QdParagraph::save(QdFileHandle *stream, uint32_t version) {
+QdIoStatus QdParagraph::save(QdFileHandle *stream, uint32_t version, QdInheritedFontIndex *fonts) {
   // Nor paragraphs, whose blocks would be misread there.
   if (version < 2000) return kQdIoStatusError;
   if (blocks_ == nullptr) resetBlocks();
@@ -545,7 +555,7 @@ QdIoStatus QdParagraph::save(QdFileHandle *stream, uint32_t version) {
   // Most paragraphs are plain: the record is made whole here and written at once, into the
   // handle's own bytes when it holds them.
   uint8_t record[kPlainRecordRoom];
-  if (const size_t used = putPlainRecord(record, version)) {
+  if (const size_t used = putPlainRecord(record, version, fonts)) {
     if (uint8_t *room = stream->writeView(used)) {
       memcpy(room, record, used);
       return kQdIoStatusNormal;
@@ -553,12 +563,13 @@ QdIoStatus QdParagraph::save(QdFileHandle *stream, uint32_t version) {
     return QdIoWriteBytes(record, 1, used, stream);
   }
   RecordBuffer buffer(stream);
-  const QdIoStatus status = saveRecord(&buffer, version);
+  const QdIoStatus status = saveRecord(&buffer, version, fonts);
   if (!buffer.flush()) return kQdIoStatusError;
   return status;
 }
 
-size_t QdParagraph::putPlainRecord(uint8_t *bytes, uint32_t version) const {
+size_t QdParagraph::putPlainRecord(uint8_t *bytes, uint32_t version,
+                                   QdInheritedFontIndex *fonts) const {
   // Native ASCII text is its own UTF-8. Other text may have a native form that stands '?' for
   // what it cannot hold, so only text held natively is taken here.
   if (!Unicode(version) || hasAttributes()) return 0;
@@ -573,14 +584,15 @@ size_t QdParagraph::putPlainRecord(uint8_t *bytes, uint32_t version) const {
   size_t used = 3 + length;
   for (QdBlock *block : QdListRange<QdBlock>(blocks_)) {
     if (kPlainRecordRoom - used < kQdBlockPlainRecordBytes) return 0;
-    const size_t put = block->putPlainRecord(bytes + used, version, false, false);
+    const size_t put = block->putPlainRecord(bytes + used, version, false, false, fonts);
     if (put == 0) return 0;
     used += put;
   }
   return used;
 }
 
-QdIoStatus QdParagraph::saveRecord(QdFileHandle *stream, uint32_t version) {
+QdIoStatus QdParagraph::saveRecord(QdFileHandle *stream, uint32_t version,
+                                   QdInheritedFontIndex *fonts) {
   const bool withAttributes = version >= 5500 && hasAttributes();
   QdIoStatus status =
       QdIoWriteUInt8(withAttributes ? kTagParagraphWithAttributes : kTagParagraph, stream);
@@ -612,7 +624,7 @@ QdIoStatus QdParagraph::saveRecord(QdFileHandle *stream, uint32_t version) {
       segments_ != nullptr && segments_->getNext() != static_cast<QdListNode *>(segments_);
   for (QdBlock *block : QdListRange<QdBlock>(blocks_)) {
     if (status != kQdIoStatusNormal) break;
-    status = block->save(stream, version, nativeText, manySegments);
+    status = block->save(stream, version, nativeText, manySegments, fonts);
   }
   return status;
 }
