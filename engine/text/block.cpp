@@ -38,8 +38,6 @@ void QdBlock::operator delete(void *block, size_t bytes) {
   gBlockPool.get().release(block, bytes);
 }
 
-QdBlock::QdBlock(QdParagraph *paragraph) : paragraph_(paragraph) {}
-
 QdBlock::QdBlock(const QdBlock &other)
     : QdListNode(),
       paragraph_(other.paragraph_),

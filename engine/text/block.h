@@ -13,6 +13,7 @@
 
 class QdDrawContext;
 class QdParagraph;
+struct QdInheritedFontIndex;
 class QdLineSegment;
 
 // Flag bits.
@@ -70,7 +71,7 @@ struct QdBlockStyle {
 
 class QdBlock : public QdListNode {
  public:
-  explicit QdBlock(QdParagraph *paragraph = nullptr);
+  explicit QdBlock(QdParagraph *paragraph = nullptr) : paragraph_(paragraph) {}
   // Copies the paragraph, the flags, the range, the level and the attributes; the width,
   // origin, open count, segment and font start empty.
   QdBlock(const QdBlock &other);
@@ -215,10 +216,13 @@ class QdBlock : public QdListNode {
   // Stack-file records: tag 13, or 27 (extended, with its size) for a block with metadata
   // from 5500 on. Offsets count bytes of the paragraph's stored text form. Mapped: the file
   // comes from the other platform, whose native strings are mapped to this one's.
-  QdIoStatus save(QdFileHandle *stream, uint32_t version, bool nativeText, bool manySegments) const;
+  // fonts: the inherited index kept through the save, or null to look it up.
+  QdIoStatus save(QdFileHandle *stream, uint32_t version, bool nativeText, bool manySegments,
+                  QdInheritedFontIndex *fonts = nullptr) const;
   // The whole record of a block with no attribute but its font, into bytes with room for
   // kQdBlockPlainRecordBytes: the bytes put, or 0 (nothing put) for any other block.
-  size_t putPlainRecord(uint8_t *bytes, uint32_t version, bool nativeText, bool manySegments) const;
+  size_t putPlainRecord(uint8_t *bytes, uint32_t version, bool nativeText, bool manySegments,
+                        QdInheritedFontIndex *fonts) const;
   QdIoStatus load(QdFileHandle *stream, uint32_t version, bool extended, bool mapped = false);
   // The same from a reader of the record code (paragraph_records.cpp, where it is defined):
   // in place from memory, or through a handle's primitives.
@@ -239,8 +243,13 @@ class QdBlock : public QdListNode {
  private:
   // Record pieces: the stored flags with the font index they call for, and the range in the
   // stored text's units; the bytes put.
-  size_t putFlagsAndFont(uint8_t *bytes, uint32_t stored) const;
+  size_t putFlagsAndFont(uint8_t *bytes, uint32_t stored, QdInheritedFontIndex *fonts) const;
   size_t putRange(uint8_t *bytes, uint32_t version, uint32_t stored) const;
+  // The colours, shift and strings of a record that has attributes, after its font; flags
+  // lose the name bits of colours read.
+  template <typename Fields>
+  QdIoStatus loadAttributeFields(Fields &in, QdBlockAttributes &a, uint32_t version, bool mapped,
+                                 uint32_t *io_flags);
 
   QdParagraph *paragraph_ = nullptr;
   uint32_t flags_ = kQdBlockFlagUnicode;

@@ -155,10 +155,11 @@ QdIoStatus QdCardData::save(QdFileHandle *stream, uint8_t tag, uint32_t cardId,
                             QdIoLengthBeforeZero(rawText_.data(), uint32_t(rawText_.size())), 2,
                             true, stream);
   if (paragraphs_ == nullptr) return kQdIoStatusNormal;
+  QdInheritedFontIndex fonts;
   QdParagraph *paragraph = paragraphs_;
   do {
     if (field != nullptr) paragraph->setField(field);
-    status = paragraph->save(stream, version);
+    status = paragraph->save(stream, version, &fonts);
     paragraph = paragraph->next();
   } while (status == kQdIoStatusNormal && paragraph != paragraphs_);
   return status;

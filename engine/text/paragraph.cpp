@@ -34,10 +34,6 @@ QdParagraph::QdParagraph() {
   QdParagraphRingChanged();
 }
 
-QdParagraph::QdParagraph(QdParagraphOwner *field, Unfilled) : field_(field) {
-  QdParagraphRingChanged();
-}
-
 QdParagraph::QdParagraph(const QdParagraph &other)
     : QdListNode(), field_(other.field_), direction_(other.direction_) {
   if (!QdStringMutableCopy(other.text_, &text_)) QdStringCreateMutable(0, &text_);

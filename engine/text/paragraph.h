@@ -261,8 +261,9 @@ class QdParagraph : public QdListNode {
 
   // --- Stack-file records ---
   // Merges equal blocks and writes the paragraph record (tag 12, or 26 with attributes) and
-  // the block records.
-  QdIoStatus save(QdFileHandle *stream, uint32_t version);
+  // the block records. A save of many paragraphs passes the same fonts to each (null: every
+  // block looks its index up).
+  QdIoStatus save(QdFileHandle *stream, uint32_t version, QdInheritedFontIndex *fonts = nullptr);
   // After the caller read the tag (26 when it has attributes): the rest and the blocks. The
   // blocks read always cover the text exactly: blocks that do not are replaced by one block
   // over the text. mapped: the file's 8-bit text is in the other platform's character set.
@@ -417,7 +418,7 @@ class QdParagraph : public QdListNode {
 
   // A paragraph whose text is still null, for CreateByLoading alone.
   struct Unfilled {};
-  QdParagraph(QdParagraphOwner *field, Unfilled);
+  QdParagraph(QdParagraphOwner *field, Unfilled) : field_(field) { QdParagraphRingChanged(); }
   // Load of a paragraph with no lines, blocks or attributes; through the handle's memory view
   // when it has one, else field by field.
   QdIoStatus loadEmpty(QdFileHandle *stream, uint32_t version, bool hasAttributes, bool mapped);
@@ -426,11 +427,11 @@ class QdParagraph : public QdListNode {
   QdIoStatus loadFields(Fields &in, uint32_t version, bool hasAttributes, bool mapped,
                         bool *r_covers);
   // The record through a buffer that save hands to the stream whole.
-  QdIoStatus saveRecord(QdFileHandle *stream, uint32_t version);
+  QdIoStatus saveRecord(QdFileHandle *stream, uint32_t version, QdInheritedFontIndex *fonts);
   // The whole record of a plain paragraph (Unicode text in ASCII, no attributes, plain blocks,
   // all within kPlainRecordRoom bytes): the bytes put, or 0 for any other paragraph.
   static constexpr size_t kPlainRecordRoom = 512;
-  size_t putPlainRecord(uint8_t *bytes, uint32_t version) const;
+  size_t putPlainRecord(uint8_t *bytes, uint32_t version, QdInheritedFontIndex *fonts) const;
   void copyBlocksFrom(const QdParagraph &other);
   QdBlock *newBlockAfter(QdBlock *after, int32_t start);
   void unlinkBlock(QdBlock *block);

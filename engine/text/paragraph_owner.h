@@ -89,5 +89,13 @@ class QdParagraphOwner {
   }
 };
 
+// The font table index of the blocks that take their whole font from their field, kept through
+// one save: finding it walks the field's owners and searches the table, the same answer for
+// every such block of the field.
+struct QdInheritedFontIndex {
+  const QdParagraphOwner *owner = nullptr;  // whose index is kept; null before the first
+  uint16_t index = 0;
+};
+
 // The owner of paragraphs that have no field.
 QdParagraphOwner *QdParagraphOwnerGetDefault();

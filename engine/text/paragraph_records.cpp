@@ -312,14 +312,24 @@ uint32_t QdBlock::getExtendedRecordSize(uint32_t version, uint32_t stored) const
   return size;
 }
 
-size_t QdBlock::putFlagsAndFont(uint8_t *bytes, uint32_t stored) const {
+size_t QdBlock::putFlagsAndFont(uint8_t *bytes, uint32_t stored,
+                                QdInheritedFontIndex *fonts) const {
   QdWriteBigEndian(bytes, stored);
   if ((stored & kQdBlockFlagFontIndex) == 0) return 4;
-  QdNameRef name = nullptr;
-  uint16_t size = 0, style = 0;
-  getFontAttributes(&name, &size, &style);
-  const uint16_t index =
-      paragraph_ != nullptr ? paragraph_->getField()->findFontIndex(name, size, style) : 0;
+  uint16_t index = 0;
+  if (paragraph_ != nullptr) {
+    const QdParagraphOwner *field = paragraph_->getField();
+    const bool inherited = fonts != nullptr && !hasFontAttributes();
+    if (inherited && fonts->owner == field) {
+      index = fonts->index;
+    } else {
+      QdNameRef name = nullptr;
+      uint16_t size = 0, style = 0;
+      getFontAttributes(&name, &size, &style);
+      index = field->findFontIndex(name, size, style);
+      if (inherited) *fonts = QdInheritedFontIndex{field, index};
+    }
+  }
   QdWriteBigEndian(bytes + 4, index);
   return 6;
 }
@@ -330,26 +340,26 @@ size_t QdBlock::putRange(uint8_t *bytes, uint32_t version, uint32_t stored) cons
   return used + PutOffset(bytes + used, uint32_t(length_) * scale, version);
 }
 
-size_t QdBlock::putPlainRecord(uint8_t *bytes, uint32_t version, bool nativeText,
-                               bool manySegments) const {
+size_t QdBlock::putPlainRecord(uint8_t *bytes, uint32_t version, bool nativeText, bool manySegments,
+                               QdInheritedFontIndex *fonts) const {
   if (hasFlag(kQdBlockFlagForeColor | kQdBlockFlagBackColor | kQdBlockFlagTextShift |
               kQdBlockFlagLinkText | kQdBlockFlagImageSource) ||
       (version >= 5500 && hasFlag(kQdBlockFlagMetadata)))
     return 0;
   const uint32_t stored = getStoredFlags(version, nativeText, manySegments);
   bytes[0] = kTagBlock;
-  size_t used = 1 + putFlagsAndFont(bytes + 1, stored);
+  size_t used = 1 + putFlagsAndFont(bytes + 1, stored, fonts);
   return used + putRange(bytes + used, version, stored);
 }
 
-QdIoStatus QdBlock::save(QdFileHandle *stream, uint32_t version, bool nativeText,
-                         bool manySegments) const {
+QdIoStatus QdBlock::save(QdFileHandle *stream, uint32_t version, bool nativeText, bool manySegments,
+                         QdInheritedFontIndex *fonts) const {
   // Formats before 2000 hold a block's font in place (to 1300) and its background colour with
   // a name: nothing is saved in them, rather than records their readers would take for
   // something else.
   if (version < 2000) return kQdIoStatusError;
   uint8_t fields[kQdBlockPlainRecordBytes];
-  if (const size_t used = putPlainRecord(fields, version, nativeText, manySegments))
+  if (const size_t used = putPlainRecord(fields, version, nativeText, manySegments, fonts))
     return QdIoWriteBytes(fields, 1, used, stream);
   const bool extended = version >= 5500 && hasFlag(kQdBlockFlagMetadata);
   const uint32_t stored = getStoredFlags(version, nativeText, manySegments);
@@ -363,7 +373,7 @@ QdIoStatus QdBlock::save(QdFileHandle *stream, uint32_t version, bool nativeText
   } else {
     fields[used++] = kTagBlock;
   }
-  used += putFlagsAndFont(fields + used, stored);
+  used += putFlagsAndFont(fields + used, stored, fonts);
   if (status == kQdIoStatusNormal) status = QdIoWriteBytes(fields, 1, used, stream);
   if (status == kQdIoStatusNormal && hasFlag(kQdBlockFlagForeColor)) {
     QdColor color = {};
@@ -450,41 +460,8 @@ QdIoStatus QdBlock::loadFields(Fields &in, uint32_t version, bool extended, bool
       }
     }
   }
-  if ((flags & kQdBlockFlagForeColor) != 0) {
-    a->foreColor = std::make_unique<QdColor>();
-    status = in.readColor(a->foreColor.get()) ? kQdIoStatusNormal : kQdIoStatusError;
-    if (status == kQdIoStatusNormal && (flags & kQdBlockFlagForeColorName) != 0)
-      status = in.throughStream([](QdFileHandle *stream) { return QdIoSkipCString(2, stream); });
-    flags &= ~uint32_t(kQdBlockFlagForeColorName);
-  }
-  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagBackColor) != 0) {
-    a->backColor = std::make_unique<QdColor>();
-    status = in.readColor(a->backColor.get()) ? kQdIoStatusNormal : kQdIoStatusError;
-    if (status == kQdIoStatusNormal && (version < 2000 || (flags & kQdBlockFlagBackColorName) != 0))
-      status = in.throughStream([](QdFileHandle *stream) { return QdIoSkipCString(2, stream); });
-    flags &= ~uint32_t(kQdBlockFlagBackColorName);
-  }
-  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagTextShift) != 0) {
-    uint16_t shift = 0;
-    status = in.readUInt16(&shift) ? kQdIoStatusNormal : kQdIoStatusError;
-    a->textShift = int16_t(shift);
-  }
-  QdStringRef text = nullptr;
-  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagLinkText) != 0) {
-    status = in.throughStream(
-        [&](QdFileHandle *stream) { return ReadInterned(version, mapped, stream, &text); });
-    if (status == kQdIoStatusNormal) a->linkText = QdAutoRef<QdStringRef>(text);
-  }
-  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagImageSource) != 0) {
-    status = in.throughStream(
-        [&](QdFileHandle *stream) { return ReadInterned(version, mapped, stream, &text); });
-    if (status == kQdIoStatusNormal) a->imageSource = QdAutoRef<QdStringRef>(text);
-  }
-  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagMetadata) != 0) {
-    status = in.throughStream(
-        [&](QdFileHandle *stream) { return ReadInterned(version, mapped, stream, &text); });
-    if (status == kQdIoStatusNormal) a->metadata = QdAutoRef<QdStringRef>(text);
-  }
+  // Without a record there is no attribute to read: most blocks go straight to their range.
+  if (a != nullptr) status = loadAttributeFields(in, *a, version, mapped, &flags);
   if (status != kQdIoStatusNormal) return status;
   if (extended) {
     // The size must not point back into what was read, nor past the stream.
@@ -498,19 +475,63 @@ QdIoStatus QdBlock::loadFields(Fields &in, uint32_t version, bool extended, bool
   else
     flags &= ~uint32_t(kQdBlockFontMask);
   flags_ = flags;
-  // Empty strings carry no attribute.
-  if (a != nullptr && a->linkText && QdStringIsEmpty(a->linkText))
-    flags_ &= ~uint32_t(kQdBlockFlagLinkText);
-  if (a != nullptr && a->imageSource && QdStringIsEmpty(a->imageSource))
-    flags_ &= ~uint32_t(kQdBlockFlagImageSource);
-  if (a != nullptr && a->metadata && QdStringIsEmpty(a->metadata))
-    flags_ &= ~uint32_t(kQdBlockFlagMetadata);
-  dropEmptyAttributes();
+  if (a != nullptr) {
+    // Empty strings carry no attribute.
+    if (a->linkText && QdStringIsEmpty(a->linkText)) flags_ &= ~uint32_t(kQdBlockFlagLinkText);
+    if (a->imageSource && QdStringIsEmpty(a->imageSource))
+      flags_ &= ~uint32_t(kQdBlockFlagImageSource);
+    if (a->metadata && QdStringIsEmpty(a->metadata)) flags_ &= ~uint32_t(kQdBlockFlagMetadata);
+    dropEmptyAttributes();
+  }
   // Offsets stay within 31 bits; the paragraph checks them against its text.
   start_ = int32_t(start & 0x7FFFFFFF);
   length_ = int32_t(length & 0x7FFFFFFF);
   width_ = 0;
   return kQdIoStatusNormal;
+}
+
+template <typename Fields>
+QdIoStatus QdBlock::loadAttributeFields(Fields &in, QdBlockAttributes &a, uint32_t version,
+                                        bool mapped, uint32_t *io_flags) {
+  uint32_t flags = *io_flags;
+  QdIoStatus status = kQdIoStatusNormal;
+  if ((flags & kQdBlockFlagForeColor) != 0) {
+    a.foreColor = std::make_unique<QdColor>();
+    status = in.readColor(a.foreColor.get()) ? kQdIoStatusNormal : kQdIoStatusError;
+    if (status == kQdIoStatusNormal && (flags & kQdBlockFlagForeColorName) != 0)
+      status = in.throughStream([](QdFileHandle *stream) { return QdIoSkipCString(2, stream); });
+    flags &= ~uint32_t(kQdBlockFlagForeColorName);
+  }
+  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagBackColor) != 0) {
+    a.backColor = std::make_unique<QdColor>();
+    status = in.readColor(a.backColor.get()) ? kQdIoStatusNormal : kQdIoStatusError;
+    if (status == kQdIoStatusNormal && (version < 2000 || (flags & kQdBlockFlagBackColorName) != 0))
+      status = in.throughStream([](QdFileHandle *stream) { return QdIoSkipCString(2, stream); });
+    flags &= ~uint32_t(kQdBlockFlagBackColorName);
+  }
+  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagTextShift) != 0) {
+    uint16_t shift = 0;
+    status = in.readUInt16(&shift) ? kQdIoStatusNormal : kQdIoStatusError;
+    a.textShift = int16_t(shift);
+  }
+  QdStringRef text = nullptr;
+  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagLinkText) != 0) {
+    status = in.throughStream(
+        [&](QdFileHandle *stream) { return ReadInterned(version, mapped, stream, &text); });
+    if (status == kQdIoStatusNormal) a.linkText = QdAutoRef<QdStringRef>(text);
+  }
+  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagImageSource) != 0) {
+    status = in.throughStream(
+        [&](QdFileHandle *stream) { return ReadInterned(version, mapped, stream, &text); });
+    if (status == kQdIoStatusNormal) a.imageSource = QdAutoRef<QdStringRef>(text);
+  }
+  if (status == kQdIoStatusNormal && (flags & kQdBlockFlagMetadata) != 0) {
+    status = in.throughStream(
+        [&](QdFileHandle *stream) { return ReadInterned(version, mapped, stream, &text); });
+    if (status == kQdIoStatusNormal) a.metadata = QdAutoRef<QdStringRef>(text);
+  }
+  *io_flags = flags;
+  return status;
 }
 
 bool QdParagraph::blocksCoverText() const {
@@ -525,7 +546,7 @@ bool QdParagraph::blocksCoverText() const {
   return at == getTextLength();
 }
 
-QdIoStatus QdParagraph::save(QdFileHandle *stream, uint32_t version) {
+QdIoStatus QdParagraph::save(QdFileHandle *stream, uint32_t version, QdInheritedFontIndex *fonts) {
   // Nor paragraphs, whose blocks would be misread there.
   if (version < 2000) return kQdIoStatusError;
   if (blocks_ == nullptr) resetBlocks();
@@ -534,7 +555,7 @@ QdIoStatus QdParagraph::save(QdFileHandle *stream, uint32_t version) {
   // Most paragraphs are plain: the record is made whole here and written at once, into the
   // handle's own bytes when it holds them.
   uint8_t record[kPlainRecordRoom];
-  if (const size_t used = putPlainRecord(record, version)) {
+  if (const size_t used = putPlainRecord(record, version, fonts)) {
     if (uint8_t *room = stream->writeView(used)) {
       memcpy(room, record, used);
       return kQdIoStatusNormal;
@@ -542,12 +563,13 @@ QdIoStatus QdParagraph::save(QdFileHandle *stream, uint32_t version) {
     return QdIoWriteBytes(record, 1, used, stream);
   }
   RecordBuffer buffer(stream);
-  const QdIoStatus status = saveRecord(&buffer, version);
+  const QdIoStatus status = saveRecord(&buffer, version, fonts);
   if (!buffer.flush()) return kQdIoStatusError;
   return status;
 }
 
-size_t QdParagraph::putPlainRecord(uint8_t *bytes, uint32_t version) const {
+size_t QdParagraph::putPlainRecord(uint8_t *bytes, uint32_t version,
+                                   QdInheritedFontIndex *fonts) const {
   // Native ASCII text is its own UTF-8. Other text may have a native form that stands '?' for
   // what it cannot hold, so only text held natively is taken here.
   if (!Unicode(version) || hasAttributes()) return 0;
@@ -562,14 +584,15 @@ size_t QdParagraph::putPlainRecord(uint8_t *bytes, uint32_t version) const {
   size_t used = 3 + length;
   for (QdBlock *block : QdListRange<QdBlock>(blocks_)) {
     if (kPlainRecordRoom - used < kQdBlockPlainRecordBytes) return 0;
-    const size_t put = block->putPlainRecord(bytes + used, version, false, false);
+    const size_t put = block->putPlainRecord(bytes + used, version, false, false, fonts);
     if (put == 0) return 0;
     used += put;
   }
   return used;
 }
 
-QdIoStatus QdParagraph::saveRecord(QdFileHandle *stream, uint32_t version) {
+QdIoStatus QdParagraph::saveRecord(QdFileHandle *stream, uint32_t version,
+                                   QdInheritedFontIndex *fonts) {
   const bool withAttributes = version >= 5500 && hasAttributes();
   QdIoStatus status =
       QdIoWriteUInt8(withAttributes ? kTagParagraphWithAttributes : kTagParagraph, stream);
@@ -601,7 +624,7 @@ QdIoStatus QdParagraph::saveRecord(QdFileHandle *stream, uint32_t version) {
       segments_ != nullptr && segments_->getNext() != static_cast<QdListNode *>(segments_);
   for (QdBlock *block : QdListRange<QdBlock>(blocks_)) {
     if (status != kQdIoStatusNormal) break;
-    status = block->save(stream, version, nativeText, manySegments);
+    status = block->save(stream, version, nativeText, manySegments, fonts);
   }
   return status;
 }

@@ -103,11 +103,12 @@ void QdStyledText::clearParagraphs() {
 QdIoStatus QdStyledText::saveRecord(QdFileHandle *stream, uint32_t version) {
   QdIoStatus status = QdIoWriteUInt8(kQdObjectTagStyledText, stream);
   BlobFonts fonts(this, nullptr);
+  QdInheritedFontIndex inherited;
   for (QdParagraph *paragraph : QdListRange<QdParagraph>(paragraphs_)) {
     if (status != kQdIoStatusNormal) break;
     QdParagraphOwner *owner = paragraph->getField();
     paragraph->setField(&fonts);
-    status = paragraph->save(stream, version);
+    status = paragraph->save(stream, version, &inherited);
     paragraph->setField(owner);
   }
   return status;

@@ -1,6 +1,6 @@
 // Per-card text: raw text made into paragraphs, copies of field and button records, saves
-// restricted to one card, round trips with paragraph lists that end at a foreign tag, and
-// failing reads that keep nothing.
+// restricted to one card, round trips with paragraph lists that end at a foreign tag, failing
+// reads that keep nothing, and the font index of inherited fonts found once per field.
 #include "tests/engine/text/paragraph_fixture.h"
 #include "tests/support/memory_handle.h"
 
@@ -56,6 +56,62 @@ TEST_F(CardData, CopiesKeepHilitesAndParagraphs) {
   EXPECT_EQ(Texts(fieldCopy->getParagraphs()), (std::vector<std::u16string>{u"first", u"second"}));
   EXPECT_EQ(fieldCopy->getParagraphs()->getField(), &field_);
   EXPECT_NE(fieldCopy->getParagraphs(), ring);
+}
+
+// A field whose font table gives each text size its own index, counting the lookups.
+class SizeIndexField : public TestField {
+ public:
+  uint16_t inheritedSize = 12;
+  mutable int lookups = 0;
+  void getEffectiveFontAttributes(QdNameRef *r_name, uint16_t *r_size,
+                                  uint16_t *r_style) const override {
+    *r_name = nullptr;
+    *r_size = inheritedSize;
+    *r_style = 0x55;
+  }
+  uint16_t findFontIndex(QdNameRef, uint16_t size, uint16_t) const override {
+    ++lookups;
+    return size;
+  }
+};
+
+TEST_F(CardData, ASaveLooksUpEachFieldsInheritedFontOnceAndWritesWhatEachParagraphWould) {
+  SizeIndexField one, two;
+  two.inheritedSize = 20;
+  // Inherited, own and inherited blocks of one field; one with paragraph attributes (a record
+  // written piece by piece); then a paragraph of the other field.
+  auto made = [](QdParagraphOwner *field, const char16_t *text) {
+    auto *paragraph = new QdParagraph;
+    paragraph->setField(field);
+    paragraph->setText(Text(text));
+    return paragraph;
+  };
+  QdParagraph *ring = made(&one, u"ab");
+  ring->appendRun(Text(u"cd"))->setTextSize(30);
+  ring->appendRun(Text(u"ef"));
+  QdParagraph *indented = made(&one, u"gh");
+  indented->setLeftIndent(6);
+  indented->insertBefore(ring);
+  made(&two, u"ij")->insertBefore(ring);
+  std::vector<uint8_t> alone;
+  for (QdParagraph *paragraph : QdListRange<QdParagraph>(ring)) {
+    QdTestMemoryHandle stream;
+    ASSERT_EQ(paragraph->save(stream, 8100), kQdIoStatusNormal);
+    const std::vector<uint8_t> bytes = stream.bytes();
+    alone.insert(alone.end(), bytes.begin(), bytes.end());
+  }
+  QdCardData record(3);
+  record.setParagraphs(ring);
+  one.lookups = two.lookups = 0;
+  QdTestMemoryHandle stream;
+  // No field given: each paragraph keeps its own.
+  ASSERT_EQ(record.save(stream, kQdCardDataTagField, 0, nullptr, 8100), kQdIoStatusNormal);
+  const std::vector<uint8_t> bytes = stream.bytes();
+  ASSERT_GE(bytes.size(), 5u);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 5, bytes.end()), alone);
+  // The inherited font once and the own size once; once for the other field.
+  EXPECT_EQ(one.lookups, 2);
+  EXPECT_EQ(two.lookups, 1);
 }
 
 TEST_F(CardData, ASaveRestrictedToOneCardWritesIdZero) {
