@@ -2,6 +2,8 @@
 // contexts that the debugger and "do ... in caller" read.
 #include "engine/script/eval_calls.h"
 
+#include <new>
+
 #include "engine/object/object.h"
 #include "engine/script/eval_result.h"
 #include "engine/script/handler_call.h"
@@ -47,6 +49,34 @@ void QdExecPopContext(bool pushed) {
 
 void QdParameterListClear(QdParameter *first) {
   for (QdParameter *p = first; p != nullptr; p = p->next) p->clear();
+}
+
+QdCallChain::QdCallChain(QdExecContext &ctx, QdParameter *site, uint32_t &depth)
+    : depth_(depth), site_(site), chain_(site) {
+  ++depth_;
+  if (depth_ == 1 || site == nullptr) return;
+  for (QdParameter *p = site; p != nullptr; p = p->next) ++count_;
+  copies_ = new (std::nothrow) QdParameter[count_];
+  chain_ = copies_;
+  if (copies_ == nullptr) {
+    ctx.throwError(1);
+    return;
+  }
+  QdParameter *from = site;
+  for (uint32_t i = 0; i < count_; ++i, from = from->next) {
+    copies_[i].expression = from->expression;
+    copies_[i].line = from->line;
+    copies_[i].column = from->column;
+    copies_[i].next = i + 1 < count_ ? &copies_[i + 1] : nullptr;
+  }
+}
+
+QdCallChain::~QdCallChain() {
+  --depth_;
+  if (copies_ == nullptr) return;
+  // The expressions belong to the site's chain.
+  for (uint32_t i = 0; i < count_; ++i) copies_[i].expression = nullptr;
+  delete[] copies_;
 }
 
 QdHandler *QdExecContext::findPrivateHandler(QdNameRef name, bool is_function) {

@@ -360,6 +360,27 @@ extern bool gLockErrorDialogs;
 
 // Empties every parameter of the chain after a call.
 void QdParameterListClear(QdParameter *first);
+
+// The chain one call from a call site evaluates its arguments into. The site's own chain holds
+// the arguments of its running call, which a pass in the called handler hands on; a call made
+// from the site again before that one ends (a recursion) takes a copy of its own, so the
+// earlier call's arguments stay its own. Null (error 1 thrown) when the copy cannot be had.
+class QdCallChain {
+ public:
+  QdCallChain(QdExecContext &ctx, QdParameter *site, uint32_t &depth);
+  QdCallChain(const QdCallChain &) = delete;
+  QdCallChain &operator=(const QdCallChain &) = delete;
+  ~QdCallChain();
+  QdParameter *get() const { return chain_; }
+  bool failed() const { return chain_ == nullptr && site_ != nullptr; }
+
+ private:
+  uint32_t &depth_;
+  QdParameter *site_;
+  QdParameter *chain_;
+  QdParameter *copies_ = nullptr;
+  uint32_t count_ = 0;
+};
 // Inline: every statement asks.
 inline bool QdExecAbortPending() {
   return gEngineSettings.abortPending;

@@ -127,11 +127,13 @@ void QdScriptHandlerRef::exec(QdExecContext &ctx, uint16_t line, uint16_t column
   }
   // A call that may run a handler of its own script binds that handler's parameters straight
   // from the arguments it evaluates.
+  QdCallChain chain(ctx, parameters, callDepth_);
+  if (chain.failed()) return;
   if (evaluatesArguments_ && (privateHandler_ != nullptr || ownHandler_ != nullptr)) {
-    QdCallArguments arguments(parameters, argumentKinds_, containerCount_);
+    QdCallArguments arguments(chain.get(), argumentKinds_, containerCount_);
     if (arguments.eval(ctx, line, column, is_function))
-      ctx.callHandler(privateHandler_, parameters, name_, line, column, is_function, ownHandler_,
-                      &arguments);
+      ctx.callHandler(privateHandler_, chain.get(), name_, line, column, is_function,
+                      ownHandler_, &arguments);
     return;
   }
   QdArgumentContainers containers;
@@ -139,9 +141,9 @@ void QdScriptHandlerRef::exec(QdExecContext &ctx, uint16_t line, uint16_t column
     ctx.throwError(kQdExecErrorNoContainers);
     return;
   }
-  if (ctx.evalParameterList(parameters, containers.get(), line, column, is_function))
-    ctx.callHandler(privateHandler_, parameters, name_, line, column, is_function, ownHandler_);
-  QdParameterListClear(parameters);
+  if (ctx.evalParameterList(chain.get(), containers.get(), line, column, is_function))
+    ctx.callHandler(privateHandler_, chain.get(), name_, line, column, is_function, ownHandler_);
+  QdParameterListClear(chain.get());
 }
 
 QdParseStatus QdCommandCall::parse(QdScriptPoint &point) {

@@ -134,6 +134,8 @@ class QdScriptHandlerRef {
   bool evaluatesArguments_ = false;
   QdCallArguments::Kind argumentKinds_[QdCallArguments::kLimit];
   bool resolved_ = false;
+  // Calls from this site still running.
+  uint32_t callDepth_ = 0;
 };
 
 class QdCommandCall : public QdStatement {

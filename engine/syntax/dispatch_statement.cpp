@@ -63,13 +63,15 @@ void QdDispatchStatement::exec(QdExecContext &ctx) {
       return;
     }
   }
-  if (ctx.evalParameterList(parameters_, containers.get(), line, column, function_) &&
+  QdCallChain chain(ctx, parameters_, callDepth_);
+  if (chain.failed()) return;
+  if (ctx.evalParameterList(chain.get(), containers.get(), line, column, function_) &&
       !ctx.hasError()) {
     ctx.setLineAndColumn(line, column);
     QdExecEngineDispatch(ctx, function_ ? kQdHandlerTypeFunction : kQdHandlerTypeMessage,
-                         message, target.object, target.partId, parameters_);
+                         message, target.object, target.partId, chain.get());
   }
-  QdParameterListClear(parameters_);
+  QdParameterListClear(chain.get());
 }
 
 void QdSyntaxRegisterDispatchStatement() {

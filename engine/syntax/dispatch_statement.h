@@ -15,6 +15,8 @@ class QdDispatchStatement : public QdStatement {
   QdExpression *message_ = nullptr;
   QdChunk *target_ = nullptr;
   QdParameter *parameters_ = nullptr;
+  // Calls from this statement still running.
+  uint32_t callDepth_ = 0;
   uint32_t containerCount_ = 0;
   bool function_ = false;
 };

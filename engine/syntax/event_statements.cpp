@@ -145,11 +145,13 @@ void QdLogStatement::exec(QdExecContext &ctx) {
       return;
     }
   }
-  if (ctx.evalParameterList(parameters_, containers.get(), line, column, false) &&
+  QdCallChain chain(ctx, parameters_, callDepth_);
+  if (chain.failed()) return;
+  if (ctx.evalParameterList(chain.get(), containers.get(), line, column, false) &&
       !ctx.hasError()) {
     ctx.setLineAndColumn(line, column);
     QdHandler *handler = ctx.findPrivateHandler(message, false);
-    ctx.callHandler(handler, parameters_, message, line, column, false);
+    ctx.callHandler(handler, chain.get(), message, line, column, false);
     if (gReturnKind == kQdReturnKindValue) {
       QdAutoRef<QdValueRef> value;
       if (!gResult->copyValue(&value)) {
@@ -163,7 +165,7 @@ void QdLogStatement::exec(QdExecContext &ctx) {
       gReturnKind = kQdReturnKindPlain;
     }
   }
-  QdParameterListClear(parameters_);
+  QdParameterListClear(chain.get());
 }
 
 QdParseStatus QdMoveStatement::parse(QdScriptPoint &point) {

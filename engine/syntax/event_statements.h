@@ -64,6 +64,8 @@ class QdLogStatement : public QdStatement {
 
  private:
   QdParameter *parameters_ = nullptr;
+  // Calls from this statement still running.
+  uint32_t callDepth_ = 0;
   uint32_t containerCount_ = 0;
 };
 

@@ -130,6 +130,11 @@ const CallCase kCases[] = {
      "  if pName is not empty then do \"local \" & pName & \" = \" & quote & pValue & quote\n"
      "  r 2, pName, pValue\nend r\n",
      "", "", false, nullptr, "onetwo", "onetwo"},
+    {"a pass after a recursion through the same call site hands on this run's arguments",
+     "on t\n  f 2\nend t\non f pN\n  if pN > 0 then f pN - 1\n  put pN & \",\" after gOut\n"
+     "  pass f\nend f\n",
+     "on f pN\n  put \"c\" & pN & \",\" after gOut\nend f\n", "", true, nullptr,
+     "0,c0,1,c1,2,c2,", "0,c0,1,c1,2,c2,"},
     {"a private handler comes before the path",
      "on t\n  f\nend t\nprivate command f\n  put \"private\" after gOut\nend f\n",
      "on f\n  put \"card\" after gOut\nend f\n", "", false, nullptr, "private", "private"},
