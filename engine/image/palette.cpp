@@ -495,6 +495,9 @@ bool DitherRow(const uint32_t *row, uint32_t width, bool forward, bool last_row,
                QdImageIndexedBitmap *indexed, uint8_t *out, int32_t *__restrict current,
                int32_t *__restrict next) {
   const int64_t dir = forward ? 1 : -1;
+  // The share a pixel passes to the next one along the row is carried in registers, not through
+  // the row of terms, since the next pixel waits on it: only that pixel reads the slot.
+  int32_t carried[3] = {0, 0, 0};
   for (uint32_t i = 0; i < width; ++i) {
     int64_t x = forward ? i : width - 1 - i;
     uint32_t pixel = row[x];
@@ -502,18 +505,19 @@ bool DitherRow(const uint32_t *row, uint32_t width, bool forward, bool last_row,
       uint8_t index;
       if (!TransparentIndex(indexed, &index)) return false;
       out[x] = index;
+      carried[0] = carried[1] = carried[2] = 0;
       continue;
     }
     int32_t value[3];
     for (uint32_t c = 0; c < 3; ++c)
-      value[c] = Clamp(int32_t(Channel(pixel, c)) + current[x * 3 + c]);
+      value[c] = Clamp(int32_t(Channel(pixel, c)) + current[x * 3 + c] + carried[c]);
     uint32_t index =
         finder.find<Kernel>(tables, uint32_t(value[0]), uint32_t(value[1]), uint32_t(value[2]));
     out[x] = uint8_t(index);
     // The weights round as (w·e + 8) / 16; the rows' padding takes what falls past an end.
     for (uint32_t c = 0; c < 3; ++c) {
       const int32_t e = value[c] - int32_t(entries[index].value[c]);
-      current[(x + dir) * 3 + c] += (7 * e + 8) / 16;
+      carried[c] = (7 * e + 8) / 16;
       if (last_row) continue;
       next[(x - dir) * 3 + c] += (3 * e + 8) / 16;
       next[x * 3 + c] += (5 * e + 8) / 16;
