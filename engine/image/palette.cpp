@@ -98,14 +98,14 @@ uint32_t Square(int32_t difference) {
   return uint32_t(difference * difference);
 }
 
-// Eight palette entries side by side, as the distance kernels read them: red and green paired in
-// 16-bit lanes, blue paired with 0, so that one multiply-add of a lane pair gives the sum of two
-// squares; and the entry indices. Unused lanes hold a colour so far away that no real entry
-// loses to it.
-struct alignas(32) EntryGroup {
+// Eight palette entries side by side, as the distance kernels read them, in one cache line: red
+// and green paired in 16-bit lanes, so that one multiply-add of a lane pair gives the sum of two
+// squares, and blue paired with the entry index, which the kernels mask off before squaring
+// and shift down into the key. Unused lanes hold a colour so far away that no real entry loses
+// to it.
+struct alignas(64) EntryGroup {
   int16_t redGreen[16];
-  int16_t blueZero[16];
-  int32_t index[8];
+  int16_t blueIndex[16];
 };
 
 constexpr int16_t kFarAway = 1000;
@@ -131,8 +131,9 @@ struct PortableKernel : ColourEntry<PortableKernel> {
       for (uint32_t lane = 0; lane < 8; ++lane) {
         const EntryGroup &group = groups[g];
         int32_t dr = group.redGreen[2 * lane] - red, dg = group.redGreen[2 * lane + 1] - green,
-                db = group.blueZero[2 * lane] - int32_t(blue);
-        uint32_t key = uint32_t(dr * dr + dg * dg + db * db) << 8 | uint32_t(group.index[lane]);
+                db = group.blueIndex[2 * lane] - int32_t(blue);
+        uint32_t key = uint32_t(dr * dr + dg * dg + db * db) << 8 |
+                       uint32_t(group.blueIndex[2 * lane + 1]);
         best = std::min(best, key);
       }
     return best;
@@ -153,12 +154,13 @@ struct Sse2Kernel : ColourEntry<Sse2Kernel> {
     for (uint32_t g = 0; g < count; ++g)
       for (uint32_t half = 0; half < 2; ++half) {
         const auto *rg = reinterpret_cast<const __m128i *>(groups[g].redGreen) + half;
-        const auto *bz = reinterpret_cast<const __m128i *>(groups[g].blueZero) + half;
-        const auto *index = reinterpret_cast<const __m128i *>(groups[g].index) + half;
+        const __m128i blue_index =
+            _mm_load_si128(reinterpret_cast<const __m128i *>(groups[g].blueIndex) + half);
         __m128i a = _mm_sub_epi16(_mm_load_si128(rg), red_green),
-                b = _mm_sub_epi16(_mm_load_si128(bz), blue_zero);
+                b = _mm_and_si128(_mm_sub_epi16(blue_index, blue_zero), _mm_set1_epi32(0xFFFF));
         __m128i distance = _mm_add_epi32(_mm_madd_epi16(a, a), _mm_madd_epi16(b, b));
-        best = min(best, _mm_or_si128(_mm_slli_epi32(distance, 8), _mm_load_si128(index)));
+        best = min(best,
+                   _mm_or_si128(_mm_slli_epi32(distance, 8), _mm_srli_epi32(blue_index, 16)));
       }
     best = min(best, _mm_shuffle_epi32(best, 0x4E));
     best = min(best, _mm_shuffle_epi32(best, 0xB1));
@@ -169,13 +171,14 @@ struct Sse2Kernel : ColourEntry<Sse2Kernel> {
 struct Avx2Kernel {
   __attribute__((target("avx2"))) static __m256i keys(const EntryGroup &group, __m256i red_green,
                                                       __m256i blue_zero) {
+    const __m256i blue_index =
+        _mm256_load_si256(reinterpret_cast<const __m256i *>(group.blueIndex));
     __m256i a = _mm256_sub_epi16(
                 _mm256_load_si256(reinterpret_cast<const __m256i *>(group.redGreen)), red_green),
-            b = _mm256_sub_epi16(
-                _mm256_load_si256(reinterpret_cast<const __m256i *>(group.blueZero)), blue_zero);
+            b = _mm256_and_si256(_mm256_sub_epi16(blue_index, blue_zero),
+                                 _mm256_set1_epi32(0xFFFF));
     __m256i distance = _mm256_add_epi32(_mm256_madd_epi16(a, a), _mm256_madd_epi16(b, b));
-    return _mm256_or_si256(_mm256_slli_epi32(distance, 8),
-                           _mm256_load_si256(reinterpret_cast<const __m256i *>(group.index)));
+    return _mm256_or_si256(_mm256_slli_epi32(distance, 8), _mm256_srli_epi32(blue_index, 16));
   }
   // There is always a first group.
   __attribute__((target("avx2"))) static uint32_t best(const EntryGroup *groups, uint32_t count,
@@ -395,9 +398,8 @@ class NearestFinder {
       const uint32_t e = used ? pool_[cube.start + i] : 0;
       group.redGreen[2 * lane] = used ? entries_[e].value[0] : kFarAway;
       group.redGreen[2 * lane + 1] = used ? entries_[e].value[1] : kFarAway;
-      group.blueZero[2 * lane] = used ? entries_[e].value[2] : kFarAway;
-      group.blueZero[2 * lane + 1] = 0;
-      group.index[lane] = int32_t(e);
+      group.blueIndex[2 * lane] = used ? entries_[e].value[2] : kFarAway;
+      group.blueIndex[2 * lane + 1] = int16_t(e);
     }
     // The cube's list is needed no further than its groups.
     pool_.resize(cube.start);
