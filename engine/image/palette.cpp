@@ -668,61 +668,62 @@ class MedianCutter {
   // each as its place in the cell (the low 3 bits of each channel), so no sort over all pixels
   // is needed. Each cell with pixels becomes one piece.
   bool collect(const QdImageBitmap *bitmap) {
-    Block<uint32_t> starts_block, next_block;
-    if (!starts_block.assign(kCells + 1, 0)) return false;
-    uint32_t *starts = starts_block.data();
+    // The cells' first places, then the next place to write in each cell for each half of the
+    // rows (see WalkHalves); the lower half's counts are gathered in its write positions.
+    Block<uint32_t> tables;
+    if (!tables.assign(3 * kCells + 1, 0)) return false;
+    uint32_t *starts = tables.data(), *next[2] = {starts + kCells + 1, starts + 2 * kCells + 1};
+    uint32_t *counts[2] = {starts, next[1]};
     size_t opaque = 0;
-    const auto count = [&](uint32_t pixel) {
+    const auto count = [&](uint32_t half, uint32_t pixel) {
       if (AlphaOf(pixel) == 0) return;
-      ++starts[Cell(pixel)];
+      ++counts[half][Cell(pixel)];
       ++opaque;
     };
-    for (uint32_t y = 0; y < bitmap->height; ++y) {
-      const uint32_t *row = QdImageBitmapRow(bitmap, y);
-      uint32_t x = 0;
-      for (uint32_t cells[4], ins[4]; x + 4 <= bitmap->width; x += 4) {
-        if (!FourOpaque(row + x, cells, ins)) {
-          for (uint32_t i = 0; i < 4; ++i) count(row[x + i]);
-          continue;
-        }
-        for (uint32_t i = 0; i < 4; ++i) ++starts[cells[i]];
-        opaque += 4;
-      }
-      for (; x < bitmap->width; ++x) count(row[x]);
-    }
+    WalkHalves(
+        bitmap,
+        [&](uint32_t half, const uint32_t *pixels) {
+          uint32_t cells[4], ins[4];
+          if (!FourOpaque(pixels, cells, ins)) {
+            for (uint32_t i = 0; i < 4; ++i) count(half, pixels[i]);
+            return;
+          }
+          for (uint32_t i = 0; i < 4; ++i) ++counts[half][cells[i]];
+          opaque += 4;
+        },
+        count);
     if (opaque > UINT32_MAX) {
       QdErrorThrowOutOfMemory();
       return false;
     }
     uint32_t total = 0, occupied = 0;
-    for (uint32_t cell = 0; cell <= kCells; ++cell) {
-      uint32_t n = starts[cell];
-      starts[cell] = total;
-      total += n;
-      occupied += n != 0;
+    for (uint32_t cell = 0; cell < kCells; ++cell) {
+      const uint32_t upper = starts[cell], lower = next[1][cell];
+      starts[cell] = next[0][cell] = total;
+      next[1][cell] = total + upper;
+      total += upper + lower;
+      occupied += upper + lower != 0;
     }
+    starts[kCells] = total;
     // The places are written before they are read, so they are left unset.
-    if (!places_.resize(std::max<size_t>(opaque, 1)) || !next_block.resize(kCells) ||
-        !pieces_.reserve(occupied) || !bounds_.reserve(occupied))
+    if (!places_.resize(std::max<size_t>(opaque, 1)) || !pieces_.reserve(occupied) ||
+        !bounds_.reserve(occupied))
       return false;
     uint16_t *places = places_.data();
-    uint32_t *next = next_block.data();
-    memcpy(next, starts, kCells * sizeof(uint32_t));
-    const auto place = [&](uint32_t pixel) {
-      if (AlphaOf(pixel) != 0) places[next[Cell(pixel)]++] = uint16_t(InCell(pixel));
+    const auto place = [&](uint32_t half, uint32_t pixel) {
+      if (AlphaOf(pixel) != 0) places[next[half][Cell(pixel)]++] = uint16_t(InCell(pixel));
     };
-    for (uint32_t y = 0; y < bitmap->height; ++y) {
-      const uint32_t *row = QdImageBitmapRow(bitmap, y);
-      uint32_t x = 0;
-      for (uint32_t cells[4], ins[4]; x + 4 <= bitmap->width; x += 4) {
-        if (!FourOpaque(row + x, cells, ins)) {
-          for (uint32_t i = 0; i < 4; ++i) place(row[x + i]);
-          continue;
-        }
-        for (uint32_t i = 0; i < 4; ++i) places[next[cells[i]]++] = uint16_t(ins[i]);
-      }
-      for (; x < bitmap->width; ++x) place(row[x]);
-    }
+    WalkHalves(
+        bitmap,
+        [&](uint32_t half, const uint32_t *pixels) {
+          uint32_t cells[4], ins[4];
+          if (!FourOpaque(pixels, cells, ins)) {
+            for (uint32_t i = 0; i < 4; ++i) place(half, pixels[i]);
+            return;
+          }
+          for (uint32_t i = 0; i < 4; ++i) places[next[half][cells[i]]++] = uint16_t(ins[i]);
+        },
+        place);
     for (uint32_t cell = 0; cell < kCells; ++cell) {
       if (starts[cell] == starts[cell + 1]) continue;
       Piece piece = {};
@@ -845,6 +846,30 @@ class MedianCutter {
   // The low 3 bits of red, green and blue, side by side.
   static uint32_t InCell(uint32_t pixel) {
     return (pixel >> 10 & 0x1C0) | (pixel >> 5 & 0x38) | (pixel & 7);
+  }
+  // Walks the rows of the upper half of the picture beside those of the lower half, a row of
+  // each at a time and four pixels of each in turn, so that the two halves' counter updates,
+  // which wait on one another within a half when pixels share a cell, overlap: four(half,
+  // pixels) for a group of four, one(half, pixel) for the pixels after a row's last group.
+  // Each half's pixels come in the order of a single walk.
+  template <typename Four, typename One>
+  static void WalkHalves(const QdImageBitmap *bitmap, Four four, One one) {
+    const uint32_t width = bitmap->width, height = bitmap->height, middle = height / 2;
+    for (uint32_t y = 0; y < height - middle; ++y) {
+      // The lower half has the odd row of an odd height.
+      const bool both = y < middle;
+      const uint32_t *upper = both ? QdImageBitmapRow(bitmap, y) : nullptr,
+                     *lower = QdImageBitmapRow(bitmap, middle + y);
+      uint32_t x = 0;
+      for (; x + 4 <= width; x += 4) {
+        if (both) four(0, upper + x);
+        four(1, lower + x);
+      }
+      for (; x < width; ++x) {
+        if (both) one(0, upper[x]);
+        one(1, lower[x]);
+      }
+    }
   }
   // Whether four pixels are all opaque, and then their cells and places, worked out side by
   // side.
