@@ -5,6 +5,7 @@
 #include "engine/image/palette.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <tuple>
 #include <type_traits>
@@ -19,7 +20,9 @@ namespace {
 
 // Plain records in one heap block, aligned as their type asks. Growing can fail: the functions
 // answer false, with the out-of-memory error pending, where the standard containers would end
-// the program.
+// the program. The block comes from malloc rather than the foundation's allocator, which clears
+// every byte: records are written before they are read, and the median cut's places alone are
+// megabytes.
 template <typename T>
 class Block {
   static_assert(std::is_trivially_copyable_v<T>);
@@ -28,7 +31,7 @@ class Block {
   Block() = default;
   Block(const Block &) = delete;
   Block &operator=(const Block &) = delete;
-  ~Block() { QdMemoryDeallocate(raw_); }
+  ~Block() { free(raw_); }
 
   T *data() { return items_; }
   const T *data() const { return items_; }
@@ -46,12 +49,15 @@ class Block {
       QdErrorThrowOutOfMemory();
       return false;
     }
-    void *raw;
-    if (!QdMemoryAllocate(n * sizeof(T) + kSlack, &raw)) return false;
+    void *raw = malloc(n * sizeof(T) + kSlack);
+    if (raw == nullptr) {
+      QdErrorThrowOutOfMemory();
+      return false;
+    }
     auto at = reinterpret_cast<uintptr_t>(raw);
     T *items = reinterpret_cast<T *>(kSlack == 0 ? at : (at + kSlack - 1) & ~(kSlack - 1));
     if (size_ != 0) memcpy(static_cast<void *>(items), items_, size_ * sizeof(T));
-    QdMemoryDeallocate(raw_);
+    free(raw_);
     raw_ = raw, items_ = items, capacity_ = n;
     return true;
   }
