@@ -580,6 +580,77 @@ bool MapPixels(const QdImageBitmap *bitmap, bool transparency, bool dither, Near
 }
 #endif
 
+// Moves the places at most the limit in the masked bits down in order, and copies the others
+// in order to the scratch run; answers how many those are. Each place is written both ways
+// with only its side's end moving, so there is no branch on the side; the first `upper` come
+// from `from` on.
+uint32_t SplitPlacesFrom(uint16_t *places, uint32_t from, uint32_t n, uint16_t *scratch,
+                         uint32_t upper, uint32_t mask, uint32_t limit) {
+  for (uint32_t i = from; i < n; ++i) {
+    const uint16_t place = places[i];
+    places[i - upper] = place;
+    scratch[upper] = place;
+    upper += (place & mask) > limit;
+  }
+  return upper;
+}
+
+#if defined(__x86_64__)
+// For each set of eight 16-bit lanes marked by a byte, the shuffle that gathers the lanes whose
+// bit is clear to the front, in order.
+struct LaneGather {
+  uint8_t bytes[256][16];
+};
+
+constexpr LaneGather MakeLaneGather() {
+  LaneGather gather{};
+  for (uint32_t marks = 0; marks < 256; ++marks) {
+    uint32_t at = 0;
+    for (uint32_t lane = 0; lane < 8; ++lane)
+      if ((marks >> lane & 1) == 0) {
+        gather.bytes[marks][at++] = uint8_t(2 * lane);
+        gather.bytes[marks][at++] = uint8_t(2 * lane + 1);
+      }
+    while (at < 16) gather.bytes[marks][at++] = 0x80;
+  }
+  return gather;
+}
+
+alignas(16) constexpr LaneGather kLaneGather = MakeLaneGather();
+
+// The same, eight places at a time: the lower ones of eight are stored together behind the
+// read, the upper ones together at the scratch run's end. Neither store reaches past the eight
+// just read, since the scratch run is never longer than what has been read.
+__attribute__((target("ssse3,popcnt"))) uint32_t SplitPlacesSsse3(uint16_t *places, uint32_t n,
+                                                                   uint16_t *scratch,
+                                                                   uint32_t mask, uint32_t limit) {
+  const __m128i masks = _mm_set1_epi16(int16_t(mask)), limits = _mm_set1_epi16(int16_t(limit));
+  uint32_t upper = 0, i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(places + i));
+    const __m128i above = _mm_cmpgt_epi16(_mm_and_si128(v, masks), limits);
+    const uint32_t marks = uint32_t(_mm_movemask_epi8(_mm_packs_epi16(above, above))) & 0xFF;
+    const auto *lower = reinterpret_cast<const __m128i *>(kLaneGather.bytes[marks]),
+               *higher = reinterpret_cast<const __m128i *>(kLaneGather.bytes[marks ^ 0xFF]);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(places + i - upper),
+                     _mm_shuffle_epi8(v, _mm_load_si128(lower)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(scratch + upper),
+                     _mm_shuffle_epi8(v, _mm_load_si128(higher)));
+    upper += uint32_t(__builtin_popcount(marks));
+  }
+  return SplitPlacesFrom(places, i, n, scratch, upper, mask, limit);
+}
+#endif
+
+uint32_t SplitPlaces(uint16_t *places, uint32_t n, uint16_t *scratch, uint32_t mask,
+                     uint32_t limit) {
+#if defined(__x86_64__)
+  static const bool ssse3 = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+  if (ssse3) return SplitPlacesSsse3(places, n, scratch, mask, limit);
+#endif
+  return SplitPlacesFrom(places, 0, n, scratch, 0, mask, limit);
+}
+
 // A piece's pixel count and the bounds of its colours.
 struct PieceBounds {
   uint32_t count;
@@ -974,13 +1045,7 @@ class MedianCutter {
     // the cut's, with every lower bit set.
     const uint32_t shift = 6 - 3 * axis, within = cut - piece.bounds.base[axis];
     const uint32_t mask = 7u << shift, limit = ((within + 1) << shift) - 1;
-    uint32_t upper = 0;
-    for (uint32_t i = 0; i < piece.bounds.count; ++i) {
-      const uint16_t place = places[i];
-      places[i - upper] = place;
-      scratch[upper] = place;
-      upper += (place & mask) > limit;
-    }
+    const uint32_t upper = SplitPlaces(places, piece.bounds.count, scratch, mask, limit);
     const uint32_t lower = piece.bounds.count - upper;
     std::copy(scratch, scratch + upper, places + lower);
     Piece halves[2] = {piece, piece};
