@@ -752,23 +752,10 @@ class MedianCutter {
     uint32_t *starts = tables.data(), *next[2] = {starts + kCells + 1, starts + 2 * kCells + 1};
     uint32_t *counts[2] = {starts, next[1]};
     size_t opaque = 0;
-    const auto count = [&](uint32_t half, uint32_t pixel) {
-      if (AlphaOf(pixel) == 0) return;
-      ++counts[half][Cell(pixel)];
+    WalkHalves(bitmap, [&](uint32_t half, uint32_t cell, uint32_t) {
+      ++counts[half][cell];
       ++opaque;
-    };
-    WalkHalves(
-        bitmap,
-        [&](uint32_t half, const uint32_t *pixels) {
-          uint32_t cells[4], ins[4];
-          if (!FourOpaque(pixels, cells, ins)) {
-            for (uint32_t i = 0; i < 4; ++i) count(half, pixels[i]);
-            return;
-          }
-          for (uint32_t i = 0; i < 4; ++i) ++counts[half][cells[i]];
-          opaque += 4;
-        },
-        count);
+    });
     if (opaque > UINT32_MAX) {
       QdErrorThrowOutOfMemory();
       return false;
@@ -787,20 +774,9 @@ class MedianCutter {
         !bounds_.reserve(occupied))
       return false;
     uint16_t *places = places_.data();
-    const auto place = [&](uint32_t half, uint32_t pixel) {
-      if (AlphaOf(pixel) != 0) places[next[half][Cell(pixel)]++] = uint16_t(InCell(pixel));
-    };
-    WalkHalves(
-        bitmap,
-        [&](uint32_t half, const uint32_t *pixels) {
-          uint32_t cells[4], ins[4];
-          if (!FourOpaque(pixels, cells, ins)) {
-            for (uint32_t i = 0; i < 4; ++i) place(half, pixels[i]);
-            return;
-          }
-          for (uint32_t i = 0; i < 4; ++i) places[next[half][cells[i]]++] = uint16_t(ins[i]);
-        },
-        place);
+    WalkHalves(bitmap, [&](uint32_t half, uint32_t cell, uint32_t in) {
+      places[next[half][cell]++] = uint16_t(in);
+    });
     for (uint32_t cell = 0; cell < kCells; ++cell) {
       if (starts[cell] == starts[cell + 1]) continue;
       Piece piece = {};
@@ -926,11 +902,22 @@ class MedianCutter {
   }
   // Walks the rows of the upper half of the picture beside those of the lower half, a row of
   // each at a time and four pixels of each in turn, so that the two halves' counter updates,
-  // which wait on one another within a half when pixels share a cell, overlap: four(half,
-  // pixels) for a group of four, one(half, pixel) for the pixels after a row's last group.
-  // Each half's pixels come in the order of a single walk.
-  template <typename Four, typename One>
-  static void WalkHalves(const QdImageBitmap *bitmap, Four four, One one) {
+  // which wait on one another within a half when pixels share a cell, overlap: visit(half,
+  // cell, place) for each pixel whose alpha is not 0. Each half's pixels come in the order of
+  // a single walk.
+  template <typename Visit>
+  static void WalkHalves(const QdImageBitmap *bitmap, Visit visit) {
+    const auto one = [&](uint32_t half, uint32_t pixel) {
+      if (AlphaOf(pixel) != 0) visit(half, Cell(pixel), InCell(pixel));
+    };
+    const auto four = [&](uint32_t half, const uint32_t *pixels) {
+      uint32_t cells[4], ins[4];
+      if (!FourOpaque(pixels, cells, ins)) {
+        for (uint32_t i = 0; i < 4; ++i) one(half, pixels[i]);
+        return;
+      }
+      for (uint32_t i = 0; i < 4; ++i) visit(half, cells[i], ins[i]);
+    };
     const uint32_t width = bitmap->width, height = bitmap->height, middle = height / 2;
     for (uint32_t y = 0; y < height - middle; ++y) {
       // The lower half has the odd row of an odd height.
