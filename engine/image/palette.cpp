@@ -5,6 +5,7 @@
 #include "engine/image/palette.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <tuple>
 #include <type_traits>
@@ -19,7 +20,9 @@ namespace {
 
 // Plain records in one heap block, aligned as their type asks. Growing can fail: the functions
 // answer false, with the out-of-memory error pending, where the standard containers would end
-// the program.
+// the program. The block comes from malloc rather than the foundation's allocator, which clears
+// every byte: records are written before they are read, and the median cut's places alone are
+// megabytes.
 template <typename T>
 class Block {
   static_assert(std::is_trivially_copyable_v<T>);
@@ -28,7 +31,7 @@ class Block {
   Block() = default;
   Block(const Block &) = delete;
   Block &operator=(const Block &) = delete;
-  ~Block() { QdMemoryDeallocate(raw_); }
+  ~Block() { free(raw_); }
 
   T *data() { return items_; }
   const T *data() const { return items_; }
@@ -46,12 +49,15 @@ class Block {
       QdErrorThrowOutOfMemory();
       return false;
     }
-    void *raw;
-    if (!QdMemoryAllocate(n * sizeof(T) + kSlack, &raw)) return false;
+    void *raw = malloc(n * sizeof(T) + kSlack);
+    if (raw == nullptr) {
+      QdErrorThrowOutOfMemory();
+      return false;
+    }
     auto at = reinterpret_cast<uintptr_t>(raw);
     T *items = reinterpret_cast<T *>(kSlack == 0 ? at : (at + kSlack - 1) & ~(kSlack - 1));
     if (size_ != 0) memcpy(static_cast<void *>(items), items_, size_ * sizeof(T));
-    QdMemoryDeallocate(raw_);
+    free(raw_);
     raw_ = raw, items_ = items, capacity_ = n;
     return true;
   }
@@ -98,14 +104,14 @@ uint32_t Square(int32_t difference) {
   return uint32_t(difference * difference);
 }
 
-// Eight palette entries side by side, as the distance kernels read them: red and green paired in
-// 16-bit lanes, blue paired with 0, so that one multiply-add of a lane pair gives the sum of two
-// squares; and the entry indices. Unused lanes hold a colour so far away that no real entry
-// loses to it.
-struct alignas(32) EntryGroup {
+// Eight palette entries side by side, as the distance kernels read them, in one cache line: red
+// and green paired in 16-bit lanes, so that one multiply-add of a lane pair gives the sum of two
+// squares, and blue paired with the entry index, which the kernels mask off before squaring
+// and shift down into the key. Unused lanes hold a colour so far away that no real entry loses
+// to it.
+struct alignas(64) EntryGroup {
   int16_t redGreen[16];
-  int16_t blueZero[16];
-  int32_t index[8];
+  int16_t blueIndex[16];
 };
 
 constexpr int16_t kFarAway = 1000;
@@ -131,8 +137,9 @@ struct PortableKernel : ColourEntry<PortableKernel> {
       for (uint32_t lane = 0; lane < 8; ++lane) {
         const EntryGroup &group = groups[g];
         int32_t dr = group.redGreen[2 * lane] - red, dg = group.redGreen[2 * lane + 1] - green,
-                db = group.blueZero[2 * lane] - int32_t(blue);
-        uint32_t key = uint32_t(dr * dr + dg * dg + db * db) << 8 | uint32_t(group.index[lane]);
+                db = group.blueIndex[2 * lane] - int32_t(blue);
+        uint32_t key = uint32_t(dr * dr + dg * dg + db * db) << 8 |
+                       uint32_t(group.blueIndex[2 * lane + 1]);
         best = std::min(best, key);
       }
     return best;
@@ -153,12 +160,13 @@ struct Sse2Kernel : ColourEntry<Sse2Kernel> {
     for (uint32_t g = 0; g < count; ++g)
       for (uint32_t half = 0; half < 2; ++half) {
         const auto *rg = reinterpret_cast<const __m128i *>(groups[g].redGreen) + half;
-        const auto *bz = reinterpret_cast<const __m128i *>(groups[g].blueZero) + half;
-        const auto *index = reinterpret_cast<const __m128i *>(groups[g].index) + half;
+        const __m128i blue_index =
+            _mm_load_si128(reinterpret_cast<const __m128i *>(groups[g].blueIndex) + half);
         __m128i a = _mm_sub_epi16(_mm_load_si128(rg), red_green),
-                b = _mm_sub_epi16(_mm_load_si128(bz), blue_zero);
+                b = _mm_and_si128(_mm_sub_epi16(blue_index, blue_zero), _mm_set1_epi32(0xFFFF));
         __m128i distance = _mm_add_epi32(_mm_madd_epi16(a, a), _mm_madd_epi16(b, b));
-        best = min(best, _mm_or_si128(_mm_slli_epi32(distance, 8), _mm_load_si128(index)));
+        best = min(best,
+                   _mm_or_si128(_mm_slli_epi32(distance, 8), _mm_srli_epi32(blue_index, 16)));
       }
     best = min(best, _mm_shuffle_epi32(best, 0x4E));
     best = min(best, _mm_shuffle_epi32(best, 0xB1));
@@ -169,13 +177,14 @@ struct Sse2Kernel : ColourEntry<Sse2Kernel> {
 struct Avx2Kernel {
   __attribute__((target("avx2"))) static __m256i keys(const EntryGroup &group, __m256i red_green,
                                                       __m256i blue_zero) {
+    const __m256i blue_index =
+        _mm256_load_si256(reinterpret_cast<const __m256i *>(group.blueIndex));
     __m256i a = _mm256_sub_epi16(
                 _mm256_load_si256(reinterpret_cast<const __m256i *>(group.redGreen)), red_green),
-            b = _mm256_sub_epi16(
-                _mm256_load_si256(reinterpret_cast<const __m256i *>(group.blueZero)), blue_zero);
+            b = _mm256_and_si256(_mm256_sub_epi16(blue_index, blue_zero),
+                                 _mm256_set1_epi32(0xFFFF));
     __m256i distance = _mm256_add_epi32(_mm256_madd_epi16(a, a), _mm256_madd_epi16(b, b));
-    return _mm256_or_si256(_mm256_slli_epi32(distance, 8),
-                           _mm256_load_si256(reinterpret_cast<const __m256i *>(group.index)));
+    return _mm256_or_si256(_mm256_slli_epi32(distance, 8), _mm256_srli_epi32(blue_index, 16));
   }
   // There is always a first group.
   __attribute__((target("avx2"))) static uint32_t best(const EntryGroup *groups, uint32_t count,
@@ -395,9 +404,8 @@ class NearestFinder {
       const uint32_t e = used ? pool_[cube.start + i] : 0;
       group.redGreen[2 * lane] = used ? entries_[e].value[0] : kFarAway;
       group.redGreen[2 * lane + 1] = used ? entries_[e].value[1] : kFarAway;
-      group.blueZero[2 * lane] = used ? entries_[e].value[2] : kFarAway;
-      group.blueZero[2 * lane + 1] = 0;
-      group.index[lane] = int32_t(e);
+      group.blueIndex[2 * lane] = used ? entries_[e].value[2] : kFarAway;
+      group.blueIndex[2 * lane + 1] = int16_t(e);
     }
     // The cube's list is needed no further than its groups.
     pool_.resize(cube.start);
@@ -495,6 +503,9 @@ bool DitherRow(const uint32_t *row, uint32_t width, bool forward, bool last_row,
                QdImageIndexedBitmap *indexed, uint8_t *out, int32_t *__restrict current,
                int32_t *__restrict next) {
   const int64_t dir = forward ? 1 : -1;
+  // The share a pixel passes to the next one along the row is carried in registers, not through
+  // the row of terms, since the next pixel waits on it: only that pixel reads the slot.
+  int32_t carried[3] = {0, 0, 0};
   for (uint32_t i = 0; i < width; ++i) {
     int64_t x = forward ? i : width - 1 - i;
     uint32_t pixel = row[x];
@@ -502,18 +513,19 @@ bool DitherRow(const uint32_t *row, uint32_t width, bool forward, bool last_row,
       uint8_t index;
       if (!TransparentIndex(indexed, &index)) return false;
       out[x] = index;
+      carried[0] = carried[1] = carried[2] = 0;
       continue;
     }
     int32_t value[3];
     for (uint32_t c = 0; c < 3; ++c)
-      value[c] = Clamp(int32_t(Channel(pixel, c)) + current[x * 3 + c]);
+      value[c] = Clamp(int32_t(Channel(pixel, c)) + current[x * 3 + c] + carried[c]);
     uint32_t index =
         finder.find<Kernel>(tables, uint32_t(value[0]), uint32_t(value[1]), uint32_t(value[2]));
     out[x] = uint8_t(index);
     // The weights round as (w·e + 8) / 16; the rows' padding takes what falls past an end.
     for (uint32_t c = 0; c < 3; ++c) {
       const int32_t e = value[c] - int32_t(entries[index].value[c]);
-      current[(x + dir) * 3 + c] += (7 * e + 8) / 16;
+      carried[c] = (7 * e + 8) / 16;
       if (last_row) continue;
       next[(x - dir) * 3 + c] += (3 * e + 8) / 16;
       next[x * 3 + c] += (5 * e + 8) / 16;
@@ -567,6 +579,77 @@ bool MapPixels(const QdImageBitmap *bitmap, bool transparency, bool dither, Near
                 : MapPlain<PortableKernel>(bitmap, transparency, finder, indexed);
 }
 #endif
+
+// Moves the places at most the limit in the masked bits down in order, and copies the others
+// in order to the scratch run; answers how many those are. Each place is written both ways
+// with only its side's end moving, so there is no branch on the side; the first `upper` come
+// from `from` on.
+uint32_t SplitPlacesFrom(uint16_t *places, uint32_t from, uint32_t n, uint16_t *scratch,
+                         uint32_t upper, uint32_t mask, uint32_t limit) {
+  for (uint32_t i = from; i < n; ++i) {
+    const uint16_t place = places[i];
+    places[i - upper] = place;
+    scratch[upper] = place;
+    upper += (place & mask) > limit;
+  }
+  return upper;
+}
+
+#if defined(__x86_64__)
+// For each set of eight 16-bit lanes marked by a byte, the shuffle that gathers the lanes whose
+// bit is clear to the front, in order.
+struct LaneGather {
+  uint8_t bytes[256][16];
+};
+
+constexpr LaneGather MakeLaneGather() {
+  LaneGather gather{};
+  for (uint32_t marks = 0; marks < 256; ++marks) {
+    uint32_t at = 0;
+    for (uint32_t lane = 0; lane < 8; ++lane)
+      if ((marks >> lane & 1) == 0) {
+        gather.bytes[marks][at++] = uint8_t(2 * lane);
+        gather.bytes[marks][at++] = uint8_t(2 * lane + 1);
+      }
+    while (at < 16) gather.bytes[marks][at++] = 0x80;
+  }
+  return gather;
+}
+
+alignas(16) constexpr LaneGather kLaneGather = MakeLaneGather();
+
+// The same, eight places at a time: the lower ones of eight are stored together behind the
+// read, the upper ones together at the scratch run's end. Neither store reaches past the eight
+// just read, since the scratch run is never longer than what has been read.
+__attribute__((target("ssse3,popcnt"))) uint32_t SplitPlacesSsse3(uint16_t *places, uint32_t n,
+                                                                   uint16_t *scratch,
+                                                                   uint32_t mask, uint32_t limit) {
+  const __m128i masks = _mm_set1_epi16(int16_t(mask)), limits = _mm_set1_epi16(int16_t(limit));
+  uint32_t upper = 0, i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(places + i));
+    const __m128i above = _mm_cmpgt_epi16(_mm_and_si128(v, masks), limits);
+    const uint32_t marks = uint32_t(_mm_movemask_epi8(_mm_packs_epi16(above, above))) & 0xFF;
+    const auto *lower = reinterpret_cast<const __m128i *>(kLaneGather.bytes[marks]),
+               *higher = reinterpret_cast<const __m128i *>(kLaneGather.bytes[marks ^ 0xFF]);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(places + i - upper),
+                     _mm_shuffle_epi8(v, _mm_load_si128(lower)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(scratch + upper),
+                     _mm_shuffle_epi8(v, _mm_load_si128(higher)));
+    upper += uint32_t(__builtin_popcount(marks));
+  }
+  return SplitPlacesFrom(places, i, n, scratch, upper, mask, limit);
+}
+#endif
+
+uint32_t SplitPlaces(uint16_t *places, uint32_t n, uint16_t *scratch, uint32_t mask,
+                     uint32_t limit) {
+#if defined(__x86_64__)
+  static const bool ssse3 = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+  if (ssse3) return SplitPlacesSsse3(places, n, scratch, mask, limit);
+#endif
+  return SplitPlacesFrom(places, 0, n, scratch, 0, mask, limit);
+}
 
 // A piece's pixel count and the bounds of its colours.
 struct PieceBounds {
@@ -662,61 +745,38 @@ class MedianCutter {
   // each as its place in the cell (the low 3 bits of each channel), so no sort over all pixels
   // is needed. Each cell with pixels becomes one piece.
   bool collect(const QdImageBitmap *bitmap) {
-    Block<uint32_t> starts_block, next_block;
-    if (!starts_block.assign(kCells + 1, 0)) return false;
-    uint32_t *starts = starts_block.data();
+    // The cells' first places, then the next place to write in each cell for each half of the
+    // rows (see WalkHalves); the lower half's counts are gathered in its write positions.
+    Block<uint32_t> tables;
+    if (!tables.assign(3 * kCells + 1, 0)) return false;
+    uint32_t *starts = tables.data(), *next[2] = {starts + kCells + 1, starts + 2 * kCells + 1};
+    uint32_t *counts[2] = {starts, next[1]};
     size_t opaque = 0;
-    const auto count = [&](uint32_t pixel) {
-      if (AlphaOf(pixel) == 0) return;
-      ++starts[Cell(pixel)];
+    WalkHalves(bitmap, [&](uint32_t half, uint32_t cell, uint32_t) {
+      ++counts[half][cell];
       ++opaque;
-    };
-    for (uint32_t y = 0; y < bitmap->height; ++y) {
-      const uint32_t *row = QdImageBitmapRow(bitmap, y);
-      uint32_t x = 0;
-      for (uint32_t cells[4], ins[4]; x + 4 <= bitmap->width; x += 4) {
-        if (!FourOpaque(row + x, cells, ins)) {
-          for (uint32_t i = 0; i < 4; ++i) count(row[x + i]);
-          continue;
-        }
-        for (uint32_t i = 0; i < 4; ++i) ++starts[cells[i]];
-        opaque += 4;
-      }
-      for (; x < bitmap->width; ++x) count(row[x]);
-    }
+    });
     if (opaque > UINT32_MAX) {
       QdErrorThrowOutOfMemory();
       return false;
     }
     uint32_t total = 0, occupied = 0;
-    for (uint32_t cell = 0; cell <= kCells; ++cell) {
-      uint32_t n = starts[cell];
-      starts[cell] = total;
-      total += n;
-      occupied += n != 0;
+    for (uint32_t cell = 0; cell < kCells; ++cell) {
+      const uint32_t upper = starts[cell], lower = next[1][cell];
+      starts[cell] = next[0][cell] = total;
+      next[1][cell] = total + upper;
+      total += upper + lower;
+      occupied += upper + lower != 0;
     }
+    starts[kCells] = total;
     // The places are written before they are read, so they are left unset.
-    if (!places_.resize(std::max<size_t>(opaque, 1)) || !next_block.resize(kCells) ||
-        !pieces_.reserve(occupied) || !bounds_.reserve(occupied))
+    if (!places_.resize(std::max<size_t>(opaque, 1)) || !pieces_.reserve(occupied) ||
+        !bounds_.reserve(occupied))
       return false;
     uint16_t *places = places_.data();
-    uint32_t *next = next_block.data();
-    memcpy(next, starts, kCells * sizeof(uint32_t));
-    const auto place = [&](uint32_t pixel) {
-      if (AlphaOf(pixel) != 0) places[next[Cell(pixel)]++] = uint16_t(InCell(pixel));
-    };
-    for (uint32_t y = 0; y < bitmap->height; ++y) {
-      const uint32_t *row = QdImageBitmapRow(bitmap, y);
-      uint32_t x = 0;
-      for (uint32_t cells[4], ins[4]; x + 4 <= bitmap->width; x += 4) {
-        if (!FourOpaque(row + x, cells, ins)) {
-          for (uint32_t i = 0; i < 4; ++i) place(row[x + i]);
-          continue;
-        }
-        for (uint32_t i = 0; i < 4; ++i) places[next[cells[i]]++] = uint16_t(ins[i]);
-      }
-      for (; x < bitmap->width; ++x) place(row[x]);
-    }
+    WalkHalves(bitmap, [&](uint32_t half, uint32_t cell, uint32_t in) {
+      places[next[half][cell]++] = uint16_t(in);
+    });
     for (uint32_t cell = 0; cell < kCells; ++cell) {
       if (starts[cell] == starts[cell + 1]) continue;
       Piece piece = {};
@@ -840,6 +900,41 @@ class MedianCutter {
   static uint32_t InCell(uint32_t pixel) {
     return (pixel >> 10 & 0x1C0) | (pixel >> 5 & 0x38) | (pixel & 7);
   }
+  // Walks the rows of the upper half of the picture beside those of the lower half, a row of
+  // each at a time and four pixels of each in turn, so that the two halves' counter updates,
+  // which wait on one another within a half when pixels share a cell, overlap: visit(half,
+  // cell, place) for each pixel whose alpha is not 0. Each half's pixels come in the order of
+  // a single walk.
+  template <typename Visit>
+  static void WalkHalves(const QdImageBitmap *bitmap, Visit visit) {
+    const auto one = [&](uint32_t half, uint32_t pixel) {
+      if (AlphaOf(pixel) != 0) visit(half, Cell(pixel), InCell(pixel));
+    };
+    const auto four = [&](uint32_t half, const uint32_t *pixels) {
+      uint32_t cells[4], ins[4];
+      if (!FourOpaque(pixels, cells, ins)) {
+        for (uint32_t i = 0; i < 4; ++i) one(half, pixels[i]);
+        return;
+      }
+      for (uint32_t i = 0; i < 4; ++i) visit(half, cells[i], ins[i]);
+    };
+    const uint32_t width = bitmap->width, height = bitmap->height, middle = height / 2;
+    for (uint32_t y = 0; y < height - middle; ++y) {
+      // The lower half has the odd row of an odd height.
+      const bool both = y < middle;
+      const uint32_t *upper = both ? QdImageBitmapRow(bitmap, y) : nullptr,
+                     *lower = QdImageBitmapRow(bitmap, middle + y);
+      uint32_t x = 0;
+      for (; x + 4 <= width; x += 4) {
+        if (both) four(0, upper + x);
+        four(1, lower + x);
+      }
+      for (; x < width; ++x) {
+        if (both) one(0, upper[x]);
+        one(1, lower[x]);
+      }
+    }
+  }
   // Whether four pixels are all opaque, and then their cells and places, worked out side by
   // side.
   static bool FourOpaque(const uint32_t *pixels, uint32_t r_cells[4], uint32_t r_ins[4]) {
@@ -937,13 +1032,7 @@ class MedianCutter {
     // the cut's, with every lower bit set.
     const uint32_t shift = 6 - 3 * axis, within = cut - piece.bounds.base[axis];
     const uint32_t mask = 7u << shift, limit = ((within + 1) << shift) - 1;
-    uint32_t upper = 0;
-    for (uint32_t i = 0; i < piece.bounds.count; ++i) {
-      const uint16_t place = places[i];
-      places[i - upper] = place;
-      scratch[upper] = place;
-      upper += (place & mask) > limit;
-    }
+    const uint32_t upper = SplitPlaces(places, piece.bounds.count, scratch, mask, limit);
     const uint32_t lower = piece.bounds.count - upper;
     std::copy(scratch, scratch + upper, places + lower);
     Piece halves[2] = {piece, piece};

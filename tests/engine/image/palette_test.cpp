@@ -239,9 +239,10 @@ std::vector<uint32_t> MedianCut(const std::vector<uint32_t> &pixels, uint32_t wa
   return palette;
 }
 
-// Serpentine Floyd-Steinberg with the whole palette searched for every pixel.
+// Serpentine Floyd-Steinberg with the whole palette searched for every pixel. With a
+// transparent index, clear pixels take it and neither take nor pass on error.
 std::vector<uint8_t> Dither(const std::vector<uint32_t> &pixels, uint32_t w, uint32_t h,
-                            const QdColor *palette, uint32_t count) {
+                            const QdColor *palette, uint32_t count, int32_t transparent = -1) {
   std::vector<uint8_t> out(pixels.size());
   std::vector<int32_t> current(size_t(w + 2) * 3), next(size_t(w + 2) * 3);
   for (uint32_t y = 0; y < h; ++y) {
@@ -250,6 +251,10 @@ std::vector<uint8_t> Dither(const std::vector<uint32_t> &pixels, uint32_t w, uin
     for (uint32_t i = 0; i < w; ++i) {
       int32_t x = forward ? int32_t(i) : int32_t(w - 1 - i);
       uint32_t p = pixels[size_t(y) * w + x], value[3];
+      if (transparent >= 0 && p >> 24 == 0) {
+        out[size_t(y) * w + x] = uint8_t(transparent);
+        continue;
+      }
       for (int c = 0; c < 3; ++c)
         value[c] = uint32_t(
             std::clamp(int32_t(p >> (16 - 8 * c) & 0xFF) + current[(x + 1) * 3 + c], 0, 255));
@@ -375,14 +380,13 @@ TEST(ImagePalette, TransparentPixelsAtRowEndsAndInRunsTakeTheTransparentIndex) {
     ASSERT_TRUE(
         QdImageBitmapQuantizeToPalette(bitmap.bitmap, cube, count, dither, true, &indexed.bitmap));
     ASSERT_EQ(indexed->transparentIndex, 216u);
-    for (uint32_t i = 0; i < w * h; ++i) {
-      if (pixels[i] == 0)
-        EXPECT_EQ(indexed->indices[i], 216) << i;
-      else if (!dither)
-        EXPECT_EQ(indexed->indices[i], QdPaletteFindNearest(pixels[i], cube, count)) << i;
-      else
-        EXPECT_LT(indexed->indices[i], 216) << i;
-    }
+    std::vector<uint8_t> expected(w * h);
+    if (dither)
+      expected = plain::Dither(pixels, w, h, cube, count, 216);
+    else
+      for (uint32_t i = 0; i < w * h; ++i)
+        expected[i] = pixels[i] == 0 ? 216 : uint8_t(QdPaletteFindNearest(pixels[i], cube, count));
+    EXPECT_EQ(std::vector<uint8_t>(indexed->indices, indexed->indices + w * h), expected);
   }
   QdMemoryDeallocate(cube);
 }
