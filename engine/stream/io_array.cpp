@@ -67,30 +67,28 @@ namespace {
 
 QdIoKeyCache *gKeyCache = nullptr;
 
-// Whether two runs of length bytes are equal; short ones, as keys are, in overlapping words
-// without a call.
+// Whether two runs of length bytes, at least a Word long, are equal, compared in their first and
+// last Words, which between them cover every byte.
+template <typename Word>
+inline bool SameEnds(const uint8_t *left, const uint8_t *right, uint32_t length) {
+  Word ends[4];
+  memcpy(&ends[0], left, sizeof(Word));
+  memcpy(&ends[1], right, sizeof(Word));
+  memcpy(&ends[2], left + length - sizeof(Word), sizeof(Word));
+  memcpy(&ends[3], right + length - sizeof(Word), sizeof(Word));
+  return ((ends[0] ^ ends[1]) | (ends[2] ^ ends[3])) == 0;
+}
+
+// Whether two runs of length bytes are equal; short ones, as keys are, without a call.
 inline bool SameBytes(const uint8_t *left, const uint8_t *right, uint32_t length) {
   if (length > 16) return memcmp(left, right, length) == 0;
-  if (length >= 8) {
-    uint64_t a, b, c, d;
-    memcpy(&a, left, 8);
-    memcpy(&b, right, 8);
-    memcpy(&c, left + length - 8, 8);
-    memcpy(&d, right + length - 8, 8);
-    return ((a ^ b) | (c ^ d)) == 0;
-  }
-  if (length >= 4) {
-    uint32_t a, b, c, d;
-    memcpy(&a, left, 4);
-    memcpy(&b, right, 4);
-    memcpy(&c, left + length - 4, 4);
-    memcpy(&d, right + length - 4, 4);
-    return ((a ^ b) | (c ^ d)) == 0;
-  }
+  if (length >= 8) return SameEnds<uint64_t>(left, right, length);
+  if (length >= 4) return SameEnds<uint32_t>(left, right, length);
   for (uint32_t i = 0; i < length; ++i)
     if (left[i] != right[i]) return false;
   return true;
 }
+
 constexpr size_t kKeyCacheLimit = 4096;
 
 // Finds or makes the key of these bytes through the table, keeping it for later look-ups.
