@@ -157,6 +157,9 @@ inline void *TryAllocate(size_t size) {
     // The untouched end of a fresh chunk is still zero from the system.
     block = ChunkStart(chunk) + size_t(entry.carved++) * bytes;
     QD_UNPOISON(block, bytes);
+    // Blocks carved one after another are mostly written at once: the memory a few blocks on
+    // starts coming in for writing now.
+    __builtin_prefetch(block + 4 * bytes, 1);
     if (entry.reused) ClearBlock(block, bytes);
   }
   entry.live++;
