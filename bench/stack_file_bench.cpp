@@ -4,10 +4,13 @@
 // "plain_ms" the plain transfer's time. A load may leave each property set's array to its first
 // use, so the load also reports "reads_ms", a first reading of every property after the load,
 // "ratio_with_reads", the load and that reading over the plain read, and "first_over_later",
-// that first reading over a later one.
+// that first reading over a later one. The "*_faults" counters are the minor page faults of the
+// load, the first reading and the plain read, per iteration: the heap's handling of its pages
+// moves the times between runs, and the faults show how much.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -64,6 +67,13 @@ std::string TempPath(const char *name) {
 
 double Seconds(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The process's minor page faults so far.
+double MinorFaults() {
+  struct rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_minflt);
 }
 
 void PlainWrite(const std::string &path, const std::vector<char> &bytes) {
@@ -135,7 +145,9 @@ void BM_StackFileLoad(benchmark::State &state) {
   QdValueRelease(message);
   delete stack;
   double stack_time = 0, plain_time = 0, read_time = 0, later_time = 0;
+  double load_faults = 0, read_faults = 0, plain_faults = 0;
   for (auto _ : state) {
+    double faults = MinorFaults();
     auto start = Clock::now();
     QdStack *loaded = nullptr;
     message = nullptr;
@@ -143,25 +155,33 @@ void BM_StackFileLoad(benchmark::State &state) {
       state.SkipWithError("load failed");
     QdValueRelease(message);
     stack_time += Seconds(start);
+    load_faults += MinorFaults() - faults;
     state.PauseTiming();
     // Loading may leave work to the first use of the properties, so their first reading is
     // timed too, apart from the load.
+    faults = MinorFaults();
     start = Clock::now();
     if (loaded != nullptr) ReadEveryProperty(loaded);
     read_time += Seconds(start);
+    read_faults += MinorFaults() - faults;
     // A later reading, which finds the properties made.
     start = Clock::now();
     if (loaded != nullptr) ReadEveryProperty(loaded);
     later_time += Seconds(start);
     delete loaded;
+    faults = MinorFaults();
     start = Clock::now();
     benchmark::DoNotOptimize(PlainRead(path));
     plain_time += Seconds(start);
+    plain_faults += MinorFaults() - faults;
     state.ResumeTiming();
   }
   state.counters["plain_ms"] = 1000 * plain_time / double(state.iterations());
   state.counters["reads_ms"] = 1000 * read_time / double(state.iterations());
   state.counters["later_reads_ms"] = 1000 * later_time / double(state.iterations());
+  state.counters["load_faults"] = load_faults / double(state.iterations());
+  state.counters["reads_faults"] = read_faults / double(state.iterations());
+  state.counters["plain_faults"] = plain_faults / double(state.iterations());
   state.counters["ratio"] = plain_time > 0 ? stack_time / plain_time : 0;
   // The load and a first reading of every property, over the plain read.
   state.counters["ratio_with_reads"] = plain_time > 0 ? (stack_time + read_time) / plain_time : 0;

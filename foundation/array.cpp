@@ -848,8 +848,12 @@ bool QdArrayCreate(bool case_sensitive, const QdNameRef *keys, const QdValueRef 
   return QdArrayCreateFilled(fill, r_array);
 }
 
-bool QdArrayCreateWithKeysOf(QdArrayRef model, const QdValueRef *values, uint32_t count,
-                             QdArrayRef *r_array) {
+namespace {
+
+// The work of QdArrayCreateWithKeysOf; with take, a made array holds the values' references in
+// place of new ones.
+bool CreateWithKeysOf(QdArrayRef model, const QdValueRef *values, uint32_t count, bool take,
+                      QdArrayRef *r_array) {
   const __QdArray *table = Resolve(model);
   if (count != table->count)
     return QdErrorThrowGeneric(QdSTR("the values do not match the model's keys"));
@@ -868,28 +872,45 @@ bool QdArrayCreateWithKeysOf(QdArrayRef model, const QdValueRef *values, uint32_
           return false;
       return true;
     };
-    return QdArrayCreateFilled(fill, r_array);
+    if (!QdArrayCreateFilled(fill, r_array)) return false;
+    if (take)
+      for (uint32_t i = 0; i < count; ++i) QdValueRelease(values[i]);
+    return true;
   }
   __QdArray *array;
   if (!CreateRecord(CapacityIndex(table) | (table->flags & kQdArrayFlagMayHoldCasePairs), &array))
     return false;
   uint32_t capacity = Capacity(table);
-  if (!AllocateSlots(capacity, &array->slots)) {
+  // Every byte of the table is the model's, so its block is not cleared first.
+  array->slots = static_cast<QdArraySlot *>(QdTableMemoryAllocateUncleared(capacity, kSlotBytes));
+  if (array->slots == nullptr) {
     SetCapacityIndex(array, 0);
     QdValueRelease(array);
-    return false;
+    return QdErrorThrowOutOfMemory();
   }
   memcpy(static_cast<void *>(array->slots), table->slots, capacity * kSlotBytes);
   for (uint32_t i = 0; i < count; ++i) {
     QdArraySlot &slot = array->slots[i];
     // An unlinked key belongs to one table alone, so both take the interned name instead.
     slot.key = QdNameRef(QdValueRetain(LinkedKey(&table->slots[i])));
-    slot.value = QdValueRetain(values[i]);
+    slot.value = take ? values[i] : QdValueRetain(values[i]);
     NoteStoredValue(array, slot.value);
   }
   array->count = count;
   *r_array = array;
   return true;
+}
+
+}  // namespace
+
+bool QdArrayCreateWithKeysOf(QdArrayRef model, const QdValueRef *values, uint32_t count,
+                             QdArrayRef *r_array) {
+  return CreateWithKeysOf(model, values, count, false, r_array);
+}
+
+bool QdArrayCreateWithKeysOfAndRelease(QdArrayRef model, const QdValueRef *values, uint32_t count,
+                                       QdArrayRef *r_array) {
+  return CreateWithKeysOf(model, values, count, true, r_array);
 }
 
 bool QdArrayCreateMutable(QdArrayRef *r_array) {

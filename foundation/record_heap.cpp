@@ -70,8 +70,18 @@ inline void ClearBlock(char *block, size_t bytes) {
   for (size_t at = 0; at < bytes; at += kClassStep) memcpy(block + at, &zero, sizeof zero);
 }
 
+// A chunk's block count per class, from a table: the division would stall every carve.
+struct BlockCounts {
+  constexpr BlockCounts() : of() {
+    for (uint32_t c = 0; c < kClassCount; c++)
+      of[c] = uint32_t(kChunkBytes / ((c + 1) * kClassStep));
+  }
+  uint32_t of[kClassCount];
+};
+constexpr BlockCounts kBlockCounts;
+
 inline uint32_t BlocksPerChunk(uint32_t size_class) {
-  return uint32_t(kChunkBytes / ClassBytes(size_class));
+  return kBlockCounts.of[size_class];
 }
 
 inline char *ChunkStart(uint32_t chunk) {
@@ -129,11 +139,8 @@ void ReturnChunk(uint32_t chunk) {
   gReturned[gReturnedCount++] = chunk;
 }
 
-}  // namespace
-
-extern "C" {
-
-void *QdRecordHeapTryAllocate(size_t size) {
+// The heap's allocation, which QdRecordAllocate makes without a further call.
+inline void *TryAllocate(size_t size) {
   if (size > kQdRecordHeapLargestBlock || !Reserve()) return nullptr;
   uint32_t size_class = size == 0 ? 0 : uint32_t((size - 1) / kClassStep);
   size_t bytes = ClassBytes(size_class);
@@ -150,12 +157,23 @@ void *QdRecordHeapTryAllocate(size_t size) {
     // The untouched end of a fresh chunk is still zero from the system.
     block = ChunkStart(chunk) + size_t(entry.carved++) * bytes;
     QD_UNPOISON(block, bytes);
+    // Blocks carved one after another are mostly written at once: the memory a few blocks on
+    // starts coming in for writing now.
+    __builtin_prefetch(block + 4 * bytes, 1);
     if (entry.reused) ClearBlock(block, bytes);
   }
   entry.live++;
   gLiveBlocks++;
   if (entry.free_list == nullptr && entry.carved == BlocksPerChunk(size_class)) RemoveRoomy(chunk);
   return block;
+}
+
+}  // namespace
+
+extern "C" {
+
+void *QdRecordHeapTryAllocate(size_t size) {
+  return TryAllocate(size);
 }
 
 bool QdRecordHeapOwns(const void *block) {
@@ -187,7 +205,7 @@ void QdRecordHeapGetStatistics(QdRecordHeapStatistics *r_statistics) {
 
 bool QdRecordAllocate(size_t size, void **r_block) {
 #ifndef QD_MEMORY_POISONING
-  void *block = QdRecordHeapTryAllocate(size);
+  void *block = TryAllocate(size);
   if (block != nullptr) {
     *r_block = block;
     return true;

@@ -94,13 +94,15 @@ bool QdStringCreateWithText(const void *text, uint32_t length, bool unicode,
     QdMemoryDeallocate(block);
     return false;
   }
-  QdValueRef value;
-  if (!QdValueCreateRaw(kQdValueTypeCodeString, sizeof(__QdString) + bytes + unit, &value))
-    return false;
-  __QdString *string = static_cast<__QdString *>(value);
+  // The record comes straight from the record heap, zero-filled: the free pool's top record
+  // seldom fits a given text's size, and stored text makes such strings by the thousand.
+  void *block;
+  if (!QdRecordAllocate(sizeof(__QdString) + bytes + unit, &block)) return false;
+  __QdString *string = static_cast<__QdString *>(block);
+  QdValueInitializeHeader(string, kQdValueTypeCodeString);
   string->native = const_cast<char *>(QdStringInlineText(string));
+  // The terminator is among the block's zeros.
   memcpy(string->native, text, bytes);
-  memset(string->native + bytes, 0, unit);
   string->length = length;
   string->flags |= unicode ? kQdStringFlagIsUnicode : kQdStringFlagsNativeText;
   *r_string = string;

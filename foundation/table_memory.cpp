@@ -6,7 +6,6 @@
 #include <string.h>
 #include <sys/mman.h>
 
-
 namespace {
 
 constexpr size_t kHugePageBytes = size_t(2) << 20;
@@ -105,6 +104,12 @@ void *QdTableMemoryAllocate(uint32_t count, size_t element_size) {
   size_t tail = (start + span) - (aligned + length);
   if (tail != 0) munmap(reinterpret_cast<void *>(aligned + length), tail);
   return reinterpret_cast<void *>(aligned);
+}
+
+void *QdTableMemoryAllocateUncleared(uint32_t count, size_t element_size) {
+  size_t bytes = BytesOf(count, element_size);
+  if (bytes == 0 || bytes >= kMappedTableBytes) return QdTableMemoryAllocate(count, element_size);
+  return malloc(bytes);
 }
 
 void QdTableMemoryFree(void *block, uint32_t count, size_t element_size) {

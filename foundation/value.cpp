@@ -100,12 +100,6 @@ bool QdValueTakePooled(QdValueTypeCode code, size_t size, QdValueRef *r_value) {
   return true;
 }
 
-void QdValueInitializeHeader(QdValueRef value, QdValueTypeCode code) {
-  __QdValue *header = QdValueHeader(value);
-  header->references = 1;
-  header->flags = static_cast<uint32_t>(code) << kQdValueTypeCodeShift;
-}
-
 }  // namespace
 
 extern "C" {

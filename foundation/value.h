@@ -25,6 +25,13 @@ inline QdValueTypeCode QdValueTypeCodeOf(QdValueRef value) {
   return static_cast<QdValueTypeCode>(QdValueHeader(value)->flags >> kQdValueTypeCodeShift);
 }
 
+// The header of a new record: one reference, the code and no flags.
+inline void QdValueInitializeHeader(QdValueRef value, QdValueTypeCode code) {
+  __QdValue *header = QdValueHeader(value);
+  header->references = 1;
+  header->flags = static_cast<uint32_t>(code) << kQdValueTypeCodeShift;
+}
+
 // Records of codes 10, 11, 12, 14 and 15 hold their type information right after the header.
 struct __QdTypedValue : __QdValue {
   QdTypeInfoRef type_info;

@@ -135,7 +135,9 @@ bool QdObjectPropertySet::setArray(QdArrayRef array) {
 
 QdArrayRef QdObjectPropertySet::getArray() const {
   // A set that cannot be made for want of memory reads as empty, and keeps its stored bytes.
-  return decode() && properties != nullptr ? properties : kQdEmptyArray;
+  // One already made, as most are when read, is handed out without a call.
+  if (storedImage != nullptr && !decode()) return kQdEmptyArray;
+  return properties != nullptr ? properties : kQdEmptyArray;
 }
 
 bool QdObjectPropertySet::getMutableArray(QdArrayRef *r_array) {

@@ -52,6 +52,8 @@ struct QdIoKeyCache {
   // match by position has the model's keys in the model's order, and is made from its table.
   QdArrayRef model = nullptr;
   uint64_t model_misses = 0;
+  // The values of an array being made from the model, kept between arrays for their room.
+  std::vector<QdValueRef> model_values;
   QdIoArrayImage *image = nullptr;
   ~QdIoKeyCache() {
     for (auto &[text, name] : table) QdValueRelease(name);
@@ -64,6 +66,29 @@ struct QdIoKeyCache {
 namespace {
 
 QdIoKeyCache *gKeyCache = nullptr;
+
+// Whether two runs of length bytes, at least a Word long, are equal, compared in their first and
+// last Words, which between them cover every byte.
+template <typename Word>
+inline bool SameEnds(const uint8_t *left, const uint8_t *right, uint32_t length) {
+  Word ends[4];
+  memcpy(&ends[0], left, sizeof(Word));
+  memcpy(&ends[1], right, sizeof(Word));
+  memcpy(&ends[2], left + length - sizeof(Word), sizeof(Word));
+  memcpy(&ends[3], right + length - sizeof(Word), sizeof(Word));
+  return ((ends[0] ^ ends[1]) | (ends[2] ^ ends[3])) == 0;
+}
+
+// Whether two runs of length bytes are equal; short ones, as keys are, without a call.
+inline bool SameBytes(const uint8_t *left, const uint8_t *right, uint32_t length) {
+  if (length > 16) return memcmp(left, right, length) == 0;
+  if (length >= 8) return SameEnds<uint64_t>(left, right, length);
+  if (length >= 4) return SameEnds<uint32_t>(left, right, length);
+  for (uint32_t i = 0; i < length; ++i)
+    if (left[i] != right[i]) return false;
+  return true;
+}
+
 constexpr size_t kKeyCacheLimit = 4096;
 
 // Finds or makes the key of these bytes through the table, keeping it for later look-ups.
@@ -93,7 +118,7 @@ QdIoStatus KeyFromCache(uint32_t position, const uint8_t *bytes, uint32_t length
   if (position < by_position.size()) {
     CachedKey &last = by_position[position];
     if (last.name != nullptr && last.bytes.size() == length &&
-        memcmp(last.bytes.data(), bytes, length) == 0) {
+        SameBytes(reinterpret_cast<const uint8_t *>(last.bytes.data()), bytes, length)) {
       *r_key = static_cast<QdNameRef>(QdValueRetain(last.name));
       return kQdIoStatusNormal;
     }
@@ -429,6 +454,19 @@ struct Walker : QdIoByteWalker {
     return length <= kLongestText && (*r_bytes = take(length)) != nullptr;
   }
   bool readCount(uint32_t *r_count) { return readUInt32(r_count) && *r_count <= left(); }
+  // Steps over a compact length and its text, as readText accepts them: a short one, as most
+  // are, in a few steps.
+  bool skipText() {
+    if (left() >= 2 && next[0] < 0x80) {
+      uint32_t length = uint32_t(next[0]) << 8 | next[1];
+      if (length > left() - 2) return false;
+      next += 2 + length;
+      return true;
+    }
+    const uint8_t *bytes;
+    uint32_t length;
+    return readText(&bytes, &length);
+  }
 
   // Steps over one value and, when making, makes it in r_value too.
   template <bool kMake>
@@ -483,10 +521,8 @@ struct Walker : QdIoByteWalker {
   bool skipElement(uint32_t depth) {
     if (left() >= 1 && (*next == kTypeString || *next == kTypeName) &&
         depth <= kQdIoArrayMaxDepth) {
-      const uint8_t *bytes;
-      uint32_t length;
       ++next;
-      return readText(&bytes, &length);
+      return skipText();
     }
     return value<false>(depth, nullptr);
   }
@@ -519,7 +555,10 @@ struct Walker : QdIoByteWalker {
     QdStringRef string = nullptr;
     if (length == 0)
       string = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
-    else if (!QdIoCreateStringWithUtf8(bytes, length, &string))
+    else if (QdIoBytesAreAscii(bytes, length)
+                 ? !QdStringCreateWithNativeChars(reinterpret_cast<const char *>(bytes), length,
+                                                  &string)
+                 : !QdIoCreateStringWithUtf8(bytes, length, &string))
       return false;
     if (!name) {
       *r_value = string;
@@ -538,15 +577,70 @@ struct Walker : QdIoByteWalker {
     return true;
   }
 
+  // Makes the mutable keyed array of count entries that follows when its keys are stored as the
+  // same bytes, in the same order, as the key cache's model's, from the model's table: no key is
+  // looked up, and each value goes into the array as it is made. Where the keys differ, or an
+  // element holds further values (whose keys could change the cache meanwhile), it makes nothing
+  // and leaves the walker where it was, for the general reading, which also meets any fault.
+  bool sequenceFromModel(uint32_t count, uint32_t depth, QdValueRef *r_value) {
+    QdIoKeyCache *cache = gKeyCache;
+    if (cache == nullptr || cache->model == nullptr || cache->model_misses != cache->misses ||
+        count > cache->by_position.size() || QdArrayGetCount(cache->model) != count ||
+        depth + 1 > kQdIoArrayMaxDepth)
+      return false;
+    const uint8_t *start = next;
+    std::vector<QdValueRef> &values = cache->model_values;
+    auto abandon = [&] {
+      for (QdValueRef value : values) QdValueRelease(value);
+      values.clear();
+      next = start;
+      return false;
+    };
+    values.clear();
+    values.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint8_t *bytes;
+      uint32_t length;
+      if (!readText(&bytes, &length)) return abandon();
+      const std::string &key = cache->by_position[i].bytes;
+      if (key.size() != length ||
+          !SameBytes(reinterpret_cast<const uint8_t *>(key.data()), bytes, length) || left() < 1 ||
+          *next == kTypeSequence || *next == kTypeKeyedArray || *next == kTypeList)
+        return abandon();
+      // A text, what most elements are, is made without the general step.
+      QdValueRef element = nullptr;
+      if (*next == kTypeString) {
+        ++next;
+        if (!readText(&bytes, &length) || !makeText(false, bytes, length, &element))
+          return abandon();
+      } else if (!value<true>(depth + 1, &element)) {
+        return abandon();
+      }
+      values.push_back(element);
+    }
+    QdArrayRef array = nullptr;
+    if (!QdArrayCreateWithKeysOfAndRelease(cache->model, values.data(), count, &array))
+      return abandon();
+    values.clear();
+    // Held by no one else, the array becomes mutable in place.
+    QdArrayRef mutable_array = nullptr;
+    if (!QdArrayMutableCopyAndRelease(array, &mutable_array)) {
+      QdValueRelease(array);
+      next = start;
+      return false;
+    }
+    *r_value = mutable_array;
+    return true;
+  }
+
   template <bool kMake>
   bool sequence(bool keyed, uint32_t count, uint32_t depth, QdValueRef *r_value) {
     if constexpr (!kMake) {
-      const uint8_t *bytes;
-      uint32_t length;
       for (uint32_t i = 0; i < count; ++i)
-        if ((keyed && !readText(&bytes, &length)) || !skipElement(depth + 1)) return false;
+        if ((keyed && !skipText()) || !skipElement(depth + 1)) return false;
       return true;
     }
+    if (keyed && count > 0 && sequenceFromModel(count, depth, r_value)) return true;
     // The entries are gathered first so that the array is made once at its full size.
     Entries entries;
     entries.keys.reserve(count);

@@ -292,19 +292,6 @@ uint32_t QdIoLengthBeforeZero(const char *bytes, uint32_t length) {
   return zero != nullptr ? uint32_t(static_cast<const char *>(zero) - bytes) : length;
 }
 
-bool QdIoBytesAreAscii(const uint8_t *bytes, uint32_t length) {
-  // Tested a word at a time.
-  uint64_t high = 0;
-  uint32_t i = 0;
-  for (; i + 8 <= length; i += 8) {
-    uint64_t word;
-    memcpy(&word, bytes + i, sizeof word);
-    high |= word;
-  }
-  for (; i < length; ++i) high |= bytes[i];
-  return (high & 0x8080808080808080ull) == 0;
-}
-
 QdIoStatus QdIoReadString(QdStringRef *r_string, bool unicode, uint32_t width, bool mapped,
                           QdFileHandle *stream) {
   char *bytes = nullptr;

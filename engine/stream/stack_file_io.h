@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "foundation/foundation.h"
 #include "graphics/graphics.h"
@@ -67,8 +68,31 @@ QdIoStatus QdIoWriteCStringLiteral(const char *text, uint32_t width, QdFileHandl
 // the first zero, or all of them. Writers of such forms stop there, so that the reader, which
 // stops at the same zero, stays in step with the fields that follow.
 uint32_t QdIoLengthBeforeZero(const char *bytes, uint32_t length);
-// True when no byte has its high bit set: UTF-8 that is native text as it stands.
-bool QdIoBytesAreAscii(const uint8_t *bytes, uint32_t length);
+// True when no byte has its high bit set: UTF-8 that is native text as it stands. Tested a word
+// at a time, the last bytes in a word that overlaps the one before; inline, as every short text
+// a stack file holds is tested.
+inline bool QdIoBytesAreAscii(const uint8_t *bytes, uint32_t length) {
+  uint64_t high = 0;
+  if (length >= 8) {
+    uint32_t i = 0;
+    for (; i + 8 < length; i += 8) {
+      uint64_t word;
+      memcpy(&word, bytes + i, sizeof word);
+      high |= word;
+    }
+    uint64_t last;
+    memcpy(&last, bytes + length - 8, sizeof last);
+    high |= last;
+  } else if (length >= 4) {
+    uint32_t first, last;
+    memcpy(&first, bytes, sizeof first);
+    memcpy(&last, bytes + length - 4, sizeof last);
+    high = first | last;
+  } else {
+    for (uint32_t i = 0; i < length; ++i) high |= bytes[i];
+  }
+  return (high & 0x8080808080808080ull) == 0;
+}
 
 // The string readers take mapped from the file being read: set when its 8-bit strings use the
 // other platform's character set, which native strings are then mapped from. Unicode and

@@ -20,6 +20,10 @@ QD_EXPORT bool QdArrayCreate(bool case_sensitive, const QdNameRef *keys, const Q
 // keys are made without placing each again. Of a QdArrayCreate model, what QdArrayCreate makes.
 QD_EXPORT bool QdArrayCreateWithKeysOf(QdArrayRef model, const QdValueRef *values, uint32_t count,
                                        QdArrayRef *r_array);
+// As QdArrayCreateWithKeysOf, taking over the references to the values when the array is made
+// (on failure they stay the caller's).
+QD_EXPORT bool QdArrayCreateWithKeysOfAndRelease(QdArrayRef model, const QdValueRef *values,
+                                                 uint32_t count, QdArrayRef *r_array);
 QD_EXPORT bool QdArrayCreateMutable(QdArrayRef *r_array);
 QD_EXPORT bool QdArrayCopy(QdArrayRef array, QdArrayRef *r_copy);
 QD_EXPORT bool QdArrayCopyAndRelease(QdArrayRef array, QdArrayRef *r_copy);

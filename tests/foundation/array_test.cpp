@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/api/hash_table_capacity.h"
@@ -275,6 +276,41 @@ TEST(ArrayTest, CreateWithKeysOfAModelHoldsItsKeysInItsLayout) {
   EXPECT_FALSE(QdArrayCreateWithKeysOf(full, olds.data(), 2, &wrong));
   EXPECT_TRUE(QdErrorIsPending());
   QdErrorReset();
+}
+
+// Made with the values' own references, an array from a model's keys holds each value once;
+// refused, it leaves them to the caller.
+TEST(ArrayTest, CreateWithKeysOfAndReleaseTakesTheValues) {
+  std::vector<QdNameRef> keys = {Name("a"), Name("b"), Name("c")};
+  std::vector<QdValueRef> olds = {Str("1"), Str("2"), Str("3")};
+  Held<QdArrayRef> full, edited, removed;
+  ASSERT_TRUE(QdArrayCreate(true, keys.data(), olds.data(), 3, &full));
+  ASSERT_TRUE(QdArrayMutableCopy(full, &edited));
+  ASSERT_TRUE(QdArrayRemoveValue(edited, true, Name("b")));
+  ASSERT_TRUE(QdArrayCopy(edited, &removed));
+  const std::vector<QdNameRef> kept = {keys[0], keys[2]};
+  for (const auto &[model, stored] : {std::pair{full.ref, keys}, std::pair{removed.ref, kept}}) {
+    uint32_t count = uint32_t(stored.size());
+    std::vector<QdValueRef> values;
+    for (uint32_t i = 0; i < count; ++i) {
+      QdStringRef value = nullptr;
+      ASSERT_TRUE(QdStringFormat(&value, "taken %d", int(i)));
+      values.push_back(value);
+    }
+    Held<QdArrayRef> wrong;
+    EXPECT_FALSE(QdArrayCreateWithKeysOfAndRelease(model, values.data(), count + 1, &wrong));
+    QdErrorReset();
+    for (QdValueRef value : values) EXPECT_EQ(QdValueGetRetainCount(value), 1u);
+    Held<QdArrayRef> made;
+    ASSERT_TRUE(QdArrayCreateWithKeysOfAndRelease(model, values.data(), count, &made));
+    ASSERT_EQ(QdArrayGetCount(made), count);
+    for (uint32_t i = 0; i < count; ++i) {
+      QdValueRef value = nullptr;
+      ASSERT_TRUE(QdArrayFetchValue(made, true, stored[i], &value));
+      EXPECT_EQ(value, values[i]);
+      EXPECT_EQ(QdValueGetRetainCount(value), 1u) << i;
+    }
+  }
 }
 
 TEST(ArrayTest, TableGrowsThroughTheCapacityIndexes) {

@@ -135,10 +135,19 @@ std::string Entries(QdStack *stack) {
 TEST_F(StoredPropertySets, SetsSharingKeysReadBackInOrder) {
   StackPtr stack(new QdStack);
   stack->setNameFromCString("Shared");
-  const std::vector<std::vector<std::string>> layouts = {
+  // Keys of each width the comparison of stored bytes takes apart, and sets that leave the
+  // model's keys only at their last key, or in one byte inside a key.
+  std::vector<std::string> wide = {"four", "seven-b", "twelve-bytes", "a-key-of-twenty-bytes"};
+  std::vector<std::string> last = wide, inner = wide, longer = wide;
+  last.back() = "a-key-of-twenty-byteZ";
+  inner[2] = "twelve_bytes";
+  longer[1] = "seven-bb";
+  std::vector<std::vector<std::string>> layouts = {
       {"a", "b", "c"}, {"a", "b", "c"},      {"a", "B", "c"}, {"a", "b", "c"},
       {"c", "b", "a"}, {"a", "b"},           {"a", "b", "c"}, {"a", "b", "c"},
-      {"a", "b", "c"}, {"a", "b", "c", "d"}, {"a", "b", "c"}};
+      {"a", "b", "c"}, {"a", "b", "c", "d"}, {"a", "b", "c"}, {"a", "b", "x"}};
+  for (const auto *keys : {&wide, &wide, &last, &wide, &inner, &wide, &longer, &wide})
+    layouts.push_back(*keys);
   for (size_t i = 0; i < layouts.size(); ++i) {
     QdCard *card = NewCard(stack.get(), ("Card" + std::to_string(i)).c_str());
     for (const std::string &key : layouts[i]) {
@@ -249,6 +258,8 @@ TEST(StoredArrayScan, AgreesWithTheReader) {
       {12, 0x7F, 0xFF, 0xFF, 0xFF, 0},                             // a count past the stream
       {12, 0, 0, 0, 1, 16},                                        // an unknown type
       {13, 0, 0, 0, 1, 0, 5, 'k'},                                 // a key cut short
+      {13, 0, 0, 0, 1, 0x80, 1, 0, 0, 'k', 8, 0, 1, 'v'},          // a key's length in two words
+      {13, 0, 0, 0, 1, 0, 1, 'k', 8, 0, 5, 'v'},                   // a text cut short
       {15, 0, 0, 0, 0},                   // a list is no array, yet a value
       {8, 0, 1, 'x'},                     // so is a text
       nest(int(kQdIoArrayMaxDepth)),      // as deep as arrays go

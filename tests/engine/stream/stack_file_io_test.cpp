@@ -149,6 +149,21 @@ TEST(StackFileIo, StringAndNameForms) {
   EXPECT_EQ(name.get(), QdNAME("Card Name"));
 }
 
+// Texts of every length over a few words are ASCII until one byte has its high bit, wherever
+// it lies; bytes outside the length are not looked at.
+TEST(StackFileIo, AsciiTestSeesEveryByteOfTheText) {
+  for (uint32_t length = 0; length <= 40; ++length) {
+    Bytes text(length + 8, 'a');
+    text[length] = 0xC3;  // just past the text
+    EXPECT_TRUE(QdIoBytesAreAscii(text.data(), length)) << length;
+    for (uint32_t at = 0; at < length; ++at) {
+      Bytes marked = text;
+      marked[at] = 0x80;
+      EXPECT_FALSE(QdIoBytesAreAscii(marked.data(), length)) << length << " " << at;
+    }
+  }
+}
+
 // A native C string is counted and holds a zero inside its text; the UTF-8 C string is read up
 // to its first zero and so is written up to it. The field after either is read in step.
 TEST(StackFileIo, TextsHoldingAZeroKeepTheNextFieldInStep) {
