@@ -37,8 +37,9 @@ bool SameText(QdStringRef a, QdStringRef b) {
   return QdStringIsEqualTo(a, b, kQdStringOptionCompareExact);
 }
 
+// Room for the longest format used here with any 32-bit value.
 void Format(std::string &out, const char *format, int32_t value) {
-  char text[48];
+  char text[96];
   snprintf(text, sizeof text, format, value);
   out += text;
 }

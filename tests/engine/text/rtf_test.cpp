@@ -87,6 +87,10 @@ TEST_F(RtfFormat, WritesAListParagraphAtDepthTwo) {
       << rtf;
   EXPECT_NE(rtf.find(" 1.\\tab}"), std::string::npos) << rtf;
   EXPECT_NE(rtf.find("{\\listoverride\\listid1\\listoverridecount0\\ls1}"), std::string::npos);
+  // A numbered level's switches are written whole.
+  EXPECT_NE(rtf.find("\\levelnfc0\\leveljc0\\levelstartat1\\levelfollow0{\\leveltext\\'02\\'01.;}"),
+            std::string::npos)
+      << rtf;
 
   // Read back: the same list style at depth 2, and the label adds no text.
   QdParagraph *back = ReadRtf(rtf);
