@@ -52,7 +52,7 @@ void QdParameterListClear(QdParameter *first) {
 }
 
 QdCallChain::QdCallChain(QdExecContext &ctx, QdParameter *site, uint32_t &depth)
-    : depth_(depth), site_(site), chain_(site) {
+    : depth_(depth), chain_(site) {
   ++depth_;
   if (depth_ == 1 || site == nullptr) return;
   for (QdParameter *p = site; p != nullptr; p = p->next) ++count_;

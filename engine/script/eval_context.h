@@ -372,11 +372,10 @@ class QdCallChain {
   QdCallChain &operator=(const QdCallChain &) = delete;
   ~QdCallChain();
   QdParameter *get() const { return chain_; }
-  bool failed() const { return chain_ == nullptr && site_ != nullptr; }
+  bool failed() const { return count_ > 0 && copies_ == nullptr; }
 
  private:
   uint32_t &depth_;
-  QdParameter *site_;
   QdParameter *chain_;
   QdParameter *copies_ = nullptr;
   uint32_t count_ = 0;
