@@ -88,9 +88,10 @@ TEST(ImageExport, TheStoredFormFollowsPaintCompression) {
     Record record;
     ASSERT_TRUE(QdImageBitmapCompress(c.bitmap.bitmap, true, &record.record));
     EXPECT_EQ(record->compression, c.word) << c.setting;
-    if (c.magic != nullptr)
+    if (c.magic != nullptr) {
       EXPECT_EQ(Head(Bytes(record->data, record->data + record->dataSize), strlen(c.magic)),
                 c.magic);
+    }
   }
 }
 
@@ -177,7 +178,9 @@ TEST(ImageExport, TheThirtyTwoBitTable) {
   for (const Case &c : cases) {
     Bytes bytes = Exported(bitmap.bitmap, c.format);
     EXPECT_EQ(Head(bytes, strlen(c.magic)), c.magic) << c.format;
-    if (c.size != 0) EXPECT_EQ(bytes.size(), c.size) << c.format;
+    if (c.size != 0) {
+      EXPECT_EQ(bytes.size(), c.size) << c.format;
+    }
   }
   EXPECT_TRUE(QdImageIsRawExportFormat(17));
   EXPECT_TRUE(QdImageIsRawExportFormat(26));
