@@ -376,7 +376,7 @@ bool QdImageBitmapCompressRle(const QdImageBitmap *bitmap, QdImageCompressedBitm
   if (ok && bitmap->stride == row) {
     ok = QdImageRleEncode(bitmap->pixels, uint32_t(block), &record->data, &record->dataSize);
   } else if (ok) {
-    uint8_t *packed;
+    uint8_t *packed = nullptr;
     ok = AllocateZeroed(block, &packed);
     for (uint32_t y = 0; ok && y < bitmap->height; ++y)
       memcpy(packed + row * y, QdImageBitmapRow(bitmap, y), row);

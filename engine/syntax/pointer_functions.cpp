@@ -52,10 +52,6 @@ void StoreCopied(QdExecContext &ctx, QdExecValue &r_value, bool copied, QdString
   QdFunctionStoreString(r_value, text);
 }
 
-void Empty(QdExecContext &, QdExecValue &r_value) {
-  QdFunctionStoreEmpty(r_value);
-}
-
 void ClickH(QdExecContext &, QdExecValue &r_value) {
   StoreInteger(r_value, gClickX);
 }

@@ -317,7 +317,7 @@ void QdCanvasGradientAddStop(QdValueRef stop, QdValueRef *x_gradient) {
     return;
   }
   QdProperListRef ramp = nullptr;
-  uint32_t index;
+  uint32_t index = 0;
   QdProperListRef copy;
   if (!QdProperListMutableCopy(QdCanvasGradientGetPayload(*x_gradient).ramp, &ramp)) return;
   if (!FindStopIndex(ramp, offset, &index) || !QdProperListInsertElement(ramp, stop, index)) {

@@ -231,15 +231,6 @@ QdPoint SnapToSlice(QdPoint anchor, QdPoint point) {
           int16_t(anchor.y + int32_t(std::trunc(distance * std::sin(angle))))};
 }
 
-bool IsBrushTool(uint32_t tool) {
-  return tool == kQdPaintToolBrush || tool == kQdPaintToolEraser || tool == kQdPaintToolSpray;
-}
-
-bool IsShapeTool(uint32_t tool) {
-  return tool == kQdPaintToolOval || tool == kQdPaintToolRectangle ||
-         tool == kQdPaintToolRegularPolygon || tool == kQdPaintToolRoundRect;
-}
-
 // A cairo surface over the mask's A8 pixels, or null.
 cairo_surface_t *MaskSurface(const QdPaintMask &mask) {
   if (mask.raster.pixels == nullptr) return nullptr;

@@ -34,7 +34,9 @@ class ButtonRecordTest : public CardScriptTest {
     QdObject *child = nullptr;
     EXPECT_EQ(QdRecordLoadChild(tag, nullptr, in.get(), reader, &child), kQdIoStatusNormal)
         << version;
-    if (r_next != nullptr) EXPECT_EQ(QdIoReadUInt8(r_next, in.get()), kQdIoStatusNormal);
+    if (r_next != nullptr) {
+      EXPECT_EQ(QdIoReadUInt8(r_next, in.get()), kQdIoStatusNormal);
+    }
     return static_cast<QdButton *>(child);
   }
 

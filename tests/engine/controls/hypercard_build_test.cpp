@@ -286,7 +286,9 @@ TEST(StandardIconTest, EveryEngineIdOfTheIconTableHasAPicture) {
   QdHyperCardImporter importer;
   for (uint32_t hcId = 0; hcId < 65536; hcId++) {
     const uint32_t id = importer.resolveIconId(hcId);
-    if (id != 0) ASSERT_NE(QdStandardIconFind(id), nullptr) << hcId;
+    if (id != 0) {
+      ASSERT_NE(QdStandardIconFind(id), nullptr) << hcId;
+    }
   }
   EXPECT_EQ(kQdStandardIconCount, 76u);
 }

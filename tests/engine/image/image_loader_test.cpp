@@ -12,10 +12,6 @@ namespace {
 using qd_image_test::Decoded;
 using qd_image_test::Fixture;
 
-std::vector<uint8_t> Bytes(const std::string &text) {
-  return {text.begin(), text.end()};
-}
-
 TEST(ImageLoader, SniffingFollowsTheRulesInOrder) {
   struct Case {
     std::string bytes;

@@ -46,7 +46,9 @@ TEST_F(ImageRepTest, ResidentPixelsTakeTheirByteOrderAndShortDataPads) {
   for (const Case &c : cases) {
     QdImageRep *rep = Pixels(bytes, 2, 1, c.format);
     EXPECT_EQ(FirstPixel(rep), c.pixel) << c.format;
-    if (c.format == 3) EXPECT_EQ(FirstPixel(rep, 1), 0x01000000u);
+    if (c.format == 3) {
+      EXPECT_EQ(FirstPixel(rep, 1), 0x01000000u);
+    }
     QdImageRepRelease(rep);
   }
 }

@@ -45,7 +45,7 @@ TEST(FieldInterchangeProgramTest, StyledTextMovesBetweenFieldsThroughScripts) {
     auto *field = new QdField;
     field->id = stack->allocateObjectId();
     field->setNameFromCString(("F" + std::to_string(i + 1)).c_str());
-    field->rect = {10, int16_t(10 + 80 * i), 280, int16_t(80 + 80 * i)};
+    field->rect = {10, int16_t(10 + 80 * i), 280, uint16_t(80 + 80 * i)};
     field->parent = QdObjectHandle(card);
     stack->appendControl(field);
     card->appendControl(field);

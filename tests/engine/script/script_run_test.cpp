@@ -1013,7 +1013,7 @@ TEST_F(ScriptRunTest, RepeatForEachWordWalksTheTextAsItWasAtTheStart) {
       {"put \"x\" into w\nrepeat for each word w in \"   \"\nput \"!\" after gOut\n"
        "end repeat\nput \"[\" & w & \"]\" after gOut",
        "[]"},
-      {"repeat for each word w in \"\xe2\x82\xac5 \xc3\xa9t\xc3\xa9\"\n"
+      {"repeat for each word w in \"\xe2\x82\xac" "5 \xc3\xa9t\xc3\xa9\"\n"
        "put the length of w after gOut\nend repeat",
        "23"},
       {"repeat for each word w in \"\xce\xb1\xce\xb2 \xce\xb3  x\"\n"
