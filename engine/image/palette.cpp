@@ -237,8 +237,9 @@ class NearestFinder {
   struct Tables {
     const uint32_t *cells;
     const EntryGroup *groups;
+    const uint32_t *lanes;
   };
-  Tables tables() { return {cells_.data(), groups_.data()}; }
+  Tables tables() { return {cells_.data(), groups_.data(), lanes_.data()}; }
 
   // The nearest entry of a colour, given as red | green << 16 and blue, in its cell.
   template <typename Kernel>
@@ -247,14 +248,14 @@ class NearestFinder {
     if (word == 0 &&
         (word = makeCell(tables, (red_green & 0xFF) << 16 | (red_green >> 16) << 8 | blue)) == 0)
       return 0;
-    return Kernel::best(tables.groups + (word & 0xFFFFFF), word >> 24, red_green, blue) & 0xFF;
+    return Kernel::best(tables.groups + FirstGroup(word), GroupCount(word), red_green, blue) & 0xFF;
   }
   // The same for a colour 0xRRGGBB.
   template <typename Kernel>
   uint32_t findColourInCell(Tables &tables, uint32_t cell, uint32_t rgb) {
     uint32_t word = tables.cells[cell];
     if (word == 0 && (word = makeCell(tables, rgb)) == 0) return 0;
-    return Kernel::bestOfColour(tables.groups + (word & 0xFFFFFF), word >> 24, rgb) & 0xFF;
+    return Kernel::bestOfColour(tables.groups + FirstGroup(word), GroupCount(word), rgb) & 0xFF;
   }
 
   // The cell of a colour 0xRRGGBB (the alpha byte is ignored): the top 5 bits of each channel.
@@ -262,8 +263,12 @@ class NearestFinder {
     return (rgb >> 9 & 0x7C00) | (rgb >> 6 & 0x3E0) | (rgb >> 3 & 0x1F);
   }
 
-  // The nearest entry of a colour. A cell's word is 0 before its cube is made, else its group
-  // count << 24 | its first group.
+  // A cell's word is 0 before its cube is made, else its candidate count << 20 | its first
+  // group; the candidates are the group's lanes in order, at least one.
+  static uint32_t FirstGroup(uint32_t word) { return word & 0xFFFFF; }
+  static uint32_t GroupCount(uint32_t word) { return ((word >> 20) + 7) / 8; }
+
+  // The nearest entry of a colour.
   template <typename Kernel>
   uint32_t find(Tables &tables, uint32_t red, uint32_t green, uint32_t blue) {
     return findInCell<Kernel>(tables, (red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3),
@@ -275,8 +280,11 @@ class NearestFinder {
   template <typename Kernel>
   void mapRun(const uint32_t *pixels, uint32_t n, uint8_t *out) {
     Tables local = tables();
-    uint32_t last_key = UINT32_MAX, last_index = 0;
-    for (uint32_t i = 0; i < n; i += 8) {
+    uint32_t last_key = UINT32_MAX, last_index = 0, i = 0;
+#if defined(__x86_64__)
+    if constexpr (std::is_same_v<Kernel, Avx2Kernel>) i = mapEights(local, pixels, n, out);
+#endif
+    for (; i < n; i += 8) {
       const uint32_t m = std::min(n - i, 8u);
       uint32_t cells[8];
       if (m == 8)
@@ -294,7 +302,80 @@ class NearestFinder {
     }
   }
 
+#if defined(__x86_64__)
+  // The byte shuffle that orders each 32-bit lane's bytes as `order` gives them for one lane.
+  __attribute__((target("avx2"))) static __m256i bytes(uint32_t order) {
+    const __m256i lane_start = _mm256_setr_epi32(0, 0x04040404, 0x08080808, 0x0C0C0C0C, 0,
+                                                 0x04040404, 0x08080808, 0x0C0C0C0C);
+    return _mm256_add_epi8(_mm256_set1_epi32(int32_t(order)), lane_start);
+  }
+  __attribute__((target("avx2"))) static __m256i field(__m256i v, int shift, int32_t mask) {
+    return _mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(mask));
+  }
+  // Eight pixels side by side, each lane searching its own cube's candidates, gathered one
+  // round at a time: in round k a lane takes its candidate k, or its last when it has fewer,
+  // which changes no least key. Answers how many pixels were mapped, a multiple of eight; on a
+  // failed cell the rest of the run is index 0 and failed() is true.
+  __attribute__((target("avx2"))) uint32_t mapEights(Tables &tables, const uint32_t *pixels,
+                                                     uint32_t n, uint8_t *out) {
+    uint32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels + i));
+      const __m256i cells = _mm256_or_si256(
+          _mm256_or_si256(field(p, 9, 0x7C00), field(p, 6, 0x3E0)), field(p, 3, 0x1F));
+      const auto *cell_words = reinterpret_cast<const int *>(tables.cells);
+      __m256i words = _mm256_i32gather_epi32(cell_words, cells, 4);
+      if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(words, _mm256_setzero_si256())) != 0) {
+        if (!makeCells(tables, pixels + i)) {
+          memset(out + i, 0, n - i);
+          return n;
+        }
+        words = _mm256_i32gather_epi32(reinterpret_cast<const int *>(tables.cells), cells, 4);
+      }
+      const __m256i last = _mm256_sub_epi32(_mm256_srli_epi32(words, 20), _mm256_set1_epi32(1));
+      const __m256i first = _mm256_slli_epi32(field(words, 0, 0xFFFFF), 3);
+      __m128i most = _mm_max_epu32(_mm256_castsi256_si128(last), _mm256_extracti128_si256(last, 1));
+      most = _mm_max_epu32(most, _mm_shuffle_epi32(most, 0x4E));
+      most = _mm_max_epu32(most, _mm_shuffle_epi32(most, 0xB1));
+      const uint32_t rounds = uint32_t(_mm_cvtsi128_si32(most)) + 1;
+      // The pixels as red | green << 16 and blue, the candidates' words likewise.
+      const __m256i red_green = _mm256_shuffle_epi8(p, bytes(0x80018002u)),
+                    blue = _mm256_shuffle_epi8(p, bytes(0x80808000u));
+      const auto *lane_words = reinterpret_cast<const int *>(tables.lanes);
+      __m256i best = _mm256_set1_epi32(-1);
+      for (uint32_t k = 0; k < rounds; ++k) {
+        const __m256i at =
+            _mm256_add_epi32(first, _mm256_min_epu32(_mm256_set1_epi32(int32_t(k)), last));
+        const __m256i lane = _mm256_i32gather_epi32(lane_words, at, 4);
+        const __m256i a = _mm256_sub_epi16(_mm256_shuffle_epi8(lane, bytes(0x80018000u)),
+                                           red_green),
+                      b = _mm256_sub_epi16(_mm256_shuffle_epi8(lane, bytes(0x80808002u)), blue);
+        const __m256i distance = _mm256_add_epi32(_mm256_madd_epi16(a, a), _mm256_madd_epi16(b, b));
+        best = _mm256_min_epu32(
+            best, _mm256_or_si256(_mm256_slli_epi32(distance, 8), _mm256_srli_epi32(lane, 24)));
+      }
+      // The low byte of each key, four to a 32-bit word in each half.
+      const __m256i packed =
+          _mm256_shuffle_epi8(best, _mm256_set1_epi64x(int64_t(0x808080800C080400)));
+      const uint32_t low = uint32_t(_mm256_extract_epi32(packed, 0)),
+                     high = uint32_t(_mm256_extract_epi32(packed, 4));
+      memcpy(out + i, &low, 4);
+      memcpy(out + i + 4, &high, 4);
+    }
+    return i;
+  }
+#endif
+
  private:
+  // Makes the cells of eight pixels that are not made yet; false when one cannot be.
+  bool makeCells(Tables &tables, const uint32_t *pixels) {
+    for (uint32_t j = 0; j < 8; ++j) {
+      const uint32_t rgb = pixels[j] & 0xFFFFFF;
+      if (tables.cells[CellOf(rgb)] == 0 && makeCell(tables, rgb) == 0) return false;
+    }
+    return true;
+  }
+
   struct Span {
     uint32_t start;
     uint32_t count;
@@ -396,20 +477,24 @@ class NearestFinder {
              low, 8, coarse.count, [&](uint32_t i) { return pool_[coarse.start + i]; }, &cube)))
       return false;
     const uint32_t first = uint32_t(groups_.size()), count = std::max((cube.count + 7) / 8, 1u);
-    if (!groups_.resize(first + count)) return false;
+    if (!groups_.resize(first + count) || !lanes_.resize(size_t(first + count) * 8)) return false;
     for (uint32_t i = 0; i < count * 8; ++i) {
       EntryGroup &group = groups_[first + i / 8];
       const uint32_t lane = i % 8;
       const bool used = i < cube.count;
       const uint32_t e = used ? pool_[cube.start + i] : 0;
-      group.redGreen[2 * lane] = used ? entries_[e].value[0] : kFarAway;
-      group.redGreen[2 * lane + 1] = used ? entries_[e].value[1] : kFarAway;
-      group.blueIndex[2 * lane] = used ? entries_[e].value[2] : kFarAway;
+      const Rgb colour = used ? entries_[e] : Rgb{};
+      group.redGreen[2 * lane] = used ? colour.value[0] : kFarAway;
+      group.redGreen[2 * lane + 1] = used ? colour.value[1] : kFarAway;
+      group.blueIndex[2 * lane] = used ? colour.value[2] : kFarAway;
       group.blueIndex[2 * lane + 1] = int16_t(e);
+      lanes_[size_t(first) * 8 + i] =
+          used ? colour.value[0] | colour.value[1] << 8 | colour.value[2] << 16 | e << 24 : 0;
     }
     // The cube's list is needed no further than its groups.
     pool_.resize(cube.start);
-    cells_[CellOf(rgb)] = *r_word = count << 24 | first;
+    // An empty palette's cube has one candidate, the unused lane of index 0.
+    cells_[CellOf(rgb)] = *r_word = std::max(cube.count, 1u) << 20 | first;
     return true;
   }
 
@@ -420,6 +505,9 @@ class NearestFinder {
   Block<Span> spans_[2];
   Block<uint32_t> cells_, pool_;
   Block<EntryGroup> groups_;
+  // The groups' lanes again, one word each, red | green << 8 | blue << 16 | index << 24: the
+  // eight-pixel search gathers a lane per pixel from them.
+  Block<uint32_t> lanes_;
 };
 
 bool CreateIndexedForPalette(const QdImageBitmap *bitmap, const QdColor *palette, uint32_t count,
@@ -622,8 +710,8 @@ alignas(16) constexpr LaneGather kLaneGather = MakeLaneGather();
 // read, the upper ones together at the scratch run's end. Neither store reaches past the eight
 // just read, since the scratch run is never longer than what has been read.
 __attribute__((target("ssse3,popcnt"))) uint32_t SplitPlacesSsse3(uint16_t *places, uint32_t n,
-                                                                   uint16_t *scratch,
-                                                                   uint32_t mask, uint32_t limit) {
+                                                                  uint16_t *scratch, uint32_t mask,
+                                                                  uint32_t limit) {
   const __m128i masks = _mm_set1_epi16(int16_t(mask)), limits = _mm_set1_epi16(int16_t(limit));
   uint32_t upper = 0, i = 0;
   for (; i + 8 <= n; i += 8) {
