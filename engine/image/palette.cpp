@@ -138,8 +138,8 @@ struct PortableKernel : ColourEntry<PortableKernel> {
         const EntryGroup &group = groups[g];
         int32_t dr = group.redGreen[2 * lane] - red, dg = group.redGreen[2 * lane + 1] - green,
                 db = group.blueIndex[2 * lane] - int32_t(blue);
-        uint32_t key = uint32_t(dr * dr + dg * dg + db * db) << 8 |
-                       uint32_t(group.blueIndex[2 * lane + 1]);
+        uint32_t key =
+            uint32_t(dr * dr + dg * dg + db * db) << 8 | uint32_t(group.blueIndex[2 * lane + 1]);
         best = std::min(best, key);
       }
     return best;
@@ -165,8 +165,7 @@ struct Sse2Kernel : ColourEntry<Sse2Kernel> {
         __m128i a = _mm_sub_epi16(_mm_load_si128(rg), red_green),
                 b = _mm_and_si128(_mm_sub_epi16(blue_index, blue_zero), _mm_set1_epi32(0xFFFF));
         __m128i distance = _mm_add_epi32(_mm_madd_epi16(a, a), _mm_madd_epi16(b, b));
-        best = min(best,
-                   _mm_or_si128(_mm_slli_epi32(distance, 8), _mm_srli_epi32(blue_index, 16)));
+        best = min(best, _mm_or_si128(_mm_slli_epi32(distance, 8), _mm_srli_epi32(blue_index, 16)));
       }
     best = min(best, _mm_shuffle_epi32(best, 0x4E));
     best = min(best, _mm_shuffle_epi32(best, 0xB1));
@@ -858,8 +857,11 @@ class MedianCutter {
     }
     starts[kCells] = total;
     // The places are written before they are read, so they are left unset.
-    if (!places_.resize(std::max<size_t>(opaque, 1)) || !pieces_.reserve(occupied) ||
-        !bounds_.reserve(occupied))
+    // Cuts add pieces, about one and a half times as many again over a photograph's cut; room
+    // that is never written costs no memory.
+    const size_t room = size_t(occupied) * 3;
+    if (!places_.resize(std::max<size_t>(opaque, 1)) || !pieces_.reserve(room) ||
+        !bounds_.reserve(room))
       return false;
     uint16_t *places = places_.data();
     WalkHalves(bitmap, [&](uint32_t half, uint32_t cell, uint32_t in) {
@@ -1110,8 +1112,8 @@ class MedianCutter {
   // the side: the lower ones move down in place and the upper ones to a scratch run that is
   // copied after them, each place written both ways with only its side's end moving. On the
   // cut's axis the halves' counts per value are the piece's, divided at the cut; on the other
-  // two they are counted over the smaller half and taken from the piece's for the other. The two
-  // halves are appended to the pieces.
+  // two they are counted over the smaller half and taken from the piece's for the other. The
+  // lower half replaces the piece and the upper one is appended.
   bool splitPiece(uint32_t id, uint32_t axis, uint32_t cut, uint32_t *r_below, uint32_t *r_above) {
     const Piece piece = pieces_[id];
     if (!scratch_.resize(piece.bounds.count)) return false;
@@ -1142,9 +1144,12 @@ class MedianCutter {
       }
     SetPieceBounds(&halves[0]);
     SetPieceBounds(&halves[1]);
-    *r_below = uint32_t(pieces_.size());
-    *r_above = *r_below + 1;
-    return addPiece(halves[0]) && addPiece(halves[1]);
+    // The piece belongs to the box being cut alone, so its lower half takes its place.
+    pieces_[id] = halves[0];
+    bounds_[id] = halves[0].bounds;
+    *r_below = id;
+    *r_above = uint32_t(pieces_.size());
+    return addPiece(halves[1]);
   }
 
   bool addPiece(const Piece &piece) {
