@@ -311,10 +311,36 @@ class NearestFinder {
   __attribute__((target("avx2"))) static __m256i field(__m256i v, int shift, int32_t mask) {
     return _mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(mask));
   }
-  // Eight pixels side by side, each lane searching its own cube's candidates, gathered one
-  // round at a time: in round k a lane takes its candidate k, or its last when it has fewer,
-  // which changes no least key. Answers how many pixels were mapped, a multiple of eight; on a
-  // failed cell the rest of the run is index 0 and failed() is true.
+  // The least keys of eight pixels over four candidates each, read from each pixel's `at`:
+  // the pixels' rows of four are turned into four rows of one candidate per pixel.
+  __attribute__((target("avx2"))) static void SearchBlock(const uint32_t *lanes,
+                                                          const uint32_t at[8], __m256i red_green,
+                                                          __m256i blue, __m256i *x_best) {
+    __m256i rows[4];
+    for (uint32_t j = 0; j < 4; ++j)
+      rows[j] = _mm256_inserti128_si256(
+          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(lanes + at[j]))),
+          _mm_loadu_si128(reinterpret_cast<const __m128i *>(lanes + at[j + 4])), 1);
+    const __m256i t0 = _mm256_unpacklo_epi32(rows[0], rows[1]),
+                  t1 = _mm256_unpackhi_epi32(rows[0], rows[1]),
+                  t2 = _mm256_unpacklo_epi32(rows[2], rows[3]),
+                  t3 = _mm256_unpackhi_epi32(rows[2], rows[3]);
+    const __m256i candidates[4] = {_mm256_unpacklo_epi64(t0, t2), _mm256_unpackhi_epi64(t0, t2),
+                                   _mm256_unpacklo_epi64(t1, t3), _mm256_unpackhi_epi64(t1, t3)};
+    for (const __m256i &lane : candidates) {
+      const __m256i a = _mm256_sub_epi16(_mm256_shuffle_epi8(lane, bytes(0x80018000u)), red_green),
+                    b = _mm256_sub_epi16(_mm256_shuffle_epi8(lane, bytes(0x80808002u)), blue);
+      const __m256i distance = _mm256_add_epi32(_mm256_madd_epi16(a, a), _mm256_madd_epi16(b, b));
+      *x_best = _mm256_min_epu32(
+          *x_best, _mm256_or_si256(_mm256_slli_epi32(distance, 8), _mm256_srli_epi32(lane, 24)));
+    }
+  }
+
+  // Eight pixels side by side, each lane searching its own cube's candidates four at a time:
+  // in block b a lane reads its candidates from 4b on, or its last four-aligned ones when it
+  // has fewer, which changes no least key. Plain loads of four lanes per pixel cost less than
+  // gathering one lane per pixel at a time. Answers how many pixels were mapped, a multiple of
+  // eight; on a failed cell the rest of the run is index 0 and failed() is true.
   __attribute__((target("avx2"))) uint32_t mapEights(Tables &tables, const uint32_t *pixels,
                                                      uint32_t n, uint8_t *out) {
     uint32_t i = 0;
@@ -336,22 +362,20 @@ class NearestFinder {
       __m128i most = _mm_max_epu32(_mm256_castsi256_si128(last), _mm256_extracti128_si256(last, 1));
       most = _mm_max_epu32(most, _mm_shuffle_epi32(most, 0x4E));
       most = _mm_max_epu32(most, _mm_shuffle_epi32(most, 0xB1));
-      const uint32_t rounds = uint32_t(_mm_cvtsi128_si32(most)) + 1;
+      const uint32_t blocks = uint32_t(_mm_cvtsi128_si32(most)) / 4 + 1;
       // The pixels as red | green << 16 and blue, the candidates' words likewise.
       const __m256i red_green = _mm256_shuffle_epi8(p, bytes(0x80018002u)),
                     blue = _mm256_shuffle_epi8(p, bytes(0x80808000u));
-      const auto *lane_words = reinterpret_cast<const int *>(tables.lanes);
+      // The last block of four that starts within each lane's candidates.
+      const __m256i last_block = _mm256_andnot_si256(_mm256_set1_epi32(3), last);
       __m256i best = _mm256_set1_epi32(-1);
-      for (uint32_t k = 0; k < rounds; ++k) {
-        const __m256i at =
-            _mm256_add_epi32(first, _mm256_min_epu32(_mm256_set1_epi32(int32_t(k)), last));
-        const __m256i lane = _mm256_i32gather_epi32(lane_words, at, 4);
-        const __m256i a = _mm256_sub_epi16(_mm256_shuffle_epi8(lane, bytes(0x80018000u)),
-                                           red_green),
-                      b = _mm256_sub_epi16(_mm256_shuffle_epi8(lane, bytes(0x80808002u)), blue);
-        const __m256i distance = _mm256_add_epi32(_mm256_madd_epi16(a, a), _mm256_madd_epi16(b, b));
-        best = _mm256_min_epu32(
-            best, _mm256_or_si256(_mm256_slli_epi32(distance, 8), _mm256_srli_epi32(lane, 24)));
+      for (uint32_t b = 0; b < blocks; ++b) {
+        alignas(32) uint32_t at[8];
+        _mm256_store_si256(
+            reinterpret_cast<__m256i *>(at),
+            _mm256_add_epi32(first,
+                             _mm256_min_epu32(_mm256_set1_epi32(int32_t(4 * b)), last_block)));
+        SearchBlock(tables.lanes, at, red_green, blue, &best);
       }
       // The low byte of each key, four to a 32-bit word in each half.
       const __m256i packed =
@@ -488,7 +512,9 @@ class NearestFinder {
       group.blueIndex[2 * lane] = used ? colour.value[2] : kFarAway;
       group.blueIndex[2 * lane + 1] = int16_t(e);
       lanes_[size_t(first) * 8 + i] =
-          used ? colour.value[0] | colour.value[1] << 8 | colour.value[2] << 16 | e << 24 : 0;
+          used     ? colour.value[0] | colour.value[1] << 8 | colour.value[2] << 16 | e << 24
+          : i == 0 ? 0
+                   : lanes_[size_t(first) * 8 + i - 1];
     }
     // The cube's list is needed no further than its groups.
     pool_.resize(cube.start);
@@ -505,7 +531,8 @@ class NearestFinder {
   Block<uint32_t> cells_, pool_;
   Block<EntryGroup> groups_;
   // The groups' lanes again, one word each, red | green << 8 | blue << 16 | index << 24: the
-  // eight-pixel search gathers a lane per pixel from them.
+  // eight-pixel search reads four lanes at a time per pixel from them. Unused lanes repeat the
+  // last candidate, so such a read within the groups changes no least key.
   Block<uint32_t> lanes_;
 };
 
