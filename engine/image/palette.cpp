@@ -954,28 +954,36 @@ class MedianCutter {
     const uint32_t axis = box.axis, lo = box.low[axis], hi = box.high[axis];
     const uint32_t med = median(box);
     const uint32_t cut = hi - med < med - lo ? (med + lo) / 2 : (hi + med) / 2;
-    // The upper pieces go to a side list and after the lower ones once all are seen.
-    Bounds lower, upper;
-    upper_.clear();
-    const uint32_t start = uint32_t(order_.size());
-    for (uint32_t i = box.first; i < box.last; ++i) {
-      const uint32_t id = order_[i];
+    // The pieces are sorted by side without a branch on it, as the sides of neighbouring pieces
+    // follow no pattern: each piece is written to the lower run, the upper side list and the
+    // list of pieces the cut goes through, and only its own side's end moves. The upper pieces
+    // go after the lower ones once all are seen.
+    const uint32_t start = uint32_t(order_.size()), n = box.last - box.first;
+    if (!order_.reserve(size_t(start) + n) || !upper_.resize(n) || !through_.resize(n))
+      return false;
+    const uint32_t *ids = order_.data() + box.first;
+    uint32_t *lower_ids = order_.data() + start, *upper_ids = upper_.data(),
+             *through_ids = through_.data();
+    uint32_t lowers = 0, uppers = 0, throughs = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint32_t id = ids[i];
       const PieceBounds &bounds = bounds_[id];
-      if (bounds.high[axis] <= cut) {
-        lower.add(bounds);
-        if (!order_.push(id)) return false;
-      } else if (bounds.low[axis] > cut) {
-        upper.add(bounds);
-        if (!upper_.push(id)) return false;
-      } else {
-        // The piece has colours on both sides of the cut, so neither half is empty.
-        uint32_t below, above;
-        if (!splitPiece(id, axis, cut, &below, &above)) return false;
-        lower.add(bounds_[below]);
-        upper.add(bounds_[above]);
-        if (!order_.push(below) || !upper_.push(above)) return false;
-      }
+      const bool below = bounds.high[axis] <= cut, above = bounds.low[axis] > cut;
+      lower_ids[lowers] = id, upper_ids[uppers] = id, through_ids[throughs] = id;
+      lowers += below, uppers += above, throughs += !below && !above;
     }
+    if (!order_.resize(size_t(start) + lowers)) return false;
+    upper_.resize(uppers);
+    for (uint32_t i = 0; i < throughs; ++i) {
+      // The piece has colours on both sides of the cut, so neither half is empty.
+      uint32_t below, above;
+      if (!splitPiece(through_[i], axis, cut, &below, &above) || !order_.push(below) ||
+          !upper_.push(above))
+        return false;
+    }
+    Bounds lower, upper;
+    for (uint32_t i = start; i < order_.size(); ++i) lower.add(bounds_[order_[i]]);
+    for (uint32_t i = 0; i < upper_.size(); ++i) upper.add(bounds_[upper_[i]]);
     const uint32_t middle = uint32_t(order_.size());
     if (!order_.resize(middle + upper_.size())) return false;
     std::copy(upper_.data(), upper_.data() + upper_.size(), order_.data() + middle);
@@ -1188,7 +1196,7 @@ class MedianCutter {
   // The pieces' bounds again, side by side: the loops over a box's pieces read only these.
   Block<PieceBounds> bounds_;
   // The pieces of the boxes, each box a run.
-  Block<uint32_t> order_, upper_;
+  Block<uint32_t> order_, upper_, through_;
   Block<uint16_t> scratch_;
   uint32_t placeCounts_[kCellSize] = {};
 };
