@@ -311,6 +311,11 @@ class NearestFinder {
   __attribute__((target("avx2"))) static __m256i field(__m256i v, int shift, int32_t mask) {
     return _mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(mask));
   }
+  // The cells of eight pixels, as CellOf gives them.
+  __attribute__((target("avx2"))) static __m256i CellsOf(__m256i p) {
+    return _mm256_or_si256(_mm256_or_si256(field(p, 9, 0x7C00), field(p, 6, 0x3E0)),
+                           field(p, 3, 0x1F));
+  }
   // The least keys of eight pixels over four candidates each, read from each pixel's `at`:
   // the pixels' rows of four are turned into four rows of one candidate per pixel.
   __attribute__((target("avx2"))) static void SearchBlock(const uint32_t *lanes,
@@ -343,19 +348,31 @@ class NearestFinder {
   // eight; on a failed cell the rest of the run is index 0 and failed() is true.
   __attribute__((target("avx2"))) uint32_t mapEights(Tables &tables, const uint32_t *pixels,
                                                      uint32_t n, uint8_t *out) {
+    // The cells' words of the next eight are gathered before this eight is searched, so the
+    // gather's wait overlaps the search. The cell table never moves; a cell made meanwhile
+    // reads as not made, and makeCells passes over it.
+    const auto *cell_words = reinterpret_cast<const int *>(tables.cells);
     uint32_t i = 0;
+    __m256i next_p = _mm256_setzero_si256(), next_cells = next_p, next_words = next_p;
+    if (n >= 8) {
+      next_p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels));
+      next_cells = CellsOf(next_p);
+      next_words = _mm256_i32gather_epi32(cell_words, next_cells, 4);
+    }
     for (; i + 8 <= n; i += 8) {
-      const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels + i));
-      const __m256i cells = _mm256_or_si256(
-          _mm256_or_si256(field(p, 9, 0x7C00), field(p, 6, 0x3E0)), field(p, 3, 0x1F));
-      const auto *cell_words = reinterpret_cast<const int *>(tables.cells);
-      __m256i words = _mm256_i32gather_epi32(cell_words, cells, 4);
+      const __m256i p = next_p, cells = next_cells;
+      __m256i words = next_words;
+      if (i + 16 <= n) {
+        next_p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels + i + 8));
+        next_cells = CellsOf(next_p);
+        next_words = _mm256_i32gather_epi32(cell_words, next_cells, 4);
+      }
       if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(words, _mm256_setzero_si256())) != 0) {
         if (!makeCells(tables, pixels + i)) {
           memset(out + i, 0, n - i);
           return n;
         }
-        words = _mm256_i32gather_epi32(reinterpret_cast<const int *>(tables.cells), cells, 4);
+        words = _mm256_i32gather_epi32(cell_words, cells, 4);
       }
       const __m256i last = _mm256_sub_epi32(_mm256_srli_epi32(words, 20), _mm256_set1_epi32(1));
       const __m256i first = _mm256_slli_epi32(field(words, 0, 0xFFFFF), 3);
