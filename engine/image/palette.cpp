@@ -437,28 +437,38 @@ class NearestFinder {
       *r_span = {start, 1};
       return true;
     }
-    uint32_t best = UINT32_MAX;
+    // The candidates' channels side by side, so the two passes run on vectors; there are at
+    // most 256 entries.
+    alignas(32) int32_t values[3][256], indices[256], most[256];
     for (uint32_t i = 0; i < count; ++i) {
       const uint32_t e = entry_at(i);
-      uint32_t distance = 0;
+      indices[i] = int32_t(e);
+      for (uint32_t c = 0; c < 3; ++c) values[c][i] = entries_[e].value[c];
+    }
+    const int32_t middle[3] = {low[0] + side / 2, low[1] + side / 2, low[2] + side / 2};
+    uint32_t best = UINT32_MAX;
+    for (uint32_t i = 0; i < count; ++i) {
+      int32_t distance = 0;
       for (uint32_t c = 0; c < 3; ++c)
-        distance += Square(int32_t(entries_[e].value[c]) - (low[c] + side / 2));
-      best = std::min(best, distance << 8 | e);
+        distance += (values[c][i] - middle[c]) * (values[c][i] - middle[c]);
+      best = std::min(best, uint32_t(distance) << 8 | uint32_t(indices[i]));
     }
     const uint32_t near = best & 0xFF;
     const Rgb n = entries_[near];
     int32_t n_norm = 0;
     for (uint32_t c = 0; c < 3; ++c) n_norm += int32_t(Square(n.value[c]));
+    for (uint32_t i = 0; i < count; ++i) {
+      int32_t sum = n_norm;
+      for (uint32_t c = 0; c < 3; ++c) {
+        const int32_t v = values[c][i], delta = v - int32_t(n.value[c]);
+        sum += 2 * delta * (delta > 0 ? low[c] + side - 1 : low[c]) - v * v;
+      }
+      most[i] = sum;
+    }
     uint32_t kept = start;
     for (uint32_t i = 0; i < count; ++i) {
-      const uint32_t e = entry_at(i);
-      int32_t most = n_norm;
-      for (uint32_t c = 0; c < 3; ++c) {
-        const int32_t v = entries_[e].value[c], delta = v - int32_t(n.value[c]);
-        most += 2 * delta * (delta > 0 ? low[c] + side - 1 : low[c]) - v * v;
-      }
-      pool_[kept] = e;
-      kept += most > 0 || (most == 0 && e <= near);
+      pool_[kept] = uint32_t(indices[i]);
+      kept += most[i] > 0 || (most[i] == 0 && uint32_t(indices[i]) <= near);
     }
     pool_.resize(kept);
     *r_span = {start, kept - start};
