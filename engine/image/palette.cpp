@@ -1114,9 +1114,59 @@ class MedianCutter {
 #endif
   }
 
+#if defined(__x86_64__)
+  // The same sixteen places at a time, with no memory counter for the places to wait on: each
+  // channel's values are compared with each of the eight, and the matches counted in 16-bit
+  // lanes, which a run of 32767 × 16 places cannot take past the signed range the sums read.
+  __attribute__((target("avx2"))) static void CountValuesAvx2(const uint16_t *places, uint32_t n,
+                                                              uint32_t r_values[3][8]) {
+    uint32_t i = 0;
+    while (n - i >= 16) {
+      const uint32_t end = i + std::min((n - i) & ~15u, 32767u * 16);
+      for (uint32_t c = 0; c < 3; ++c) {
+        const int shift = int(6 - 3 * c);
+        __m256i counts[8];
+        for (uint32_t v = 0; v < 8; ++v) counts[v] = _mm256_setzero_si256();
+        for (uint32_t at = i; at < end; at += 16) {
+          const __m256i value = _mm256_and_si256(
+              _mm256_srli_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(places + at)),
+                                shift),
+              _mm256_set1_epi16(7));
+          for (uint32_t v = 0; v < 8; ++v)
+            counts[v] = _mm256_sub_epi16(counts[v],
+                                         _mm256_cmpeq_epi16(value, _mm256_set1_epi16(int16_t(v))));
+        }
+        for (uint32_t v = 0; v < 8; ++v) {
+          // The lanes widened to 32 bits in pairs, then added up.
+          __m256i pairs = _mm256_madd_epi16(counts[v], _mm256_set1_epi16(1));
+          __m128i sum =
+              _mm_add_epi32(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
+          sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
+          sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
+          r_values[c][v] += uint32_t(_mm_cvtsi128_si32(sum));
+        }
+      }
+      i = end;
+    }
+    for (; i < n; ++i) {
+      const uint32_t place = places[i];
+      ++r_values[0][place >> 6];
+      ++r_values[1][place >> 3 & 7];
+      ++r_values[2][place & 7];
+    }
+  }
+#endif
+
   // The pixels at each value of each channel. Many pixels are first counted by place, one
   // count each where three would wait on one another, and the places' counts then summed.
   void countValues(const uint16_t *places, uint32_t n, uint32_t r_values[3][8]) {
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+      CountValuesAvx2(places, n, r_values);
+      return;
+    }
+#endif
     if (n < 128) {
       for (uint32_t i = 0; i < n; ++i) {
         const uint32_t place = places[i];
