@@ -138,8 +138,8 @@ struct PortableKernel : ColourEntry<PortableKernel> {
         const EntryGroup &group = groups[g];
         int32_t dr = group.redGreen[2 * lane] - red, dg = group.redGreen[2 * lane + 1] - green,
                 db = group.blueIndex[2 * lane] - int32_t(blue);
-        uint32_t key = uint32_t(dr * dr + dg * dg + db * db) << 8 |
-                       uint32_t(group.blueIndex[2 * lane + 1]);
+        uint32_t key =
+            uint32_t(dr * dr + dg * dg + db * db) << 8 | uint32_t(group.blueIndex[2 * lane + 1]);
         best = std::min(best, key);
       }
     return best;
@@ -165,8 +165,7 @@ struct Sse2Kernel : ColourEntry<Sse2Kernel> {
         __m128i a = _mm_sub_epi16(_mm_load_si128(rg), red_green),
                 b = _mm_and_si128(_mm_sub_epi16(blue_index, blue_zero), _mm_set1_epi32(0xFFFF));
         __m128i distance = _mm_add_epi32(_mm_madd_epi16(a, a), _mm_madd_epi16(b, b));
-        best = min(best,
-                   _mm_or_si128(_mm_slli_epi32(distance, 8), _mm_srli_epi32(blue_index, 16)));
+        best = min(best, _mm_or_si128(_mm_slli_epi32(distance, 8), _mm_srli_epi32(blue_index, 16)));
       }
     best = min(best, _mm_shuffle_epi32(best, 0x4E));
     best = min(best, _mm_shuffle_epi32(best, 0xB1));
@@ -237,8 +236,9 @@ class NearestFinder {
   struct Tables {
     const uint32_t *cells;
     const EntryGroup *groups;
+    const uint32_t *lanes;
   };
-  Tables tables() { return {cells_.data(), groups_.data()}; }
+  Tables tables() { return {cells_.data(), groups_.data(), lanes_.data()}; }
 
   // The nearest entry of a colour, given as red | green << 16 and blue, in its cell.
   template <typename Kernel>
@@ -247,14 +247,14 @@ class NearestFinder {
     if (word == 0 &&
         (word = makeCell(tables, (red_green & 0xFF) << 16 | (red_green >> 16) << 8 | blue)) == 0)
       return 0;
-    return Kernel::best(tables.groups + (word & 0xFFFFFF), word >> 24, red_green, blue) & 0xFF;
+    return Kernel::best(tables.groups + FirstGroup(word), GroupCount(word), red_green, blue) & 0xFF;
   }
   // The same for a colour 0xRRGGBB.
   template <typename Kernel>
   uint32_t findColourInCell(Tables &tables, uint32_t cell, uint32_t rgb) {
     uint32_t word = tables.cells[cell];
     if (word == 0 && (word = makeCell(tables, rgb)) == 0) return 0;
-    return Kernel::bestOfColour(tables.groups + (word & 0xFFFFFF), word >> 24, rgb) & 0xFF;
+    return Kernel::bestOfColour(tables.groups + FirstGroup(word), GroupCount(word), rgb) & 0xFF;
   }
 
   // The cell of a colour 0xRRGGBB (the alpha byte is ignored): the top 5 bits of each channel.
@@ -262,8 +262,12 @@ class NearestFinder {
     return (rgb >> 9 & 0x7C00) | (rgb >> 6 & 0x3E0) | (rgb >> 3 & 0x1F);
   }
 
-  // The nearest entry of a colour. A cell's word is 0 before its cube is made, else its group
-  // count << 24 | its first group.
+  // A cell's word is 0 before its cube is made, else its candidate count << 20 | its first
+  // group; the candidates are the group's lanes in order, at least one.
+  static uint32_t FirstGroup(uint32_t word) { return word & 0xFFFFF; }
+  static uint32_t GroupCount(uint32_t word) { return ((word >> 20) + 7) / 8; }
+
+  // The nearest entry of a colour.
   template <typename Kernel>
   uint32_t find(Tables &tables, uint32_t red, uint32_t green, uint32_t blue) {
     return findInCell<Kernel>(tables, (red >> 3) << 10 | (green >> 3) << 5 | (blue >> 3),
@@ -275,8 +279,11 @@ class NearestFinder {
   template <typename Kernel>
   void mapRun(const uint32_t *pixels, uint32_t n, uint8_t *out) {
     Tables local = tables();
-    uint32_t last_key = UINT32_MAX, last_index = 0;
-    for (uint32_t i = 0; i < n; i += 8) {
+    uint32_t last_key = UINT32_MAX, last_index = 0, i = 0;
+#if defined(__x86_64__)
+    if constexpr (std::is_same_v<Kernel, Avx2Kernel>) i = mapEights(local, pixels, n, out);
+#endif
+    for (; i < n; i += 8) {
       const uint32_t m = std::min(n - i, 8u);
       uint32_t cells[8];
       if (m == 8)
@@ -294,7 +301,121 @@ class NearestFinder {
     }
   }
 
+#if defined(__x86_64__)
+  // The byte shuffle that orders each 32-bit lane's bytes as `order` gives them for one lane.
+  __attribute__((target("avx2"))) static __m256i bytes(uint32_t order) {
+    const __m256i lane_start = _mm256_setr_epi32(0, 0x04040404, 0x08080808, 0x0C0C0C0C, 0,
+                                                 0x04040404, 0x08080808, 0x0C0C0C0C);
+    return _mm256_add_epi8(_mm256_set1_epi32(int32_t(order)), lane_start);
+  }
+  __attribute__((target("avx2"))) static __m256i field(__m256i v, int shift, int32_t mask) {
+    return _mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(mask));
+  }
+  // The cells of eight pixels, as CellOf gives them.
+  __attribute__((target("avx2"))) static __m256i CellsOf(__m256i p) {
+    return _mm256_or_si256(_mm256_or_si256(field(p, 9, 0x7C00), field(p, 6, 0x3E0)),
+                           field(p, 3, 0x1F));
+  }
+  // The least keys of eight pixels over four candidates each, read from each pixel's `at`:
+  // the pixels' rows of four are turned into four rows of one candidate per pixel.
+  __attribute__((target("avx2"))) static void SearchBlock(const uint32_t *lanes,
+                                                          const uint32_t at[8], __m256i red_green,
+                                                          __m256i blue, __m256i *x_best) {
+    __m256i rows[4];
+    for (uint32_t j = 0; j < 4; ++j)
+      rows[j] = _mm256_inserti128_si256(
+          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(lanes + at[j]))),
+          _mm_loadu_si128(reinterpret_cast<const __m128i *>(lanes + at[j + 4])), 1);
+    const __m256i t0 = _mm256_unpacklo_epi32(rows[0], rows[1]),
+                  t1 = _mm256_unpackhi_epi32(rows[0], rows[1]),
+                  t2 = _mm256_unpacklo_epi32(rows[2], rows[3]),
+                  t3 = _mm256_unpackhi_epi32(rows[2], rows[3]);
+    const __m256i candidates[4] = {_mm256_unpacklo_epi64(t0, t2), _mm256_unpackhi_epi64(t0, t2),
+                                   _mm256_unpacklo_epi64(t1, t3), _mm256_unpackhi_epi64(t1, t3)};
+    for (const __m256i &lane : candidates) {
+      const __m256i a = _mm256_sub_epi16(_mm256_shuffle_epi8(lane, bytes(0x80018000u)), red_green),
+                    b = _mm256_sub_epi16(_mm256_shuffle_epi8(lane, bytes(0x80808002u)), blue);
+      const __m256i distance = _mm256_add_epi32(_mm256_madd_epi16(a, a), _mm256_madd_epi16(b, b));
+      *x_best = _mm256_min_epu32(
+          *x_best, _mm256_or_si256(_mm256_slli_epi32(distance, 8), _mm256_srli_epi32(lane, 24)));
+    }
+  }
+
+  // Eight pixels side by side, each lane searching its own cube's candidates four at a time:
+  // in block b a lane reads its candidates from 4b on, or its last four-aligned ones when it
+  // has fewer, which changes no least key. Plain loads of four lanes per pixel cost less than
+  // gathering one lane per pixel at a time. Answers how many pixels were mapped, a multiple of
+  // eight; on a failed cell the rest of the run is index 0 and failed() is true.
+  __attribute__((target("avx2"))) uint32_t mapEights(Tables &tables, const uint32_t *pixels,
+                                                     uint32_t n, uint8_t *out) {
+    // The cells' words of the next eight are gathered before this eight is searched, so the
+    // gather's wait overlaps the search. The cell table never moves; a cell made meanwhile
+    // reads as not made, and makeCells passes over it.
+    const auto *cell_words = reinterpret_cast<const int *>(tables.cells);
+    uint32_t i = 0;
+    __m256i next_p = _mm256_setzero_si256(), next_cells = next_p, next_words = next_p;
+    if (n >= 8) {
+      next_p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels));
+      next_cells = CellsOf(next_p);
+      next_words = _mm256_i32gather_epi32(cell_words, next_cells, 4);
+    }
+    for (; i + 8 <= n; i += 8) {
+      const __m256i p = next_p, cells = next_cells;
+      __m256i words = next_words;
+      if (i + 16 <= n) {
+        next_p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels + i + 8));
+        next_cells = CellsOf(next_p);
+        next_words = _mm256_i32gather_epi32(cell_words, next_cells, 4);
+      }
+      if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(words, _mm256_setzero_si256())) != 0) {
+        if (!makeCells(tables, pixels + i)) {
+          memset(out + i, 0, n - i);
+          return n;
+        }
+        words = _mm256_i32gather_epi32(cell_words, cells, 4);
+      }
+      const __m256i last = _mm256_sub_epi32(_mm256_srli_epi32(words, 20), _mm256_set1_epi32(1));
+      const __m256i first = _mm256_slli_epi32(field(words, 0, 0xFFFFF), 3);
+      __m128i most = _mm_max_epu32(_mm256_castsi256_si128(last), _mm256_extracti128_si256(last, 1));
+      most = _mm_max_epu32(most, _mm_shuffle_epi32(most, 0x4E));
+      most = _mm_max_epu32(most, _mm_shuffle_epi32(most, 0xB1));
+      const uint32_t blocks = uint32_t(_mm_cvtsi128_si32(most)) / 4 + 1;
+      // The pixels as red | green << 16 and blue, the candidates' words likewise.
+      const __m256i red_green = _mm256_shuffle_epi8(p, bytes(0x80018002u)),
+                    blue = _mm256_shuffle_epi8(p, bytes(0x80808000u));
+      // The last block of four that starts within each lane's candidates.
+      const __m256i last_block = _mm256_andnot_si256(_mm256_set1_epi32(3), last);
+      __m256i best = _mm256_set1_epi32(-1);
+      for (uint32_t b = 0; b < blocks; ++b) {
+        alignas(32) uint32_t at[8];
+        _mm256_store_si256(
+            reinterpret_cast<__m256i *>(at),
+            _mm256_add_epi32(first,
+                             _mm256_min_epu32(_mm256_set1_epi32(int32_t(4 * b)), last_block)));
+        SearchBlock(tables.lanes, at, red_green, blue, &best);
+      }
+      // The low byte of each key, four to a 32-bit word in each half.
+      const __m256i packed =
+          _mm256_shuffle_epi8(best, _mm256_set1_epi64x(int64_t(0x808080800C080400)));
+      const uint32_t low = uint32_t(_mm256_extract_epi32(packed, 0)),
+                     high = uint32_t(_mm256_extract_epi32(packed, 4));
+      memcpy(out + i, &low, 4);
+      memcpy(out + i + 4, &high, 4);
+    }
+    return i;
+  }
+#endif
+
  private:
+  // Makes the cells of eight pixels that are not made yet; false when one cannot be.
+  bool makeCells(Tables &tables, const uint32_t *pixels) {
+    for (uint32_t j = 0; j < 8; ++j) {
+      const uint32_t rgb = pixels[j] & 0xFFFFFF;
+      if (tables.cells[CellOf(rgb)] == 0 && makeCell(tables, rgb) == 0) return false;
+    }
+    return true;
+  }
+
   struct Span {
     uint32_t start;
     uint32_t count;
@@ -316,28 +437,38 @@ class NearestFinder {
       *r_span = {start, 1};
       return true;
     }
-    uint32_t best = UINT32_MAX;
+    // The candidates' channels side by side, so the two passes run on vectors; there are at
+    // most 256 entries.
+    alignas(32) int32_t values[3][256], indices[256], most[256];
     for (uint32_t i = 0; i < count; ++i) {
       const uint32_t e = entry_at(i);
-      uint32_t distance = 0;
+      indices[i] = int32_t(e);
+      for (uint32_t c = 0; c < 3; ++c) values[c][i] = entries_[e].value[c];
+    }
+    const int32_t middle[3] = {low[0] + side / 2, low[1] + side / 2, low[2] + side / 2};
+    uint32_t best = UINT32_MAX;
+    for (uint32_t i = 0; i < count; ++i) {
+      int32_t distance = 0;
       for (uint32_t c = 0; c < 3; ++c)
-        distance += Square(int32_t(entries_[e].value[c]) - (low[c] + side / 2));
-      best = std::min(best, distance << 8 | e);
+        distance += (values[c][i] - middle[c]) * (values[c][i] - middle[c]);
+      best = std::min(best, uint32_t(distance) << 8 | uint32_t(indices[i]));
     }
     const uint32_t near = best & 0xFF;
     const Rgb n = entries_[near];
     int32_t n_norm = 0;
     for (uint32_t c = 0; c < 3; ++c) n_norm += int32_t(Square(n.value[c]));
+    for (uint32_t i = 0; i < count; ++i) {
+      int32_t sum = n_norm;
+      for (uint32_t c = 0; c < 3; ++c) {
+        const int32_t v = values[c][i], delta = v - int32_t(n.value[c]);
+        sum += 2 * delta * (delta > 0 ? low[c] + side - 1 : low[c]) - v * v;
+      }
+      most[i] = sum;
+    }
     uint32_t kept = start;
     for (uint32_t i = 0; i < count; ++i) {
-      const uint32_t e = entry_at(i);
-      int32_t most = n_norm;
-      for (uint32_t c = 0; c < 3; ++c) {
-        const int32_t v = entries_[e].value[c], delta = v - int32_t(n.value[c]);
-        most += 2 * delta * (delta > 0 ? low[c] + side - 1 : low[c]) - v * v;
-      }
-      pool_[kept] = e;
-      kept += most > 0 || (most == 0 && e <= near);
+      pool_[kept] = uint32_t(indices[i]);
+      kept += most[i] > 0 || (most[i] == 0 && uint32_t(indices[i]) <= near);
     }
     pool_.resize(kept);
     *r_span = {start, kept - start};
@@ -396,20 +527,26 @@ class NearestFinder {
              low, 8, coarse.count, [&](uint32_t i) { return pool_[coarse.start + i]; }, &cube)))
       return false;
     const uint32_t first = uint32_t(groups_.size()), count = std::max((cube.count + 7) / 8, 1u);
-    if (!groups_.resize(first + count)) return false;
+    if (!groups_.resize(first + count) || !lanes_.resize(size_t(first + count) * 8)) return false;
     for (uint32_t i = 0; i < count * 8; ++i) {
       EntryGroup &group = groups_[first + i / 8];
       const uint32_t lane = i % 8;
       const bool used = i < cube.count;
       const uint32_t e = used ? pool_[cube.start + i] : 0;
-      group.redGreen[2 * lane] = used ? entries_[e].value[0] : kFarAway;
-      group.redGreen[2 * lane + 1] = used ? entries_[e].value[1] : kFarAway;
-      group.blueIndex[2 * lane] = used ? entries_[e].value[2] : kFarAway;
+      const Rgb colour = used ? entries_[e] : Rgb{};
+      group.redGreen[2 * lane] = used ? colour.value[0] : kFarAway;
+      group.redGreen[2 * lane + 1] = used ? colour.value[1] : kFarAway;
+      group.blueIndex[2 * lane] = used ? colour.value[2] : kFarAway;
       group.blueIndex[2 * lane + 1] = int16_t(e);
+      lanes_[size_t(first) * 8 + i] =
+          used     ? colour.value[0] | colour.value[1] << 8 | colour.value[2] << 16 | e << 24
+          : i == 0 ? 0
+                   : lanes_[size_t(first) * 8 + i - 1];
     }
     // The cube's list is needed no further than its groups.
     pool_.resize(cube.start);
-    cells_[CellOf(rgb)] = *r_word = count << 24 | first;
+    // An empty palette's cube has one candidate, the unused lane of index 0.
+    cells_[CellOf(rgb)] = *r_word = std::max(cube.count, 1u) << 20 | first;
     return true;
   }
 
@@ -420,6 +557,10 @@ class NearestFinder {
   Block<Span> spans_[2];
   Block<uint32_t> cells_, pool_;
   Block<EntryGroup> groups_;
+  // The groups' lanes again, one word each, red | green << 8 | blue << 16 | index << 24: the
+  // eight-pixel search reads four lanes at a time per pixel from them. Unused lanes repeat the
+  // last candidate, so such a read within the groups changes no least key.
+  Block<uint32_t> lanes_;
 };
 
 bool CreateIndexedForPalette(const QdImageBitmap *bitmap, const QdColor *palette, uint32_t count,
@@ -622,8 +763,8 @@ alignas(16) constexpr LaneGather kLaneGather = MakeLaneGather();
 // read, the upper ones together at the scratch run's end. Neither store reaches past the eight
 // just read, since the scratch run is never longer than what has been read.
 __attribute__((target("ssse3,popcnt"))) uint32_t SplitPlacesSsse3(uint16_t *places, uint32_t n,
-                                                                   uint16_t *scratch,
-                                                                   uint32_t mask, uint32_t limit) {
+                                                                  uint16_t *scratch, uint32_t mask,
+                                                                  uint32_t limit) {
   const __m128i masks = _mm_set1_epi16(int16_t(mask)), limits = _mm_set1_epi16(int16_t(limit));
   uint32_t upper = 0, i = 0;
   for (; i + 8 <= n; i += 8) {
@@ -770,8 +911,11 @@ class MedianCutter {
     }
     starts[kCells] = total;
     // The places are written before they are read, so they are left unset.
-    if (!places_.resize(std::max<size_t>(opaque, 1)) || !pieces_.reserve(occupied) ||
-        !bounds_.reserve(occupied))
+    // Cuts add pieces, about one and a half times as many again over a photograph's cut; room
+    // that is never written costs no memory.
+    const size_t room = size_t(occupied) * 3;
+    if (!places_.resize(std::max<size_t>(opaque, 1)) || !pieces_.reserve(room) ||
+        !bounds_.reserve(room))
       return false;
     uint16_t *places = places_.data();
     WalkHalves(bitmap, [&](uint32_t half, uint32_t cell, uint32_t in) {
@@ -837,28 +981,36 @@ class MedianCutter {
     const uint32_t axis = box.axis, lo = box.low[axis], hi = box.high[axis];
     const uint32_t med = median(box);
     const uint32_t cut = hi - med < med - lo ? (med + lo) / 2 : (hi + med) / 2;
-    // The upper pieces go to a side list and after the lower ones once all are seen.
-    Bounds lower, upper;
-    upper_.clear();
-    const uint32_t start = uint32_t(order_.size());
-    for (uint32_t i = box.first; i < box.last; ++i) {
-      const uint32_t id = order_[i];
+    // The pieces are sorted by side without a branch on it, as the sides of neighbouring pieces
+    // follow no pattern: each piece is written to the lower run, the upper side list and the
+    // list of pieces the cut goes through, and only its own side's end moves. The upper pieces
+    // go after the lower ones once all are seen.
+    const uint32_t start = uint32_t(order_.size()), n = box.last - box.first;
+    if (!order_.reserve(size_t(start) + n) || !upper_.resize(n) || !through_.resize(n))
+      return false;
+    const uint32_t *ids = order_.data() + box.first;
+    uint32_t *lower_ids = order_.data() + start, *upper_ids = upper_.data(),
+             *through_ids = through_.data();
+    uint32_t lowers = 0, uppers = 0, throughs = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      const uint32_t id = ids[i];
       const PieceBounds &bounds = bounds_[id];
-      if (bounds.high[axis] <= cut) {
-        lower.add(bounds);
-        if (!order_.push(id)) return false;
-      } else if (bounds.low[axis] > cut) {
-        upper.add(bounds);
-        if (!upper_.push(id)) return false;
-      } else {
-        // The piece has colours on both sides of the cut, so neither half is empty.
-        uint32_t below, above;
-        if (!splitPiece(id, axis, cut, &below, &above)) return false;
-        lower.add(bounds_[below]);
-        upper.add(bounds_[above]);
-        if (!order_.push(below) || !upper_.push(above)) return false;
-      }
+      const bool below = bounds.high[axis] <= cut, above = bounds.low[axis] > cut;
+      lower_ids[lowers] = id, upper_ids[uppers] = id, through_ids[throughs] = id;
+      lowers += below, uppers += above, throughs += !below && !above;
     }
+    if (!order_.resize(size_t(start) + lowers)) return false;
+    upper_.resize(uppers);
+    for (uint32_t i = 0; i < throughs; ++i) {
+      // The piece has colours on both sides of the cut, so neither half is empty.
+      uint32_t below, above;
+      if (!splitPiece(through_[i], axis, cut, &below, &above) || !order_.push(below) ||
+          !upper_.push(above))
+        return false;
+    }
+    Bounds lower, upper;
+    for (uint32_t i = start; i < order_.size(); ++i) lower.add(bounds_[order_[i]]);
+    for (uint32_t i = 0; i < upper_.size(); ++i) upper.add(bounds_[upper_[i]]);
     const uint32_t middle = uint32_t(order_.size());
     if (!order_.resize(middle + upper_.size())) return false;
     std::copy(upper_.data(), upper_.data() + upper_.size(), order_.data() + middle);
@@ -962,9 +1114,59 @@ class MedianCutter {
 #endif
   }
 
+#if defined(__x86_64__)
+  // The same sixteen places at a time, with no memory counter for the places to wait on: each
+  // channel's values are compared with each of the eight, and the matches counted in 16-bit
+  // lanes, which a run of 32767 × 16 places cannot take past the signed range the sums read.
+  __attribute__((target("avx2"))) static void CountValuesAvx2(const uint16_t *places, uint32_t n,
+                                                              uint32_t r_values[3][8]) {
+    uint32_t i = 0;
+    while (n - i >= 16) {
+      const uint32_t end = i + std::min((n - i) & ~15u, 32767u * 16);
+      for (uint32_t c = 0; c < 3; ++c) {
+        const int shift = int(6 - 3 * c);
+        __m256i counts[8];
+        for (uint32_t v = 0; v < 8; ++v) counts[v] = _mm256_setzero_si256();
+        for (uint32_t at = i; at < end; at += 16) {
+          const __m256i value = _mm256_and_si256(
+              _mm256_srli_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(places + at)),
+                                shift),
+              _mm256_set1_epi16(7));
+          for (uint32_t v = 0; v < 8; ++v)
+            counts[v] = _mm256_sub_epi16(counts[v],
+                                         _mm256_cmpeq_epi16(value, _mm256_set1_epi16(int16_t(v))));
+        }
+        for (uint32_t v = 0; v < 8; ++v) {
+          // The lanes widened to 32 bits in pairs, then added up.
+          __m256i pairs = _mm256_madd_epi16(counts[v], _mm256_set1_epi16(1));
+          __m128i sum =
+              _mm_add_epi32(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
+          sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
+          sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
+          r_values[c][v] += uint32_t(_mm_cvtsi128_si32(sum));
+        }
+      }
+      i = end;
+    }
+    for (; i < n; ++i) {
+      const uint32_t place = places[i];
+      ++r_values[0][place >> 6];
+      ++r_values[1][place >> 3 & 7];
+      ++r_values[2][place & 7];
+    }
+  }
+#endif
+
   // The pixels at each value of each channel. Many pixels are first counted by place, one
   // count each where three would wait on one another, and the places' counts then summed.
   void countValues(const uint16_t *places, uint32_t n, uint32_t r_values[3][8]) {
+#if defined(__x86_64__)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+      CountValuesAvx2(places, n, r_values);
+      return;
+    }
+#endif
     if (n < 128) {
       for (uint32_t i = 0; i < n; ++i) {
         const uint32_t place = places[i];
@@ -1022,8 +1224,8 @@ class MedianCutter {
   // the side: the lower ones move down in place and the upper ones to a scratch run that is
   // copied after them, each place written both ways with only its side's end moving. On the
   // cut's axis the halves' counts per value are the piece's, divided at the cut; on the other
-  // two they are counted over the smaller half and taken from the piece's for the other. The two
-  // halves are appended to the pieces.
+  // two they are counted over the smaller half and taken from the piece's for the other. The
+  // lower half replaces the piece and the upper one is appended.
   bool splitPiece(uint32_t id, uint32_t axis, uint32_t cut, uint32_t *r_below, uint32_t *r_above) {
     const Piece piece = pieces_[id];
     if (!scratch_.resize(piece.bounds.count)) return false;
@@ -1054,9 +1256,12 @@ class MedianCutter {
       }
     SetPieceBounds(&halves[0]);
     SetPieceBounds(&halves[1]);
-    *r_below = uint32_t(pieces_.size());
-    *r_above = *r_below + 1;
-    return addPiece(halves[0]) && addPiece(halves[1]);
+    // The piece belongs to the box being cut alone, so its lower half takes its place.
+    pieces_[id] = halves[0];
+    bounds_[id] = halves[0].bounds;
+    *r_below = id;
+    *r_above = uint32_t(pieces_.size());
+    return addPiece(halves[1]);
   }
 
   bool addPiece(const Piece &piece) {
@@ -1068,7 +1273,7 @@ class MedianCutter {
   // The pieces' bounds again, side by side: the loops over a box's pieces read only these.
   Block<PieceBounds> bounds_;
   // The pieces of the boxes, each box a run.
-  Block<uint32_t> order_, upper_;
+  Block<uint32_t> order_, upper_, through_;
   Block<uint16_t> scratch_;
   uint32_t placeCounts_[kCellSize] = {};
 };

@@ -47,7 +47,8 @@ TEST(ImagePalette, FewerColoursThanWantedAreKeptSortedThenBlack) {
   ASSERT_TRUE(QdImageBitmapQuantize(bitmap.bitmap, settings, false, false, &indexed.bitmap));
   ASSERT_EQ(indexed->colorCount, 256u);
   // Blue is most significant: blue 0 (red 180) first, blue 180 (red 0) last.
-  for (uint32_t i = 0; i < 10; ++i) EXPECT_EQ(Rgb(indexed->colors[i]), (180 - i * 20) << 16 | i * 20);
+  for (uint32_t i = 0; i < 10; ++i)
+    EXPECT_EQ(Rgb(indexed->colors[i]), (180 - i * 20) << 16 | i * 20);
   for (uint32_t i = 10; i < 256; ++i) EXPECT_EQ(Rgb(indexed->colors[i]), 0u);
   EXPECT_EQ(indexed->indices[0], 0);
   EXPECT_EQ(indexed->indices[9], 9);
@@ -61,7 +62,8 @@ TEST(ImagePalette, KeptTransparencyTakesAWhiteEntryAfterThePalette) {
   ASSERT_EQ(indexed->colorCount, 2u);
   EXPECT_EQ(indexed->transparentIndex, 1u);
   EXPECT_EQ(Rgb(indexed->colors[1]), 0xFFFFFFu);
-  EXPECT_EQ(std::vector<uint8_t>(indexed->indices, indexed->indices + 4), (std::vector<uint8_t>{1, 0, 0, 1}));
+  EXPECT_EQ(std::vector<uint8_t>(indexed->indices, indexed->indices + 4),
+            (std::vector<uint8_t>{1, 0, 0, 1}));
 }
 
 TEST(ImagePalette, MedianCutCutsByTheMedianAndListsFinishedBoxesNewestFirst) {
@@ -336,6 +338,23 @@ TEST(ImagePalette, MedianCutAndMappingAgreeWithAPlainReading) {
     }
 }
 
+TEST(ImagePalette, MedianCutOfOneCellHeldByHalfAMillionPixels) {
+  // All 512 colours of one 8 × 8 × 8 cell, a thousand pixels of each: the cell's counts run
+  // past what 16-bit counters hold.
+  const uint32_t w = 1024, h = 520;
+  std::vector<uint32_t> pixels;
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x)
+      pixels.push_back(0xFF808080u | (x & 7) << 16 | (y & 7) << 8 | (x >> 3 & 7));
+  Bitmap bitmap(w, h, pixels);
+  QdColor *palette = nullptr;
+  ASSERT_TRUE(QdImageBitmapMedianCut(bitmap.bitmap, 256, &palette));
+  std::vector<uint32_t> ours(256);
+  for (uint32_t i = 0; i < 256; ++i) ours[i] = Rgb(palette[i]);
+  QdMemoryDeallocate(palette);
+  EXPECT_EQ(ours, plain::MedianCut(pixels, 256));
+}
+
 TEST(ImagePalette, MappingAmongManyEquallyNearEntries) {
   // A 3 × 3 × 3 grid of entries 5 apart around one small cell, with repeats, in a scrambled
   // order: the colours near it have many candidates and many ties, which go to the lowest index.
@@ -415,7 +434,8 @@ TEST(ImagePalette, CubeAndNearestColour) {
   EXPECT_EQ(Rgb(cube[0]), 0xFFFFFFu);
   EXPECT_EQ(Rgb(cube[1]), 0xFFFFCCu);
   EXPECT_EQ(Rgb(cube[215]), 0u);
-  EXPECT_EQ(QdPaletteFindNearest(0xFF33CC66, cube, count), QdPaletteFindNearest(0xFF34CB67, cube, count));
+  EXPECT_EQ(QdPaletteFindNearest(0xFF33CC66, cube, count),
+            QdPaletteFindNearest(0xFF34CB67, cube, count));
   QdMemoryDeallocate(cube);
   QdColor pair[] = {{0, 0, 0}, {0x1400, 0x1400, 0x1400}};
   EXPECT_EQ(QdPaletteFindNearest(0xFF0A0A0A, pair, 2), 0u);  // a tie keeps the first
@@ -431,8 +451,8 @@ TEST(ImagePalette, MappingAgreesWithTheNearestColour) {
   for (uint32_t i = 0; i < 4096; ++i) pixels.push_back(0xFF000000u | (i * 2654435761u & 0xFFFFFF));
   Bitmap bitmap(64, 64, pixels);
   Indexed indexed;
-  ASSERT_TRUE(QdImageBitmapQuantizeToPalette(bitmap.bitmap, cube, count, false, false,
-                                             &indexed.bitmap));
+  ASSERT_TRUE(
+      QdImageBitmapQuantizeToPalette(bitmap.bitmap, cube, count, false, false, &indexed.bitmap));
   for (uint32_t i = 0; i < 4096; ++i)
     ASSERT_EQ(indexed->indices[i], QdPaletteFindNearest(pixels[i], cube, count)) << i;
   // An empty palette maps every pixel to index 0, dithered or not.
@@ -461,8 +481,8 @@ TEST(ImagePalette, ATransparentPixelNeedsRoomForItsEntry) {
   Indexed indexed;
   EXPECT_FALSE(QdImageBitmapQuantizeToPalette(bitmap.bitmap, full.data(), 256, false, true,
                                               &indexed.bitmap));
-  EXPECT_FALSE(QdImageBitmapQuantizeToPalette(bitmap.bitmap, full.data(), 256, true, true,
-                                              &indexed.bitmap));
+  EXPECT_FALSE(
+      QdImageBitmapQuantizeToPalette(bitmap.bitmap, full.data(), 256, true, true, &indexed.bitmap));
 }
 
 TEST(ImagePalette, FlatteningCompositesOntoBlack) {
