@@ -178,6 +178,9 @@ QdParseStatus QdPutStatement::parse(QdScriptPoint &point) {
       constantText_ = static_cast<QdStringRef>(constant);
   }
   joinedText_ = preposition_ != 7 && !unicode_ && source_->joinsTextIntoKey();
+  QdVarRef *from = source_->getRootVarRef();
+  if (preposition_ == 7 && !unicode_ && from == source_.get() && from->getDimensions() == 0)
+    sourceVariable_ = from;
   return kQdParseStatusNormal;
 }
 
@@ -237,6 +240,16 @@ void QdPutStatement::exec(QdExecContext &ctx) {
   if (joinedText_) {
     if (QdVariable *whole = wholeVariable_->findWholeVariable(ctx)) {
       execJoined(ctx, *whole);
+      return;
+    }
+  }
+  if (sourceVariable_ != nullptr) {
+    // A number put from one whole variable into another: the double copied as the general
+    // evaluation and store would leave it.
+    QdVariable *from = sourceVariable_->findWholeVariable(ctx);
+    QdVariable *to = from != nullptr ? wholeVariable_->findWholeVariable(ctx) : nullptr;
+    if (to != nullptr && from->getExecValue().type == kQdExecValueTypeDouble) {
+      to->storeDouble(ctx, from->getExecValue().payload.doubleValue);
       return;
     }
   }

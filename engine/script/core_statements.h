@@ -25,6 +25,8 @@ class QdPutStatement : public QdStatement {
   QdVarRef *wholeVariable_ = nullptr;
   // The text of a literal source put after or before a whole variable (borrowed from it).
   QdStringRef constantText_ = nullptr;
+  // The source's variable when a whole variable is put into a whole variable (borrowed).
+  QdVarRef *sourceVariable_ = nullptr;
   // A joined source put after or before a whole variable, added from its joined characters.
   bool joinedText_ = false;
   // 0 none, 1 after, 4 before, 7 into, 15 header, 16 new header, 17 content, 18 markup,
