@@ -263,6 +263,14 @@ void QdPutStatement::exec(QdExecContext &ctx) {
   }
   if (unicode_ && !ToUnicodeText(ctx, value)) return;
   if (wholeVariable_ != nullptr) {
+    // A number put into the whole variable is stored as setExecValue stores it, without the
+    // call: a function's result or a sum put into a variable mostly ends here.
+    if (value.type == kQdExecValueTypeDouble && ModeOf(preposition_) == kQdPutInto) {
+      if (QdVariable *whole = wholeVariable_->findWholeVariable(ctx)) {
+        whole->storeDouble(ctx, value.payload.doubleValue);
+        return;
+      }
+    }
     if (!wholeVariable_->setExecValue(ctx, value, ModeOf(preposition_))) {
       QdExecValueRelease(value);
       ctx.setStatus(kQdExecStatusError);
@@ -307,6 +315,8 @@ QdParseStatus QdReturnStatement::parse(QdScriptPoint &point) {
   if (QdParseAtLineEnd(point)) return kQdParseStatusNormal;
   if (point.parseExpression(false, true, value_) != kQdParseStatusNormal)
     return QdParseFail(point, kErrorReturnValue);
+  QdVarRef *reference = value_->getRootVarRef();
+  if (reference == value_ && reference->getDimensions() == 0) wholeValue_ = reference;
   if (QdParseSkipWord(point, "with")) {
     if (!QdParseSkipWord(point, "urlresult") ||
         point.parseExpression(false, true, urlResult_) != kQdParseStatusNormal)
@@ -334,6 +344,15 @@ void QdReturnStatement::exec(QdExecContext &ctx) {
   if (value_ == nullptr) {
     value = QdAutoRef<QdValueRef>::Retained(kQdEmptyString);
   } else {
+    if (kind_ == 0 && wholeValue_ != nullptr) {
+      // A number a whole variable holds, returned as the general evaluation below returns it.
+      QdVariable *whole = wholeValue_->findWholeVariable(ctx);
+      if (whole != nullptr && whole->getExecValue().type == kQdExecValueTypeDouble) {
+        QdResultSetDouble(whole->getExecValue().payload.doubleValue);
+        ctx.setStatus(kQdExecStatusReturn);
+        return;
+      }
+    }
     QdExecValue evaluated;
     if (!ctx.evalExprAsExecValue(value_, kExecErrorReturnValue, evaluated)) return;
     // A plain return of a computed number keeps it native in the result: the caller reads it

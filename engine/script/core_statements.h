@@ -63,6 +63,8 @@ class QdReturnStatement : public QdStatement {
  private:
   QdExpression *value_ = nullptr;
   QdExpression *urlResult_ = nullptr;
+  // The value when it is a whole variable (borrowed from it).
+  QdVarRef *wholeValue_ = nullptr;
   uint8_t kind_ = 0;  // 0 plain, 1 for value, 2 for error, 3 with urlResult
 };
 
