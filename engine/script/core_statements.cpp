@@ -179,7 +179,8 @@ QdParseStatus QdPutStatement::parse(QdScriptPoint &point) {
   }
   joinedText_ = preposition_ != 7 && !unicode_ && source_->joinsTextIntoKey();
   QdVarRef *from = source_->getRootVarRef();
-  if (preposition_ == 7 && !unicode_ && from == source_.get() && from->getDimensions() == 0)
+  if (preposition_ == 7 && !unicode_ && from == source_.get() && from->getDimensions() == 0 &&
+      wholeVariable_->getDimensions() == 0)
     sourceVariable_ = from;
   return kQdParseStatusNormal;
 }

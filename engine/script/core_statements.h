@@ -25,7 +25,7 @@ class QdPutStatement : public QdStatement {
   QdVarRef *wholeVariable_ = nullptr;
   // The text of a literal source put after or before a whole variable (borrowed from it).
   QdStringRef constantText_ = nullptr;
-  // The source's variable when a whole variable is put into a whole variable (borrowed).
+  // The source's variable when a variable without keys is put into one (borrowed).
   QdVarRef *sourceVariable_ = nullptr;
   // A joined source put after or before a whole variable, added from its joined characters.
   bool joinedText_ = false;
