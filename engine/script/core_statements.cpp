@@ -178,6 +178,10 @@ QdParseStatus QdPutStatement::parse(QdScriptPoint &point) {
       constantText_ = static_cast<QdStringRef>(constant);
   }
   joinedText_ = preposition_ != 7 && !unicode_ && source_->joinsTextIntoKey();
+  QdVarRef *from = source_->getRootVarRef();
+  if (preposition_ == 7 && !unicode_ && from == source_.get() && from->getDimensions() == 0 &&
+      wholeVariable_->getDimensions() == 0)
+    sourceVariable_ = from;
   return kQdParseStatusNormal;
 }
 
@@ -240,6 +244,16 @@ void QdPutStatement::exec(QdExecContext &ctx) {
       return;
     }
   }
+  if (sourceVariable_ != nullptr) {
+    // A number put from one whole variable into another: the double copied as the general
+    // evaluation and store would leave it.
+    QdVariable *from = sourceVariable_->findWholeVariable(ctx);
+    QdVariable *to = from != nullptr ? wholeVariable_->findWholeVariable(ctx) : nullptr;
+    if (to != nullptr && from->getExecValue().type == kQdExecValueTypeDouble) {
+      to->storeDouble(ctx, from->getExecValue().payload.doubleValue);
+      return;
+    }
+  }
   QdExecValue value;
   // As evalExprAsExecValue, in place: every put starts here.
   source_->eval(ctx, value);
@@ -250,6 +264,14 @@ void QdPutStatement::exec(QdExecContext &ctx) {
   }
   if (unicode_ && !ToUnicodeText(ctx, value)) return;
   if (wholeVariable_ != nullptr) {
+    // A number put into the whole variable is stored as setExecValue stores it, without the
+    // call: a function's result or a sum put into a variable mostly ends here.
+    if (value.type == kQdExecValueTypeDouble && ModeOf(preposition_) == kQdPutInto) {
+      if (QdVariable *whole = wholeVariable_->findWholeVariable(ctx)) {
+        whole->storeDouble(ctx, value.payload.doubleValue);
+        return;
+      }
+    }
     if (!wholeVariable_->setExecValue(ctx, value, ModeOf(preposition_))) {
       QdExecValueRelease(value);
       ctx.setStatus(kQdExecStatusError);
@@ -294,6 +316,8 @@ QdParseStatus QdReturnStatement::parse(QdScriptPoint &point) {
   if (QdParseAtLineEnd(point)) return kQdParseStatusNormal;
   if (point.parseExpression(false, true, value_) != kQdParseStatusNormal)
     return QdParseFail(point, kErrorReturnValue);
+  QdVarRef *reference = value_->getRootVarRef();
+  if (reference == value_ && reference->getDimensions() == 0) wholeValue_ = reference;
   if (QdParseSkipWord(point, "with")) {
     if (!QdParseSkipWord(point, "urlresult") ||
         point.parseExpression(false, true, urlResult_) != kQdParseStatusNormal)
@@ -321,6 +345,15 @@ void QdReturnStatement::exec(QdExecContext &ctx) {
   if (value_ == nullptr) {
     value = QdAutoRef<QdValueRef>::Retained(kQdEmptyString);
   } else {
+    if (kind_ == 0 && wholeValue_ != nullptr) {
+      // A number a whole variable holds, returned as the general evaluation below returns it.
+      QdVariable *whole = wholeValue_->findWholeVariable(ctx);
+      if (whole != nullptr && whole->getExecValue().type == kQdExecValueTypeDouble) {
+        QdResultSetDouble(whole->getExecValue().payload.doubleValue);
+        ctx.setStatus(kQdExecStatusReturn);
+        return;
+      }
+    }
     QdExecValue evaluated;
     if (!ctx.evalExprAsExecValue(value_, kExecErrorReturnValue, evaluated)) return;
     // A plain return of a computed number keeps it native in the result: the caller reads it

@@ -25,6 +25,8 @@ class QdPutStatement : public QdStatement {
   QdVarRef *wholeVariable_ = nullptr;
   // The text of a literal source put after or before a whole variable (borrowed from it).
   QdStringRef constantText_ = nullptr;
+  // The source's variable when a variable without keys is put into one (borrowed).
+  QdVarRef *sourceVariable_ = nullptr;
   // A joined source put after or before a whole variable, added from its joined characters.
   bool joinedText_ = false;
   // 0 none, 1 after, 4 before, 7 into, 15 header, 16 new header, 17 content, 18 markup,
@@ -61,6 +63,8 @@ class QdReturnStatement : public QdStatement {
  private:
   QdExpression *value_ = nullptr;
   QdExpression *urlResult_ = nullptr;
+  // The value when it is a whole variable (borrowed from it).
+  QdVarRef *wholeValue_ = nullptr;
   uint8_t kind_ = 0;  // 0 plain, 1 for value, 2 for error, 3 with urlResult
 };
 

@@ -51,10 +51,7 @@ void QdParameterListClear(QdParameter *first) {
   for (QdParameter *p = first; p != nullptr; p = p->next) p->clear();
 }
 
-QdCallChain::QdCallChain(QdExecContext &ctx, QdParameter *site, uint32_t &depth)
-    : depth_(depth), chain_(site) {
-  ++depth_;
-  if (depth_ == 1 || site == nullptr) return;
+void QdCallChain::copySite(QdExecContext &ctx, QdParameter *site) {
   for (QdParameter *p = site; p != nullptr; p = p->next) ++count_;
   copies_ = new (std::nothrow) QdParameter[count_];
   chain_ = copies_;
@@ -71,9 +68,7 @@ QdCallChain::QdCallChain(QdExecContext &ctx, QdParameter *site, uint32_t &depth)
   }
 }
 
-QdCallChain::~QdCallChain() {
-  --depth_;
-  if (copies_ == nullptr) return;
+void QdCallChain::dropCopies() {
   // The expressions belong to the site's chain.
   for (uint32_t i = 0; i < count_; ++i) copies_[i].expression = nullptr;
   delete[] copies_;

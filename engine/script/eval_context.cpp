@@ -4,15 +4,6 @@
 #include "engine/script/script_error_list.h"
 #include "engine/script/secure_mode.h"
 
-QdExecContext::QdExecContext(QdObject *object, QdHandlerList *handler_list, QdHandler *handler)
-    : object_(object),
-      handlerList_(handler_list),
-      handler_(handler),
-      itemDelimiter_(kQdCommaString),
-      columnDelimiter_(kQdTabString),
-      lineDelimiter_(kQdLineEndString),
-      rowDelimiter_(kQdLineEndString) {}
-
 QdExecContext::QdExecContext(const QdExecContext &other)
     : status_(other.status_),
       object_(other.object_),

@@ -29,7 +29,15 @@ extern bool gNoUserInterface;
 class QdExecContext {
  public:
   // Any argument may be null; the options start at their defaults and the status is Normal.
-  QdExecContext(QdObject *object, QdHandlerList *handler_list, QdHandler *handler);
+  // Inline: every handler call makes one.
+  QdExecContext(QdObject *object, QdHandlerList *handler_list, QdHandler *handler)
+      : object_(object),
+        handlerList_(handler_list),
+        handler_(handler),
+        itemDelimiter_(kQdCommaString),
+        columnDelimiter_(kQdTabString),
+        lineDelimiter_(kQdLineEndString),
+        rowDelimiter_(kQdLineEndString) {}
   // The context of a nested run in the same setting: every field and option, with new
   // references to the delimiters, so options the nested text changes last only for its run.
   QdExecContext(const QdExecContext &other);
@@ -367,14 +375,24 @@ void QdParameterListClear(QdParameter *first);
 // earlier call's arguments stay its own. Null (error 1 thrown) when the copy cannot be had.
 class QdCallChain {
  public:
-  QdCallChain(QdExecContext &ctx, QdParameter *site, uint32_t &depth);
+  // Inline: every call from a site makes one, and most take the site's chain.
+  QdCallChain(QdExecContext &ctx, QdParameter *site, uint32_t &depth)
+      : depth_(depth), chain_(site) {
+    if (++depth_ != 1 && site != nullptr) copySite(ctx, site);
+  }
   QdCallChain(const QdCallChain &) = delete;
   QdCallChain &operator=(const QdCallChain &) = delete;
-  ~QdCallChain();
+  ~QdCallChain() {
+    --depth_;
+    if (copies_ != nullptr) dropCopies();
+  }
   QdParameter *get() const { return chain_; }
   bool failed() const { return count_ > 0 && copies_ == nullptr; }
 
  private:
+  void copySite(QdExecContext &ctx, QdParameter *site);
+  void dropCopies();
+
   uint32_t &depth_;
   QdParameter *chain_;
   QdParameter *copies_ = nullptr;

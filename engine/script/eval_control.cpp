@@ -48,7 +48,9 @@ QdStatement *StatementAt(QdStatement *first, uint32_t index) {
 }
 
 // After one pass of a loop body: true to go on. The status is left as the loop must end.
-bool LoopGoesOn(QdExecContext &ctx, QdExecStatus result, uint16_t line, uint16_t column) {
+// Inline: every pass of every loop ends here.
+[[gnu::always_inline]] inline bool LoopGoesOn(QdExecContext &ctx, QdExecStatus result,
+                                              uint16_t line, uint16_t column) {
   switch (result) {
     case kQdExecStatusNormal:
       if (QdExecAbortPending()) {

@@ -307,26 +307,33 @@ void QdHandler::releaseActivation() {
   Activation &frame = *current_;
   // Cells past those this activation bound are empty already.
   size_t bound = frame.boundCells < frame.cells.size() ? frame.boundCells : frame.cells.size();
+  QdContainer *const *cells = frame.cells.data();
   for (size_t i = 0; i < bound; ++i)
-    if (QdContainer *cell = frame.cells[i]) cell->getVariable()->clear();
+    if (QdContainer *cell = cells[i]) cell->getVariable()->clear();
   // Locals declared while the activation ran lose their declaration with it.
-  for (size_t i = frame.declaredLocals; i < frame.locals.size(); ++i) delete frame.locals[i];
-  if (frame.locals.size() > frame.declaredLocals) frame.locals.resize(frame.declaredLocals);
-  if (localDecls_.size() > frame.declaredLocals) {
-    localDecls_.resize(frame.declaredLocals);
-    ++localsGeneration_;
+  if (frame.locals.size() > frame.declaredLocals || localDecls_.size() > frame.declaredLocals)
+      [[unlikely]] {
+    for (size_t i = frame.declaredLocals; i < frame.locals.size(); ++i) delete frame.locals[i];
+    if (frame.locals.size() > frame.declaredLocals) frame.locals.resize(frame.declaredLocals);
+    if (localDecls_.size() > frame.declaredLocals) {
+      localDecls_.resize(frame.declaredLocals);
+      ++localsGeneration_;
+    }
   }
   // Each local gives back what it holds and takes its declared start again (its own name, or
   // the initial value itself), so the next activation at this depth finds it ready.
-  bool ready = frame.locals.size() == localDecls_.size();
-  for (size_t i = 0; i < frame.locals.size(); ++i) {
-    QdVariable *local = frame.locals[i];
-    QdValueRef initial = localDecls_[i].initial.get();
+  const size_t count = frame.locals.size();
+  QdVariable *const *locals = frame.locals.data();
+  const LocalDecl *declared = localDecls_.data();
+  bool ready = count == localDecls_.size();
+  for (size_t i = 0; i < count; ++i) {
+    QdVariable *local = locals[i];
+    QdValueRef initial = declared[i].initial.get();
     if (initial == nullptr) {
       if (!local->holdsOnlyOwnName()) local->setOwnName();
     } else if (local->holdsValue(initial)) {
-    } else if (localDecls_[i].heldType != kQdExecValueTypeNone) {
-      local->holdImmutable(initial, localDecls_[i].heldType);
+    } else if (declared[i].heldType != kQdExecValueTypeNone) {
+      local->holdImmutable(initial, declared[i].heldType);
     } else if (!local->setValue(initial)) {
       local->clear();
       ready = false;

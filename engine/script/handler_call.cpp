@@ -15,7 +15,7 @@ bool QdArgumentContainers::fitsInPlace(uint32_t count) {
   return count <= kInPlace;
 }
 
-QdCallArguments::~QdCallArguments() {
+void QdCallArguments::release() {
   // Only evaluated values are held; the other arguments are read where they are.
   if (holdsValues_)
     for (uint16_t i = 0; i < count_; ++i) items()[i].~QdCallArgument();

@@ -80,7 +80,9 @@ class QdCallArguments final : public QdHandlerRunner {
   QdCallArguments(const QdCallArguments &) = delete;
   QdCallArguments &operator=(const QdCallArguments &) = delete;
   // Empties the chain when it was filled.
-  ~QdCallArguments();
+  ~QdCallArguments() {
+    if (holdsValues_ || filled_) release();
+  }
 
   // False when one failed (its error raised), or the containers cannot be made (error 1).
   bool eval(QdExecContext &ctx, uint16_t line, uint16_t column, bool is_function);
@@ -93,6 +95,8 @@ class QdCallArguments final : public QdHandlerRunner {
 
  private:
   QdCallArgument *items() { return reinterpret_cast<QdCallArgument *>(storage_); }
+  // The evaluated values released and the chain emptied, as the call leaves them.
+  void release();
 
   QdParameter *chain_;
   const Kind *kinds_;

@@ -67,7 +67,7 @@ class QdVarRef : public QdExpression {
   // The variable when the reference names all of it (no keys, and a parameter bound to a whole
   // variable), so reads and writes need no container; null otherwise.
   // Inline: every read and write of a variable starts here.
-  QdVariable *findWholeVariable(QdExecContext &ctx) const {
+  [[gnu::always_inline]] QdVariable *findWholeVariable(QdExecContext &ctx) const {
     if (!indexes_.empty()) return nullptr;
     if (!isParameter_) return findActivationVariable(ctx);
     QdContainer *bound = handler_ != nullptr ? handler_->getParamContainer(index_, true) : nullptr;

@@ -98,6 +98,14 @@ const CallCase kCases[] = {
      "  put it & \",\" & the result after gOut\nend t\n"
      "function twice pN\n  return pN * 2\nend twice\non v\n  return \"x\" for value\nend v\n",
      "", "", false, nullptr, "6,6,x,", "6,6,x,"},
+    {"a function returns what a variable holds: a number it keeps as one, a text or a name",
+     "on t\n  put 2 into tN\n  put doubled(tN) + 1 into tSum\n"
+     "  put tSum & \",\" & the result & \",\" & textOf() & \",\" & nameOf() after gOut\n"
+     "  set the numberFormat to \"0.0\"\n  put \",\" & doubled(1) after gOut\nend t\n"
+     "function doubled pN\n  put pN * 2 into tX\n  return tX\nend doubled\n"
+     "function textOf\n  put \"a\" into tX\n  return tX\nend textOf\n"
+     "function nameOf\n  return tNone\nend nameOf\n",
+     "", "", false, nullptr, "5,4,a,tNone,2.0", "5,4,a,tNone,2.0"},
     {"a variable argument is read when its parameter is bound, after the later arguments",
      "global gX, gA\non t\n  put 1 into gX\n  put 1 into gA[1]\n  f gX, gA[1], bump()\nend t\n"
      "on f pA, pB, pC\n  put pA & pB & pC after gOut\nend f\n"

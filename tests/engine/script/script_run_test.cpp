@@ -643,6 +643,16 @@ TEST_F(ScriptRunTest, PutFormsFollowTheirRules) {
        "ok", kQdExecStatusNormal, ""},
       {"put unicode \"A\" & null & \"B\" & null into gOut", "AB", kQdExecStatusNormal, ""},
       {"put \"new\" into gOut", "new", kQdExecStatusNormal, ""},
+      // A whole variable put into another: a copy, a number staying a number, a variable
+      // without a value giving its name, and a put of a variable into itself.
+      {"put 1.5 into tX\nput tX into tY\nadd 1 to tY\nput tX && tY into gOut", "1.5 2.5",
+       kQdExecStatusNormal, ""},
+      {"put 1 + 2 into tX\nput tX into tY\nset the numberFormat to \"0.0\"\n"
+       "put tY & \"\" into gOut",
+       "3.0", kQdExecStatusNormal, ""},
+      {"put tNone into tY\nput tY into gOut", "tNone", kQdExecStatusNormal, ""},
+      {"put \"a\" into tX\nput tX into tY\nput 4 into tX\nput tX into tX\nput tX & tY into gOut",
+       "4a", kQdExecStatusNormal, ""},
   };
   for (const ControlCase &c : cases) RunCase(c);
   SetScript(button, "on t\nput \"a\"\nput \"b\" after msg\nput \"<\" before message box\nend t\n");
