@@ -92,6 +92,15 @@ inline uint32_t ChunkOf(const void *block) {
   return uint32_t((reinterpret_cast<uintptr_t>(block) - gBase) >> kChunkShift);
 }
 
+// A fresh chunk is carved from its start, block after block, so all its pages are written
+// soon: they are committed in one call, which costs far less than a fault for each. Only a
+// hint: a kernel that refuses it leaves the pages to fault in as they are written.
+void PrefaultChunk(uint32_t chunk) {
+#ifdef MADV_POPULATE_WRITE
+  madvise(ChunkStart(chunk), kChunkBytes, MADV_POPULATE_WRITE);
+#endif
+}
+
 void PushRoomy(uint32_t chunk) {
   Chunk &entry = gChunks[chunk];
   uint32_t head = gRoomy[entry.size_class];
@@ -117,9 +126,10 @@ uint32_t TakeChunk(uint32_t size_class) {
   bool reused = gReturnedCount > 0;
   if (reused)
     chunk = gReturned[--gReturnedCount];
-  else if (gFreshChunk < kChunkCount)
+  else if (gFreshChunk < kChunkCount) {
     chunk = gFreshChunk++;
-  else
+    PrefaultChunk(chunk);
+  } else
     return kNoChunk;
   gChunks[chunk] = Chunk{nullptr, 0, 0, kNoChunk, kNoChunk, uint8_t(size_class), false, reused};
   PushRoomy(chunk);
