@@ -278,7 +278,10 @@ class RecordBuffer final : public QdFileHandle {
 
 }  // namespace
 
-uint32_t QdBlock::getStoredFlags(uint32_t version, bool nativeText, bool manySegments) const {
+// The record pieces of blocks and paragraphs are inline: only the record code here calls them,
+// for every block saved, and a call each cost about as much as the work.
+inline uint32_t QdBlock::getStoredFlags(uint32_t version, bool nativeText,
+                                        bool manySegments) const {
   uint32_t flags =
       flags_ & ~uint32_t(kQdBlockFlagFlagged | kQdBlockFlagVisited | kQdBlockFlagLinkPressed |
                          kQdBlockFlagForeColorName | kQdBlockFlagBackColorName |
@@ -312,8 +315,8 @@ uint32_t QdBlock::getExtendedRecordSize(uint32_t version, uint32_t stored) const
   return size;
 }
 
-size_t QdBlock::putFlagsAndFont(uint8_t *bytes, uint32_t stored,
-                                QdInheritedFontIndex *fonts) const {
+inline size_t QdBlock::putFlagsAndFont(uint8_t *bytes, uint32_t stored,
+                                       QdInheritedFontIndex *fonts) const {
   QdWriteBigEndian(bytes, stored);
   if ((stored & kQdBlockFlagFontIndex) == 0) return 4;
   uint16_t index = 0;
@@ -334,14 +337,14 @@ size_t QdBlock::putFlagsAndFont(uint8_t *bytes, uint32_t stored,
   return 6;
 }
 
-size_t QdBlock::putRange(uint8_t *bytes, uint32_t version, uint32_t stored) const {
+inline size_t QdBlock::putRange(uint8_t *bytes, uint32_t version, uint32_t stored) const {
   const uint32_t scale = (stored & kQdBlockFlagUnicode) != 0 ? 2 : 1;
   const size_t used = PutOffset(bytes, uint32_t(start_) * scale, version);
   return used + PutOffset(bytes + used, uint32_t(length_) * scale, version);
 }
 
-size_t QdBlock::putPlainRecord(uint8_t *bytes, uint32_t version, bool nativeText, bool manySegments,
-                               QdInheritedFontIndex *fonts) const {
+inline size_t QdBlock::putPlainRecord(uint8_t *bytes, uint32_t version, bool nativeText,
+                                      bool manySegments, QdInheritedFontIndex *fonts) const {
   if (hasFlag(kQdBlockFlagForeColor | kQdBlockFlagBackColor | kQdBlockFlagTextShift |
               kQdBlockFlagLinkText | kQdBlockFlagImageSource) ||
       (version >= 5500 && hasFlag(kQdBlockFlagMetadata)))
@@ -568,8 +571,8 @@ QdIoStatus QdParagraph::save(QdFileHandle *stream, uint32_t version, QdInherited
   return status;
 }
 
-size_t QdParagraph::putPlainRecord(uint8_t *bytes, uint32_t version,
-                                   QdInheritedFontIndex *fonts) const {
+inline size_t QdParagraph::putPlainRecord(uint8_t *bytes, uint32_t version,
+                                          QdInheritedFontIndex *fonts) const {
   // Native ASCII text is its own UTF-8. Other text may have a native form that stands '?' for
   // what it cannot hold, so only text held natively is taken here.
   if (!Unicode(version) || hasAttributes()) return 0;
