@@ -121,6 +121,9 @@ class StreamFields {
     return true;
   }
   QdIoStatus readText(QdStringRef *r_text) { return ReadStoredText(stream_, r_text); }
+  // No bytes can be looked at before they are read.
+  const uint8_t *peek(size_t) const { return nullptr; }
+  void skip(size_t) {}
   uint64_t left() const { return QdOsGetRemaining(stream_); }
   uint64_t tell() const { return QdOsTell(stream_); }
   bool seekTo(uint64_t position) { return QdOsSeekSet(stream_, position); }
@@ -172,6 +175,12 @@ class ViewFields {
     if (bytes == nullptr) return kQdIoStatusError;
     return MakeStoredText(bytes, length, r_text);
   }
+  // The next bytes, when there are that many, without moving past them.
+  const uint8_t *peek(size_t count) const {
+    return walker_.left() >= count ? walker_.next : nullptr;
+  }
+  // Moves past bytes peek gave.
+  void skip(size_t count) { walker_.next += count; }
   uint64_t left() const { return walker_.left(); }
   // Positions count from where the walk began.
   uint64_t tell() const { return uint64_t(walker_.next - start_); }
@@ -407,6 +416,42 @@ QdIoStatus QdBlock::load(QdFileHandle *stream, uint32_t version, bool extended, 
   }
   StreamFields in(stream);
   return loadFields(in, version, extended, mapped);
+}
+
+template <typename Fields>
+inline bool QdBlock::loadPlainFields(Fields &in, uint32_t version) {
+  if (version <= 1300 || attributes_ != nullptr) return false;
+  const uint8_t *bytes = in.peek(4);
+  if (bytes == nullptr) return false;
+  // Without the flags a loaded block never keeps, nor metadata, which only the extended record
+  // holds.
+  const uint32_t flags =
+      QdReadBigEndian<uint32_t>(bytes) & ~uint32_t(kQdBlockFlagMetadata | kQdBlockFlagFlagged |
+                                                   kQdBlockFlagVisited | kQdBlockFlagLinkPressed);
+  const bool fontIndex = (flags & kQdBlockFlagFontIndex) != 0;
+  // Any attribute, or a font part of the block's own, makes a record: loadFields reads those.
+  if ((flags & kQdBlockAttributeMask & ~kQdBlockFontMask) != 0 ||
+      (fontIndex && (flags & kQdBlockFontMask) != kQdBlockFontMask))
+    return false;
+  const size_t offsetBytes = version >= 8100 ? 4 : 2;
+  const size_t rangeAt = fontIndex ? 6 : 4;
+  bytes = in.peek(rangeAt + 2 * offsetBytes);
+  if (bytes == nullptr) return false;
+  uint32_t start, length;
+  if (offsetBytes == 4) {
+    start = QdReadBigEndian<uint32_t>(bytes + rangeAt);
+    length = QdReadBigEndian<uint32_t>(bytes + rangeAt + 4);
+  } else {
+    start = QdReadBigEndian<uint16_t>(bytes + rangeAt);
+    length = QdReadBigEndian<uint16_t>(bytes + rangeAt + 2);
+  }
+  in.skip(rangeAt + 2 * offsetBytes);
+  // The block inherits every font part: its font bits and the index the file gave go.
+  flags_ = flags & ~uint32_t(kQdBlockFlagFontIndex | kQdBlockFontMask);
+  start_ = int32_t(start & 0x7FFFFFFF);
+  length_ = int32_t(length & 0x7FFFFFFF);
+  width_ = 0;
+  return true;
 }
 
 template <typename Fields>
@@ -705,7 +750,9 @@ QdIoStatus QdParagraph::loadFields(Fields &in, uint32_t version, bool hasAttribu
   uint8_t tag = 0;
   while (status == kQdIoStatusNormal && in.takeTag(kTagBlock, kTagExtendedBlock, &tag)) {
     auto *block = new QdBlock(this);
-    status = block->loadFields(in, version, tag == kTagExtendedBlock, mapped);
+    // Most blocks are plain, read here in one step; the others field by field.
+    if (tag != kTagBlock || !block->loadPlainFields(in, version))
+      status = block->loadFields(in, version, tag == kTagExtendedBlock, mapped);
     if (status != kQdIoStatusNormal) {
       delete block;
       if (!Unicode(version)) status = kQdIoStatusError;
