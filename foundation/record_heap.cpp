@@ -39,8 +39,8 @@ uintptr_t gBase = 0;
 size_t gRegionBytes = 0;  // 0 until the range is reserved, so that nothing lies in it
 bool gReserveTried = false;
 Chunk gChunks[kChunkCount];
-uint32_t gRoomy[kClassCount];  // head of each class's list of chunks with room
-uint32_t gFreshChunk = 0;      // chunks past this one were never used
+uint32_t gRoomy[kClassCount];     // head of each class's list of chunks with room
+uint32_t gFreshChunk = 0;         // chunks past this one were never used
 uint32_t gReturned[kChunkCount];  // chunks given back, to be used again first
 uint32_t gReturnedCount = 0;
 uint64_t gLiveBlocks = 0;
@@ -92,6 +92,15 @@ inline uint32_t ChunkOf(const void *block) {
   return uint32_t((reinterpret_cast<uintptr_t>(block) - gBase) >> kChunkShift);
 }
 
+// A fresh chunk is carved from its start, block after block, so all its pages are written
+// soon: they are committed in one call, which costs far less than a fault for each. Only a
+// hint: a kernel that refuses it leaves the pages to fault in as they are written.
+void PrefaultChunk(uint32_t chunk) {
+#ifdef MADV_POPULATE_WRITE
+  madvise(ChunkStart(chunk), kChunkBytes, MADV_POPULATE_WRITE);
+#endif
+}
+
 void PushRoomy(uint32_t chunk) {
   Chunk &entry = gChunks[chunk];
   uint32_t head = gRoomy[entry.size_class];
@@ -117,9 +126,10 @@ uint32_t TakeChunk(uint32_t size_class) {
   bool reused = gReturnedCount > 0;
   if (reused)
     chunk = gReturned[--gReturnedCount];
-  else if (gFreshChunk < kChunkCount)
+  else if (gFreshChunk < kChunkCount) {
     chunk = gFreshChunk++;
-  else
+    PrefaultChunk(chunk);
+  } else
     return kNoChunk;
   gChunks[chunk] = Chunk{nullptr, 0, 0, kNoChunk, kNoChunk, uint8_t(size_class), false, reused};
   PushRoomy(chunk);
@@ -139,13 +149,32 @@ void ReturnChunk(uint32_t chunk) {
   gReturned[gReturnedCount++] = chunk;
 }
 
-// The heap's allocation, which QdRecordAllocate makes without a further call.
-inline void *TryAllocate(size_t size) {
-  if (size > kQdRecordHeapLargestBlock || !Reserve()) return nullptr;
-  uint32_t size_class = size == 0 ? 0 : uint32_t((size - 1) / kClassStep);
-  size_t bytes = ClassBytes(size_class);
-  uint32_t chunk = gRoomy[size_class];
-  if (chunk == kNoChunk && (chunk = TakeChunk(size_class)) == kNoChunk) return nullptr;
+// Hands out the next block of a chunk with room: a freed one, cleared, or the next of its
+// untouched end. Always true.
+inline bool Carve(uint32_t chunk, uint32_t size_class, void **r_block);
+
+// The rarer steps of an allocation stay out of line, so that the common one, from a chunk
+// with room, makes no call and saves few registers.
+__attribute__((noinline)) bool ReserveOnce() {
+  return Reserve();
+}
+
+__attribute__((noinline)) void *CarveFromNewChunk(uint32_t size_class) {
+  const uint32_t chunk = TakeChunk(size_class);
+  if (chunk == kNoChunk) return nullptr;
+  void *block;
+  Carve(chunk, size_class, &block);
+  return block;
+}
+
+// A chunk whose last block went: it leaves its class's list of chunks with room.
+__attribute__((noinline)) bool Filled(uint32_t chunk) {
+  RemoveRoomy(chunk);
+  return true;
+}
+
+inline bool Carve(uint32_t chunk, uint32_t size_class, void **r_block) {
+  const size_t bytes = ClassBytes(size_class);
   Chunk &entry = gChunks[chunk];
   char *block;
   if (entry.free_list != nullptr) {
@@ -164,9 +193,38 @@ inline void *TryAllocate(size_t size) {
   }
   entry.live++;
   gLiveBlocks++;
-  if (entry.free_list == nullptr && entry.carved == BlocksPerChunk(size_class)) RemoveRoomy(chunk);
+  *r_block = block;
+  if (entry.free_list == nullptr && entry.carved == BlocksPerChunk(size_class))
+    return Filled(chunk);
+  return true;
+}
+
+inline uint32_t ClassOf(size_t size) {
+  return size == 0 ? 0 : uint32_t((size - 1) / kClassStep);
+}
+
+// The heap's allocation, which QdRecordAllocate makes without a further call.
+inline void *TryAllocate(size_t size) {
+  if (size > kQdRecordHeapLargestBlock) return nullptr;
+  // Until the range is reserved no chunk list is set up.
+  if (gRegionBytes == 0 && !ReserveOnce()) return nullptr;
+  const uint32_t size_class = ClassOf(size);
+  const uint32_t chunk = gRoomy[size_class];
+  if (chunk == kNoChunk) return CarveFromNewChunk(size_class);
+  void *block;
+  Carve(chunk, size_class, &block);
   return block;
 }
+
+#ifndef QD_MEMORY_POISONING
+// What QdRecordAllocate leaves to calls: the heap's setting up, a new chunk, a block too large.
+__attribute__((noinline)) bool AllocateSlowly(size_t size, void **r_block) {
+  void *block = TryAllocate(size);
+  if (block == nullptr) return QdMemoryNew(size, r_block);
+  *r_block = block;
+  return true;
+}
+#endif
 
 }  // namespace
 
@@ -205,13 +263,16 @@ void QdRecordHeapGetStatistics(QdRecordHeapStatistics *r_statistics) {
 
 bool QdRecordAllocate(size_t size, void **r_block) {
 #ifndef QD_MEMORY_POISONING
-  void *block = TryAllocate(size);
-  if (block != nullptr) {
-    *r_block = block;
-    return true;
+  // Most allocations come from a chunk with room, with no call.
+  if (size <= kQdRecordHeapLargestBlock && gRegionBytes != 0) {
+    const uint32_t size_class = ClassOf(size);
+    const uint32_t chunk = gRoomy[size_class];
+    if (chunk != kNoChunk) return Carve(chunk, size_class, r_block);
   }
-#endif
+  return AllocateSlowly(size, r_block);
+#else
   return QdMemoryNew(size, r_block);
+#endif
 }
 
 void QdRecordFree(void *block) {

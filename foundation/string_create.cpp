@@ -14,6 +14,7 @@
 #include "foundation/api/text_codec.h"
 #include "foundation/api/unicode.h"
 #include "foundation/bstr.h"
+#include "foundation/record_heap.h"
 #include "foundation/string.h"
 
 namespace {
@@ -519,7 +520,21 @@ bool QdStringCreateMutableWithNativeChars(const char *chars, uint32_t count, uin
 
 bool QdStringCreateMutableWithAsciiChars(const char *chars, uint32_t count, QdStringRef *r_string) {
   __QdString *string;
-  if (!CreateMutableNative(count, count, &string)) return false;
+  // Text read this way is mostly a paragraph's, and short: its record comes straight from the
+  // record allocator, cleared, sized for the text, with no other step between.
+  const size_t inline_bytes = (sizeof(__QdString) + size_t(count) + 1 + 15) & ~size_t(15);
+  if (inline_bytes <= kQdStringMutableRecordBytes) {
+    void *block;
+    if (!QdRecordAllocate(inline_bytes, &block)) return false;
+    string = static_cast<__QdString *>(block);
+    QdValueInitializeHeader(string, kQdValueTypeCodeString);
+    string->flags |= kQdStringFlagIsMutable | kQdStringFlagsNativeText;
+    string->native = const_cast<char *>(QdStringInlineText(string));
+    string->capacity = uint32_t(inline_bytes - sizeof(__QdString) - 1);
+    string->length = count;
+  } else if (!CreateMutableNative(count, count, &string)) {
+    return false;
+  }
   if (!QdMemoryCopyAscii(string->native, chars, count)) {
     QdValueRelease(string);
     string = nullptr;

@@ -228,6 +228,10 @@ class QdBlock : public QdListNode {
   // in place from memory, or through a handle's primitives.
   template <typename Fields>
   QdIoStatus loadFields(Fields &in, uint32_t version, bool extended, bool mapped);
+  // The same for a plain record (tag 13, no attribute, every font part inherited) whose bytes
+  // the reader holds in view: false, nothing read, for any other.
+  template <typename Fields>
+  bool loadPlainFields(Fields &in, uint32_t version);
   uint32_t getExtendedRecordSize(uint32_t version) const;
   uint32_t getExtendedRecordSize(uint32_t version, uint32_t storedFlags) const;
   // The flags as the file holds them.

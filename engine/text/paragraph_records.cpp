@@ -121,6 +121,9 @@ class StreamFields {
     return true;
   }
   QdIoStatus readText(QdStringRef *r_text) { return ReadStoredText(stream_, r_text); }
+  // No bytes can be looked at before they are read.
+  const uint8_t *peek(size_t) const { return nullptr; }
+  void skip(size_t) {}
   uint64_t left() const { return QdOsGetRemaining(stream_); }
   uint64_t tell() const { return QdOsTell(stream_); }
   bool seekTo(uint64_t position) { return QdOsSeekSet(stream_, position); }
@@ -172,6 +175,12 @@ class ViewFields {
     if (bytes == nullptr) return kQdIoStatusError;
     return MakeStoredText(bytes, length, r_text);
   }
+  // The next bytes, when there are that many, without moving past them.
+  const uint8_t *peek(size_t count) const {
+    return walker_.left() >= count ? walker_.next : nullptr;
+  }
+  // Moves past bytes peek gave.
+  void skip(size_t count) { walker_.next += count; }
   uint64_t left() const { return walker_.left(); }
   // Positions count from where the walk began.
   uint64_t tell() const { return uint64_t(walker_.next - start_); }
@@ -278,7 +287,10 @@ class RecordBuffer final : public QdFileHandle {
 
 }  // namespace
 
-uint32_t QdBlock::getStoredFlags(uint32_t version, bool nativeText, bool manySegments) const {
+// The record pieces of blocks and paragraphs are inline: only the record code here calls them,
+// for every block saved, and a call each cost about as much as the work.
+inline uint32_t QdBlock::getStoredFlags(uint32_t version, bool nativeText,
+                                        bool manySegments) const {
   uint32_t flags =
       flags_ & ~uint32_t(kQdBlockFlagFlagged | kQdBlockFlagVisited | kQdBlockFlagLinkPressed |
                          kQdBlockFlagForeColorName | kQdBlockFlagBackColorName |
@@ -312,8 +324,8 @@ uint32_t QdBlock::getExtendedRecordSize(uint32_t version, uint32_t stored) const
   return size;
 }
 
-size_t QdBlock::putFlagsAndFont(uint8_t *bytes, uint32_t stored,
-                                QdInheritedFontIndex *fonts) const {
+inline size_t QdBlock::putFlagsAndFont(uint8_t *bytes, uint32_t stored,
+                                       QdInheritedFontIndex *fonts) const {
   QdWriteBigEndian(bytes, stored);
   if ((stored & kQdBlockFlagFontIndex) == 0) return 4;
   uint16_t index = 0;
@@ -334,14 +346,14 @@ size_t QdBlock::putFlagsAndFont(uint8_t *bytes, uint32_t stored,
   return 6;
 }
 
-size_t QdBlock::putRange(uint8_t *bytes, uint32_t version, uint32_t stored) const {
+inline size_t QdBlock::putRange(uint8_t *bytes, uint32_t version, uint32_t stored) const {
   const uint32_t scale = (stored & kQdBlockFlagUnicode) != 0 ? 2 : 1;
   const size_t used = PutOffset(bytes, uint32_t(start_) * scale, version);
   return used + PutOffset(bytes + used, uint32_t(length_) * scale, version);
 }
 
-size_t QdBlock::putPlainRecord(uint8_t *bytes, uint32_t version, bool nativeText, bool manySegments,
-                               QdInheritedFontIndex *fonts) const {
+inline size_t QdBlock::putPlainRecord(uint8_t *bytes, uint32_t version, bool nativeText,
+                                      bool manySegments, QdInheritedFontIndex *fonts) const {
   if (hasFlag(kQdBlockFlagForeColor | kQdBlockFlagBackColor | kQdBlockFlagTextShift |
               kQdBlockFlagLinkText | kQdBlockFlagImageSource) ||
       (version >= 5500 && hasFlag(kQdBlockFlagMetadata)))
@@ -404,6 +416,42 @@ QdIoStatus QdBlock::load(QdFileHandle *stream, uint32_t version, bool extended, 
   }
   StreamFields in(stream);
   return loadFields(in, version, extended, mapped);
+}
+
+template <typename Fields>
+inline bool QdBlock::loadPlainFields(Fields &in, uint32_t version) {
+  if (version <= 1300 || attributes_ != nullptr) return false;
+  const uint8_t *bytes = in.peek(4);
+  if (bytes == nullptr) return false;
+  // Without the flags a loaded block never keeps, nor metadata, which only the extended record
+  // holds.
+  const uint32_t flags =
+      QdReadBigEndian<uint32_t>(bytes) & ~uint32_t(kQdBlockFlagMetadata | kQdBlockFlagFlagged |
+                                                   kQdBlockFlagVisited | kQdBlockFlagLinkPressed);
+  const bool fontIndex = (flags & kQdBlockFlagFontIndex) != 0;
+  // Any attribute, or a font part of the block's own, makes a record: loadFields reads those.
+  if ((flags & kQdBlockAttributeMask & ~kQdBlockFontMask) != 0 ||
+      (fontIndex && (flags & kQdBlockFontMask) != kQdBlockFontMask))
+    return false;
+  const size_t offsetBytes = version >= 8100 ? 4 : 2;
+  const size_t rangeAt = fontIndex ? 6 : 4;
+  bytes = in.peek(rangeAt + 2 * offsetBytes);
+  if (bytes == nullptr) return false;
+  uint32_t start, length;
+  if (offsetBytes == 4) {
+    start = QdReadBigEndian<uint32_t>(bytes + rangeAt);
+    length = QdReadBigEndian<uint32_t>(bytes + rangeAt + 4);
+  } else {
+    start = QdReadBigEndian<uint16_t>(bytes + rangeAt);
+    length = QdReadBigEndian<uint16_t>(bytes + rangeAt + 2);
+  }
+  in.skip(rangeAt + 2 * offsetBytes);
+  // The block inherits every font part: its font bits and the index the file gave go.
+  flags_ = flags & ~uint32_t(kQdBlockFlagFontIndex | kQdBlockFontMask);
+  start_ = int32_t(start & 0x7FFFFFFF);
+  length_ = int32_t(length & 0x7FFFFFFF);
+  width_ = 0;
+  return true;
 }
 
 template <typename Fields>
@@ -568,8 +616,8 @@ QdIoStatus QdParagraph::save(QdFileHandle *stream, uint32_t version, QdInherited
   return status;
 }
 
-size_t QdParagraph::putPlainRecord(uint8_t *bytes, uint32_t version,
-                                   QdInheritedFontIndex *fonts) const {
+inline size_t QdParagraph::putPlainRecord(uint8_t *bytes, uint32_t version,
+                                          QdInheritedFontIndex *fonts) const {
   // Native ASCII text is its own UTF-8. Other text may have a native form that stands '?' for
   // what it cannot hold, so only text held natively is taken here.
   if (!Unicode(version) || hasAttributes()) return 0;
@@ -702,7 +750,9 @@ QdIoStatus QdParagraph::loadFields(Fields &in, uint32_t version, bool hasAttribu
   uint8_t tag = 0;
   while (status == kQdIoStatusNormal && in.takeTag(kTagBlock, kTagExtendedBlock, &tag)) {
     auto *block = new QdBlock(this);
-    status = block->loadFields(in, version, tag == kTagExtendedBlock, mapped);
+    // Most blocks are plain, read here in one step; the others field by field.
+    if (tag != kTagBlock || !block->loadPlainFields(in, version))
+      status = block->loadFields(in, version, tag == kTagExtendedBlock, mapped);
     if (status != kQdIoStatusNormal) {
       delete block;
       if (!Unicode(version)) status = kQdIoStatusError;

@@ -4,6 +4,7 @@
 #include "engine/text/text_node_pool.h"
 
 #include <stdlib.h>
+#include <sys/mman.h>
 
 #include <new>
 
@@ -48,6 +49,11 @@ QdTextNodePool::Chunk *QdTextNodePool::takeChunk() {
     static_assert(sizeof(Chunk) <= Chunk::kHeaderBytes);
     void *block = aligned_alloc(kChunkBytes, kChunkBytes);
     if (block == nullptr) return nullptr;
+    // The slots are carved from the start, one after another, so every page is written soon:
+    // committing them in one call costs far less than a fault for each. Only a hint.
+#ifdef MADV_POPULATE_WRITE
+    madvise(block, kChunkBytes, MADV_POPULATE_WRITE);
+#endif
     chunk = static_cast<Chunk *>(block);
     chunk->capacity = uint32_t((kChunkBytes - Chunk::kHeaderBytes) / slotBytes());
     QD_POISON(chunk->slots(), size_t(chunk->capacity) * slotBytes());

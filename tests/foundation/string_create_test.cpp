@@ -258,6 +258,8 @@ TEST(StringCreate, MutableStringsOfAsciiBytes) {
     ASSERT_NE(string.get(), nullptr) << length;
     EXPECT_TRUE(QdStringIsMutable(string));
     EXPECT_EQ(QdTestNativeText(string), text) << length;
+    // The record is taken as the heap gives it: the text must still end where it does.
+    EXPECT_STREQ(QdStringGetCString(string), text.c_str()) << length;
     ASSERT_TRUE(QdStringAppendNativeChars(string, "!", 1));
     EXPECT_EQ(QdTestNativeText(string), text + "!") << length;
     for (uint32_t at = 0; at < length; at++) {

@@ -10,6 +10,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <sstream>
+
 #include "tests/engine/stack/stack_io_support.h"
 #include "tests/engine/text/paragraph_fixture.h"
 #include "tests/support/memory_handle.h"
@@ -308,6 +310,54 @@ TEST_F(ParagraphRecords, BothReadersAgreeOnEveryCutOfARecord) {
       EXPECT_EQ(Saved(loaded[0], version), Saved(loaded[1], version)) << version << " " << cut;
     }
     EXPECT_EQ(Saved(owned_.back(), version), whole) << version;
+  }
+}
+
+// A block record's flag word decides what is read after it and which flags the block keeps:
+// the in-place reader and the stepwise one agree on each word, at each version, whether the
+// record is plain (flags never kept, font bits with every part inherited, a metadata bit
+// without the extended form) or holds more (font parts of its own, a colour, a short record).
+TEST_F(ParagraphRecords, BothReadersAgreeOnEveryBlockFlagWord) {
+  const uint32_t words[] = {0x20000000, 0x27000000, 0x27000008, 0x3F8C8008, 0x27048008,
+                            0x20000008, 0x25000008, 0x27004008, 0x00000000, 0x07000008};
+  for (uint32_t version : {2400u, 5500u, 7000u, 8100u}) {
+    const size_t offsetBytes = version >= 8100 ? 4 : 2;
+    const std::vector<uint8_t> saved = Saved(Make(u"ab"), version);
+    // The plain block the save wrote ends the record: tag, flags, a font index from 7000 on,
+    // and the two offsets.
+    const size_t blockBytes = 1 + 4 + (version >= 7000 ? 2 : 0) + 2 * offsetBytes;
+    const std::vector<uint8_t> text(saved.begin(), saved.end() - blockBytes);
+    const uint32_t length = version >= 7000 ? 4 : 2;
+    for (uint32_t word : words) {
+      std::vector<uint8_t> whole = text;
+      whole.push_back(13);
+      for (int shift = 24; shift >= 0; shift -= 8) whole.push_back(uint8_t(word >> shift));
+      if ((word & kQdBlockFlagFontIndex) != 0) whole.insert(whole.end(), {0, 0});
+      for (uint32_t offset : {0u, length})
+        for (size_t at = offsetBytes; at-- > 0;) whole.push_back(uint8_t(offset >> (8 * at)));
+      QdTestMemoryHandle view(whole.data(), whole.size());
+      StreamedHandle stepwise(whole);
+      QdParagraph *loaded[2] = {};
+      QdIoStatus status[2] = {};
+      QdFileHandle *streams[2] = {view, &stepwise};
+      for (int i = 0; i < 2; i++) {
+        QdOsSeekSet(streams[i], 1);
+        loaded[i] =
+            QdParagraph::CreateByLoading(streams[i], version, false, false, &table_, &status[i]);
+        owned_.push_back(loaded[i]);
+      }
+      std::ostringstream where;
+      where << version << " " << std::hex << word;
+      ASSERT_EQ(status[0], status[1]) << where.str();
+      EXPECT_EQ(TextOf(loaded[0]), TextOf(loaded[1])) << where.str();
+      EXPECT_EQ(Blocks(loaded[0]), Blocks(loaded[1])) << where.str();
+      const QdBlock *blocks[2] = {loaded[0]->getBlocks(), loaded[1]->getBlocks()};
+      EXPECT_EQ(blocks[0]->getFlags(), blocks[1]->getFlags()) << where.str();
+      EXPECT_EQ(blocks[0]->hasFontAttributes(), blocks[1]->hasFontAttributes()) << where.str();
+      if (status[0] != kQdIoStatusNormal) continue;
+      EXPECT_EQ(QdOsTell(view), QdOsTell(&stepwise)) << where.str();
+      EXPECT_EQ(Saved(loaded[0], version), Saved(loaded[1], version)) << where.str();
+    }
   }
 }
 
