@@ -139,7 +139,9 @@ void ReturnChunk(uint32_t chunk) {
   gReturned[gReturnedCount++] = chunk;
 }
 
-// The heap's allocation, which QdRecordAllocate makes without a further call.
+// The heap's allocation, which QdRecordAllocate makes without a further call. Without kClear
+// the block's bytes are whatever they were, for a caller that writes every byte it reads.
+template <bool kClear = true>
 inline void *TryAllocate(size_t size) {
   if (size > kQdRecordHeapLargestBlock || !Reserve()) return nullptr;
   uint32_t size_class = size == 0 ? 0 : uint32_t((size - 1) / kClassStep);
@@ -152,7 +154,7 @@ inline void *TryAllocate(size_t size) {
     block = static_cast<char *>(entry.free_list);
     QD_UNPOISON(block, bytes);
     memcpy(&entry.free_list, block, sizeof(void *));
-    ClearBlock(block, bytes);
+    if (kClear) ClearBlock(block, bytes);
   } else {
     // The untouched end of a fresh chunk is still zero from the system.
     block = ChunkStart(chunk) + size_t(entry.carved++) * bytes;
@@ -160,7 +162,7 @@ inline void *TryAllocate(size_t size) {
     // Blocks carved one after another are mostly written at once: the memory a few blocks on
     // starts coming in for writing now.
     __builtin_prefetch(block + 4 * bytes, 1);
-    if (entry.reused) ClearBlock(block, bytes);
+    if (kClear && entry.reused) ClearBlock(block, bytes);
   }
   entry.live++;
   gLiveBlocks++;
@@ -212,6 +214,17 @@ bool QdRecordAllocate(size_t size, void **r_block) {
   }
 #endif
   return QdMemoryNew(size, r_block);
+}
+
+bool QdRecordAllocateUncleared(size_t size, void **r_block) {
+#ifndef QD_MEMORY_POISONING
+  void *block = TryAllocate<false>(size);
+  if (block != nullptr) {
+    *r_block = block;
+    return true;
+  }
+#endif
+  return QdMemoryAllocate(size, r_block);
 }
 
 void QdRecordFree(void *block) {
