@@ -23,6 +23,17 @@ constexpr uint32_t kQdStringFlagsNativeText =
 
 constexpr uint32_t kQdStringMaxLength = 0x7FFFFFFE;
 
+// What few strings need besides their text, made on first need and freed with the record, so
+// that the record of a short text, what most are, stays small.
+struct QdStringExtras {
+  // A native rendering handed out when the text could not be made native in place; owned.
+  char *native_view;
+  uint32_t native_view_length;
+  // The text's stamp (see QdStringGetTextStamp), given on first request; 0 while none is given.
+  // Cleared whenever the record's text may change, so a stamp always names one unchanged text.
+  uint64_t text_stamp;
+};
+
 struct __QdString : __QdValue {
   union {
     struct {
@@ -36,14 +47,20 @@ struct __QdString : __QdValue {
     char16_t *units;  // UTF-16 units, NUL-terminated
   };
   double numeric_value;  // valid while kQdStringFlagHasNumber is set
-  // A native rendering handed out when the text could not be made native in place; owned by
-  // the record and freed with it.
-  char *native_view;
-  uint32_t native_view_length;
-  // The text's stamp (see QdStringGetTextStamp), given on first request; 0 while none is given.
-  // Cleared whenever the record's text may change, so a stamp always names one unchanged text.
-  uint64_t text_stamp;
+  QdStringExtras *extras;  // null until one is needed
 };
+
+inline char *QdStringGetNativeView(const __QdString *string) {
+  return string->extras != nullptr ? string->extras->native_view : nullptr;
+}
+
+inline uint32_t QdStringGetNativeViewLength(const __QdString *string) {
+  return string->extras != nullptr ? string->extras->native_view_length : 0;
+}
+
+inline void QdStringForgetTextStamp(__QdString *string) {
+  if (string->extras != nullptr) string->extras->text_stamp = 0;
+}
 
 // Short immutable text lives in the record itself, right after its fields, so that such a
 // string is one heap block; the buffer pointer then points there. A mutable string made small
@@ -134,6 +151,13 @@ bool QdStringCopyCharsCheckingNative(char16_t *r_target, const char16_t *chars, 
 // The flag upkeep after a change of native text, and after one of UTF-16 text.
 void QdStringNoteNativeChange(QdStringRef string);
 void QdStringNoteUnicodeChange(QdStringRef string, bool all_native_checked);
+
+// The record's extras, made when it has none; null with the out-of-memory error pending.
+QdStringExtras *QdStringEnsureExtras(__QdString *string);
+// Frees the record's native view, if it has one.
+void QdStringDropNativeView(__QdString *string);
+// Frees the extras and what they own, when the record is destroyed.
+void QdStringFreeExtras(__QdString *string);
 
 // Renders the native view of a direct string again, so that a view made while the string was
 // mutable matches its text before the string becomes immutable (immutable strings reuse it).
