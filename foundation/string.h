@@ -2,7 +2,10 @@
 // resolving indirect records, growth, form conversion in place and the character check.
 #pragma once
 
+#include <string.h>
+
 #include "foundation/api/string.h"
+#include "foundation/record_heap.h"
 #include "foundation/value.h"
 
 // Low byte of the header flags.
@@ -46,7 +49,7 @@ struct __QdString : __QdValue {
     char *native;     // native bytes, NUL-terminated
     char16_t *units;  // UTF-16 units, NUL-terminated
   };
-  double numeric_value;  // valid while kQdStringFlagHasNumber is set
+  double numeric_value;    // valid while kQdStringFlagHasNumber is set
   QdStringExtras *extras;  // null until one is needed
 };
 
@@ -76,6 +79,51 @@ inline const char *QdStringInlineText(const __QdString *string) {
 
 inline bool QdStringHasInlineText(const __QdString *string) {
   return string->native == QdStringInlineText(string);
+}
+
+// Copies the few bytes of a short text, as most are, without a call: two overlapping words
+// cover every byte.
+template <typename Word>
+inline void QdStringCopyByEnds(char *to, const char *from, size_t bytes) {
+  Word first, last;
+  memcpy(&first, from, sizeof(Word));
+  memcpy(&last, from + bytes - sizeof(Word), sizeof(Word));
+  memcpy(to, &first, sizeof(Word));
+  memcpy(to + bytes - sizeof(Word), &last, sizeof(Word));
+}
+
+inline void QdStringCopyShortText(char *to, const char *from, size_t bytes) {
+  if (bytes > 16)
+    memcpy(to, from, bytes);
+  else if (bytes >= 8)
+    QdStringCopyByEnds<uint64_t>(to, from, bytes);
+  else if (bytes >= 4)
+    QdStringCopyByEnds<uint32_t>(to, from, bytes);
+  else
+    for (size_t i = 0; i < bytes; ++i) to[i] = from[i];
+}
+
+// A new immutable string whose text, length units of it (at least one), fits the record with
+// its terminator: one block, straight from the record heap, since the free pool's top record
+// seldom fits a given text's size and stored text makes such strings by the thousand. Its
+// fields, the text and the terminator are all written here, so the block is not cleared first;
+// the room after the terminator is never read.
+inline bool QdStringCreateInRecord(const void *text, uint32_t length, bool unicode,
+                                   QdStringRef *r_string) {
+  size_t unit = unicode ? sizeof(char16_t) : sizeof(char);
+  size_t bytes = size_t(length) * unit;
+  void *block;
+  if (!QdRecordAllocateUncleared(sizeof(__QdString) + bytes + unit, &block)) return false;
+  __QdString *string = static_cast<__QdString *>(block);
+  memset(static_cast<void *>(string), 0, sizeof(__QdString));
+  QdValueInitializeHeader(string, kQdValueTypeCodeString);
+  string->native = const_cast<char *>(QdStringInlineText(string));
+  QdStringCopyShortText(string->native, static_cast<const char *>(text), bytes);
+  memset(string->native + bytes, 0, unit);
+  string->length = length;
+  string->flags |= unicode ? kQdStringFlagIsUnicode : kQdStringFlagsNativeText;
+  *r_string = string;
+  return true;
 }
 
 inline bool QdStringFlagIsSet(const __QdString *string, uint32_t flag) {

@@ -60,28 +60,6 @@ void ReplaceWithNative(__QdString *direct, char *chars, uint32_t length, uint32_
   direct->flags |= kQdStringFlagsNativeText;
 }
 
-// Copies the few bytes of a short text, as most are, without a call: two overlapping words
-// cover every byte.
-template <typename Word>
-inline void CopyByEnds(char *to, const char *from, size_t bytes) {
-  Word first, last;
-  memcpy(&first, from, sizeof(Word));
-  memcpy(&last, from + bytes - sizeof(Word), sizeof(Word));
-  memcpy(to, &first, sizeof(Word));
-  memcpy(to + bytes - sizeof(Word), &last, sizeof(Word));
-}
-
-inline void CopyShortText(char *to, const char *from, size_t bytes) {
-  if (bytes > 16)
-    memcpy(to, from, bytes);
-  else if (bytes >= 8)
-    CopyByEnds<uint64_t>(to, from, bytes);
-  else if (bytes >= 4)
-    CopyByEnds<uint32_t>(to, from, bytes);
-  else
-    for (size_t i = 0; i < bytes; ++i) to[i] = from[i];
-}
-
 // Whether the string may change form in place: nobody else holds it and it is not an entry of
 // the uniquing table.
 bool IsPrivate(const __QdString *string) {
@@ -116,22 +94,7 @@ bool QdStringCreateWithText(const void *text, uint32_t length, bool unicode,
     QdMemoryDeallocate(block);
     return false;
   }
-  // The record comes straight from the record heap: the free pool's top record seldom fits a
-  // given text's size, and stored text makes such strings by the thousand. Its fields, the text
-  // and the terminator are all written here, so the block is not cleared first; the room after
-  // the terminator is never read.
-  void *block;
-  if (!QdRecordAllocateUncleared(sizeof(__QdString) + bytes + unit, &block)) return false;
-  __QdString *string = static_cast<__QdString *>(block);
-  memset(static_cast<void *>(string), 0, sizeof(__QdString));
-  QdValueInitializeHeader(string, kQdValueTypeCodeString);
-  string->native = const_cast<char *>(QdStringInlineText(string));
-  CopyShortText(string->native, static_cast<const char *>(text), bytes);
-  memset(string->native + bytes, 0, unit);
-  string->length = length;
-  string->flags |= unicode ? kQdStringFlagIsUnicode : kQdStringFlagsNativeText;
-  *r_string = string;
-  return true;
+  return QdStringCreateInRecord(text, length, unicode, r_string);
 }
 
 bool QdStringReuseWithNativeChars(QdStringRef string, const char *chars, uint32_t count) {
