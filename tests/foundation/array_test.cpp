@@ -468,10 +468,14 @@ TEST(ArrayTest, SteadyInsertAndRemoveKeepEmptySlotsToEndAMiss) {
   }
   EXPECT_EQ(QdArrayGetCount(array), uint32_t(kLive));
   EXPECT_EQ(CapacityIndexOf(array), capacity_index);
+  // The probe words follow a slot and a placement for each entry the table may hold; a free
+  // one (zero) ends a miss.
   uint32_t capacity = kQdHashTableCapacities[capacity_index];
-  uint32_t empty = 0;
-  for (uint32_t i = 0; i < capacity; ++i) empty += array.ref->slots[i].value == nullptr;
-  EXPECT_GE(empty, capacity - kQdHashTableMaxCounts[capacity_index]);
+  uint32_t room = kQdHashTableMaxCounts[capacity_index];
+  const uint32_t *probes = reinterpret_cast<const uint32_t *>(array.ref->slots + room) + room;
+  uint32_t free_probes = 0;
+  for (uint32_t i = 0; i < capacity; ++i) free_probes += probes[i] == 0;
+  EXPECT_GE(free_probes, capacity - room);
   for (int32_t i = 19990; i < 20000 + kLive; ++i) {
     QdValueRef value = nullptr;
     EXPECT_EQ(QdArrayFetchValueAtIndex(array, i, &value), i >= 20000) << i;
@@ -1273,8 +1277,9 @@ TEST(ArrayTest, ReadThenWriteByTextMatchesTheSameStepsByName) {
       }
       QdValueRef expected = nullptr, found = nullptr;
       bool held = QdArrayFetchValue(by_name, case_sensitive, name, &expected);
-      ASSERT_EQ(QdArrayFetchValueWithNativeKey(by_text, case_sensitive, text.data(), length, &found),
-                held)
+      ASSERT_EQ(
+          QdArrayFetchValueWithNativeKey(by_text, case_sensitive, text.data(), length, &found),
+          held)
           << step << " " << text;
       ASSERT_EQ(found, expected) << step << " " << text;
       Held<QdNumberRef> value;
