@@ -253,7 +253,9 @@ TEST(ArrayTest, CreateWithKeysOfAModelHoldsItsKeysInItsLayout) {
       ASSERT_TRUE(QdArrayIterate(made, &left, &made_key, &made_value));
       EXPECT_EQ(KeyText(made_key), KeyText(model_key));
     }
-    if (c.model != removed.ref) EXPECT_FALSE(QdArrayIterate(made, &left, &made_key, &made_value));
+    if (c.model != removed.ref) {
+      EXPECT_FALSE(QdArrayIterate(made, &left, &made_key, &made_value));
+    }
     if (c.model == full.ref) {
       Held<QdArrayRef> stored;
       ASSERT_TRUE(QdArrayCreate(true, c.stored.data(), fresh.data(), count, &stored));
@@ -1332,8 +1334,9 @@ TEST(ArrayTest, KeysStoredByTextEnterTheNameTableWhenHandedOut) {
     Held<QdNameRef> named;
     ASSERT_TRUE(QdNameCreateWithNativeChars(text.data(), uint32_t(text.size()), &named));
     EXPECT_EQ(key, named.ref) << text;
-    if (text == "mixed CASE")
+    if (text == "mixed CASE") {
       EXPECT_EQ(QdNameGetCaselessSearchKey(key), QdNameGetCaselessSearchKey(other_spelling));
+    }
   }
   EXPECT_NE(std::find(keys.begin(), keys.end(), meanwhile.ref), keys.end());
 }
