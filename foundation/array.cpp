@@ -19,6 +19,7 @@
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "foundation/table_memory.h"
+#include "foundation/value.h"
 
 QdArrayRef kQdEmptyArray = nullptr;
 
@@ -146,13 +147,14 @@ class Probe {
   uint32_t step_ = 0;
 };
 
-// The slots hold the entries in the order they were stored (until a rebuild after removals).
-// The block holds after them the placement of each entry's key, in the same order, and then
-// the probe table: one 32-bit probe word per slot, which the keys' placements index and whose
-// order is the order of traversal. A look-up reads its probe words, four bytes each, and then
-// only the entry whose word matches: entries stored one after another, and their key and value
-// records made in that order, lie together in memory, so keys looked up in the order they came
-// read memory in order, and the only scattered reads are in a table of four bytes a slot.
+// The slots hold the entries in the order they were stored (until a rebuild after removals),
+// as many as the table may hold. The block holds after them the placement of each entry's key,
+// in the same order, and then the probe table: one 32-bit probe word per place of the capacity,
+// which the keys' placements index and whose order is the order of traversal. A look-up reads
+// its probe words, four bytes each, and then only the entry whose word matches: entries stored
+// one after another, and their key and value records made in that order, lie together in
+// memory, so keys looked up in the order they came read memory in order, and the only
+// scattered reads are in a table of four bytes a place.
 //
 // A probe word is kFreeProbe, kRemovedProbe, or the entry's slot plus one in its low bits (the
 // capacity's width plus one, so that no word is all ones) with the high bits of the key's
@@ -182,22 +184,29 @@ inline bool WordMayBe(uint32_t word, uint32_t placement, uint32_t bits) {
   return ((word ^ placement) >> bits) == 0;
 }
 
-inline uint32_t *PlacementsOf(QdArraySlot *slots, uint32_t capacity) {
-  return reinterpret_cast<uint32_t *>(slots + capacity);
+// A table never holds more entries, live or removed, than its capacity's most count (a store
+// rebuilds it first), so its block has slots and placements for that many alone and probe
+// words for the whole capacity.
+inline uint32_t RoomOf(uint32_t capacity_index) {
+  return kQdHashTableMaxCounts[capacity_index];
 }
-inline const uint32_t *PlacementsOf(const QdArraySlot *slots, uint32_t capacity) {
-  return reinterpret_cast<const uint32_t *>(slots + capacity);
+
+inline uint32_t *PlacementsOf(QdArraySlot *slots, uint32_t capacity_index) {
+  return reinterpret_cast<uint32_t *>(slots + RoomOf(capacity_index));
 }
-inline uint32_t *ProbesOf(QdArraySlot *slots, uint32_t capacity) {
-  return PlacementsOf(slots, capacity) + capacity;
+inline const uint32_t *PlacementsOf(const QdArraySlot *slots, uint32_t capacity_index) {
+  return reinterpret_cast<const uint32_t *>(slots + RoomOf(capacity_index));
 }
-inline const uint32_t *ProbesOf(const QdArraySlot *slots, uint32_t capacity) {
-  return PlacementsOf(slots, capacity) + capacity;
+inline uint32_t *ProbesOf(QdArraySlot *slots, uint32_t capacity_index) {
+  return PlacementsOf(slots, capacity_index) + RoomOf(capacity_index);
+}
+inline const uint32_t *ProbesOf(const QdArraySlot *slots, uint32_t capacity_index) {
+  return PlacementsOf(slots, capacity_index) + RoomOf(capacity_index);
 }
 
 // The live entry of a probe slot, or null.
 const QdArraySlot *EntryAtProbe(const __QdArray *array, uint32_t index) {
-  uint32_t word = ProbesOf(array->slots, Capacity(array))[index];
+  uint32_t word = ProbesOf(array->slots, CapacityIndex(array))[index];
   if (word == kFreeProbe || word == kRemovedProbe) return nullptr;
   return &array->slots[EntryOfWord(word, kEntryBits.of[CapacityIndex(array)])];
 }
@@ -218,7 +227,7 @@ bool FindPlace(const __QdArray *array, uint32_t placement, Matches matches, Plac
   uint32_t capacity = Capacity(array);
   if (capacity == 0 || array->slots == nullptr) return false;
   Probe probe(placement, CapacityIndex(array));
-  const uint32_t *probes = ProbesOf(array->slots, capacity);
+  const uint32_t *probes = ProbesOf(array->slots, CapacityIndex(array));
   uint32_t bits = kEntryBits.of[CapacityIndex(array)];
   uint32_t removed = kNoSlot;
   for (uint32_t probed = 0; probed < capacity; ++probed, probe.next()) {
@@ -254,7 +263,7 @@ bool Lookup(const __QdArray *array, const Key &key, Place *r_place) {
 bool FindNativeText(const __QdArray *array, bool case_sensitive, const char *chars, uint32_t count,
                     uint32_t placement, Place *r_place) {
   auto matches = [&](uint32_t entry) {
-    return PlacementsOf(array->slots, Capacity(array))[entry] == placement &&
+    return PlacementsOf(array->slots, CapacityIndex(array))[entry] == placement &&
            QdNameTextEqualsNativeChars(array->slots[entry].key, chars, count, case_sensitive);
   };
   return FindPlace(array, placement, matches, r_place);
@@ -297,22 +306,29 @@ bool CreateRecord(uint32_t flags, __QdArray **r_array) {
   return true;
 }
 
-// Each slot's bytes in the table's block: the slot, its key's placement and a probe word.
-constexpr size_t kSlotBytes = sizeof(QdArraySlot) + 2 * sizeof(uint32_t);
+// A table's block in 32-bit words: a slot and a placement for each entry it may hold, and a
+// probe word for each slot of its capacity. The largest capacity's block stays below 2^32 words.
+constexpr size_t kWordBytes = sizeof(uint32_t);
+static_assert(sizeof(QdArraySlot) % kWordBytes == 0, "slots are whole words");
+constexpr uint32_t kEntryWords = uint32_t((sizeof(QdArraySlot) + sizeof(uint32_t)) / kWordBytes);
 
-bool AllocateSlots(uint32_t capacity, QdArraySlot **r_slots) {
-  if (capacity == 0) {
+inline uint32_t BlockWordsOf(uint32_t capacity_index) {
+  return RoomOf(capacity_index) * kEntryWords + kQdHashTableCapacities[capacity_index];
+}
+
+bool AllocateSlots(uint32_t capacity_index, QdArraySlot **r_slots) {
+  if (kQdHashTableCapacities[capacity_index] == 0) {
     *r_slots = nullptr;
     return true;
   }
-  void *block = QdTableMemoryAllocate(capacity, kSlotBytes);
+  void *block = QdTableMemoryAllocate(BlockWordsOf(capacity_index), kWordBytes);
   if (block == nullptr) return QdErrorThrowOutOfMemory();
   *r_slots = static_cast<QdArraySlot *>(block);
   return true;
 }
 
-void FreeSlots(QdArraySlot *slots, uint32_t capacity) {
-  QdTableMemoryFree(slots, capacity, kSlotBytes);
+void FreeSlots(QdArraySlot *slots, uint32_t capacity_index) {
+  QdTableMemoryFree(slots, BlockWordsOf(capacity_index), kWordBytes);
 }
 
 // Puts the entry's probe word into the first free slot of its placement's probe sequence.
@@ -333,12 +349,13 @@ bool ResizeFor(__QdArray *array, uint64_t wanted) {
   }
   uint32_t capacity = kQdHashTableCapacities[index];
   QdArraySlot *slots = nullptr;
-  if (!AllocateSlots(capacity, &slots)) return false;
+  if (!AllocateSlots(index, &slots)) return false;
+  uint32_t old_index = CapacityIndex(array);
   uint32_t old_capacity = Capacity(array);
-  uint32_t *placements = PlacementsOf(slots, capacity);
-  uint32_t *probes = ProbesOf(slots, capacity);
-  const uint32_t *old_placements = PlacementsOf(array->slots, old_capacity);
-  const uint32_t *old_probes = ProbesOf(array->slots, old_capacity);
+  uint32_t *placements = PlacementsOf(slots, index);
+  uint32_t *probes = ProbesOf(slots, index);
+  const uint32_t *old_placements = PlacementsOf(array->slots, old_index);
+  const uint32_t *old_probes = ProbesOf(array->slots, old_index);
   uint32_t old_bits = kEntryBits.of[CapacityIndex(array)];
   // Without removed entries the entries stay where they are, copied in one run; otherwise the
   // live ones are gathered in traversal order.
@@ -379,7 +396,7 @@ bool ResizeFor(__QdArray *array, uint64_t wanted) {
       PlaceProbe(probes, index, entry, placement);
     }
   }
-  FreeSlots(array->slots, old_capacity);
+  FreeSlots(array->slots, old_index);
   array->slots = slots;
   array->deleted = 0;
   SetCapacityIndex(array, index);
@@ -412,12 +429,11 @@ bool Thaw(__QdArray *array) {
     uint32_t capacity = Capacity(shared);
     QdArraySlot *slots = nullptr;
     if (shared->slots != nullptr) {
-      if (!AllocateSlots(capacity, &slots)) return false;
+      if (!AllocateSlots(index, &slots)) return false;
       uint32_t used = UsedOf(shared);
-      memcpy(PlacementsOf(slots, capacity), PlacementsOf(shared->slots, capacity),
+      memcpy(PlacementsOf(slots, index), PlacementsOf(shared->slots, index),
              sizeof(uint32_t) * used);
-      memcpy(ProbesOf(slots, capacity), ProbesOf(shared->slots, capacity),
-             sizeof(uint32_t) * capacity);
+      memcpy(ProbesOf(slots, index), ProbesOf(shared->slots, index), sizeof(uint32_t) * capacity);
       for (uint32_t i = 0; i < used; ++i) {
         slots[i] = shared->slots[i];
         if (IsLive(slots[i])) {
@@ -456,8 +472,7 @@ bool MakeOwnValuesImmutable(__QdArray *array) {
 bool HoldsMutableTable(QdValueRef value) {
   if (QdValueTypeCodeOf(value) != kQdValueTypeCodeArray) return false;
   const __QdArray *array = static_cast<const __QdArray *>(value);
-  return IsMutable(array) && !IsIndirect(array) &&
-         (array->flags & kQdArrayFlagMayHoldMutable) != 0;
+  return IsMutable(array) && !IsIndirect(array) && (array->flags & kQdArrayFlagMayHoldMutable) != 0;
 }
 
 // Replaces every value of a direct mutable array by its immutable copy, so that nested mutable
@@ -603,10 +618,9 @@ void AddEntry(__QdArray *array, bool case_sensitive, uint32_t probe, QdNameRef k
               uint32_t placement, QdValueRef stored) {
   if (case_sensitive) array->flags |= kQdArrayFlagMayHoldCasePairs;
   uint32_t entry = UsedOf(array);
-  uint32_t capacity = Capacity(array);
   array->slots[entry] = {key, stored};
-  PlacementsOf(array->slots, capacity)[entry] = placement;
-  ProbesOf(array->slots, capacity)[probe] =
+  PlacementsOf(array->slots, CapacityIndex(array))[entry] = placement;
+  ProbesOf(array->slots, CapacityIndex(array))[probe] =
       ProbeWord(entry, placement, kEntryBits.of[CapacityIndex(array)]);
   array->count += 1;
   NoteStoredValue(array, stored);
@@ -676,7 +690,7 @@ bool RemoveOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, 
   QdValueRelease(slot.key);
   QdValueRelease(slot.value);
   slot = {nullptr, DeletedMark()};
-  ProbesOf(array->slots, Capacity(array))[place.probe] = kRemovedProbe;
+  ProbesOf(array->slots, CapacityIndex(array))[place.probe] = kRemovedProbe;
   array->count -= 1;
   array->deleted += 1;
   uint32_t capacity_index = CapacityIndex(array);
@@ -693,7 +707,6 @@ void Finalize(QdValueRef value) {
     return;
   }
   QdArraySlot *slots = array->slots;
-  uint32_t capacity = Capacity(array);
   // The entries are in the order they were stored, which is mostly the order of their key and
   // value records in memory, so the walk runs through memory in order.
   uint32_t end = slots != nullptr ? UsedOf(array) : 0;
@@ -709,7 +722,7 @@ void Finalize(QdValueRef value) {
     QdValueRelease(slot.key);
     QdValueRelease(slot.value);
   }
-  FreeSlots(slots, capacity);
+  FreeSlots(slots, CapacityIndex(array));
 }
 
 bool CopyStep(QdValueRef value, bool release, QdValueRef *r_copy) {
@@ -816,8 +829,8 @@ QdNameRef LinkedKey(const QdArraySlot *slot) {
 // A store by text that follows a fetch of the same key, as in adding to an element, finds it
 // at the entry the fetch found last, under the rule the fetch's guess follows. The table must
 // be direct, and the text not an index's.
-bool StoreAtLastFound(__QdArray *array, bool case_sensitive, const char *chars,
-                             uint32_t count, QdValueRef value) {
+bool StoreAtLastFound(__QdArray *array, bool case_sensitive, const char *chars, uint32_t count,
+                      QdValueRef value) {
   uint32_t found = array->nextGuess & ~kGuessPaused;
   if (found == 0 || found > UsedOf(array) ||
       (!case_sensitive && (array->flags & kQdArrayFlagMayHoldCasePairs) != 0))
@@ -880,19 +893,21 @@ bool CreateWithKeysOf(QdArrayRef model, const QdValueRef *values, uint32_t count
   __QdArray *array;
   if (!CreateRecord(CapacityIndex(table) | (table->flags & kQdArrayFlagMayHoldCasePairs), &array))
     return false;
-  uint32_t capacity = Capacity(table);
+  uint32_t words = BlockWordsOf(CapacityIndex(table));
   // Every byte of the table is the model's, so its block is not cleared first.
-  array->slots = static_cast<QdArraySlot *>(QdTableMemoryAllocateUncleared(capacity, kSlotBytes));
+  array->slots = static_cast<QdArraySlot *>(QdTableMemoryAllocateUncleared(words, kWordBytes));
   if (array->slots == nullptr) {
     SetCapacityIndex(array, 0);
     QdValueRelease(array);
     return QdErrorThrowOutOfMemory();
   }
-  memcpy(static_cast<void *>(array->slots), table->slots, capacity * kSlotBytes);
+  memcpy(static_cast<void *>(array->slots), table->slots, size_t(words) * kWordBytes);
   for (uint32_t i = 0; i < count; ++i) {
     QdArraySlot &slot = array->slots[i];
-    // An unlinked key belongs to one table alone, so both take the interned name instead.
-    slot.key = QdNameRef(QdValueRetain(LinkedKey(&table->slots[i])));
+    // An unlinked key belongs to one table alone, so both take the interned name instead. The
+    // reference is counted here, without a call: a key is always a plain name record.
+    slot.key = LinkedKey(&table->slots[i]);
+    QdValueHeader(slot.key)->references++;
     slot.value = take ? values[i] : QdValueRetain(values[i]);
     NoteStoredValue(array, slot.value);
   }
@@ -996,7 +1011,8 @@ bool QdArrayReserve(QdArrayRef array, uint32_t count) {
 void QdArrayPrefetchSlot(QdArrayRef array, uint32_t placement) {
   if (!IsIndirect(array) && array->slots != nullptr && Capacity(array) != 0)
     __builtin_prefetch(
-        &ProbesOf(array->slots, Capacity(array))[Probe(placement, CapacityIndex(array)).index()],
+        &ProbesOf(array->slots,
+                  CapacityIndex(array))[Probe(placement, CapacityIndex(array)).index()],
         1);
 }
 

@@ -312,8 +312,8 @@ bool QdDataConvertStringToData(QdStringRef string, QdDataRef *r_data) {
   // A native copy made just for this call hands its buffer over instead of being copied.
   __QdString *record = native;
   uint32_t flags = record->flags;
-  if (QdValueGetRetainCount(native) == 1 && record->length != 0 && record->native_view == nullptr &&
-      !QdStringHasInlineText(record) &&
+  if (QdValueGetRetainCount(native) == 1 && record->length != 0 &&
+      QdStringGetNativeView(record) == nullptr && !QdStringHasInlineText(record) &&
       (flags & (kQdStringFlagIsMutable | kQdStringFlagIsIndirect | kQdStringFlagIsUnicode |
                 kQdValueFlagInterned)) == 0) {
     if (!CreateOwning(reinterpret_cast<uint8_t *>(record->native), record->length, r_data)) {

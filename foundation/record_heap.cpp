@@ -149,8 +149,10 @@ void ReturnChunk(uint32_t chunk) {
   gReturned[gReturnedCount++] = chunk;
 }
 
-// Hands out the next block of a chunk with room: a freed one, cleared, or the next of its
-// untouched end. Always true.
+// Hands out the next block of a chunk with room: a freed one, or the next of its untouched
+// end. Always true. Without kClear the block's bytes are whatever they were, for a caller that
+// writes every byte it reads; else they are zero.
+template <bool kClear>
 inline bool Carve(uint32_t chunk, uint32_t size_class, void **r_block);
 
 // The rarer steps of an allocation stay out of line, so that the common one, from a chunk
@@ -159,11 +161,12 @@ __attribute__((noinline)) bool ReserveOnce() {
   return Reserve();
 }
 
+template <bool kClear>
 __attribute__((noinline)) void *CarveFromNewChunk(uint32_t size_class) {
   const uint32_t chunk = TakeChunk(size_class);
   if (chunk == kNoChunk) return nullptr;
   void *block;
-  Carve(chunk, size_class, &block);
+  Carve<kClear>(chunk, size_class, &block);
   return block;
 }
 
@@ -173,6 +176,7 @@ __attribute__((noinline)) bool Filled(uint32_t chunk) {
   return true;
 }
 
+template <bool kClear>
 inline bool Carve(uint32_t chunk, uint32_t size_class, void **r_block) {
   const size_t bytes = ClassBytes(size_class);
   Chunk &entry = gChunks[chunk];
@@ -181,7 +185,7 @@ inline bool Carve(uint32_t chunk, uint32_t size_class, void **r_block) {
     block = static_cast<char *>(entry.free_list);
     QD_UNPOISON(block, bytes);
     memcpy(&entry.free_list, block, sizeof(void *));
-    ClearBlock(block, bytes);
+    if (kClear) ClearBlock(block, bytes);
   } else {
     // The untouched end of a fresh chunk is still zero from the system.
     block = ChunkStart(chunk) + size_t(entry.carved++) * bytes;
@@ -189,7 +193,7 @@ inline bool Carve(uint32_t chunk, uint32_t size_class, void **r_block) {
     // Blocks carved one after another are mostly written at once: the memory a few blocks on
     // starts coming in for writing now.
     __builtin_prefetch(block + 4 * bytes, 1);
-    if (entry.reused) ClearBlock(block, bytes);
+    if (kClear && entry.reused) ClearBlock(block, bytes);
   }
   entry.live++;
   gLiveBlocks++;
@@ -204,25 +208,40 @@ inline uint32_t ClassOf(size_t size) {
 }
 
 // The heap's allocation, which QdRecordAllocate makes without a further call.
+template <bool kClear = true>
 inline void *TryAllocate(size_t size) {
   if (size > kQdRecordHeapLargestBlock) return nullptr;
   // Until the range is reserved no chunk list is set up.
   if (gRegionBytes == 0 && !ReserveOnce()) return nullptr;
   const uint32_t size_class = ClassOf(size);
   const uint32_t chunk = gRoomy[size_class];
-  if (chunk == kNoChunk) return CarveFromNewChunk(size_class);
+  if (chunk == kNoChunk) return CarveFromNewChunk<kClear>(size_class);
   void *block;
-  Carve(chunk, size_class, &block);
+  Carve<kClear>(chunk, size_class, &block);
   return block;
 }
 
 #ifndef QD_MEMORY_POISONING
 // What QdRecordAllocate leaves to calls: the heap's setting up, a new chunk, a block too large.
+// A block too large falls to the foundation memory, cleared only when kClear asks.
+template <bool kClear>
 __attribute__((noinline)) bool AllocateSlowly(size_t size, void **r_block) {
-  void *block = TryAllocate(size);
-  if (block == nullptr) return QdMemoryNew(size, r_block);
+  void *block = TryAllocate<kClear>(size);
+  if (block == nullptr)
+    return kClear ? QdMemoryNew(size, r_block) : QdMemoryAllocate(size, r_block);
   *r_block = block;
   return true;
+}
+
+template <bool kClear>
+inline bool Allocate(size_t size, void **r_block) {
+  // Most allocations come from a chunk with room, with no call.
+  if (size <= kQdRecordHeapLargestBlock && gRegionBytes != 0) {
+    const uint32_t size_class = ClassOf(size);
+    const uint32_t chunk = gRoomy[size_class];
+    if (chunk != kNoChunk) return Carve<kClear>(chunk, size_class, r_block);
+  }
+  return AllocateSlowly<kClear>(size, r_block);
 }
 #endif
 
@@ -263,15 +282,17 @@ void QdRecordHeapGetStatistics(QdRecordHeapStatistics *r_statistics) {
 
 bool QdRecordAllocate(size_t size, void **r_block) {
 #ifndef QD_MEMORY_POISONING
-  // Most allocations come from a chunk with room, with no call.
-  if (size <= kQdRecordHeapLargestBlock && gRegionBytes != 0) {
-    const uint32_t size_class = ClassOf(size);
-    const uint32_t chunk = gRoomy[size_class];
-    if (chunk != kNoChunk) return Carve(chunk, size_class, r_block);
-  }
-  return AllocateSlowly(size, r_block);
+  return Allocate<true>(size, r_block);
 #else
   return QdMemoryNew(size, r_block);
+#endif
+}
+
+bool QdRecordAllocateUncleared(size_t size, void **r_block) {
+#ifndef QD_MEMORY_POISONING
+  return Allocate<false>(size, r_block);
+#else
+  return QdMemoryAllocate(size, r_block);
 #endif
 }
 

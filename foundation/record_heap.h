@@ -32,6 +32,8 @@ void QdRecordHeapGetStatistics(QdRecordHeapStatistics *r_statistics);
 // sanitizer's leak and use-after-free checks see every record), else the foundation memory
 // functions. A failure leaves the out-of-memory error pending.
 bool QdRecordAllocate(size_t size, void **r_block);
+// The same without clearing the block, for a record whose maker writes every byte it reads.
+bool QdRecordAllocateUncleared(size_t size, void **r_block);
 void QdRecordFree(void *block);
 size_t QdRecordUsableSize(const void *block);
 }

@@ -2,6 +2,7 @@
 // flags, the number cache, element access, and the value-core steps of type code 4.
 #include "foundation/string.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include <atomic>
@@ -42,7 +43,7 @@ void FinalizeString(QdValueRef value) {
   } else {
     QdStringFreeText(string);
   }
-  QdMemoryDeallocate(string->native_view);
+  QdStringFreeExtras(string);
 }
 
 bool CopyString(QdValueRef value, bool release, QdValueRef *r_copy) {
@@ -153,11 +154,24 @@ uint64_t QdStringGetTextStamp(QdStringRef string) {
   static std::atomic<uint64_t> last_stamp{0};
   __QdString *direct = QdStringGetDirect(string);
   if (QdStringFlagIsSet(direct, kQdStringFlagIsMutable)) return 0;
-  uint64_t stamp = __atomic_load_n(&direct->text_stamp, __ATOMIC_RELAXED);
+  // Two threads stamping one shared text at once agree on whichever extras, and then whichever
+  // stamp, lands first.
+  QdStringExtras *extras = __atomic_load_n(&direct->extras, __ATOMIC_ACQUIRE);
+  if (extras == nullptr) {
+    // Straight from the C heap, which any thread may use and which leaves no error pending:
+    // without memory for the stamp the text goes unstamped, as a mutable one is.
+    QdStringExtras *made = static_cast<QdStringExtras *>(calloc(1, sizeof(QdStringExtras)));
+    if (made == nullptr) return 0;
+    if (__atomic_compare_exchange_n(&direct->extras, &extras, made, false, __ATOMIC_ACQ_REL,
+                                    __ATOMIC_ACQUIRE))
+      extras = made;
+    else
+      free(made);
+  }
+  uint64_t stamp = __atomic_load_n(&extras->text_stamp, __ATOMIC_RELAXED);
   if (stamp != 0) return stamp;
-  // Two threads stamping one shared text at once agree on whichever stamp lands first.
   uint64_t fresh = last_stamp.fetch_add(1, std::memory_order_relaxed) + 1;
-  if (__atomic_compare_exchange_n(&direct->text_stamp, &stamp, fresh, false, __ATOMIC_RELAXED,
+  if (__atomic_compare_exchange_n(&extras->text_stamp, &stamp, fresh, false, __ATOMIC_RELAXED,
                                   __ATOMIC_RELAXED))
     return fresh;
   return stamp;

@@ -2,7 +2,10 @@
 // resolving indirect records, growth, form conversion in place and the character check.
 #pragma once
 
+#include <string.h>
+
 #include "foundation/api/string.h"
+#include "foundation/record_heap.h"
 #include "foundation/value.h"
 
 // Low byte of the header flags.
@@ -23,6 +26,17 @@ constexpr uint32_t kQdStringFlagsNativeText =
 
 constexpr uint32_t kQdStringMaxLength = 0x7FFFFFFE;
 
+// What few strings need besides their text, made on first need and freed with the record, so
+// that the record of a short text, what most are, stays small.
+struct QdStringExtras {
+  // A native rendering handed out when the text could not be made native in place; owned.
+  char *native_view;
+  uint32_t native_view_length;
+  // The text's stamp (see QdStringGetTextStamp), given on first request; 0 while none is given.
+  // Cleared whenever the record's text may change, so a stamp always names one unchanged text.
+  uint64_t text_stamp;
+};
+
 struct __QdString : __QdValue {
   union {
     struct {
@@ -35,15 +49,21 @@ struct __QdString : __QdValue {
     char *native;     // native bytes, NUL-terminated
     char16_t *units;  // UTF-16 units, NUL-terminated
   };
-  double numeric_value;  // valid while kQdStringFlagHasNumber is set
-  // A native rendering handed out when the text could not be made native in place; owned by
-  // the record and freed with it.
-  char *native_view;
-  uint32_t native_view_length;
-  // The text's stamp (see QdStringGetTextStamp), given on first request; 0 while none is given.
-  // Cleared whenever the record's text may change, so a stamp always names one unchanged text.
-  uint64_t text_stamp;
+  double numeric_value;    // valid while kQdStringFlagHasNumber is set
+  QdStringExtras *extras;  // null until one is needed
 };
+
+inline char *QdStringGetNativeView(const __QdString *string) {
+  return string->extras != nullptr ? string->extras->native_view : nullptr;
+}
+
+inline uint32_t QdStringGetNativeViewLength(const __QdString *string) {
+  return string->extras != nullptr ? string->extras->native_view_length : 0;
+}
+
+inline void QdStringForgetTextStamp(__QdString *string) {
+  if (string->extras != nullptr) string->extras->text_stamp = 0;
+}
 
 // Short immutable text lives in the record itself, right after its fields, so that such a
 // string is one heap block; the buffer pointer then points there. A mutable string made small
@@ -59,6 +79,51 @@ inline const char *QdStringInlineText(const __QdString *string) {
 
 inline bool QdStringHasInlineText(const __QdString *string) {
   return string->native == QdStringInlineText(string);
+}
+
+// Copies the few bytes of a short text, as most are, without a call: two overlapping words
+// cover every byte.
+template <typename Word>
+inline void QdStringCopyByEnds(char *to, const char *from, size_t bytes) {
+  Word first, last;
+  memcpy(&first, from, sizeof(Word));
+  memcpy(&last, from + bytes - sizeof(Word), sizeof(Word));
+  memcpy(to, &first, sizeof(Word));
+  memcpy(to + bytes - sizeof(Word), &last, sizeof(Word));
+}
+
+inline void QdStringCopyShortText(char *to, const char *from, size_t bytes) {
+  if (bytes > 16)
+    memcpy(to, from, bytes);
+  else if (bytes >= 8)
+    QdStringCopyByEnds<uint64_t>(to, from, bytes);
+  else if (bytes >= 4)
+    QdStringCopyByEnds<uint32_t>(to, from, bytes);
+  else
+    for (size_t i = 0; i < bytes; ++i) to[i] = from[i];
+}
+
+// A new immutable string whose text, length units of it (at least one), fits the record with
+// its terminator: one block, straight from the record heap, since the free pool's top record
+// seldom fits a given text's size and stored text makes such strings by the thousand. Its
+// fields, the text and the terminator are all written here, so the block is not cleared first;
+// the room after the terminator is never read.
+inline bool QdStringCreateInRecord(const void *text, uint32_t length, bool unicode,
+                                   QdStringRef *r_string) {
+  size_t unit = unicode ? sizeof(char16_t) : sizeof(char);
+  size_t bytes = size_t(length) * unit;
+  void *block;
+  if (!QdRecordAllocateUncleared(sizeof(__QdString) + bytes + unit, &block)) return false;
+  __QdString *string = static_cast<__QdString *>(block);
+  memset(static_cast<void *>(string), 0, sizeof(__QdString));
+  QdValueInitializeHeader(string, kQdValueTypeCodeString);
+  string->native = const_cast<char *>(QdStringInlineText(string));
+  QdStringCopyShortText(string->native, static_cast<const char *>(text), bytes);
+  memset(string->native + bytes, 0, unit);
+  string->length = length;
+  string->flags |= unicode ? kQdStringFlagIsUnicode : kQdStringFlagsNativeText;
+  *r_string = string;
+  return true;
 }
 
 inline bool QdStringFlagIsSet(const __QdString *string, uint32_t flag) {
@@ -134,6 +199,13 @@ bool QdStringCopyCharsCheckingNative(char16_t *r_target, const char16_t *chars, 
 // The flag upkeep after a change of native text, and after one of UTF-16 text.
 void QdStringNoteNativeChange(QdStringRef string);
 void QdStringNoteUnicodeChange(QdStringRef string, bool all_native_checked);
+
+// The record's extras, made when it has none; null with the out-of-memory error pending.
+QdStringExtras *QdStringEnsureExtras(__QdString *string);
+// Frees the record's native view, if it has one.
+void QdStringDropNativeView(__QdString *string);
+// Frees the extras and what they own, when the record is destroyed.
+void QdStringFreeExtras(__QdString *string);
 
 // Renders the native view of a direct string again, so that a view made while the string was
 // mutable matches its text before the string becomes immutable (immutable strings reuse it).

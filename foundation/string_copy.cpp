@@ -131,7 +131,7 @@ bool QdStringMutableCopyAndRelease(QdStringRef string, QdStringRef *r_copy) {
   if (string->references == 1 && !QdStringFlagIsSet(string, kQdValueFlagInterned)) {
     // Text held in the record stays there: a mutable string moves it out when it outgrows it.
     string->flags |= kQdStringFlagIsMutable;
-    if (!QdStringFlagIsSet(string, kQdStringFlagIsIndirect)) string->text_stamp = 0;
+    if (!QdStringFlagIsSet(string, kQdStringFlagIsIndirect)) QdStringForgetTextStamp(string);
     *r_copy = string;
     return true;
   }

@@ -373,6 +373,9 @@ bool QdStringCreateWithNativeChars(const char *chars, uint32_t count, QdStringRe
     *r_string = RetainedEmpty();
     return true;
   }
+  // Short text, what most is, is made here without a further call.
+  if (count < kQdStringInlineTextBytes)
+    return QdStringCreateInRecord(chars, count, false, r_string);
   return CheckLength(count) && QdStringCreateWithText(chars, count, false, r_string);
 }
 

@@ -112,7 +112,9 @@ bool PointsInto(const void *chars, const void *block, size_t bytes) {
 
 // Whether the characters lie in a buffer the record owns: its text or its native view.
 bool PointsIntoRecord(const void *chars, const __QdString *record) {
-  if (PointsInto(chars, record->native_view, size_t(record->native_view_length) + 1)) return true;
+  if (PointsInto(chars, QdStringGetNativeView(record),
+                 size_t(QdStringGetNativeViewLength(record)) + 1))
+    return true;
   // An indirect record's length and capacity fields hold its target instead.
   if (QdStringFlagIsSet(record, kQdStringFlagIsIndirect)) return false;
   size_t unit = QdStringIsUnicodeRecord(record) ? sizeof(char16_t) : sizeof(char);

@@ -55,7 +55,7 @@ void ReplaceWithNative(__QdString *direct, char *chars, uint32_t length, uint32_
   direct->native = chars;
   direct->length = length;
   direct->capacity = capacity;
-  direct->text_stamp = 0;
+  QdStringForgetTextStamp(direct);
   direct->flags &= ~(kQdStringFlagIsUnicode | kQdStringFlagIsChecked | kQdStringFlagHasNumber);
   direct->flags |= kQdStringFlagsNativeText;
 }
@@ -94,19 +94,7 @@ bool QdStringCreateWithText(const void *text, uint32_t length, bool unicode,
     QdMemoryDeallocate(block);
     return false;
   }
-  // The record comes straight from the record heap, zero-filled: the free pool's top record
-  // seldom fits a given text's size, and stored text makes such strings by the thousand.
-  void *block;
-  if (!QdRecordAllocate(sizeof(__QdString) + bytes + unit, &block)) return false;
-  __QdString *string = static_cast<__QdString *>(block);
-  QdValueInitializeHeader(string, kQdValueTypeCodeString);
-  string->native = const_cast<char *>(QdStringInlineText(string));
-  // The terminator is among the block's zeros.
-  memcpy(string->native, text, bytes);
-  string->length = length;
-  string->flags |= unicode ? kQdStringFlagIsUnicode : kQdStringFlagsNativeText;
-  *r_string = string;
-  return true;
+  return QdStringCreateInRecord(text, length, unicode, r_string);
 }
 
 bool QdStringReuseWithNativeChars(QdStringRef string, const char *chars, uint32_t count) {
@@ -131,12 +119,8 @@ bool QdStringReuseWithNativeChars(QdStringRef string, const char *chars, uint32_
   string->length = count;
   if (!QdStringHasInlineText(string)) string->capacity = uint32_t(room);
   // Whatever was known of the old text goes with it, as a new record would start.
-  if (string->native_view != nullptr) {
-    QdMemoryDeallocate(string->native_view);
-    string->native_view = nullptr;
-    string->native_view_length = 0;
-  }
-  string->text_stamp = 0;
+  QdStringDropNativeView(string);
+  QdStringForgetTextStamp(string);
   QdStringNoteNativeChange(string);
   return true;
 }
@@ -181,7 +165,7 @@ bool QdStringResolveIndirect(QdStringRef string) {
     target->native = nullptr;
     target->length = 0;
     target->capacity = 0;
-    target->text_stamp = 0;
+    QdStringForgetTextStamp(target);
   } else {
     size_t bytes = (size_t(target->length) + 1) * UnitSize(target);
     void *block;
@@ -395,31 +379,61 @@ void QdStringNoteUnicodeChange(QdStringRef string, bool all_native_checked) {
     string->flags &= ~kQdStringFlagsNativeText;
 }
 
-// Stores a fresh native rendering as the record's view. A mutable string's text may have
-// changed since the last rendering; an unchanged rendering keeps its old buffer so that
-// pointers handed out before stay valid.
-static void KeepNativeView(QdStringRef string, char *chars, uint32_t count) {
-  if (string->native_view != nullptr && string->native_view_length == count &&
-      memcmp(string->native_view, chars, count) == 0) {
+QdStringExtras *QdStringEnsureExtras(__QdString *string) {
+  if (string->extras == nullptr) {
+    void *block;
+    if (!QdMemoryNewZeroedArray(1, sizeof(QdStringExtras), &block)) return nullptr;
+    string->extras = static_cast<QdStringExtras *>(block);
+  }
+  return string->extras;
+}
+
+void QdStringDropNativeView(__QdString *string) {
+  QdStringExtras *extras = string->extras;
+  if (extras == nullptr || extras->native_view == nullptr) return;
+  QdMemoryDeallocate(extras->native_view);
+  extras->native_view = nullptr;
+  extras->native_view_length = 0;
+}
+
+void QdStringFreeExtras(__QdString *string) {
+  QdStringExtras *extras = string->extras;
+  if (extras == nullptr) return;
+  QdMemoryDeallocate(extras->native_view);
+  // Made by the text stamp's getter or by QdStringEnsureExtras, both from the C heap.
+  QdMemoryFreeArray(extras);
+  string->extras = nullptr;
+}
+
+// Stores a fresh native rendering as the record's view, taking over chars. A mutable string's
+// text may have changed since the last rendering; an unchanged rendering keeps its old buffer
+// so that pointers handed out before stay valid.
+static bool KeepNativeView(QdStringRef string, char *chars, uint32_t count) {
+  QdStringExtras *extras = QdStringEnsureExtras(string);
+  if (extras == nullptr) {
+    QdMemoryDeallocate(chars);
+    return false;
+  }
+  if (extras->native_view != nullptr && extras->native_view_length == count &&
+      memcmp(extras->native_view, chars, count) == 0) {
     QdMemoryDeallocate(chars);
   } else {
-    QdMemoryDeallocate(string->native_view);
-    string->native_view = chars;
-    string->native_view_length = count;
+    QdMemoryDeallocate(extras->native_view);
+    extras->native_view = chars;
+    extras->native_view_length = count;
   }
+  return true;
 }
 
 bool QdStringRefreshNativeView(QdStringRef string) {
-  if (string->native_view == nullptr) return true;
+  const char *view = QdStringGetNativeView(string);
+  if (view == nullptr) return true;
   if (!QdStringIsUnicodeRecord(string)) {
     // Native text needs no view; one left from an earlier UTF-16 text would be handed out again
     // if the string is widened later.
-    if (string->native_view_length != string->length ||
-        memcmp(string->native_view, string->native, string->length) != 0) {
-      QdMemoryDeallocate(string->native_view);
-      string->native_view = nullptr;
-      string->native_view_length = 0;
-    }
+    if (QdStringGetNativeViewLength(string) != string->length ||
+        memcmp(view, string->native, string->length) != 0)
+      QdStringDropNativeView(string);
     return true;
   }
   char *chars;
@@ -427,8 +441,7 @@ bool QdStringRefreshNativeView(QdStringRef string) {
   if (!TryExactNative(string, &chars, &exact)) return false;
   uint32_t count = string->length;
   if (!exact && !QdStringRenderNative(string->units, string->length, &chars, &count)) return false;
-  KeepNativeView(string, chars, count);
-  return true;
+  return KeepNativeView(string, chars, count);
 }
 
 // The native text of a string for the pointer getters. The text is made native in place only
@@ -443,9 +456,9 @@ static const char *NativeText(QdStringRef string, uint32_t *r_length) {
   }
   if (!QdStringResolveIndirect(string)) return nullptr;
   bool mutable_text = QdStringFlagIsSet(string, kQdStringFlagIsMutable);
-  if (string->native_view != nullptr && !mutable_text) {
-    *r_length = string->native_view_length;
-    return string->native_view;
+  if (QdStringGetNativeView(string) != nullptr && !mutable_text) {
+    *r_length = QdStringGetNativeViewLength(string);
+    return QdStringGetNativeView(string);
   }
   char *chars;
   bool exact;
@@ -458,9 +471,9 @@ static const char *NativeText(QdStringRef string, uint32_t *r_length) {
   }
   if (!exact && !QdStringRenderNative(string->units, string->length, &chars, &count))
     return nullptr;
-  KeepNativeView(string, chars, count);
+  if (!KeepNativeView(string, chars, count)) return nullptr;
   *r_length = count;
-  return string->native_view;
+  return QdStringGetNativeView(string);
 }
 
 bool QdStringNativize(QdStringRef string) {

@@ -253,7 +253,9 @@ TEST(ArrayTest, CreateWithKeysOfAModelHoldsItsKeysInItsLayout) {
       ASSERT_TRUE(QdArrayIterate(made, &left, &made_key, &made_value));
       EXPECT_EQ(KeyText(made_key), KeyText(model_key));
     }
-    if (c.model != removed.ref) EXPECT_FALSE(QdArrayIterate(made, &left, &made_key, &made_value));
+    if (c.model != removed.ref) {
+      EXPECT_FALSE(QdArrayIterate(made, &left, &made_key, &made_value));
+    }
     if (c.model == full.ref) {
       Held<QdArrayRef> stored;
       ASSERT_TRUE(QdArrayCreate(true, c.stored.data(), fresh.data(), count, &stored));
@@ -468,10 +470,14 @@ TEST(ArrayTest, SteadyInsertAndRemoveKeepEmptySlotsToEndAMiss) {
   }
   EXPECT_EQ(QdArrayGetCount(array), uint32_t(kLive));
   EXPECT_EQ(CapacityIndexOf(array), capacity_index);
+  // The probe words follow a slot and a placement for each entry the table may hold; a free
+  // one (zero) ends a miss.
   uint32_t capacity = kQdHashTableCapacities[capacity_index];
-  uint32_t empty = 0;
-  for (uint32_t i = 0; i < capacity; ++i) empty += array.ref->slots[i].value == nullptr;
-  EXPECT_GE(empty, capacity - kQdHashTableMaxCounts[capacity_index]);
+  uint32_t room = kQdHashTableMaxCounts[capacity_index];
+  const uint32_t *probes = reinterpret_cast<const uint32_t *>(array.ref->slots + room) + room;
+  uint32_t free_probes = 0;
+  for (uint32_t i = 0; i < capacity; ++i) free_probes += probes[i] == 0;
+  EXPECT_GE(free_probes, capacity - room);
   for (int32_t i = 19990; i < 20000 + kLive; ++i) {
     QdValueRef value = nullptr;
     EXPECT_EQ(QdArrayFetchValueAtIndex(array, i, &value), i >= 20000) << i;
@@ -1273,8 +1279,9 @@ TEST(ArrayTest, ReadThenWriteByTextMatchesTheSameStepsByName) {
       }
       QdValueRef expected = nullptr, found = nullptr;
       bool held = QdArrayFetchValue(by_name, case_sensitive, name, &expected);
-      ASSERT_EQ(QdArrayFetchValueWithNativeKey(by_text, case_sensitive, text.data(), length, &found),
-                held)
+      ASSERT_EQ(
+          QdArrayFetchValueWithNativeKey(by_text, case_sensitive, text.data(), length, &found),
+          held)
           << step << " " << text;
       ASSERT_EQ(found, expected) << step << " " << text;
       Held<QdNumberRef> value;
@@ -1327,8 +1334,9 @@ TEST(ArrayTest, KeysStoredByTextEnterTheNameTableWhenHandedOut) {
     Held<QdNameRef> named;
     ASSERT_TRUE(QdNameCreateWithNativeChars(text.data(), uint32_t(text.size()), &named));
     EXPECT_EQ(key, named.ref) << text;
-    if (text == "mixed CASE")
+    if (text == "mixed CASE") {
       EXPECT_EQ(QdNameGetCaselessSearchKey(key), QdNameGetCaselessSearchKey(other_spelling));
+    }
   }
   EXPECT_NE(std::find(keys.begin(), keys.end(), meanwhile.ref), keys.end());
 }

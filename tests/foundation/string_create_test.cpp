@@ -230,7 +230,9 @@ TEST(StringCreate, MutableTextInTheRecordTakesEveryEdit) {
     const std::u16string before = QdTestUnits(string);
     ASSERT_TRUE(c.edit(string, &kept)) << c.what;
     EXPECT_EQ(QdTestUnits(string), c.text) << c.what;
-    if (kept) EXPECT_EQ(QdTestUnits(kept), before) << c.what;
+    if (kept) {
+      EXPECT_EQ(QdTestUnits(kept), before) << c.what;
+    }
   }
   // Made immutable in place; and a text too long for any record has a buffer of its own.
   QdStringRef frozen = nullptr;
