@@ -19,7 +19,6 @@
 #include "foundation/name.h"
 #include "foundation/string.h"
 #include "foundation/table_memory.h"
-#include "foundation/value.h"
 
 QdArrayRef kQdEmptyArray = nullptr;
 
@@ -904,10 +903,9 @@ bool CreateWithKeysOf(QdArrayRef model, const QdValueRef *values, uint32_t count
   memcpy(static_cast<void *>(array->slots), table->slots, size_t(words) * kWordBytes);
   for (uint32_t i = 0; i < count; ++i) {
     QdArraySlot &slot = array->slots[i];
-    // An unlinked key belongs to one table alone, so both take the interned name instead. The
-    // reference is counted here, without a call: a key is always a plain name record.
-    slot.key = LinkedKey(&table->slots[i]);
-    QdValueHeader(slot.key)->references++;
+    // An unlinked key belongs to one table alone, so both take the interned name instead,
+    // retained without a call.
+    slot.key = QdNameRef(QdValueRetainInline(LinkedKey(&table->slots[i])));
     slot.value = take ? values[i] : QdValueRetain(values[i]);
     NoteStoredValue(array, slot.value);
   }
