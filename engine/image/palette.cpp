@@ -721,75 +721,72 @@ bool MapPixels(const QdImageBitmap *bitmap, bool transparency, bool dither, Near
 }
 #endif
 
-// Moves the places at most the limit in the masked bits down in order, and copies the others
-// in order to the scratch run; answers how many those are. Each place is written both ways
-// with only its side's end moving, so there is no branch on the side; the first `upper` come
-// from `from` on.
-uint32_t SplitPlacesFrom(uint16_t *places, uint32_t from, uint32_t n, uint16_t *scratch,
-                         uint32_t upper, uint32_t mask, uint32_t limit) {
-  for (uint32_t i = from; i < n; ++i) {
-    const uint16_t place = places[i];
-    places[i - upper] = place;
-    scratch[upper] = place;
-    upper += (place & mask) > limit;
-  }
-  return upper;
+// The counts of a cell of 8 × 8 × 8 colours, one byte for each colour at its place red << 6 |
+// green << 3 | blue (the low 3 bits of each channel): a red value's 64 colours are one cache
+// line, a green value's 8 within it one 64-bit word. A colour that is present counts 1..255 in
+// its byte; what passes 255 is carried in 255s to the cell's wide counts, made on first need.
+constexpr uint32_t kCellSize = 1u << 9;
+
+// The 8 bytes of a 64-bit word from byte `low` to byte `high`, set.
+uint64_t ByteRange(uint32_t low, uint32_t high) {
+  return (~uint64_t(0) >> (8 * (7 - (high - low)))) << (8 * low);
 }
 
+// The pixels at each value of each channel among the colours of a cell within the values low
+// to high of each channel (0..7 within the cell), added to r_values. `wide` is the cell's wide
+// counts, or null.
+void CountWithin(const uint8_t *cell, const uint32_t *wide, const uint8_t low[3],
+                 const uint8_t high[3], uint32_t r_values[3][8]) {
 #if defined(__x86_64__)
-// For each set of eight 16-bit lanes marked by a byte, the shuffle that gathers the lanes whose
-// bit is clear to the front, in order.
-struct LaneGather {
-  uint8_t bytes[256][16];
-};
-
-constexpr LaneGather MakeLaneGather() {
-  LaneGather gather{};
-  for (uint32_t marks = 0; marks < 256; ++marks) {
-    uint32_t at = 0;
-    for (uint32_t lane = 0; lane < 8; ++lane)
-      if ((marks >> lane & 1) == 0) {
-        gather.bytes[marks][at++] = uint8_t(2 * lane);
-        gather.bytes[marks][at++] = uint8_t(2 * lane + 1);
+  const uint64_t blues = ByteRange(low[2], high[2]);
+  // Each 16 bytes are two green values' rows of blues: the sum of absolute differences from 0
+  // adds up each row, and the rows widened to 16 bits add up the blues, at most 8 × 8 × 255.
+  __m128i rows[4];
+  for (uint32_t pair = 0; pair < 4; ++pair) {
+    const auto row = [&](uint32_t green) {
+      return green >= low[1] && green <= high[1] ? int64_t(blues) : 0;
+    };
+    rows[pair] = _mm_set_epi64x(row(2 * pair + 1), row(2 * pair));
+  }
+  __m128i by_green[4] = {}, by_blue = _mm_setzero_si128();
+  for (uint32_t red = low[0]; red <= high[0]; ++red) {
+    __m128i by_red = _mm_setzero_si128();
+    for (uint32_t pair = 0; pair < 4; ++pair) {
+      const __m128i v = _mm_and_si128(
+          _mm_load_si128(reinterpret_cast<const __m128i *>(cell + red * 64 + pair * 16)),
+          rows[pair]);
+      const __m128i sums = _mm_sad_epu8(v, _mm_setzero_si128());
+      by_red = _mm_add_epi64(by_red, sums);
+      by_green[pair] = _mm_add_epi64(by_green[pair], sums);
+      by_blue = _mm_add_epi16(by_blue, _mm_add_epi16(_mm_unpacklo_epi8(v, _mm_setzero_si128()),
+                                                     _mm_unpackhi_epi8(v, _mm_setzero_si128())));
+    }
+    r_values[0][red] += uint32_t(_mm_cvtsi128_si32(by_red)) +
+                        uint32_t(_mm_cvtsi128_si32(_mm_unpackhi_epi64(by_red, by_red)));
+  }
+  for (uint32_t pair = 0; pair < 4; ++pair) {
+    r_values[1][2 * pair] += uint32_t(_mm_cvtsi128_si32(by_green[pair]));
+    r_values[1][2 * pair + 1] +=
+        uint32_t(_mm_cvtsi128_si32(_mm_unpackhi_epi64(by_green[pair], by_green[pair])));
+  }
+  alignas(16) uint16_t blue_sums[8];
+  _mm_store_si128(reinterpret_cast<__m128i *>(blue_sums), by_blue);
+  for (uint32_t blue = 0; blue < 8; ++blue) r_values[2][blue] += blue_sums[blue];
+#else
+  for (uint32_t red = low[0]; red <= high[0]; ++red)
+    for (uint32_t green = low[1]; green <= high[1]; ++green)
+      for (uint32_t blue = low[2]; blue <= high[2]; ++blue) {
+        const uint32_t n = cell[red << 6 | green << 3 | blue];
+        r_values[0][red] += n, r_values[1][green] += n, r_values[2][blue] += n;
       }
-    while (at < 16) gather.bytes[marks][at++] = 0x80;
-  }
-  return gather;
-}
-
-alignas(16) constexpr LaneGather kLaneGather = MakeLaneGather();
-
-// The same, eight places at a time: the lower ones of eight are stored together behind the
-// read, the upper ones together at the scratch run's end. Neither store reaches past the eight
-// just read, since the scratch run is never longer than what has been read.
-__attribute__((target("ssse3,popcnt"))) uint32_t SplitPlacesSsse3(uint16_t *places, uint32_t n,
-                                                                  uint16_t *scratch, uint32_t mask,
-                                                                  uint32_t limit) {
-  const __m128i masks = _mm_set1_epi16(int16_t(mask)), limits = _mm_set1_epi16(int16_t(limit));
-  uint32_t upper = 0, i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(places + i));
-    const __m128i above = _mm_cmpgt_epi16(_mm_and_si128(v, masks), limits);
-    const uint32_t marks = uint32_t(_mm_movemask_epi8(_mm_packs_epi16(above, above))) & 0xFF;
-    const auto *lower = reinterpret_cast<const __m128i *>(kLaneGather.bytes[marks]),
-               *higher = reinterpret_cast<const __m128i *>(kLaneGather.bytes[marks ^ 0xFF]);
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(places + i - upper),
-                     _mm_shuffle_epi8(v, _mm_load_si128(lower)));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(scratch + upper),
-                     _mm_shuffle_epi8(v, _mm_load_si128(higher)));
-    upper += uint32_t(__builtin_popcount(marks));
-  }
-  return SplitPlacesFrom(places, i, n, scratch, upper, mask, limit);
-}
 #endif
-
-uint32_t SplitPlaces(uint16_t *places, uint32_t n, uint16_t *scratch, uint32_t mask,
-                     uint32_t limit) {
-#if defined(__x86_64__)
-  static const bool ssse3 = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
-  if (ssse3) return SplitPlacesSsse3(places, n, scratch, mask, limit);
-#endif
-  return SplitPlacesFrom(places, 0, n, scratch, 0, mask, limit);
+  if (wide == nullptr) return;
+  for (uint32_t red = low[0]; red <= high[0]; ++red)
+    for (uint32_t green = low[1]; green <= high[1]; ++green)
+      for (uint32_t blue = low[2]; blue <= high[2]; ++blue) {
+        const uint32_t n = wide[red << 6 | green << 3 | blue];
+        r_values[0][red] += n, r_values[1][green] += n, r_values[2][blue] += n;
+      }
 }
 
 // A piece's pixel count and the bounds of its colours.
@@ -799,14 +796,13 @@ struct PieceBounds {
   uint8_t low[3], high[3];
 };
 
-// The pixels of one cell of 8 × 8 × 8 colours, or of part of one: boxes hold pieces, so a cut
-// moves whole pieces and looks at single pixels only in the pieces the cut goes through. A
-// piece counts its pixels at each of the cell's 8 values of each channel; those counts give
-// its bounds, its share of a box's median and its sums without a look at its pixels. A colour
-// weighs as many pixels as have it, so the pixels stand for the unique colours and their
-// counts: every result is as the unique colours give it.
+// The colours of one cell of 8 × 8 × 8, or of part of one: boxes hold pieces, so a cut moves
+// whole pieces and looks at single colours only in the pieces the cut goes through. A box's
+// colours are those of the picture within the cuts that made it, so a piece's are those of its
+// cell within its bounds. A piece counts its pixels at each of the cell's 8 values of each
+// channel; those counts give its bounds, its share of a box's median and its sums.
 struct Piece {
-  uint32_t first, last;  // the cutter's places [first, last)
+  uint32_t slot;  // the cell's counts
   uint32_t values[3][8];
   PieceBounds bounds;
 };
@@ -882,55 +878,64 @@ bool Queue(Block<Box> &split, Block<Box> &finished, const Box &box) {
 
 class MedianCutter {
  public:
-  // The pixels whose alpha is not 0, spread into the cells by the top 5 bits of each channel,
-  // each as its place in the cell (the low 3 bits of each channel), so no sort over all pixels
-  // is needed. Each cell with pixels becomes one piece.
+  // The counts of the colours of the pixels whose alpha is not 0, in one walk over them: each
+  // cell of 8 × 8 × 8 colours is given its counts when its first pixel is met, so no sort or
+  // scatter of the pixels is needed. Each cell with pixels becomes one piece.
   bool collect(const QdImageBitmap *bitmap) {
-    // The cells' first places, then the next place to write in each cell for each half of the
-    // rows (see WalkHalves); the lower half's counts are gathered in its write positions.
-    Block<uint32_t> tables;
-    if (!tables.assign(3 * kCells + 1, 0)) return false;
-    uint32_t *starts = tables.data(), *next[2] = {starts + kCells + 1, starts + 2 * kCells + 1};
-    uint32_t *counts[2] = {starts, next[1]};
-    size_t opaque = 0;
-    WalkHalves(bitmap, [&](uint32_t half, uint32_t cell, uint32_t) {
-      ++counts[half][cell];
-      ++opaque;
-    });
-    if (opaque > UINT32_MAX) {
+    if (!slots_.assign(kCells, 0)) return false;
+    const uint16_t *const slots = slots_.data();
+    uint8_t *const *const chunks = chunkStarts_;
+    // Adds n pixels of a colour 0xRRGGBB.
+    const auto add = [&](uint32_t colour, uint64_t n) {
+      const uint32_t cell = Cell(colour), place = InCell(colour);
+      uint32_t slot = slots[cell];
+      if (slot == 0) {
+        if (!addCell(cell)) return false;
+        slot = slots[cell];
+      }
+      uint8_t &count =
+          chunks[(slot - 1) / kChunkCells][(slot - 1) % kChunkCells * kCellSize + place];
+      const uint64_t total = count + n;
+      if (total > 255) return carry(slot - 1, place, total);
+      count = uint8_t(total);
+      return true;
+    };
+    // A run of pixels of one colour is counted once; the colour before the first pixel is none.
+    uint32_t colour = 1u << 24;
+    uint64_t run = 0, opaque = 0;
+    const uint32_t width = bitmap->width, height = bitmap->height;
+    for (uint32_t y = 0; y < height; ++y) {
+      const uint32_t *row = QdImageBitmapRow(bitmap, y);
+      for (uint32_t x = 0; x < width; ++x) {
+        const uint32_t pixel = row[x];
+        if (AlphaOf(pixel) == 0) continue;
+        if ((pixel & 0xFFFFFF) == colour) {
+          ++run;
+          continue;
+        }
+        if (run != 0 && !add(colour, run)) return false;
+        opaque += run;
+        colour = pixel & 0xFFFFFF, run = 1;
+      }
+    }
+    if (run != 0 && !add(colour, run)) return false;
+    if (opaque + run > UINT32_MAX) {
       QdErrorThrowOutOfMemory();
       return false;
     }
-    uint32_t total = 0, occupied = 0;
-    for (uint32_t cell = 0; cell < kCells; ++cell) {
-      const uint32_t upper = starts[cell], lower = next[1][cell];
-      starts[cell] = next[0][cell] = total;
-      next[1][cell] = total + upper;
-      total += upper + lower;
-      occupied += upper + lower != 0;
-    }
-    starts[kCells] = total;
-    // The places are written before they are read, so they are left unset.
     // Cuts add pieces, about one and a half times as many again over a photograph's cut; room
     // that is never written costs no memory.
-    const size_t room = size_t(occupied) * 3;
-    if (!places_.resize(std::max<size_t>(opaque, 1)) || !pieces_.reserve(room) ||
-        !bounds_.reserve(room))
-      return false;
-    uint16_t *places = places_.data();
-    WalkHalves(bitmap, [&](uint32_t half, uint32_t cell, uint32_t in) {
-      places[next[half][cell]++] = uint16_t(in);
-    });
+    const size_t room = size_t(cellCount_) * 3;
+    if (!pieces_.reserve(room) || !bounds_.reserve(room)) return false;
     for (uint32_t cell = 0; cell < kCells; ++cell) {
-      if (starts[cell] == starts[cell + 1]) continue;
+      if (slots[cell] == 0) continue;
       Piece piece = {};
-      piece.first = starts[cell], piece.last = starts[cell + 1];
-      piece.bounds.count = piece.last - piece.first;
+      piece.slot = slots[cell] - 1u;
       piece.bounds.base[0] = uint8_t((cell >> 10) << 3);
       piece.bounds.base[1] = uint8_t((cell >> 5 & 31) << 3);
       piece.bounds.base[2] = uint8_t((cell & 31) << 3);
-      countValues(places + piece.first, piece.bounds.count, piece.values);
-      SetPieceBounds(&piece);
+      const uint8_t low[3] = {0, 0, 0}, high[3] = {7, 7, 7};
+      count(piece.slot, low, high, &piece);
       if (!addPiece(piece)) return false;
     }
     return true;
@@ -942,25 +947,21 @@ class MedianCutter {
     *r_few = false;
     r_colors->clear();
     if (pieces_.size() > most) return true;
-    bool seen[kCellSize] = {};
     for (uint32_t i = 0; i < pieces_.size(); ++i) {
       const Piece &piece = pieces_[i];
       const uint32_t base = uint32_t(piece.bounds.base[0]) << 16 |
                             uint32_t(piece.bounds.base[1]) << 8 | piece.bounds.base[2];
-      for (uint32_t p = piece.first; p < piece.last; ++p) {
-        const uint32_t place = places_[p];
-        if (seen[place]) continue;
-        seen[place] = true;
+      const uint8_t *counts = cellCounts(piece.slot);
+      for (uint32_t place = 0; place < kCellSize; ++place) {
+        if (counts[place] == 0) continue;
         if (r_colors->size() == most) return true;
         const uint32_t color = base | (place >> 6) << 16 | (place >> 3 & 7) << 8 | (place & 7);
         if (!r_colors->push(color)) return false;
       }
-      for (uint32_t p = piece.first; p < piece.last; ++p) seen[places_[p]] = false;
     }
     *r_few = true;
     return true;
   }
-
   // The box of every piece.
   bool whole(Box *r_box) {
     if (!order_.resize(pieces_.size())) return false;
@@ -1041,7 +1042,7 @@ class MedianCutter {
  private:
   // Cells of 8 × 8 × 8 colours.
   static constexpr uint32_t kCellBits = 3, kSlabs = 256 >> kCellBits;
-  static constexpr uint32_t kCells = 1u << 15, kCellSize = 1u << 9;
+  static constexpr uint32_t kCells = 1u << 15;
 
   // The top 5 bits of red, green and blue, side by side.
   static uint32_t Cell(uint32_t pixel) {
@@ -1052,149 +1053,52 @@ class MedianCutter {
   static uint32_t InCell(uint32_t pixel) {
     return (pixel >> 10 & 0x1C0) | (pixel >> 5 & 0x38) | (pixel & 7);
   }
-  // Walks the rows of the upper half of the picture beside those of the lower half, a row of
-  // each at a time and four pixels of each in turn, so that the two halves' counter updates,
-  // which wait on one another within a half when pixels share a cell, overlap: visit(half,
-  // cell, place) for each pixel whose alpha is not 0. Each half's pixels come in the order of
-  // a single walk.
-  template <typename Visit>
-  static void WalkHalves(const QdImageBitmap *bitmap, Visit visit) {
-    const auto one = [&](uint32_t half, uint32_t pixel) {
-      if (AlphaOf(pixel) != 0) visit(half, Cell(pixel), InCell(pixel));
-    };
-    const auto four = [&](uint32_t half, const uint32_t *pixels) {
-      uint32_t cells[4], ins[4];
-      if (!FourOpaque(pixels, cells, ins)) {
-        for (uint32_t i = 0; i < 4; ++i) one(half, pixels[i]);
-        return;
-      }
-      for (uint32_t i = 0; i < 4; ++i) visit(half, cells[i], ins[i]);
-    };
-    const uint32_t width = bitmap->width, height = bitmap->height, middle = height / 2;
-    for (uint32_t y = 0; y < height - middle; ++y) {
-      // The lower half has the odd row of an odd height.
-      const bool both = y < middle;
-      const uint32_t *upper = both ? QdImageBitmapRow(bitmap, y) : nullptr,
-                     *lower = QdImageBitmapRow(bitmap, middle + y);
-      uint32_t x = 0;
-      for (; x + 4 <= width; x += 4) {
-        if (both) four(0, upper + x);
-        four(1, lower + x);
-      }
-      for (; x < width; ++x) {
-        if (both) one(0, upper[x]);
-        one(1, lower[x]);
-      }
-    }
-  }
-  // Whether four pixels are all opaque, and then their cells and places, worked out side by
-  // side.
-  static bool FourOpaque(const uint32_t *pixels, uint32_t r_cells[4], uint32_t r_ins[4]) {
-#if defined(__x86_64__)
-    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(p, 24), _mm_setzero_si128())) != 0)
-      return false;
-    const auto bits = [](__m128i v, int shift, int32_t mask) {
-      return _mm_and_si128(_mm_srli_epi32(v, shift), _mm_set1_epi32(mask));
-    };
-    const __m128i top = bits(p, 3, 0x1F1F1F);
-    const __m128i cells =
-        _mm_or_si128(_mm_or_si128(bits(top, 0, 0x1F), bits(top, 3, 0x3E0)), bits(top, 6, 0x7C00));
-    const __m128i ins =
-        _mm_or_si128(_mm_or_si128(bits(p, 10, 0x1C0), bits(p, 5, 0x38)), bits(p, 0, 7));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(r_cells), cells);
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(r_ins), ins);
-    return true;
-#else
-    for (uint32_t i = 0; i < 4; ++i) {
-      if (AlphaOf(pixels[i]) == 0) return false;
-      r_cells[i] = Cell(pixels[i]), r_ins[i] = InCell(pixels[i]);
-    }
-    return true;
-#endif
+
+  uint8_t *cellCounts(uint32_t slot) const {
+    return chunkStarts_[slot / kChunkCells] + slot % kChunkCells * kCellSize;
   }
 
-#if defined(__x86_64__)
-  // The same sixteen places at a time, with no memory counter for the places to wait on: each
-  // channel's values are compared with each of the eight, and the matches counted in 16-bit
-  // lanes, which a run of 32767 × 16 places cannot take past the signed range the sums read.
-  __attribute__((target("avx2"))) static void CountValuesAvx2(const uint16_t *places, uint32_t n,
-                                                              uint32_t r_values[3][8]) {
-    uint32_t i = 0;
-    while (n - i >= 16) {
-      const uint32_t end = i + std::min((n - i) & ~15u, 32767u * 16);
-      for (uint32_t c = 0; c < 3; ++c) {
-        const int shift = int(6 - 3 * c);
-        __m256i counts[8];
-        for (uint32_t v = 0; v < 8; ++v) counts[v] = _mm256_setzero_si256();
-        for (uint32_t at = i; at < end; at += 16) {
-          const __m256i value = _mm256_and_si256(
-              _mm256_srli_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(places + at)),
-                                shift),
-              _mm256_set1_epi16(7));
-          for (uint32_t v = 0; v < 8; ++v)
-            counts[v] = _mm256_sub_epi16(counts[v],
-                                         _mm256_cmpeq_epi16(value, _mm256_set1_epi16(int16_t(v))));
-        }
-        for (uint32_t v = 0; v < 8; ++v) {
-          // The lanes widened to 32 bits in pairs, then added up.
-          __m256i pairs = _mm256_madd_epi16(counts[v], _mm256_set1_epi16(1));
-          __m128i sum =
-              _mm_add_epi32(_mm256_castsi256_si128(pairs), _mm256_extracti128_si256(pairs, 1));
-          sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0x4E));
-          sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, 0xB1));
-          r_values[c][v] += uint32_t(_mm_cvtsi128_si32(sum));
-        }
-      }
-      i = end;
+  // Gives a cell the next slot of counts, all 0. The slots are kept in chunks, which are never
+  // moved or copied as more are added.
+  __attribute__((noinline)) bool addCell(uint32_t cell) {
+    const uint32_t slot = cellCount_;
+    Block<uint8_t> &chunk = chunks_[slot / kChunkCells];
+    if (slot % kChunkCells == 0) {
+      if (!chunk.resize(size_t(kChunkCells) * kCellSize)) return false;
+      chunkStarts_[slot / kChunkCells] = chunk.data();
     }
-    for (; i < n; ++i) {
-      const uint32_t place = places[i];
-      ++r_values[0][place >> 6];
-      ++r_values[1][place >> 3 & 7];
-      ++r_values[2][place & 7];
-    }
+    if (!wideOf_.push(0)) return false;
+    memset(cellCounts(slot), 0, kCellSize);
+    slots_[cell] = uint16_t(++cellCount_);
+    return true;
   }
-#endif
 
-  // The pixels at each value of each channel. Many pixels are first counted by place, one
-  // count each where three would wait on one another, and the places' counts then summed.
-  void countValues(const uint16_t *places, uint32_t n, uint32_t r_values[3][8]) {
-#if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
-      CountValuesAvx2(places, n, r_values);
-      return;
+  // Keeps a count past 255: its byte takes 1..255 and the cell's wide count the 255s over that.
+  __attribute__((noinline)) bool carry(uint32_t slot, uint32_t place, uint64_t total) {
+    if (wideOf_[slot] == 0) {
+      const size_t at = wide_.size();
+      if (!wide_.resize(at + kCellSize)) return false;
+      std::fill(wide_.data() + at, wide_.data() + at + kCellSize, 0u);
+      wideOf_[slot] = uint32_t(at / kCellSize) + 1;
     }
-#endif
-    if (n < 128) {
-      for (uint32_t i = 0; i < n; ++i) {
-        const uint32_t place = places[i];
-        ++r_values[0][place >> 6];
-        ++r_values[1][place >> 3 & 7];
-        ++r_values[2][place & 7];
-      }
-      return;
-    }
-    for (uint32_t i = 0; i < n; ++i) ++placeCounts_[places[i]];
-    // The rows of eight blue values are summed lane by lane for each red and each green value,
-    // so the loops run on vectors, and the lanes are added up at the end.
-    uint32_t by_red[8][8] = {}, by_green[8][8] = {};
-    for (uint32_t red = 0; red < 8; ++red)
-      for (uint32_t green = 0; green < 8; ++green) {
-        uint32_t *row = placeCounts_ + (red * 8 + green) * 8;
-        for (uint32_t blue = 0; blue < 8; ++blue) {
-          by_red[red][blue] += row[blue];
-          by_green[green][blue] += row[blue];
-          row[blue] = 0;
-        }
-      }
-    for (uint32_t v = 0; v < 8; ++v)
-      for (uint32_t blue = 0; blue < 8; ++blue) {
-        r_values[0][v] += by_red[v][blue];
-        r_values[1][v] += by_green[v][blue];
-        r_values[2][blue] += by_red[v][blue];
-      }
+    const uint64_t over = (total - 1) / 255 * 255;
+    cellCounts(slot)[place] = uint8_t(total - over);
+    wide_[size_t(wideOf_[slot] - 1) * kCellSize + place] += uint32_t(over);
+    return true;
+  }
+
+  // A piece's counts per value and bounds from its cell's colours within low to high (0..7 of
+  // each channel within the cell).
+  void count(uint32_t slot, const uint8_t low[3], const uint8_t high[3], Piece *x_piece) const {
+    for (auto &channel : x_piece->values)
+      for (uint32_t &value : channel) value = 0;
+    const uint32_t wide = wideOf_[slot];
+    CountWithin(cellCounts(slot), wide == 0 ? nullptr : wide_.data() + size_t(wide - 1) * kCellSize,
+                low, high, x_piece->values);
+    uint32_t total = 0;
+    for (uint32_t v = 0; v < 8; ++v) total += x_piece->values[0][v];
+    x_piece->bounds.count = total;
+    SetPieceBounds(x_piece);
   }
 
   // The axis value that holds the pixel of median rank within the box. A piece lies within one
@@ -1220,62 +1124,47 @@ class MedianCutter {
     return slab << kCellBits | value;
   }
 
-  // Splits a piece's places into those at most the cut and those above it, without a branch on
-  // the side: the lower ones move down in place and the upper ones to a scratch run that is
-  // copied after them, each place written both ways with only its side's end moving. On the
-  // cut's axis the halves' counts per value are the piece's, divided at the cut; on the other
-  // two they are counted over the smaller half and taken from the piece's for the other. The
-  // lower half replaces the piece and the upper one is appended.
+  // Splits a piece into its colours at most the cut and those above it. The lower half's counts
+  // are counted within its bounds, and the upper half's are the piece's less those. The lower
+  // half replaces the piece and the upper one is appended.
   bool splitPiece(uint32_t id, uint32_t axis, uint32_t cut, uint32_t *r_below, uint32_t *r_above) {
     const Piece piece = pieces_[id];
-    if (!scratch_.resize(piece.bounds.count)) return false;
-    uint16_t *scratch = scratch_.data(), *places = places_.data() + piece.first;
-    // The cut's value within the cell; a place is above it when its bits of the axis are above
-    // the cut's, with every lower bit set.
-    const uint32_t shift = 6 - 3 * axis, within = cut - piece.bounds.base[axis];
-    const uint32_t mask = 7u << shift, limit = ((within + 1) << shift) - 1;
-    const uint32_t upper = SplitPlaces(places, piece.bounds.count, scratch, mask, limit);
-    const uint32_t lower = piece.bounds.count - upper;
-    std::copy(scratch, scratch + upper, places + lower);
-    Piece halves[2] = {piece, piece};
-    halves[0].last = halves[1].first = piece.first + lower;
-    halves[0].bounds.count = lower, halves[1].bounds.count = upper;
-    Piece &small = halves[lower <= upper ? 0 : 1], &large = halves[lower <= upper ? 1 : 0];
-    uint32_t values[3][8] = {};
-    countValues(places_.data() + small.first, small.bounds.count, values);
+    uint8_t low[3], high[3];
+    for (uint32_t c = 0; c < 3; ++c) {
+      low[c] = uint8_t(piece.bounds.low[c] - piece.bounds.base[c]);
+      high[c] = uint8_t(piece.bounds.high[c] - piece.bounds.base[c]);
+    }
+    high[axis] = uint8_t(cut - piece.bounds.base[axis]);
+    Piece lower = piece, upper = piece;
+    count(piece.slot, low, high, &lower);
     for (uint32_t c = 0; c < 3; ++c)
-      for (uint32_t v = 0; v < 8; ++v) {
-        const uint32_t all = piece.values[c][v];
-        if (c != axis) {
-          small.values[c][v] = values[c][v], large.values[c][v] = all - values[c][v];
-        } else {
-          const bool above = v > within;
-          halves[0].values[c][v] = above ? 0 : all;
-          halves[1].values[c][v] = above ? all : 0;
-        }
-      }
-    SetPieceBounds(&halves[0]);
-    SetPieceBounds(&halves[1]);
+      for (uint32_t v = 0; v < 8; ++v) upper.values[c][v] = piece.values[c][v] - lower.values[c][v];
+    upper.bounds.count = piece.bounds.count - lower.bounds.count;
+    SetPieceBounds(&upper);
     // The piece belongs to the box being cut alone, so its lower half takes its place.
-    pieces_[id] = halves[0];
-    bounds_[id] = halves[0].bounds;
+    pieces_[id] = lower;
+    bounds_[id] = lower.bounds;
     *r_below = id;
     *r_above = uint32_t(pieces_.size());
-    return addPiece(halves[1]);
+    return addPiece(upper);
   }
 
-  bool addPiece(const Piece &piece) {
-    return pieces_.push(piece) && bounds_.push(piece.bounds);
-  }
+  bool addPiece(const Piece &piece) { return pieces_.push(piece) && bounds_.push(piece.bounds); }
 
-  Block<uint16_t> places_;
+  // Each cell's slot of counts plus 1; 0 before its first pixel.
+  Block<uint16_t> slots_;
+  uint32_t cellCount_ = 0;
+  // The cells' counts, kCellSize bytes each, in slot order, kChunkCells slots to a chunk.
+  static constexpr uint32_t kChunkCells = 1024;
+  Block<uint8_t> chunks_[kCells / kChunkCells];
+  uint8_t *chunkStarts_[kCells / kChunkCells] = {};
+  // Each slot's wide counts: 0 for none, else their place in wide_ in cells, plus 1.
+  Block<uint32_t> wideOf_, wide_;
   Block<Piece> pieces_;
   // The pieces' bounds again, side by side: the loops over a box's pieces read only these.
   Block<PieceBounds> bounds_;
   // The pieces of the boxes, each box a run.
   Block<uint32_t> order_, upper_, through_;
-  Block<uint16_t> scratch_;
-  uint32_t placeCounts_[kCellSize] = {};
 };
 
 bool AllocatePalette(uint32_t count, QdColor **x_palette, bool *r_allocated) {

@@ -107,11 +107,12 @@ TEST(ImagePalette, QuantisingFailsWhenItsMemoryCannotBeHad) {
 #if !defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the allocation limit is set through the address sanitiser";
 #else
-  // 2048 × 2048 pixels over one row of 2048 colours (a stride of 0): collecting the colours
-  // needs blocks of 8 MB and more, while the picture takes 8 KB.
-  std::vector<uint32_t> row(2048);
-  for (uint32_t x = 0; x < 2048; ++x) row[x] = 0xFF000000u | (x * 2654435761u & 0xFFFFFF);
-  QdImageBitmap huge = {2048, 2048, 0, row.data(), false, false};
+  // 65536 × 64 pixels over one row of 65536 colours (a stride of 0): the colours fill most of
+  // the 32768 cells of 8 × 8 × 8, and the cut's room for their pieces needs a block of about
+  // 10 MB, while the picture takes 256 KB.
+  std::vector<uint32_t> row(65536);
+  for (uint32_t x = 0; x < 65536; ++x) row[x] = 0xFF000000u | (x * 2654435761u & 0xFFFFFF);
+  QdImageBitmap huge = {65536, 64, 0, row.data(), false, false};
   QdColor palette[256];
   for (QdColor &entry : palette) entry = {0x1111, 0x2222, 0x3333};
   QdColor *x_palette = palette;
@@ -353,6 +354,27 @@ TEST(ImagePalette, MedianCutOfOneCellHeldByHalfAMillionPixels) {
   for (uint32_t i = 0; i < 256; ++i) ours[i] = Rgb(palette[i]);
   QdMemoryDeallocate(palette);
   EXPECT_EQ(ours, plain::MedianCut(pixels, 256));
+}
+
+TEST(ImagePalette, MedianCutCountsRunsOfAColourPastAByte) {
+  // Runs of 4 pixels of one colour over 64 rows: each of 64 colours in 64 cells has 256 pixels,
+  // one past what a byte holds, save the first, which gives a pixel to the last (255 and 257).
+  const uint32_t w = 256, h = 64;
+  const auto colour = [](uint32_t k) { return 0xFF000000u | (k * 2654435761u & 0xFFFFFF); };
+  std::vector<uint32_t> pixels;
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x) pixels.push_back(colour(x / 4));
+  pixels[0] = colour(63);
+  Bitmap bitmap(w, h, pixels);
+  for (uint32_t wanted : {16u, 2u}) {
+    SCOPED_TRACE(wanted);
+    QdColor *palette = nullptr;
+    ASSERT_TRUE(QdImageBitmapMedianCut(bitmap.bitmap, wanted, &palette));
+    std::vector<uint32_t> ours(wanted);
+    for (uint32_t i = 0; i < wanted; ++i) ours[i] = Rgb(palette[i]);
+    QdMemoryDeallocate(palette);
+    EXPECT_EQ(ours, plain::MedianCut(pixels, wanted));
+  }
 }
 
 TEST(ImagePalette, MappingAmongManyEquallyNearEntries) {
