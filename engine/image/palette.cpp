@@ -853,27 +853,44 @@ void FinishBox(const Bounds &bounds, Box *box) {
 
 // Whether a would be split before b: pixel counts scaled to 0..255 by the larger, times the
 // volume, over 256.
+// The box with the larger count scales to 255 without a division.
 uint32_t Priority(const Box &box, uint32_t larger) {
-  uint32_t scaled = larger == 0 ? 0 : uint32_t(uint64_t(box.count) * 255 / larger);
+  uint32_t scaled =
+      box.count == larger ? (larger == 0 ? 0 : 255) : uint32_t(uint64_t(box.count) * 255 / larger);
   return uint32_t(scaled * box.volume) >> 8;
 }
 
-bool QueueForSplit(Block<Box> &queue, const Box &box) {
-  size_t at = 0;
-  for (; at < queue.size(); ++at) {
-    uint32_t larger = std::max(queue[at].count, box.count);
-    if (!(Priority(queue[at], larger) > Priority(box, larger))) break;
+// The boxes to split, first to be split first, from `head` on: a box is taken from the front
+// without moving the others, and a new one moves those on its shorter side.
+struct SplitQueue {
+  Block<Box> boxes;
+  size_t head = 0;
+
+  bool empty() const { return head == boxes.size(); }
+  Box take() { return boxes[head++]; }
+  bool insert(const Box &box) {
+    size_t at = head;
+    for (; at < boxes.size(); ++at) {
+      uint32_t larger = std::max(boxes[at].count, box.count);
+      if (!(Priority(boxes[at], larger) > Priority(box, larger))) break;
+    }
+    if (head > 0 && at - head <= boxes.size() - at) {
+      std::copy(boxes.data() + head, boxes.data() + at, boxes.data() + head - 1);
+      --head;
+      boxes[at - 1] = box;
+      return true;
+    }
+    if (!boxes.resize(boxes.size() + 1)) return false;
+    std::copy_backward(boxes.data() + at, boxes.data() + boxes.size() - 1,
+                       boxes.data() + boxes.size());
+    boxes[at] = box;
+    return true;
   }
-  if (!queue.resize(queue.size() + 1)) return false;
-  std::copy_backward(queue.data() + at, queue.data() + queue.size() - 1,
-                     queue.data() + queue.size());
-  queue[at] = box;
-  return true;
-}
+};
 
 // The finished queue takes each box at its head; it is kept reversed here, newest last.
-bool Queue(Block<Box> &split, Block<Box> &finished, const Box &box) {
-  return box.volume > 1 ? QueueForSplit(split, box) : finished.push(box);
+bool Queue(SplitQueue &split, Block<Box> &finished, const Box &box) {
+  return box.volume > 1 ? split.insert(box) : finished.push(box);
 }
 
 class MedianCutter {
@@ -1336,28 +1353,27 @@ bool QdImageBitmapMedianCut(const QdImageBitmap *bitmap, uint32_t wanted, QdColo
   bool few;
   if (!cutter.collect(bitmap) || !cutter.fewColors(wanted, &colors, &few)) return false;
   // The boxes are made before the palette, so a failure leaves the caller's palette as it was.
-  Block<Box> split, finished;
+  SplitQueue split;
+  Block<Box> finished;
   if (!few) {
     // Each cut adds one box, and there are never more boxes than wanted.
     const size_t most = size_t(wanted) + 1;
     Box whole;
-    if (!split.reserve(std::min<size_t>(most, 1024)) ||
+    if (!split.boxes.reserve(std::min<size_t>(most, 1024)) ||
         !finished.reserve(std::min<size_t>(most, 1024)) || !cutter.whole(&whole) ||
         !Queue(split, finished, whole))
       return false;
     uint32_t boxes = 1;
     while (boxes < wanted && !split.empty()) {
-      const Box box = split[0];
-      std::copy(split.data() + 1, split.data() + split.size(), split.data());
-      split.resize(split.size() - 1);
+      const Box box = split.take();
       Box lower, upper;
       if (!cutter.split(box, &lower, &upper) || !Queue(split, finished, lower) ||
           !Queue(split, finished, upper))
         return false;
       ++boxes;
     }
-    for (size_t i = 0; i < split.size(); ++i)
-      if (!finished.push(split[i])) return false;
+    for (size_t i = split.head; i < split.boxes.size(); ++i)
+      if (!finished.push(split.boxes[i])) return false;
   } else {
     // Few enough to keep, in the order of the 32-bit word (red, green, blue, 0): blue first.
     std::sort(colors.data(), colors.data() + colors.size(), [](uint32_t a, uint32_t b) {
