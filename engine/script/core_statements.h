@@ -15,6 +15,8 @@ class QdPutStatement : public QdStatement {
 
  private:
   QdParseStatus parseCookie(QdScriptPoint &point);
+  // Every put but a number from one whole variable into another.
+  [[gnu::noinline]] void execGeneral(QdExecContext &ctx);
   void execCookie(QdExecContext &ctx);
   void execJoined(QdExecContext &ctx, QdVariable &whole);
 
@@ -48,6 +50,9 @@ class QdGetStatement : public QdStatement {
   void exec(QdExecContext &ctx) override;
 
  private:
+  // Every return but that of a number a whole variable holds.
+  [[gnu::noinline]] void execGeneral(QdExecContext &ctx);
+
   QdExpression *value_ = nullptr;
 };
 
@@ -61,6 +66,9 @@ class QdReturnStatement : public QdStatement {
   void exec(QdExecContext &ctx) override;
 
  private:
+  // Every return but that of a number a whole variable holds.
+  [[gnu::noinline]] void execGeneral(QdExecContext &ctx);
+
   QdExpression *value_ = nullptr;
   QdExpression *urlResult_ = nullptr;
   // The value when it is a whole variable (borrowed from it).
