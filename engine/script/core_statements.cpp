@@ -182,6 +182,7 @@ QdParseStatus QdPutStatement::parse(QdScriptPoint &point) {
   if (preposition_ == 7 && !unicode_ && from == source_.get() && from->getDimensions() == 0 &&
       wholeVariable_->getDimensions() == 0)
     sourceVariable_ = from;
+  evaluatesIntoWhole_ = preposition_ == 7 && !unicode_ && sourceVariable_ == nullptr;
   return kQdParseStatusNormal;
 }
 
@@ -236,6 +237,19 @@ void QdPutStatement::exec(QdExecContext &ctx) {
       to->storeDouble(ctx, from->getExecValue().payload.doubleValue);
       return;
     }
+  } else if (evaluatesIntoWhole_) {
+    // A number put into the whole variable is stored as setExecValue stores it, without the
+    // call: a function's result or a sum put into a variable mostly ends here.
+    QdExecValue value;
+    source_->eval(ctx, value);
+    if (!ctx.hasError() && value.type == kQdExecValueTypeDouble) {
+      if (QdVariable *whole = wholeVariable_->findWholeVariable(ctx)) {
+        whole->storeDouble(ctx, value.payload.doubleValue);
+        return;
+      }
+    }
+    putEvaluated(ctx, value);
+    return;
   }
   execGeneral(ctx);
 }
@@ -262,6 +276,10 @@ void QdPutStatement::execGeneral(QdExecContext &ctx) {
   QdExecValue value;
   // As evalExprAsExecValue, in place: every put starts here.
   source_->eval(ctx, value);
+  putEvaluated(ctx, value);
+}
+
+void QdPutStatement::putEvaluated(QdExecContext &ctx, QdExecValue &value) {
   if (ctx.hasError()) {
     QdExecValueRelease(value);
     ctx.throwError(kExecErrorPutValue);
