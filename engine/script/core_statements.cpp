@@ -182,6 +182,7 @@ QdParseStatus QdPutStatement::parse(QdScriptPoint &point) {
   if (preposition_ == 7 && !unicode_ && from == source_.get() && from->getDimensions() == 0 &&
       wholeVariable_->getDimensions() == 0)
     sourceVariable_ = from;
+  evaluatesIntoWhole_ = preposition_ == 7 && !unicode_ && sourceVariable_ == nullptr;
   return kQdParseStatusNormal;
 }
 
@@ -226,6 +227,34 @@ void QdPutStatement::execJoined(QdExecContext &ctx, QdVariable &whole) {
 }
 
 void QdPutStatement::exec(QdExecContext &ctx) {
+  // Kept apart from the general put, so the most common one runs in a small frame.
+  if (sourceVariable_ != nullptr) {
+    // A number put from one whole variable into another: the double copied as the general
+    // evaluation and store would leave it.
+    QdVariable *from = sourceVariable_->findWholeVariable(ctx);
+    QdVariable *to = from != nullptr ? wholeVariable_->findWholeVariable(ctx) : nullptr;
+    if (to != nullptr && from->getExecValue().type == kQdExecValueTypeDouble) {
+      to->storeDouble(ctx, from->getExecValue().payload.doubleValue);
+      return;
+    }
+  } else if (evaluatesIntoWhole_) {
+    // A number put into the whole variable is stored as setExecValue stores it, without the
+    // call: a function's result or a sum put into a variable mostly ends here.
+    QdExecValue value;
+    source_->eval(ctx, value);
+    if (!ctx.hasError() && value.type == kQdExecValueTypeDouble) {
+      if (QdVariable *whole = wholeVariable_->findWholeVariable(ctx)) {
+        whole->storeDouble(ctx, value.payload.doubleValue);
+        return;
+      }
+    }
+    putEvaluated(ctx, value);
+    return;
+  }
+  execGeneral(ctx);
+}
+
+void QdPutStatement::execGeneral(QdExecContext &ctx) {
   if (preposition_ == kPutCookie) {
     execCookie(ctx);
     return;
@@ -244,19 +273,13 @@ void QdPutStatement::exec(QdExecContext &ctx) {
       return;
     }
   }
-  if (sourceVariable_ != nullptr) {
-    // A number put from one whole variable into another: the double copied as the general
-    // evaluation and store would leave it.
-    QdVariable *from = sourceVariable_->findWholeVariable(ctx);
-    QdVariable *to = from != nullptr ? wholeVariable_->findWholeVariable(ctx) : nullptr;
-    if (to != nullptr && from->getExecValue().type == kQdExecValueTypeDouble) {
-      to->storeDouble(ctx, from->getExecValue().payload.doubleValue);
-      return;
-    }
-  }
   QdExecValue value;
   // As evalExprAsExecValue, in place: every put starts here.
   source_->eval(ctx, value);
+  putEvaluated(ctx, value);
+}
+
+void QdPutStatement::putEvaluated(QdExecContext &ctx, QdExecValue &value) {
   if (ctx.hasError()) {
     QdExecValueRelease(value);
     ctx.throwError(kExecErrorPutValue);
@@ -327,8 +350,8 @@ QdParseStatus QdReturnStatement::parse(QdScriptPoint &point) {
   }
   if (!QdParseSkipWord(point, "for")) return kQdParseStatusNormal;
   QdHandler *handler = point.getHandler();
-  if (handler == nullptr || (handler->getType() != kQdHandlerTypeMessage &&
-                             handler->getType() != kQdHandlerTypeFunction))
+  if (handler == nullptr ||
+      (handler->getType() != kQdHandlerTypeMessage && handler->getType() != kQdHandlerTypeFunction))
     return QdParseFail(point, kErrorReturnForHere);
   if (QdParseSkipWord(point, "value")) {
     kind_ = 1;
@@ -341,19 +364,24 @@ QdParseStatus QdReturnStatement::parse(QdScriptPoint &point) {
 }
 
 void QdReturnStatement::exec(QdExecContext &ctx) {
+  // A number a whole variable holds, returned as the general evaluation returns it; kept apart
+  // from the general return, so it runs in a small frame.
+  if (kind_ == 0 && wholeValue_ != nullptr) {
+    QdVariable *whole = wholeValue_->findWholeVariable(ctx);
+    if (whole != nullptr && whole->getExecValue().type == kQdExecValueTypeDouble) {
+      QdResultSetDouble(whole->getExecValue().payload.doubleValue);
+      ctx.setStatus(kQdExecStatusReturn);
+      return;
+    }
+  }
+  execGeneral(ctx);
+}
+
+void QdReturnStatement::execGeneral(QdExecContext &ctx) {
   QdAutoRef<QdValueRef> value;
   if (value_ == nullptr) {
     value = QdAutoRef<QdValueRef>::Retained(kQdEmptyString);
   } else {
-    if (kind_ == 0 && wholeValue_ != nullptr) {
-      // A number a whole variable holds, returned as the general evaluation below returns it.
-      QdVariable *whole = wholeValue_->findWholeVariable(ctx);
-      if (whole != nullptr && whole->getExecValue().type == kQdExecValueTypeDouble) {
-        QdResultSetDouble(whole->getExecValue().payload.doubleValue);
-        ctx.setStatus(kQdExecStatusReturn);
-        return;
-      }
-    }
     QdExecValue evaluated;
     if (!ctx.evalExprAsExecValue(value_, kExecErrorReturnValue, evaluated)) return;
     // A plain return of a computed number keeps it native in the result: the caller reads it

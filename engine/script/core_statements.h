@@ -15,6 +15,11 @@ class QdPutStatement : public QdStatement {
 
  private:
   QdParseStatus parseCookie(QdScriptPoint &point);
+  // The puts exec leaves: other destinations and prepositions, cookies, literal and joined
+  // text, and a variable put into another when it holds no number.
+  [[gnu::noinline]] void execGeneral(QdExecContext &ctx);
+  // The put of the evaluated source, its error raised when its evaluation failed.
+  [[gnu::noinline]] void putEvaluated(QdExecContext &ctx, QdExecValue &value);
   void execCookie(QdExecContext &ctx);
   void execJoined(QdExecContext &ctx, QdVariable &whole);
 
@@ -29,6 +34,8 @@ class QdPutStatement : public QdStatement {
   QdVarRef *sourceVariable_ = nullptr;
   // A joined source put after or before a whole variable, added from its joined characters.
   bool joinedText_ = false;
+  // Any other source put into a whole variable: evaluated, then stored.
+  bool evaluatesIntoWhole_ = false;
   // 0 none, 1 after, 4 before, 7 into, 15 header, 16 new header, 17 content, 18 markup,
   // 19 binary, 20 cookie
   uint8_t preposition_ = 0;
@@ -48,6 +55,9 @@ class QdGetStatement : public QdStatement {
   void exec(QdExecContext &ctx) override;
 
  private:
+  // Every return but that of a number a whole variable holds.
+  [[gnu::noinline]] void execGeneral(QdExecContext &ctx);
+
   QdExpression *value_ = nullptr;
 };
 
@@ -61,6 +71,9 @@ class QdReturnStatement : public QdStatement {
   void exec(QdExecContext &ctx) override;
 
  private:
+  // Every return but that of a number a whole variable holds.
+  [[gnu::noinline]] void execGeneral(QdExecContext &ctx);
+
   QdExpression *value_ = nullptr;
   QdExpression *urlResult_ = nullptr;
   // The value when it is a whole variable (borrowed from it).

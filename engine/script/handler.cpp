@@ -197,7 +197,8 @@ bool QdHandler::makeParams(Activation &activation) {
 
 bool QdCallArgument::copyValue(QdExecContext &ctx, QdExecValue &r_value) const {
   if (literal != nullptr) {
-    literal->eval(ctx, r_value);
+    // The literal's own evaluation, named so the call needs no dispatch.
+    literal->QdLiteral::eval(ctx, r_value);
     return true;
   }
   if (variable != nullptr) return variable->copyExecValue(r_value);
@@ -238,7 +239,42 @@ bool QdHandler::beginActivation(QdExecContext &ctx, QdParameter *first) {
 
 bool QdHandler::beginActivation(QdExecContext &ctx, const QdCallArgument *arguments,
                                 uint16_t count) {
+  // A frame used before at this depth, its cells in place as the declared parameters and its
+  // locals at their declared starts, takes the arguments straight into its cells.
+  if (size_t(depth_) + 1 < frames_.size() && count <= paramDecls_.size() && !hasReferenceParam_) {
+    Activation &next = *frames_[depth_ + 1];
+    if (next.params.size() == paramDecls_.size() && next.readyGeneration == localsGeneration_) {
+      QdContainer *const *cells = next.params.data();
+      for (uint16_t i = 0; i < count; ++i) {
+        QdExecValue value;
+        if (!arguments[i].copyValue(ctx, value)) return failBinding(ctx, next);
+        cells[i]->getVariable()->takeExecValue(ctx, value);
+      }
+      enterActivation(next, count);
+      return true;
+    }
+  }
   return bindActivation(ctx, ArgumentActuals{arguments, arguments + count});
+}
+
+bool QdHandler::failBinding(QdExecContext &ctx, Activation &next) {
+  for (QdContainer *cell : next.cells)
+    if (cell != nullptr) cell->getVariable()->clear();
+  next.params.clear();
+  uint16_t line = static_cast<uint16_t>(firstLine > 0 ? firstLine - 1 : 0);
+  gExecErrors->add(kQdExecErrorParameterBinding, line, 1, name_);
+  ctx.setStatus(kQdExecStatusError);
+  return false;
+}
+
+void QdHandler::enterActivation(Activation &next, uint16_t passed) {
+  next.boundCells = next.params.size();
+  next.passedCount = passed;
+  next.declaredLocals = localDecls_.size();
+  next.boundGeneration = localsGeneration_;
+  current_ = &next;
+  passedCount_ = passed;
+  ++depth_;
 }
 
 template <typename Actuals>
@@ -252,16 +288,7 @@ bool QdHandler::bindActivation(QdExecContext &ctx, Actuals actual) {
     frames_.push_back(std::move(frame));
   }
   Activation &next = *frames_[depth_ + 1];
-  // A parameter that cannot be bound: nothing runs, and the cells filled so far are emptied.
-  auto fail = [&]() {
-    for (QdContainer *cell : next.cells)
-      if (cell != nullptr) cell->getVariable()->clear();
-    next.params.clear();
-    uint16_t line = static_cast<uint16_t>(firstLine > 0 ? firstLine - 1 : 0);
-    gExecErrors->add(kQdExecErrorParameterBinding, line, 1, name_);
-    ctx.setStatus(kQdExecStatusError);
-    return false;
-  };
+  auto fail = [&]() { return failBinding(ctx, next); };
   if (!prepareParams(next)) return fail();
   // The declared parameters first, in their cells or bound to the callers' containers; then
   // the further ones passed, which have no name.
@@ -293,13 +320,8 @@ bool QdHandler::bindActivation(QdExecContext &ctx, Actuals actual) {
       ++passed;
     }
   }
-  next.boundCells = next.params.size();
   if (next.readyGeneration != localsGeneration_) makeLocals(next);
-  next.passedCount = passed;
-  next.declaredLocals = localDecls_.size();
-  current_ = &next;
-  passedCount_ = passed;
-  ++depth_;
+  enterActivation(next, passed);
   return true;
 }
 
@@ -310,8 +332,10 @@ void QdHandler::releaseActivation() {
   QdContainer *const *cells = frame.cells.data();
   for (size_t i = 0; i < bound; ++i)
     if (QdContainer *cell = cells[i]) cell->getVariable()->clear();
-  // Locals declared while the activation ran lose their declaration with it.
-  if (frame.locals.size() > frame.declaredLocals || localDecls_.size() > frame.declaredLocals)
+  // Locals declared while the activation ran lose their declaration with it. Without a
+  // declaration made or dropped since it began, the locals are those it began with.
+  if (frame.boundGeneration != localsGeneration_ &&
+      (frame.locals.size() > frame.declaredLocals || localDecls_.size() > frame.declaredLocals))
       [[unlikely]] {
     for (size_t i = frame.declaredLocals; i < frame.locals.size(); ++i) delete frame.locals[i];
     if (frame.locals.size() > frame.declaredLocals) frame.locals.resize(frame.declaredLocals);

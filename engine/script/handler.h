@@ -16,6 +16,7 @@
 
 class QdExpression;
 class QdHandlerList;
+class QdLiteral;
 class QdStatement;
 
 // Execution error of a parameter that cannot be bound.
@@ -65,7 +66,7 @@ struct QdCallArgument {
   QdVariable *variable = nullptr;
   QdContainer *container = nullptr;
   // A literal, whose value is the same whenever it is taken.
-  QdExpression *literal = nullptr;
+  QdLiteral *literal = nullptr;
 };
 
 class QdHandler {
@@ -180,6 +181,8 @@ class QdHandler {
     size_t boundCells = 0;
     // The generation of the declared locals the frame's locals stand ready for (0: none).
     uint64_t readyGeneration = 0;
+    // The generation of the declared locals when the activation began.
+    uint64_t boundGeneration = 0;
   };
 
   // The activation's by-value cell of the parameter, named, empty; null when out of memory.
@@ -193,6 +196,10 @@ class QdHandler {
   // beginActivation over either kind of actual parameters (handler.cpp).
   template <typename Actuals>
   bool bindActivation(QdExecContext &ctx, Actuals actual);
+  // A parameter that cannot be bound: nothing runs, and the cells filled so far are emptied.
+  bool failBinding(QdExecContext &ctx, Activation &next);
+  // The bound frame becomes the current activation.
+  void enterActivation(Activation &next, uint16_t passed);
   // The statements of the activation just begun, then its end (handler_exec.cpp).
   QdExecStatus runActivation(QdExecContext &ctx);
   // The activation's locals made again from the declarations, reusing the kept ones.

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "engine/script/eval_result.h"
+#include "engine/script/expression_parser.h"
 #include "engine/script/handler.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/var_ref.h"
@@ -24,7 +25,8 @@ void QdCallArguments::release() {
 
 QdCallArguments::Kind QdCallArguments::KindOf(QdExpression *expression) {
   if (expression == nullptr) return kExpression;
-  if (expression->getConstantValue() != nullptr) return kLiteral;
+  if (dynamic_cast<QdLiteral *>(expression) != nullptr && expression->getConstantValue() != nullptr)
+    return kLiteral;
   QdVarRef *reference = expression->getRootVarRef();
   if (reference == nullptr) return kExpression;
   return reference == expression && reference->getDimensions() == 0 ? kVariable : kVariablePart;
@@ -47,7 +49,7 @@ bool QdCallArguments::eval(QdExecContext &ctx, uint16_t line, uint16_t column, b
     switch (kind) {
       case kLiteral:
         // Taken when its parameter is bound, with no copy kept meanwhile.
-        item.literal = p->expression;
+        item.literal = static_cast<QdLiteral *>(p->expression);
         continue;
       case kVariable:
         // Read when its parameter is bound, as its container would be.
@@ -118,7 +120,8 @@ void QdScriptHandlerRef::prepare() {
   evaluatesArguments_ = count <= QdCallArguments::kLimit;
 }
 
-void QdScriptHandlerRef::exec(QdExecContext &ctx, uint16_t line, uint16_t column, bool is_function) {
+void QdScriptHandlerRef::exec(QdExecContext &ctx, uint16_t line, uint16_t column,
+                              bool is_function) {
   if (!resolved_) {
     QdHandler *found = ctx.findPrivateHandler(name_, is_function);
     privateHandler_ = found != nullptr && found->isPrivate() ? found : nullptr;
@@ -132,8 +135,8 @@ void QdScriptHandlerRef::exec(QdExecContext &ctx, uint16_t line, uint16_t column
   if (evaluatesArguments_ && (privateHandler_ != nullptr || ownHandler_ != nullptr)) {
     QdCallArguments arguments(chain.get(), argumentKinds_, containerCount_);
     if (arguments.eval(ctx, line, column, is_function))
-      ctx.callHandler(privateHandler_, chain.get(), name_, line, column, is_function,
-                      ownHandler_, &arguments);
+      ctx.callHandler(privateHandler_, chain.get(), name_, line, column, is_function, ownHandler_,
+                      &arguments);
     return;
   }
   QdArgumentContainers containers;
