@@ -135,7 +135,7 @@ class QdParagraph : public QdListNode {
   bool isEmpty() const { return getTextLength() == 0; }
   int32_t getLengthWithBreak(bool inCharacters) const { return getTextLength(inCharacters) + 1; }
   bool copyText(QdStringRef *r_text) const;
-  QdBlock *getBlocks() const { return blocks_; }
+  QdBlock *getBlocks() const { return blocks(); }
   QdLineSegment *getSegments() const { return segments_; }
   QdLine *getLines() const { return lines_; }
   // The ring of blocks as a list, in text order.
@@ -276,6 +276,9 @@ class QdParagraph : public QdListNode {
                                       bool mapped, QdParagraphOwner *field, QdIoStatus *r_status);
   // Whether the blocks start at 0, follow each other and end at the text's end.
   bool blocksCoverText() const;
+  // Whether the paragraph holds its one block as loaded, not yet made: a plain block over the
+  // whole text, made on the first call that asks for the blocks.
+  bool hasBlockToMake() const { return blockToMake_; }
 
   // --- Layout ---
   // Lays the paragraph out when it needs it (or force); with countLines, whether the number
@@ -434,6 +437,17 @@ class QdParagraph : public QdListNode {
   static constexpr size_t kPlainRecordRoom = 512;
   size_t putPlainRecord(uint8_t *bytes, uint32_t version, QdInheritedFontIndex *fonts) const;
   void copyBlocksFrom(const QdParagraph &other);
+  // The blocks, the one still to make made first; null only for a paragraph given none yet.
+  QdBlock *blocks() const {
+    if (blocks_ == nullptr && blockToMake_) const_cast<QdParagraph *>(this)->makeLoadedBlock();
+    return blocks_;
+  }
+  // The loaded block over the whole text, as the record gave it: nothing else changes.
+  void makeLoadedBlock();
+  // The blocks whatever the paragraph holds: the one still to make, else one over the text.
+  void ensureBlocks() {
+    if (blocks() == nullptr) resetBlocks();
+  }
   QdBlock *newBlockAfter(QdBlock *after, int32_t start);
   void unlinkBlock(QdBlock *block);
   QdBlock *lookupBlock(int32_t index) const;
@@ -457,7 +471,11 @@ class QdParagraph : public QdListNode {
   uint8_t moveSide_ = 0;
   uint8_t affinity_ = 1;
   uint8_t state_ = 0;
-  bool needsLayout_ = true;
+  bool needsLayout_ : 1 = true;
+  // A loaded paragraph whose one block is plain and covers its text leaves it to be made when
+  // something asks for the blocks: most paragraphs of a stack's cards are loaded and never
+  // shown or edited, and a block each is a large part of what a loaded field takes.
+  bool blockToMake_ : 1 = false;
   // -1 automatic, 0 left to right, 1 right to left.
   int8_t direction_ = -1;
   uint8_t baseLevel_ = 0;
