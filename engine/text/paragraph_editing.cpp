@@ -194,11 +194,11 @@ bool QdParagraph::joinNext(bool keepOwnAttributes) {
   const int32_t length = getTextLength();
   if (int64_t(length) + following->getTextLength() + 1 > kQdParagraphMaxJoinedLength) return false;
   if (!keepOwnAttributes && isEmpty()) copyAttributes(*following);
-  // A block still to make covers the text before the join, as a loaded one does.
-  blocks();
+  // The blocks cover the text before the join, the following paragraph's then cover what it
+  // adds: made after the text grew, a block would cover the joined text and overlap them.
+  ensureBlocks();
   QdStringAppend(text_, following->text_);
   QdParagraphTextChanged(this);
-  if (blocks_ == nullptr) resetBlocks();
   following->ensureBlocks();
   const bool open = isOpen(), followingOpen = following->isOpen();
   for (QdBlock *block : following->listBlocks()) {
