@@ -524,15 +524,19 @@ bool QdStringCreateMutableWithNativeChars(const char *chars, uint32_t count, uin
 bool QdStringCreateMutableWithAsciiChars(const char *chars, uint32_t count, QdStringRef *r_string) {
   __QdString *string;
   // Text read this way is mostly a paragraph's, and short: its record comes straight from the
-  // record allocator, cleared, sized for the text, with no other step between.
+  // record allocator, sized for the text, with no other step between. Only the fields are
+  // cleared: the text and its terminator are written below, and the room after them is written
+  // before it is read, as in a text buffer of its own.
   const size_t inline_bytes = (sizeof(__QdString) + size_t(count) + 1 + 15) & ~size_t(15);
   if (inline_bytes <= kQdStringMutableRecordBytes) {
     void *block;
-    if (!QdRecordAllocate(inline_bytes, &block)) return false;
+    if (!QdRecordAllocateUncleared(inline_bytes, &block)) return false;
     string = static_cast<__QdString *>(block);
+    memset(static_cast<void *>(string), 0, sizeof(__QdString));
     QdValueInitializeHeader(string, kQdValueTypeCodeString);
     string->flags |= kQdStringFlagIsMutable | kQdStringFlagsNativeText;
     string->native = const_cast<char *>(QdStringInlineText(string));
+    string->native[count] = '\0';
     string->capacity = uint32_t(inline_bytes - sizeof(__QdString) - 1);
     string->length = count;
   } else if (!CreateMutableNative(count, count, &string)) {

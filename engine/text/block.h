@@ -255,17 +255,20 @@ class QdBlock : public QdListNode {
   QdIoStatus loadAttributeFields(Fields &in, QdBlockAttributes &a, uint32_t version, bool mapped,
                                  uint32_t *io_flags);
 
+  // The pointers first, then the rest by size, so that the record takes 80 bytes: a field holds
+  // one for each paragraph at least.
   QdParagraph *paragraph_ = nullptr;
-  uint32_t flags_ = kQdBlockFlagUnicode;
   std::unique_ptr<QdBlockAttributes> attributes_;
+  QdLineSegment *segment_ = nullptr;
+  QdFont *font_ = nullptr;
+  uint32_t flags_ = kQdBlockFlagUnicode;
   int32_t start_ = 0, length_ = 0;
   float width_ = 0;
   float origin_ = 0;
-  uint16_t opened_ = 0;
   uint16_t visualIndex_ = 0;
   uint8_t level_ = 0;
-  QdLineSegment *segment_ = nullptr;
-  QdFont *font_ = nullptr;
+  // Opens not yet closed: a paragraph opens its blocks once, when it is first opened.
+  uint8_t opened_ = 0;
 
   void setString(uint32_t flag, QdAutoRef<QdStringRef> QdBlockAttributes::*slot, QdStringRef text);
   void setDrawColor(QdDrawContext *context, const QdColor *color, uint32_t slot) const;

@@ -64,8 +64,8 @@ void QdParagraph::copyBlocksFrom(const QdParagraph &other) {
 
 std::vector<QdBlock *> QdParagraph::listBlocks() const {
   std::vector<QdBlock *> blocks;
-  if (blocks_ == nullptr) return blocks;
-  QdBlock *block = blocks_;
+  QdBlock *block = this->blocks();
+  if (block == nullptr) return blocks;
   do {
     blocks.push_back(block);
     block = block->next();
@@ -75,8 +75,8 @@ std::vector<QdBlock *> QdParagraph::listBlocks() const {
 
 bool QdParagraph::visit(QdObjectVisitor *visitor) {
   if (!visitor->onParagraph(this)) return false;
-  if (blocks_ == nullptr) return true;
-  QdBlock *block = blocks_;
+  QdBlock *block = blocks();
+  if (block == nullptr) return true;
   do {
     if (!block->visit(visitor)) return false;
     block = block->next();
@@ -136,6 +136,7 @@ void QdParagraph::clearLines() {
 
 void QdParagraph::deleteBlocks() {
   clearLines();
+  blockToMake_ = false;
   while (blocks_ != nullptr) unlinkBlock(blocks_);
   state_ |= kQdParagraphBlocksChanged;
   needsLayout_ = true;
@@ -159,6 +160,8 @@ void QdParagraph::setText(QdStringRef text) {
 }
 
 void QdParagraph::replaceTextKeepingBlocks(QdStringRef text) {
+  // The block still to make covers the old text, as a loaded one would.
+  blocks();
   QdStringRef copy = nullptr;
   if (!QdStringMutableCopy(text != nullptr ? text : kQdEmptyString, &copy)) return;
   QdValueRelease(text_);
@@ -173,6 +176,7 @@ void QdParagraph::replaceTextKeepingBlocks(QdStringRef text) {
 
 void QdParagraph::resetBlocks() {
   clearLines();
+  blockToMake_ = false;
   while (blocks_ != nullptr) unlinkBlock(blocks_);
   QdBlock *block = newBlockAfter(nullptr, 0);
   block->setRange(0, getTextLength());
@@ -180,8 +184,18 @@ void QdParagraph::resetBlocks() {
   needsLayout_ = true;
 }
 
+void QdParagraph::makeLoadedBlock() {
+  blockToMake_ = false;
+  // Not opened, as no block load makes is: a paragraph opens its blocks itself.
+  auto *block = new QdBlock(this);
+  block->setRange(0, getTextLength());
+  QdListNode *ring = nullptr;
+  block->appendTo(&ring);
+  blocks_ = block;
+}
+
 QdBlock *QdParagraph::lookupBlock(int32_t index) const {
-  if (blocks_ == nullptr) return nullptr;
+  if (blocks() == nullptr) return nullptr;
   if (index == kQdNoSelection) index = 0;
   QdBlock *block = blocks_;
   do {
@@ -195,7 +209,7 @@ QdBlock *QdParagraph::lookupBlock(int32_t index) const {
 }
 
 QdBlock *QdParagraph::findBlock(int32_t index, bool forInsert, bool useAffinity) {
-  if (blocks_ == nullptr) resetBlocks();
+  ensureBlocks();
   if (index == kQdNoSelection) index = 0;
   if (!forInsert) {
     QdBlock *block = lookupBlock(index);
@@ -282,7 +296,7 @@ void QdParagraph::removeEmptyBlocks(QdBlock *from) {
 void QdParagraph::open(QdFont *fieldFont) {
   if (opened_++ != 0) return;
   state_ = 0;
-  if (blocks_ == nullptr) resetBlocks();
+  ensureBlocks();
   for (QdBlock *block : listBlocks()) block->open(fieldFont);
 }
 

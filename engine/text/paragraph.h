@@ -135,7 +135,7 @@ class QdParagraph : public QdListNode {
   bool isEmpty() const { return getTextLength() == 0; }
   int32_t getLengthWithBreak(bool inCharacters) const { return getTextLength(inCharacters) + 1; }
   bool copyText(QdStringRef *r_text) const;
-  QdBlock *getBlocks() const { return blocks_; }
+  QdBlock *getBlocks() const { return blocks(); }
   QdLineSegment *getSegments() const { return segments_; }
   QdLine *getLines() const { return lines_; }
   // The ring of blocks as a list, in text order.
@@ -216,8 +216,12 @@ class QdParagraph : public QdListNode {
   uint8_t getState() const { return state_; }
   bool needsLayout() const { return needsLayout_; }
   void setNeedsLayout() { needsLayout_ = true; }
+  // The paragraph's own direction: 0 left to right, 1 right to left, -1 (any other value given)
+  // automatic.
   int32_t getDirection() const { return direction_; }
-  void setDirection(int32_t direction) { direction_ = direction; }
+  void setDirection(int32_t direction) {
+    direction_ = int8_t(direction == 0 || direction == 1 ? direction : -1);
+  }
   void getSelectedRange(int32_t *r_start, int32_t *r_end) const;
   bool hasSelection() const;
   bool isWhollySelected() const;
@@ -240,19 +244,16 @@ class QdParagraph : public QdListNode {
   // Places the cursor or extends the selection from a point relative to the paragraph's
   // top-left; -1 above, 1 below, 0 taken here.
   int setCursorFromPoint(int32_t x, int32_t y, int32_t fixedHeight, bool extend, bool wordMode,
-                         bool paragraphMode, int anchorSide, bool isFirst, bool isLast,
-                         bool clear);
+                         bool paragraphMode, int anchorSide, bool isFirst, bool isLast, bool clear);
   // The caret at the index (-1: the cursor); part 0 whole, 1 upper half, 2 lower half.
-  QdRectangle getCursorRect(int32_t index, int32_t fixedHeight, bool withSpacing,
-                            int part) const;
+  QdRectangle getCursorRect(int32_t index, int32_t fixedHeight, bool withSpacing, int part) const;
   void getIndexPosition(int32_t index, int32_t fixedHeight, int32_t *r_x, int32_t *r_top) const;
   int32_t getXOfIndex(int32_t index, const QdLine *line) const;
   // The horizontal extent of [start, end) over its lines; start and end are then reduced by
   // the length with its break, for the next paragraph.
-  void getRangeExtent(int32_t *io_start, int32_t *io_end, int32_t *r_left,
-                      int32_t *r_right) const;
-  void getRangeAtPoint(int32_t x, int32_t y, int32_t fixedHeight, int32_t *r_start,
-                       int32_t *r_end, bool wordMode, bool strict);
+  void getRangeExtent(int32_t *io_start, int32_t *io_end, int32_t *r_left, int32_t *r_right) const;
+  void getRangeAtPoint(int32_t x, int32_t y, int32_t fixedHeight, int32_t *r_start, int32_t *r_end,
+                       bool wordMode, bool strict);
   // The rectangle of the lines marked for redraw; empty when none is marked.
   QdRectangle getChangedRect(int32_t fixedHeight);
   int32_t findLinkStart(int32_t index);
@@ -275,6 +276,9 @@ class QdParagraph : public QdListNode {
                                       bool mapped, QdParagraphOwner *field, QdIoStatus *r_status);
   // Whether the blocks start at 0, follow each other and end at the text's end.
   bool blocksCoverText() const;
+  // Whether the paragraph holds its one block as loaded, not yet made: a plain block over the
+  // whole text, made on the first call that asks for the blocks.
+  bool hasBlockToMake() const { return blockToMake_; }
 
   // --- Layout ---
   // Lays the paragraph out when it needs it (or force); with countLines, whether the number
@@ -433,6 +437,17 @@ class QdParagraph : public QdListNode {
   static constexpr size_t kPlainRecordRoom = 512;
   size_t putPlainRecord(uint8_t *bytes, uint32_t version, QdInheritedFontIndex *fonts) const;
   void copyBlocksFrom(const QdParagraph &other);
+  // The blocks, the one still to make made first; null only for a paragraph given none yet.
+  QdBlock *blocks() const {
+    if (blocks_ == nullptr && blockToMake_) const_cast<QdParagraph *>(this)->makeLoadedBlock();
+    return blocks_;
+  }
+  // The loaded block over the whole text, as the record gave it: nothing else changes.
+  void makeLoadedBlock();
+  // The blocks whatever the paragraph holds: the one still to make, else one over the text.
+  void ensureBlocks() {
+    if (blocks() == nullptr) resetBlocks();
+  }
   QdBlock *newBlockAfter(QdBlock *after, int32_t start);
   void unlinkBlock(QdBlock *block);
   QdBlock *lookupBlock(int32_t index) const;
@@ -441,21 +456,28 @@ class QdParagraph : public QdListNode {
   QdLine *lineAtY(int32_t y, int32_t fixedHeight, int32_t *r_top) const;
   int32_t indexAtLineX(const QdLine *line, int32_t x) const;
 
+  // The pointers first, then the rest by size, so that the record takes 96 bytes: a field of
+  // many paragraphs holds one each.
   QdParagraphOwner *field_ = nullptr;
   QdStringRef text_ = nullptr;
   QdBlock *blocks_ = nullptr;
   QdLineSegment *segments_ = nullptr;
   QdLine *lines_ = nullptr;
+  QdParagraphAttributes *attributes_ = nullptr;
   int32_t cursor_ = 0;
   int32_t selectionStart_ = kQdNoSelection, selectionEnd_ = kQdNoSelection;
   int32_t anchor_ = kQdNoSelection;
+  int16_t opened_ = 0;
   uint8_t moveSide_ = 0;
   uint8_t affinity_ = 1;
-  int16_t opened_ = 0;
   uint8_t state_ = 0;
-  bool needsLayout_ = true;
-  QdParagraphAttributes *attributes_ = nullptr;
-  int32_t direction_ = -1;
+  bool needsLayout_ : 1 = true;
+  // A loaded paragraph whose one block is plain and covers its text leaves it to be made when
+  // something asks for the blocks: most paragraphs of a stack's cards are loaded and never
+  // shown or edited, and a block each is a large part of what a loaded field takes.
+  bool blockToMake_ : 1 = false;
+  // -1 automatic, 0 left to right, 1 right to left.
+  int8_t direction_ = -1;
   uint8_t baseLevel_ = 0;
 
   friend class QdBlock;

@@ -84,6 +84,8 @@ int QdParagraph::deleteForKey(int kind, QdParagraph **r_deleted) {
         QdAutoRef<QdStringRef> replacement;
         if (delta != 0 && length + delta <= kQdParagraphMaxLength &&
             QdStringCreateWithChars(decomposed, decomposedLength, &replacement)) {
+          // A block still to make covers the text before the change, as a loaded one does.
+          blocks();
           QdStringRemove(text_, QdRangeMake(uint32_t(start), uint32_t(c - start)));
           QdStringInsert(text_, uint32_t(start), replacement);
           QdParagraphTextChanged(this);
@@ -163,12 +165,14 @@ int32_t QdParagraph::lineStartFor(int32_t index) const {
 int QdParagraph::moveForKey(int kind, bool logicalOnly) {
   if (!logicalOnly && getField()->hasVisualCursorMovement()) return moveVisually(kind);
   if (kind == kLeft || kind == kWordLeft || kind == kRight || kind == kWordRight) {
-    QdBlock *block = blocks_ != nullptr ? findBlock(cursor_, false, true) : nullptr;
+    QdBlock *block = blocks() != nullptr ? findBlock(cursor_, false, true) : nullptr;
     const uint8_t level = block != nullptr ? block->getLevel() : 0;
     const bool leftwards = kind == kLeft || kind == kWordLeft;
     moveSide_ = uint8_t(leftwards ? 1 - (level & 1) : (level & 1));
-    kind = kind == kLeft ? kBackward : kind == kWordLeft ? kWordBackward
-           : kind == kRight ? kForward : kWordForward;
+    kind = kind == kLeft       ? kBackward
+           : kind == kWordLeft ? kWordBackward
+           : kind == kRight    ? kForward
+                               : kWordForward;
   }
   const int32_t n = getTextLength();
   const int32_t c = std::clamp(cursor_, 0, n);
@@ -239,7 +243,7 @@ int QdParagraph::moveForKey(int kind, bool logicalOnly) {
 }
 
 int QdParagraph::moveVisually(int kind) {
-  QdBlock *block = blocks_ != nullptr ? findBlock(cursor_, false, true) : nullptr;
+  QdBlock *block = blocks() != nullptr ? findBlock(cursor_, false, true) : nullptr;
   if (block == nullptr || lines_ == nullptr ||
       (kind != kLeft && kind != kWordLeft && kind != kRight && kind != kWordRight))
     return moveForKey(kind, true);
@@ -294,15 +298,17 @@ QdLine *QdParagraph::lineAtY(int32_t y, int32_t fixedHeight, int32_t *r_top) con
 }
 
 int32_t QdParagraph::indexAtLineX(const QdLine *line, int32_t x) const {
-  if (!getEffectiveVGrid()) x -= getLineX(line);
-  else x -= getLeftOffset();
+  if (!getEffectiveVGrid())
+    x -= getLineX(line);
+  else
+    x -= getLeftOffset();
   if (x < 0) x = 0;
   return line->locateIndexAtX(float(x), affinity_ == 0, false);
 }
 
 int QdParagraph::setCursorFromPoint(int32_t x, int32_t y, int32_t fixedHeight, bool extend,
-                                    bool wordMode, bool paragraphMode, int anchorSide,
-                                    bool isFirst, bool isLast, bool clear) {
+                                    bool wordMode, bool paragraphMode, int anchorSide, bool isFirst,
+                                    bool isLast, bool clear) {
   const int32_t n = getTextLength();
   constexpr uint8_t kBits = kQdParagraphSelectedFromStart | kQdParagraphSelectedThroughBreak;
   auto drop = [&]() {

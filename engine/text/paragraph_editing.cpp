@@ -5,7 +5,7 @@
 #include "engine/text/text_breaks.h"
 
 QdBlock *QdParagraph::appendRun(QdStringRef text) {
-  if (blocks_ == nullptr) resetBlocks();
+  ensureBlocks();
   QdBlock *block = blocks_->prev();
   const int32_t oldLength = getTextLength();
   if (!block->isEmpty()) {
@@ -29,6 +29,8 @@ void QdParagraph::insertRange(QdStringRef text, int32_t start, int32_t length) {
   const int32_t oldLength = getTextLength();
   if (length > kQdParagraphMaxLength - oldLength) length = kQdParagraphMaxLength - oldLength;
   if (length <= 0) return;
+  // A block still to make covers the text before the insertion, as a loaded one does.
+  blocks();
   if (cursor_ < 0) cursor_ = 0;
   if (cursor_ > oldLength) cursor_ = oldLength;
   QdAutoRef<QdStringRef> piece;
@@ -78,7 +80,7 @@ void QdParagraph::deleteRange(int32_t start, int32_t end, int mode) {
   const int32_t length = getTextLength();
   if (end > length || start < 0 || start >= end) return;
   const int32_t removed = end - start;
-  if (blocks_ == nullptr) resetBlocks();
+  ensureBlocks();
   if (cursor_ >= end)
     cursor_ -= removed;
   else if (start < cursor_)
@@ -137,7 +139,7 @@ QdParagraph *QdParagraph::splitAt(int32_t index) {
   const int32_t length = getTextLength();
   if (index < 0) index = 0;
   if (index > length) index = length;
-  if (blocks_ == nullptr) resetBlocks();
+  ensureBlocks();
   auto *tail = new QdParagraph;
   tail->field_ = field_;
   tail->direction_ = direction_;
@@ -192,10 +194,12 @@ bool QdParagraph::joinNext(bool keepOwnAttributes) {
   const int32_t length = getTextLength();
   if (int64_t(length) + following->getTextLength() + 1 > kQdParagraphMaxJoinedLength) return false;
   if (!keepOwnAttributes && isEmpty()) copyAttributes(*following);
+  // The blocks cover the text before the join, the following paragraph's then cover what it
+  // adds: made after the text grew, a block would cover the joined text and overlap them.
+  ensureBlocks();
   QdStringAppend(text_, following->text_);
   QdParagraphTextChanged(this);
-  if (blocks_ == nullptr) resetBlocks();
-  if (following->blocks_ == nullptr) following->resetBlocks();
+  following->ensureBlocks();
   const bool open = isOpen(), followingOpen = following->isOpen();
   for (QdBlock *block : following->listBlocks()) {
     QdListNode *ring = following->blocks_;

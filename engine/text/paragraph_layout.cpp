@@ -11,7 +11,7 @@
 bool QdParagraph::layout(bool force, bool countLines) {
   if (!needsLayout_ && !force) return false;
   const int32_t before = countLines ? this->countLines() : 0;
-  if (blocks_ == nullptr) resetBlocks();
+  ensureBlocks();
   splitBlocksByDirection();
   if (getEffectiveVGrid() || getEffectiveDontWrap())
     layoutSingleLine();

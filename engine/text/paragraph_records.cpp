@@ -418,11 +418,17 @@ QdIoStatus QdBlock::load(QdFileHandle *stream, uint32_t version, bool extended, 
   return loadFields(in, version, extended, mapped);
 }
 
+namespace {
+
+// A plain block record (tag 13, no attribute, every font part inherited) after its tag, when
+// the reader holds that many bytes in view: the flags a block loaded from it keeps, its range
+// as stored and the bytes it takes; 0 for any other record.
 template <typename Fields>
-inline bool QdBlock::loadPlainFields(Fields &in, uint32_t version) {
-  if (version <= 1300 || attributes_ != nullptr) return false;
-  const uint8_t *bytes = in.peek(4);
-  if (bytes == nullptr) return false;
+size_t PeekPlainBlock(Fields &in, size_t at, uint32_t version, uint32_t *r_flags, uint32_t *r_start,
+                      uint32_t *r_length) {
+  const uint8_t *bytes = in.peek(at + 4);
+  if (bytes == nullptr) return 0;
+  bytes += at;
   // Without the flags a loaded block never keeps, nor metadata, which only the extended record
   // holds.
   const uint32_t flags =
@@ -432,22 +438,57 @@ inline bool QdBlock::loadPlainFields(Fields &in, uint32_t version) {
   // Any attribute, or a font part of the block's own, makes a record: loadFields reads those.
   if ((flags & kQdBlockAttributeMask & ~kQdBlockFontMask) != 0 ||
       (fontIndex && (flags & kQdBlockFontMask) != kQdBlockFontMask))
-    return false;
+    return 0;
   const size_t offsetBytes = version >= 8100 ? 4 : 2;
   const size_t rangeAt = fontIndex ? 6 : 4;
-  bytes = in.peek(rangeAt + 2 * offsetBytes);
-  if (bytes == nullptr) return false;
-  uint32_t start, length;
+  bytes = in.peek(at + rangeAt + 2 * offsetBytes);
+  if (bytes == nullptr) return 0;
+  bytes += at;
   if (offsetBytes == 4) {
-    start = QdReadBigEndian<uint32_t>(bytes + rangeAt);
-    length = QdReadBigEndian<uint32_t>(bytes + rangeAt + 4);
+    *r_start = QdReadBigEndian<uint32_t>(bytes + rangeAt);
+    *r_length = QdReadBigEndian<uint32_t>(bytes + rangeAt + 4);
   } else {
-    start = QdReadBigEndian<uint16_t>(bytes + rangeAt);
-    length = QdReadBigEndian<uint16_t>(bytes + rangeAt + 2);
+    *r_start = QdReadBigEndian<uint16_t>(bytes + rangeAt);
+    *r_length = QdReadBigEndian<uint16_t>(bytes + rangeAt + 2);
   }
-  in.skip(rangeAt + 2 * offsetBytes);
   // The block inherits every font part: its font bits and the index the file gave go.
-  flags_ = flags & ~uint32_t(kQdBlockFlagFontIndex | kQdBlockFontMask);
+  *r_flags = flags & ~uint32_t(kQdBlockFlagFontIndex | kQdBlockFontMask);
+  return rangeAt + 2 * offsetBytes;
+}
+
+// Whether the paragraph's blocks are one plain block record over the whole text of a Unicode
+// record, such as every block made with no style has: then it is read, and a block made later
+// over the text is the one the record gives.
+template <typename Fields>
+bool TakeWholeTextBlock(Fields &in, uint32_t version, int32_t textLength) {
+  const uint8_t *tag = in.peek(1);
+  if (tag == nullptr || *tag != kTagBlock) return false;
+  uint32_t flags = 0, start = 0, length = 0;
+  const size_t size = PeekPlainBlock(in, 1, version, &flags, &start, &length);
+  // The flags of a new block, and the range halved from the stored UTF-8 offsets as load
+  // halves it.
+  if (size == 0 || flags != kQdBlockFlagUnicode || (start & 0x7FFFFFFF) / 2 != 0 ||
+      int64_t((length & 0x7FFFFFFF) / 2) != textLength)
+    return false;
+  // No other block record follows.
+  if (const uint8_t *after = in.peek(1 + size + 1)) {
+    const uint8_t next = after[1 + size];
+    if (next == kTagBlock || next == kTagExtendedBlock) return false;
+  }
+  in.skip(1 + size);
+  return true;
+}
+
+}  // namespace
+
+template <typename Fields>
+inline bool QdBlock::loadPlainFields(Fields &in, uint32_t version) {
+  if (version <= 1300 || attributes_ != nullptr) return false;
+  uint32_t flags = 0, start = 0, length = 0;
+  const size_t size = PeekPlainBlock(in, 0, version, &flags, &start, &length);
+  if (size == 0) return false;
+  in.skip(size);
+  flags_ = flags;
   start_ = int32_t(start & 0x7FFFFFFF);
   length_ = int32_t(length & 0x7FFFFFFF);
   width_ = 0;
@@ -583,7 +624,7 @@ QdIoStatus QdBlock::loadAttributeFields(Fields &in, QdBlockAttributes &a, uint32
 }
 
 bool QdParagraph::blocksCoverText() const {
-  if (blocks_ == nullptr) return false;
+  if (blocks() == nullptr) return false;
   int32_t at = 0;
   for (QdBlock *block : QdListRange<QdBlock>(blocks_)) {
     if (block->getIndex() != at || block->getLength() < 0 ||
@@ -597,7 +638,7 @@ bool QdParagraph::blocksCoverText() const {
 QdIoStatus QdParagraph::save(QdFileHandle *stream, uint32_t version, QdInheritedFontIndex *fonts) {
   // Nor paragraphs, whose blocks would be misread there.
   if (version < 2000) return kQdIoStatusError;
-  if (blocks_ == nullptr) resetBlocks();
+  ensureBlocks();
   // A single block has nothing to merge with.
   if (blocks_->getNext() != blocks_) mergeBlocks();
   // Most paragraphs are plain: the record is made whole here and written at once, into the
@@ -680,6 +721,7 @@ QdIoStatus QdParagraph::saveRecord(QdFileHandle *stream, uint32_t version,
 QdIoStatus QdParagraph::load(QdFileHandle *stream, uint32_t version, bool hasAttributes,
                              bool mapped) {
   clearLines();
+  blockToMake_ = false;
   while (blocks_ != nullptr) unlinkBlock(blocks_);
   clearAttributes();
   return loadEmpty(stream, version, hasAttributes, mapped);
@@ -743,6 +785,14 @@ QdIoStatus QdParagraph::loadFields(Fields &in, uint32_t version, bool hasAttribu
   if (hasAttributes)
     status =
         in.throughStream([&](QdFileHandle *stream) { return loadAttributes(stream, version); });
+  // Most paragraphs hold one block with no style over the whole text: it is made when first
+  // asked for, so that a field loaded and never shown or edited holds no block records.
+  if (Unicode(version) && status == kQdIoStatusNormal &&
+      TakeWholeTextBlock(in, version, getTextLength())) {
+    blockToMake_ = true;
+    *r_covers = true;
+    return status;
+  }
   bool anyBlock = false;
   // Whether the blocks so far follow each other from 0, and where the last one ends.
   bool inOrder = true;

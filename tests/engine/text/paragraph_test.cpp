@@ -117,6 +117,21 @@ TEST_F(Paragraph, SplitJoinAndCopyKeepTheBlocksCovering) {
   EXPECT_EQ(TextOf(detached), u"y");
 }
 
+// A paragraph made empty has no block until one is asked for; joining the next one to it still
+// leaves blocks that cover the joined text once.
+TEST_F(Paragraph, JoiningIntoAParagraphWithoutBlocksKeepsThemCovering) {
+  auto *empty = new QdParagraph;
+  empty->setField(&field_);
+  owned_.push_back(empty);
+  QdParagraph *following = Make(u"abc def");
+  following->getBlocks()->splitAt(4)->setTextSize(uint16_t(9));
+  owned_.pop_back();
+  following->insertBefore(empty->getNext());
+  ASSERT_TRUE(empty->joinNext(true));
+  EXPECT_EQ(TextOf(empty), u"abc def");
+  EXPECT_EQ(Blocks(empty), "0+4 4+3");
+}
+
 TEST_F(Paragraph, DeletingAcrossBlocksJoinsWhatIsLeft) {
   QdParagraph *paragraph = Make(u"aaabbbccc");
   paragraph->getBlocks()->splitAt(3)->splitAt(6);
