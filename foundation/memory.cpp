@@ -1,5 +1,6 @@
 // The memory functions through which every foundation allocation goes: each failure becomes
-// the pending out-of-memory error, every new byte is zero, and 0-byte requests still succeed.
+// the pending out-of-memory error, every new byte is zero but those a caller asks to fill
+// itself, and 0-byte requests still succeed.
 #include <malloc.h>
 #include <stdlib.h>
 #include <string.h>
@@ -43,6 +44,16 @@ extern "C" {
 bool QdMemoryAllocate(size_t size, void **r_block) {
   void *block = calloc(1, QdMemoryEffectiveSize(size));
   if (block == nullptr) return QdErrorThrowOutOfMemory();
+  *r_block = block;
+  return true;
+}
+
+bool QdMemoryAllocateUncleared(size_t size, void **r_block) {
+  size = QdMemoryEffectiveSize(size);
+  void *block = malloc(size);
+  if (block == nullptr) return QdErrorThrowOutOfMemory();
+  size_t usable = malloc_usable_size(block);
+  if (usable > size) memset(static_cast<char *>(block) + size, 0, usable - size);
   *r_block = block;
   return true;
 }

@@ -29,20 +29,26 @@ struct Chunk {
   uint32_t previous, next;  // the class's list of chunks with room
   uint8_t size_class;
   bool has_room;  // on that list
-  bool reused;    // given back before, so its untouched end may still hold old bytes
+  bool reused;    // used before, so its untouched end may still hold old bytes
 };
 
-// The range is reserved without committing memory: pages are committed as blocks touch them
-// and given back when a chunk empties, lazily, so that a chunk used again before the system
-// needs its pages costs no page faults.
+// The range is reserved without committing memory: pages are committed as blocks touch them.
+// A chunk that empties keeps its pages, up to kQdRecordHeapKeptChunks such chunks; past that
+// it gives them back, lazily, so that a chunk used again before the system needs its pages
+// costs no page faults. Pages given back even lazily cost a step each when they are written
+// again, which adds up when many records are freed and as many made again, as closing a large
+// stack and opening the next does; a kept chunk costs nothing.
 uintptr_t gBase = 0;
 size_t gRegionBytes = 0;  // 0 until the range is reserved, so that nothing lies in it
 bool gReserveTried = false;
 Chunk gChunks[kChunkCount];
 uint32_t gRoomy[kClassCount];     // head of each class's list of chunks with room
 uint32_t gFreshChunk = 0;         // chunks past this one were never used
-uint32_t gReturned[kChunkCount];  // chunks given back, to be used again first
+uint32_t gReturned[kChunkCount];  // empty chunks, used again before fresh ones
 uint32_t gReturnedCount = 0;
+// Empty chunks whose pages are kept, used again first of all; the newest last.
+uint32_t gKept[kQdRecordHeapKeptChunks];
+uint32_t gKeptCount = 0;
 uint64_t gLiveBlocks = 0;
 
 bool Reserve() {
@@ -123,8 +129,10 @@ void RemoveRoomy(uint32_t chunk) {
 
 uint32_t TakeChunk(uint32_t size_class) {
   uint32_t chunk;
-  bool reused = gReturnedCount > 0;
-  if (reused)
+  bool reused = gKeptCount > 0 || gReturnedCount > 0;
+  if (gKeptCount > 0)
+    chunk = gKept[--gKeptCount];
+  else if (reused)
     chunk = gReturned[--gReturnedCount];
   else if (gFreshChunk < kChunkCount) {
     chunk = gFreshChunk++;
@@ -136,12 +144,17 @@ uint32_t TakeChunk(uint32_t size_class) {
   return chunk;
 }
 
-// Gives an empty chunk's pages back in one call. The system takes them when it needs memory;
-// until then they keep their bytes, and touching them again costs nothing.
+// Keeps an empty chunk for the next one taken while fewer than kQdRecordHeapKeptChunks are
+// kept; else gives its pages back in one call. The system takes those when it needs memory;
+// until then they keep their bytes, and touching them again costs no fault.
 void ReturnChunk(uint32_t chunk) {
   RemoveRoomy(chunk);
   char *start = ChunkStart(chunk);
   QD_UNPOISON(start, kChunkBytes);
+  if (gKeptCount < kQdRecordHeapKeptChunks) {
+    gKept[gKeptCount++] = chunk;
+    return;
+  }
 #ifdef MADV_FREE
   if (madvise(start, kChunkBytes, MADV_FREE) != 0)
 #endif
@@ -277,7 +290,7 @@ void QdRecordHeapFree(void *block) {
 }
 
 void QdRecordHeapGetStatistics(QdRecordHeapStatistics *r_statistics) {
-  *r_statistics = {gFreshChunk - gReturnedCount, gLiveBlocks};
+  *r_statistics = {gFreshChunk - gReturnedCount - gKeptCount, gKeptCount, gLiveBlocks};
 }
 
 bool QdRecordAllocate(size_t size, void **r_block) {

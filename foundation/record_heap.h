@@ -1,7 +1,8 @@
 // The small-record heap beneath the value pools: value records of up to 256 bytes come from
 // 64 KiB chunks of one reserved address range, each chunk cut into blocks of one size class.
 // Freeing a block pushes it on its chunk's free list (nothing is merged); a chunk whose blocks
-// are all free goes back to the system in one piece. Larger records, and every record when the
+// are all free is kept, pages and all, for the next chunk taken, up to a number of such chunks,
+// and past it goes back to the system in one piece. Larger records, and every record when the
 // range cannot be reserved or is used up, come from the C heap; the free and size functions
 // tell the two apart by address.
 #pragma once
@@ -10,6 +11,8 @@
 #include <stdint.h>
 
 constexpr size_t kQdRecordHeapLargestBlock = 256;
+// The most empty chunks kept with their pages: 64 MiB.
+constexpr uint32_t kQdRecordHeapKeptChunks = 1024;
 
 extern "C" {
 // A zero-filled block of at least the size from the heap, or null (no error pending) when the
@@ -21,9 +24,11 @@ bool QdRecordHeapOwns(const void *block);
 size_t QdRecordHeapBlockSize(const void *block);
 void QdRecordHeapFree(void *block);
 
-// Chunks handed out and not yet returned, and blocks in use.
+// Chunks handed out and not yet returned, empty chunks kept with their pages for the next
+// ones, and blocks in use.
 struct QdRecordHeapStatistics {
   uint32_t chunks;
+  uint32_t kept_chunks;
   uint64_t blocks;
 };
 void QdRecordHeapGetStatistics(QdRecordHeapStatistics *r_statistics);

@@ -12,6 +12,10 @@ QD_EXPORT void QdFinalize(void);
 // Every failing allocation leaves the out-of-memory error pending and returns false; the
 // out-parameter is then unchanged. A request for 0 bytes allocates 4.
 QD_EXPORT bool QdMemoryAllocate(size_t size, void **r_block);
+// For a caller that writes the first size bytes before anything reads them: those are left as
+// the heap gives them, which spares clearing a large block that a read then fills; the slack
+// past them is zero, as in every block.
+QD_EXPORT bool QdMemoryAllocateUncleared(size_t size, void **r_block);
 QD_EXPORT bool QdMemoryAllocateCopy(const void *source, size_t size, void **r_block);
 QD_EXPORT bool QdMemoryReallocate(void *block, size_t new_size, void **r_block);
 QD_EXPORT void QdMemoryDeallocate(void *block);
@@ -24,8 +28,8 @@ QD_EXPORT bool QdMemoryCopyAscii(void *target, const void *source, size_t count)
 QD_EXPORT bool QdMemoryNewCountedArray(uint32_t count, size_t element_size, void **r_array,
                                        uint32_t *r_count);
 QD_EXPORT bool QdMemoryNewZeroedArray(uint32_t count, size_t element_size, void **r_array);
-QD_EXPORT bool QdMemoryResizeCountedArray(uint32_t new_count, size_t element_size,
-                                          void **x_array, uint32_t *x_count);
+QD_EXPORT bool QdMemoryResizeCountedArray(uint32_t new_count, size_t element_size, void **x_array,
+                                          uint32_t *x_count);
 QD_EXPORT void QdMemoryFreeArray(void *array);
 
 QD_EXPORT uint32_t QdHashBool(bool value);
@@ -52,12 +56,16 @@ struct QdSpan {
   size_t count;
 };
 
-inline uint32_t QdHashBytes(QdSpan<uint8_t> span) { return QdHashBytes(span.data, span.count); }
+inline uint32_t QdHashBytes(QdSpan<uint8_t> span) {
+  return QdHashBytes(span.data, span.count);
+}
 inline uint32_t QdHashBytesStream(uint32_t previous, QdSpan<uint8_t> span) {
   return QdHashBytesStream(previous, span.data, span.count);
 }
 inline uint32_t QdHashNativeChars(QdSpan<char> span) {
   return QdHashNativeChars(span.data, span.count);
 }
-inline uint32_t QdHashChars(QdSpan<char16_t> span) { return QdHashChars(span.data, span.count); }
+inline uint32_t QdHashChars(QdSpan<char16_t> span) {
+  return QdHashChars(span.data, span.count);
+}
 #endif

@@ -158,8 +158,8 @@ class FdHandle : public QdFileHandle {
       writers.pop_back();
       break;
     }
-    const bool ok = writeAll(reinterpret_cast<const uint8_t *>(pending_.data()),
-                             pending_.size()) == kQdOsStatusNormal;
+    const bool ok = writeAll(reinterpret_cast<const uint8_t *>(pending_.data()), pending_.size()) ==
+                    kQdOsStatusNormal;
     pending_.clear();
     if (!ok) failed_ = true;
     return ok;
@@ -388,12 +388,13 @@ class MappedHandle final : public QdMemoryHandle {
   }
 
   QdOsStatus read(void *buffer, uint64_t count, uint64_t *r_read) override {
-    if (count < kDirectReadBytes || hasPutBack()) return QdMemoryHandle::read(buffer, count, r_read);
+    if (count < kDirectReadBytes || hasPutBack())
+      return QdMemoryHandle::read(buffer, count, r_read);
     uint64_t position = tell(), wanted = count < length_ - position ? count : length_ - position;
     uint64_t done = 0;
     while (done < wanted) {
-      ssize_t n = pread(fd_, static_cast<uint8_t *>(buffer) + done, wanted - done,
-                        off_t(position + done));
+      ssize_t n =
+          pread(fd_, static_cast<uint8_t *>(buffer) + done, wanted - done, off_t(position + done));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       done += uint64_t(n);
@@ -422,10 +423,11 @@ QdFileHandle *OpenForReadingWhole(const std::string &path) {
     return nullptr;
   }
   // Read straight into the block the image keeps: one read for a file whose size holds still,
-  // a larger block when it grew meanwhile.
+  // a larger block when it grew meanwhile. The read fills the block, so it is not cleared
+  // first; what the read leaves is, below.
   uint64_t capacity = uint64_t(info.st_size) + 1, length = 0;
   void *block = nullptr;
-  bool ok = QdMemoryAllocate(capacity, &block);
+  bool ok = QdMemoryAllocateUncleared(capacity, &block);
   while (ok) {
     if (length == capacity) {
       uint64_t larger = capacity * 2 < UINT32_MAX ? capacity * 2 : UINT32_MAX;
@@ -442,6 +444,7 @@ QdFileHandle *OpenForReadingWhole(const std::string &path) {
     length += uint64_t(n);
   }
   close(fd);
+  if (ok) memset(static_cast<uint8_t *>(block) + length, 0, capacity - length);
   QdDataRef image = nullptr;
   if (!ok || length >= UINT32_MAX ||
       !QdDataCreateWithBytesAndRelease(static_cast<uint8_t *>(block), uint32_t(length), &image)) {
@@ -467,12 +470,18 @@ QdFileHandle *MapReadOnly(int fd) {
 
 int OpenFlags(uint32_t mode) {
   switch (mode) {
-    case kQdOsOpenRead: return O_RDONLY;
-    case kQdOsOpenWrite: return O_WRONLY | O_CREAT | O_TRUNC;
-    case kQdOsOpenUpdate: return O_RDWR | O_CREAT;
-    case kQdOsOpenAppend: return O_WRONLY | O_CREAT;
-    case kQdOsOpenReadWriteEmptied: return O_RDWR | O_CREAT | O_TRUNC;
-    default: return -1;
+    case kQdOsOpenRead:
+      return O_RDONLY;
+    case kQdOsOpenWrite:
+      return O_WRONLY | O_CREAT | O_TRUNC;
+    case kQdOsOpenUpdate:
+      return O_RDWR | O_CREAT;
+    case kQdOsOpenAppend:
+      return O_WRONLY | O_CREAT;
+    case kQdOsOpenReadWriteEmptied:
+      return O_RDWR | O_CREAT | O_TRUNC;
+    default:
+      return -1;
   }
 }
 

@@ -1,6 +1,7 @@
 // The memory functions: zero-filled blocks, 0-byte requests, resizing and refusal of sizes
 // that cannot be represented.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <string.h>
 
 #include "foundation/foundation.h"
@@ -73,6 +74,27 @@ TEST(MemoryTest, ReallocateKeepsContentAndZeroesNewBytes) {
   QdMemoryDeallocate(block);
   ASSERT_TRUE(QdMemoryReallocate(nullptr, 16, &block));
   EXPECT_TRUE(IsZero(block, 16));
+  QdMemoryDeallocate(block);
+}
+
+TEST(MemoryTest, AnUnclearedBlockHasZeroSlackThatGrowingKeeps) {
+  // A block the heap hands out again, dirty, for the uncleared one.
+  void *dirty;
+  ASSERT_TRUE(QdMemoryAllocate(200, &dirty));
+  memset(dirty, 0xCD, malloc_usable_size(dirty));
+  QdMemoryDeallocate(dirty);
+  void *block;
+  ASSERT_TRUE(QdMemoryAllocateUncleared(197, &block));
+  memset(block, 0xAB, 197);
+  const uint8_t *bytes = static_cast<const uint8_t *>(block);
+  EXPECT_TRUE(IsZero(bytes + 197, malloc_usable_size(block) - 197));
+  ASSERT_TRUE(QdMemoryReallocate(block, 1000, &block));
+  bytes = static_cast<const uint8_t *>(block);
+  for (size_t i = 0; i < 197; i++) ASSERT_EQ(bytes[i], 0xAB) << i;
+  EXPECT_TRUE(IsZero(bytes + 197, 803));
+  QdMemoryDeallocate(block);
+  ASSERT_TRUE(QdMemoryAllocateUncleared(0, &block));
+  EXPECT_NE(block, nullptr);
   QdMemoryDeallocate(block);
 }
 

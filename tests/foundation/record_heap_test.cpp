@@ -1,5 +1,5 @@
-// The small-record heap: size classes, reuse of freed blocks, zero-filled blocks, chunks given
-// back when they empty, and the fall-back for sizes and blocks it does not serve.
+// The small-record heap: size classes, reuse of freed blocks, zero-filled blocks, empty chunks
+// kept or given back, and the fall-back for sizes and blocks it does not serve.
 #include "foundation/record_heap.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ TEST(RecordHeapTest, LiveBlocksAreDistinctAndDoNotOverlap) {
   for (char *block : blocks) QdRecordHeapFree(block);
 }
 
-TEST(RecordHeapTest, EmptyChunksGoBackToTheSystem) {
+TEST(RecordHeapTest, EmptyChunksAreUsedAgain) {
   QdRecordHeapStatistics before;
   QdRecordHeapGetStatistics(&before);
   std::vector<void *> blocks;
@@ -77,11 +77,37 @@ TEST(RecordHeapTest, EmptyChunksGoBackToTheSystem) {
   EXPECT_EQ(after.blocks, before.blocks);
   // At most the one chunk kept for the next record of the class outlives its blocks.
   EXPECT_LE(after.chunks, before.chunks + 1);
-  // The chunks given back are used again, and read as zero.
+  EXPECT_GE(after.kept_chunks, 8u);
+  // The chunks kept are used again, and read as zero.
   blocks.clear();
   for (int i = 0; i < 20000; i++) {
     blocks.push_back(QdRecordHeapTryAllocate(32));
     ASSERT_TRUE(AllZero(blocks.back(), 32)) << i;
+  }
+  for (void *block : blocks) QdRecordHeapFree(block);
+}
+
+TEST(RecordHeapTest, EmptyChunksPastTheKeptOnesGoBackToTheSystem) {
+  QdRecordHeapStatistics before;
+  QdRecordHeapGetStatistics(&before);
+  // More chunks of 256-byte blocks, 256 a chunk, than are kept.
+  std::vector<void *> blocks;
+  const int count = int(kQdRecordHeapKeptChunks + 8) * 256;
+  for (int i = 0; i < count; i++) blocks.push_back(QdRecordHeapTryAllocate(256));
+  for (void *block : blocks) {
+    memset(block, 0x5A, 256);
+    QdRecordHeapFree(block);
+  }
+  QdRecordHeapStatistics after;
+  QdRecordHeapGetStatistics(&after);
+  EXPECT_EQ(after.blocks, before.blocks);
+  EXPECT_LE(after.chunks, before.chunks + 1);
+  EXPECT_EQ(after.kept_chunks, kQdRecordHeapKeptChunks);
+  // Kept chunks and chunks given back alike come back zero-filled.
+  blocks.clear();
+  for (int i = 0; i < count; i++) {
+    blocks.push_back(QdRecordHeapTryAllocate(256));
+    ASSERT_TRUE(AllZero(blocks.back(), 256)) << i;
   }
   for (void *block : blocks) QdRecordHeapFree(block);
 }
@@ -109,7 +135,12 @@ TEST(RecordHeapDeathTest, ReadingAFreedBlockIsCaught) {
   char *block = static_cast<char *>(QdRecordHeapTryAllocate(32));
   ASSERT_NE(block, nullptr);
   QdRecordHeapFree(block);
-  EXPECT_DEATH({ volatile char byte = block[8]; (void)byte; }, "use-after-poison");
+  EXPECT_DEATH(
+      {
+        volatile char byte = block[8];
+        (void)byte;
+      },
+      "use-after-poison");
 }
 #endif
 
