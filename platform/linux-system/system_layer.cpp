@@ -119,7 +119,8 @@ QdOsError ReadWhole(QdStringRef path, QdDataRef *r_data) {
   if (handle == nullptr) return kQdOsErrorCantOpen;
   uint64_t size = QdOsGetFileSize(handle);
   void *block = nullptr;
-  bool ok = size < UINT32_MAX && QdMemoryAllocate(size > 0 ? size : 1, &block) &&
+  // The read fills every byte or fails, so the block need not be cleared first.
+  bool ok = size < UINT32_MAX && QdMemoryAllocateUncleared(size > 0 ? size : 1, &block) &&
             QdOsReadFixed(block, size, handle) == kQdOsStatusNormal;
   QdOsCloseFile(handle);
   QdDataRef data = nullptr;
