@@ -449,10 +449,12 @@ namespace {
 
 // A plain block record (tag 13, no attribute, every font part inherited) after its tag, when
 // the reader holds that many bytes in view: the flags a block loaded from it keeps, its range
-// as stored and the bytes it takes; 0 for any other record.
+// as stored and the bytes it takes; 0 for any other record. Always inline: every paragraph
+// loaded reads one, at an offset its caller knows, and the call cost as much as the reading.
 template <typename Fields>
-size_t PeekPlainBlock(Fields &in, size_t at, uint32_t version, uint32_t *r_flags, uint32_t *r_start,
-                      uint32_t *r_length) {
+[[gnu::always_inline]] inline size_t PeekPlainBlock(Fields &in, size_t at, uint32_t version,
+                                                    uint32_t *r_flags, uint32_t *r_start,
+                                                    uint32_t *r_length) {
   const uint8_t *bytes = in.peek(at + 4);
   if (bytes == nullptr) return 0;
   bytes += at;
