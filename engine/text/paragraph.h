@@ -432,8 +432,9 @@ class QdParagraph : public QdListNode {
                         bool *r_covers);
   // The record through a buffer that save hands to the stream whole.
   QdIoStatus saveRecord(QdFileHandle *stream, uint32_t version, QdInheritedFontIndex *fonts);
-  // The whole record of a plain paragraph (Unicode text in ASCII, no attributes, plain blocks,
-  // all within kPlainRecordRoom bytes): the bytes put, or 0 for any other paragraph.
+  // The whole record of a plain paragraph (Unicode text in ASCII, no attributes, plain blocks
+  // or the loaded one still to make, all within kPlainRecordRoom bytes): the bytes put, or 0
+  // for any other paragraph.
   static constexpr size_t kPlainRecordRoom = 512;
   size_t putPlainRecord(uint8_t *bytes, uint32_t version, QdInheritedFontIndex *fonts) const;
   void copyBlocksFrom(const QdParagraph &other);

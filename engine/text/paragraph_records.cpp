@@ -285,17 +285,14 @@ class RecordBuffer final : public QdFileHandle {
   uint8_t bytes_[512];
 };
 
-}  // namespace
-
-// The record pieces of blocks and paragraphs are inline: only the record code here calls them,
-// for every block saved, and a call each cost about as much as the work.
-inline uint32_t QdBlock::getStoredFlags(uint32_t version, bool nativeText,
-                                        bool manySegments) const {
-  uint32_t flags =
-      flags_ & ~uint32_t(kQdBlockFlagFlagged | kQdBlockFlagVisited | kQdBlockFlagLinkPressed |
-                         kQdBlockFlagForeColorName | kQdBlockFlagBackColorName |
-                         kQdBlockFlagFontIndex | kQdBlockFlagManySegments | kQdBlockFlagUnicode);
-  if (!(version >= 5500 && hasFlag(kQdBlockFlagMetadata))) flags &= ~uint32_t(kQdBlockFlagMetadata);
+// The flags a block with these flags stores.
+inline uint32_t StoredBlockFlags(uint32_t flags, uint32_t version, bool nativeText,
+                                 bool manySegments) {
+  const uint32_t metadata = flags & kQdBlockFlagMetadata;
+  flags &= ~uint32_t(kQdBlockFlagFlagged | kQdBlockFlagVisited | kQdBlockFlagLinkPressed |
+                     kQdBlockFlagForeColorName | kQdBlockFlagBackColorName | kQdBlockFlagFontIndex |
+                     kQdBlockFlagManySegments | kQdBlockFlagUnicode);
+  if (!(version >= 5500 && metadata != 0)) flags &= ~uint32_t(kQdBlockFlagMetadata);
   if (version >= 7000 || !nativeText) flags |= kQdBlockFlagUnicode;
   if (version < 7000 && manySegments) flags |= kQdBlockFlagManySegments;
   if ((flags & (kQdBlockFlagUnicode | kQdBlockFontMask)) != 0) {
@@ -304,6 +301,43 @@ inline uint32_t QdBlock::getStoredFlags(uint32_t version, bool nativeText,
     flags ^= kQdBlockFontMask;
   }
   return flags;
+}
+
+// The font table index of a block that takes its whole font from the field: the one kept
+// through the save when it is this field's, else looked up and kept.
+inline uint16_t InheritedFontIndex(const QdParagraphOwner *field, QdInheritedFontIndex *fonts) {
+  if (fonts != nullptr && fonts->owner == field) return fonts->index;
+  QdNameRef name = nullptr;
+  uint16_t size = 0, style = 0;
+  field->getEffectiveFontAttributes(&name, &size, &style);
+  const uint16_t index = field->findFontIndex(name, size, style);
+  if (fonts != nullptr) *fonts = QdInheritedFontIndex{field, index};
+  return index;
+}
+
+// The stored flags, then the font index when they call for one; the bytes put.
+inline size_t PutFlagsAndIndex(uint8_t *bytes, uint32_t stored, uint16_t index) {
+  QdWriteBigEndian(bytes, stored);
+  if ((stored & kQdBlockFlagFontIndex) == 0) return 4;
+  QdWriteBigEndian(bytes + 4, index);
+  return 6;
+}
+
+// A block's range in the stored text's units; the bytes put.
+inline size_t PutStoredRange(uint8_t *bytes, uint32_t version, uint32_t stored, int32_t start,
+                             int32_t length) {
+  const uint32_t scale = (stored & kQdBlockFlagUnicode) != 0 ? 2 : 1;
+  const size_t used = PutOffset(bytes, uint32_t(start) * scale, version);
+  return used + PutOffset(bytes + used, uint32_t(length) * scale, version);
+}
+
+}  // namespace
+
+// The record pieces of blocks and paragraphs are inline: only the record code here calls them,
+// for every block saved, and a call each cost about as much as the work.
+inline uint32_t QdBlock::getStoredFlags(uint32_t version, bool nativeText,
+                                        bool manySegments) const {
+  return StoredBlockFlags(flags_, version, nativeText, manySegments);
 }
 
 uint32_t QdBlock::getExtendedRecordSize(uint32_t version) const {
@@ -326,30 +360,23 @@ uint32_t QdBlock::getExtendedRecordSize(uint32_t version, uint32_t stored) const
 
 inline size_t QdBlock::putFlagsAndFont(uint8_t *bytes, uint32_t stored,
                                        QdInheritedFontIndex *fonts) const {
-  QdWriteBigEndian(bytes, stored);
-  if ((stored & kQdBlockFlagFontIndex) == 0) return 4;
   uint16_t index = 0;
-  if (paragraph_ != nullptr) {
+  if ((stored & kQdBlockFlagFontIndex) != 0 && paragraph_ != nullptr) {
     const QdParagraphOwner *field = paragraph_->getField();
-    const bool inherited = fonts != nullptr && !hasFontAttributes();
-    if (inherited && fonts->owner == field) {
-      index = fonts->index;
+    if (!hasFontAttributes()) {
+      index = InheritedFontIndex(field, fonts);
     } else {
       QdNameRef name = nullptr;
       uint16_t size = 0, style = 0;
       getFontAttributes(&name, &size, &style);
       index = field->findFontIndex(name, size, style);
-      if (inherited) *fonts = QdInheritedFontIndex{field, index};
     }
   }
-  QdWriteBigEndian(bytes + 4, index);
-  return 6;
+  return PutFlagsAndIndex(bytes, stored, index);
 }
 
 inline size_t QdBlock::putRange(uint8_t *bytes, uint32_t version, uint32_t stored) const {
-  const uint32_t scale = (stored & kQdBlockFlagUnicode) != 0 ? 2 : 1;
-  const size_t used = PutOffset(bytes, uint32_t(start_) * scale, version);
-  return used + PutOffset(bytes + used, uint32_t(length_) * scale, version);
+  return PutStoredRange(bytes, version, stored, start_, length_);
 }
 
 inline size_t QdBlock::putPlainRecord(uint8_t *bytes, uint32_t version, bool nativeText,
@@ -422,10 +449,12 @@ namespace {
 
 // A plain block record (tag 13, no attribute, every font part inherited) after its tag, when
 // the reader holds that many bytes in view: the flags a block loaded from it keeps, its range
-// as stored and the bytes it takes; 0 for any other record.
+// as stored and the bytes it takes; 0 for any other record. Always inline: every paragraph
+// loaded reads one, at an offset its caller knows, and the call cost as much as the reading.
 template <typename Fields>
-size_t PeekPlainBlock(Fields &in, size_t at, uint32_t version, uint32_t *r_flags, uint32_t *r_start,
-                      uint32_t *r_length) {
+[[gnu::always_inline]] inline size_t PeekPlainBlock(Fields &in, size_t at, uint32_t version,
+                                                    uint32_t *r_flags, uint32_t *r_start,
+                                                    uint32_t *r_length) {
   const uint8_t *bytes = in.peek(at + 4);
   if (bytes == nullptr) return 0;
   bytes += at;
@@ -638,9 +667,14 @@ bool QdParagraph::blocksCoverText() const {
 QdIoStatus QdParagraph::save(QdFileHandle *stream, uint32_t version, QdInheritedFontIndex *fonts) {
   // Nor paragraphs, whose blocks would be misread there.
   if (version < 2000) return kQdIoStatusError;
-  ensureBlocks();
-  // A single block has nothing to merge with.
-  if (blocks_->getNext() != blocks_) mergeBlocks();
+  // A loaded block still to make is written as it stands: the record is the one the made block
+  // would write.
+  if (blocks_ != nullptr) {
+    // A single block has nothing to merge with.
+    if (blocks_->getNext() != blocks_) mergeBlocks();
+  } else if (!blockToMake_) {
+    resetBlocks();
+  }
   // Most paragraphs are plain: the record is made whole here and written at once, into the
   // handle's own bytes when it holds them.
   uint8_t record[kPlainRecordRoom];
@@ -651,6 +685,7 @@ QdIoStatus QdParagraph::save(QdFileHandle *stream, uint32_t version, QdInherited
     }
     return QdIoWriteBytes(record, 1, used, stream);
   }
+  ensureBlocks();
   RecordBuffer buffer(stream);
   const QdIoStatus status = saveRecord(&buffer, version, fonts);
   if (!buffer.flush()) return kQdIoStatusError;
@@ -671,6 +706,15 @@ inline size_t QdParagraph::putPlainRecord(uint8_t *bytes, uint32_t version,
   // A length this short takes the two-byte compact form.
   QdWriteBigEndian(bytes + 1, uint16_t(length));
   size_t used = 3 + length;
+  if (blocks_ == nullptr) {
+    // The loaded block still to make: a new block's flags over the whole text, every font part
+    // taken from the field.
+    if (!blockToMake_ || kPlainRecordRoom - used < kQdBlockPlainRecordBytes) return 0;
+    const uint32_t stored = StoredBlockFlags(kQdBlockFlagUnicode, version, false, false);
+    bytes[used++] = kTagBlock;
+    used += PutFlagsAndIndex(bytes + used, stored, InheritedFontIndex(getField(), fonts));
+    return used + PutStoredRange(bytes + used, version, stored, 0, int32_t(length));
+  }
   for (QdBlock *block : QdListRange<QdBlock>(blocks_)) {
     if (kPlainRecordRoom - used < kQdBlockPlainRecordBytes) return 0;
     const size_t put = block->putPlainRecord(bytes + used, version, false, false, fonts);

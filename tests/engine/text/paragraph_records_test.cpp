@@ -571,3 +571,58 @@ TEST_F(ParagraphRecords, ABlockLeftToMakeActsAsTheLoadedBlock) {
     }
   }
 }
+
+namespace {
+
+// A field whose table holds its own font at index 5 and anything else at 1, counting lookups.
+class IndexedField : public TableField {
+ public:
+  mutable int lookups = 0;
+  uint16_t findFontIndex(QdNameRef name, uint16_t size, uint16_t style) const override {
+    lookups++;
+    return name == QdFontGetName(font) && size == QdFontGetSize(font) && style == 0x55 ? 5 : 1;
+  }
+};
+
+}  // namespace
+
+// A plain paragraph saved with its loaded block still to make writes the bytes the made block
+// writes, with the field's font index, and leaves the block unmade; an index kept through the
+// save serves every paragraph of the field after the first.
+TEST_F(ParagraphRecords, ABlockLeftToMakeSavesWithoutBeingMade) {
+  IndexedField field;
+  field.font = field_.font;
+  for (uint32_t version : {7000u, 8100u}) {
+    for (const std::u16string &text : {std::u16string(u"plain"), std::u16string()}) {
+      const std::vector<uint8_t> record = Saved(Make(text), version);
+      QdParagraph *loaded[2] = {};
+      for (QdParagraph *&paragraph : loaded) {
+        QdTestMemoryHandle stream(record.data() + 1, record.size() - 1);
+        QdIoStatus status = kQdIoStatusError;
+        paragraph = QdParagraph::CreateByLoading(stream, version, false, false, &field, &status);
+        owned_.push_back(paragraph);
+        ASSERT_EQ(status, kQdIoStatusNormal);
+      }
+      loaded[1]->getBlocks();
+      std::vector<uint8_t> saved[2];
+      for (int i = 0; i < 2; i++) {
+        QdInheritedFontIndex fonts;
+        field.lookups = 0;
+        QdTestMemoryHandle stream;
+        for (int round = 0; round < 2; round++)
+          ASSERT_EQ(loaded[i]->save(stream, version, &fonts), kQdIoStatusNormal);
+        EXPECT_EQ(field.lookups, 1) << version << " " << i;
+        saved[i] = stream.bytes();
+      }
+      EXPECT_EQ(saved[0], saved[1]) << version;
+      EXPECT_TRUE(loaded[0]->hasBlockToMake()) << version;
+      // The index follows the block's tag and flags at the end of the record.
+      const size_t offsets = version >= 8100 ? 8 : 4;
+      ASSERT_GE(saved[0].size(), 2 * (offsets + 2));
+      EXPECT_EQ(saved[0][saved[0].size() - offsets - 1], 5) << version;
+      // Without a kept index each save looks it up, to the same bytes.
+      EXPECT_EQ(Saved(loaded[0], version), Saved(loaded[1], version)) << version;
+      EXPECT_TRUE(loaded[0]->hasBlockToMake()) << version;
+    }
+  }
+}
