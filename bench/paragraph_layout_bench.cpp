@@ -184,8 +184,11 @@ void BM_LoadAndSaveField(benchmark::State &state) {
     texts.emplace_back(line.begin(), line.end());
   }
   std::vector<std::unique_ptr<QdParagraph>> paragraphs = Paragraphs(texts);
-  double ours = 0, theirs = 0;
+  // The first round also touches the loaded records' memory for the first time; it is
+  // reported on its own beside the warm rounds.
+  double ours = 0, theirs = 0, cold_ours = 0, cold_theirs = 0;
   for (auto _ : state) {
+    const double ours_before = ours, theirs_before = theirs;
     QdFileHandle *out = QdMemoryFileHandleCreate();
     std::vector<std::unique_ptr<QdParagraph>> loaded;
     ours += qd_bench::Seconds([&] {
@@ -217,8 +220,12 @@ void BM_LoadAndSaveField(benchmark::State &state) {
       QdOsCloseFile(plain);
     });
     if (loaded.size() != paragraphs.size()) state.SkipWithError("paragraphs lost");
+    if (cold_ours == 0) cold_ours = ours - ours_before, cold_theirs = theirs - theirs_before;
   }
   const double rounds = double(state.iterations());
+  state.counters["cold_ratio"] = cold_theirs > 0 ? cold_ours / cold_theirs : 0;
+  const double warm_theirs = theirs - cold_theirs;
+  state.counters["warm_ratio"] = warm_theirs > 0 ? (ours - cold_ours) / warm_theirs : 0;
   qd_bench::ReportPeer(state, "file_handles", ours / rounds, theirs / rounds);
 }
 
@@ -234,6 +241,6 @@ BENCHMARK(BM_LoadAndSaveField)
     ->Args({qd_bench::Size(1000, 100000), 7000})
     ->Args({qd_bench::Size(1000, 100000), 8100})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2);
+    ->Iterations(6);
 
 }  // namespace
