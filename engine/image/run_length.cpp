@@ -444,8 +444,9 @@ bool QdImageBitmapDecompressRle(const QdImageCompressedBitmap *record, QdImageBi
   if (record->compression != kQdImageCompressionRle || record->colorCount > 256 ||
       !QdImageFrameSizeAllowed(record->width, record->height))
     return false;
+  // Every path below writes every pixel, or fails and discards the bitmap.
   QdImageBitmap *bitmap;
-  if (!QdImageBitmapCreate(record->width, record->height, &bitmap)) return false;
+  if (!QdImageBitmapCreateUncleared(record->width, record->height, &bitmap)) return false;
   // Without a mask every pixel ends opaque: the background and each decoded pixel are made so
   // as they are written, rather than in a pass of their own.
   bool masked = record->mask != nullptr;
