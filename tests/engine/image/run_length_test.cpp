@@ -231,6 +231,39 @@ TEST(ImageRunLength, ShortPixelDataLeavesTheRestClearThenOpaque) {
   QdImageCompressedBitmapDestroy(record);
 }
 
+TEST(ImageRunLength, LaterPlanesPaintOverEarlierOnesWithinTheWidth) {
+  // 10 × 2, rows of 4 bytes: plane 0 sets bits past the width too, plane 1 is missing and
+  // plane 2's data stops after its first row.
+  const Bytes raw[3] = {{0xF0, 0xFF, 0xFF, 0xFF, 0x0F, 0x00, 0x00, 0x00},
+                        {},
+                        {0x3C, 0x40, 0x00, 0x00}};
+  QdImageCompressedBitmap *record;
+  ASSERT_TRUE(QdImageCompressedBitmapCreate(kQdImageCompressionRle, &record));
+  record->width = 10, record->height = 2, record->depth = 8, record->colorCount = 3;
+  void *block;
+  ASSERT_TRUE(QdMemoryAllocate(3 * sizeof(QdColor), &block));
+  record->colors = static_cast<QdColor *>(block);
+  for (uint32_t i = 0; i < 3; ++i) record->colors[i] = {uint16_t(0x1100 * (i + 1)), 0, 0};
+  ASSERT_TRUE(QdMemoryAllocate(3 * sizeof(uint8_t *), &block));
+  record->planes = static_cast<uint8_t **>(block);
+  ASSERT_TRUE(QdMemoryAllocate(3 * sizeof(uint32_t), &block));
+  record->planeSizes = static_cast<uint32_t *>(block);
+  for (uint32_t i = 0; i < 3; ++i)
+    if (!raw[i].empty())
+      ASSERT_TRUE(QdImageRleEncodeRows(raw[i].data(), 4, uint32_t(raw[i].size() / 4),
+                                       &record->planes[i], &record->planeSizes[i]));
+  QdImageBitmap *bitmap;
+  ASSERT_TRUE(QdImageBitmapDecompressRle(record, &bitmap));
+  Bitmap back(bitmap);
+  const uint32_t c0 = 0xFF110000, c2 = 0xFF330000, bg = 0xFF000000;
+  const uint32_t expected[2][10] = {{c0, c0, c2, c2, c2, c2, bg, bg, c0, c2},
+                                    {bg, bg, bg, bg, c0, c0, c0, c0, bg, bg}};
+  for (uint32_t y = 0; y < 2; ++y)
+    for (uint32_t x = 0; x < 10; ++x) EXPECT_EQ(back.at(x, y), expected[y][x]) << x << "," << y;
+  EXPECT_FALSE(back->hasTransparency);
+  QdImageCompressedBitmapDestroy(record);
+}
+
 TEST(ImageRunLength, RecordsThatCannotBeShownAreRefused) {
   struct Case {
     uint32_t width, height, colorCount;
