@@ -356,12 +356,15 @@ bool QdImageFrameTakeGImage(QdImageFrame *frame, bool premultiplied, QdGImageRef
   return made;
 }
 
-bool QdImageIndexedBitmapCreate(uint32_t width, uint32_t height, QdImageIndexedBitmap **r_bitmap) {
+namespace {
+
+bool CreateIndexedBitmap(uint32_t width, uint32_t height, bool cleared,
+                         QdImageIndexedBitmap **r_bitmap) {
   uint64_t count = uint64_t(width) * height;
   if (count > SIZE_MAX / 2) return false;
   void *record, *indices, *colors;
   if (!QdMemoryAllocate(sizeof(QdImageIndexedBitmap), &record)) return false;
-  if (!QdMemoryAllocate(size_t(count), &indices)) {
+  if (!(cleared ? QdMemoryAllocate : QdMemoryAllocateUncleared)(size_t(count), &indices)) {
     QdMemoryDeallocate(record);
     return false;
   }
@@ -370,8 +373,6 @@ bool QdImageIndexedBitmapCreate(uint32_t width, uint32_t height, QdImageIndexedB
     QdMemoryDeallocate(record);
     return false;
   }
-  memset(indices, 0, size_t(count));
-  memset(colors, 0, 256 * sizeof(QdColor));
   auto *bitmap = static_cast<QdImageIndexedBitmap *>(record);
   bitmap->width = width;
   bitmap->height = height;
@@ -382,6 +383,17 @@ bool QdImageIndexedBitmapCreate(uint32_t width, uint32_t height, QdImageIndexedB
   bitmap->colors = static_cast<QdColor *>(colors);
   *r_bitmap = bitmap;
   return true;
+}
+
+}  // namespace
+
+bool QdImageIndexedBitmapCreate(uint32_t width, uint32_t height, QdImageIndexedBitmap **r_bitmap) {
+  return CreateIndexedBitmap(width, height, true, r_bitmap);
+}
+
+bool QdImageIndexedBitmapCreateUncleared(uint32_t width, uint32_t height,
+                                         QdImageIndexedBitmap **r_bitmap) {
+  return CreateIndexedBitmap(width, height, false, r_bitmap);
 }
 
 void QdImageIndexedBitmapDestroy(QdImageIndexedBitmap *bitmap) {

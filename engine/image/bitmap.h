@@ -87,6 +87,9 @@ bool QdImageBitmapCreateGImage(const QdImageBitmap *bitmap, bool premultiplied,
 bool QdImageFrameTakeGImage(QdImageFrame *frame, bool premultiplied, QdGImageRef *r_image);
 
 bool QdImageIndexedBitmapCreate(uint32_t width, uint32_t height, QdImageIndexedBitmap **r_bitmap);
+// The same with the indices left as the heap gives them (the colours are still cleared).
+bool QdImageIndexedBitmapCreateUncleared(uint32_t width, uint32_t height,
+                                         QdImageIndexedBitmap **r_bitmap);
 void QdImageIndexedBitmapDestroy(QdImageIndexedBitmap *bitmap);
 bool QdImageIndexedBitmapHasTransparentIndex(const QdImageIndexedBitmap *bitmap);
 bool QdImageIndexedBitmapAddTransparentIndex(QdImageIndexedBitmap *bitmap);

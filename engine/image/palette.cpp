@@ -566,8 +566,9 @@ class NearestFinder {
 bool CreateIndexedForPalette(const QdImageBitmap *bitmap, const QdColor *palette, uint32_t count,
                              QdImageIndexedBitmap **r_indexed) {
   if (count > 256) return false;
+  // The mapping writes every index, or fails and the bitmap is discarded.
   QdImageIndexedBitmap *indexed;
-  if (!QdImageIndexedBitmapCreate(bitmap->width, bitmap->height, &indexed)) return false;
+  if (!QdImageIndexedBitmapCreateUncleared(bitmap->width, bitmap->height, &indexed)) return false;
   if (count != 0) memcpy(indexed->colors, palette, count * sizeof(QdColor));
   indexed->colorCount = count;
   *r_indexed = indexed;
