@@ -247,6 +247,23 @@ constexpr auto kBitBytes = [] {
 
 constexpr uint64_t kEveryByte = 0x0101010101010101u;
 
+// The count pixels (at most 8) of byte i of the planes' rows: each takes the colour of the last
+// plane with its bit set, index 8 of the table (the background) where none has it.
+void PaintGroup(const uint8_t *const *rows, const uint64_t *lanes, uint32_t plane_count, uint32_t i,
+                uint32_t count, const uint32_t table[9], uint32_t *row) {
+  uint64_t indices = 8 * kEveryByte;
+  for (uint32_t p = 0; p < plane_count; ++p) {
+    const uint64_t set = kBitBytes[rows[p][i]];
+    indices = (indices & ~set) | (lanes[p] & set);
+  }
+  uint32_t *out = row + 8 * size_t(i);
+  if (count == 8 && indices == (indices & 0xFF) * kEveryByte) {
+    std::fill_n(out, 8, table[indices & 0xFF]);
+    return;
+  }
+  for (uint32_t k = 0; k < count; ++k) out[k] = table[indices >> (8 * k) & 0xFF];
+}
+
 // Decodes every plane first, then writes each pixel once: a pixel takes the colour of the last
 // plane with its bit set, as painting the planes in order over the background would leave it,
 // and the background where none has it. Bits past the width are not read.
@@ -277,20 +294,31 @@ bool DecompressPlanes(const QdImageCompressedBitmap *record, QdImageBitmap *bitm
   const uint32_t width = record->width, full = width / 8, rest = width % 8;
   for (uint32_t y = 0; ok && y < height; ++y) {
     const size_t row_start = size_t(row_bytes) * y;
+    const uint8_t *rows[8];
+    for (uint32_t p = 0; p < used_count; ++p) rows[p] = used[p] + row_start;
     uint32_t *out = QdImageBitmapRow(bitmap, y);
-    for (uint32_t i = 0; i <= full; ++i, out += 8) {
-      const uint32_t count = i < full ? 8 : rest;
-      if (count == 0) break;
-      uint64_t indices = 8 * kEveryByte;
+    uint32_t i = 0;
+    // Spans of 64 pixels leave out the planes with no bit set in them, most of them in a
+    // painted picture.
+    for (; i + 8 <= full; i += 8) {
+      const uint8_t *present[8];
+      uint64_t present_lanes[8];
+      uint32_t m = 0;
       for (uint32_t p = 0; p < used_count; ++p) {
-        const uint64_t set = kBitBytes[used[p][row_start + i]];
-        indices = (indices & ~set) | (lanes[p] & set);
+        uint64_t word;
+        memcpy(&word, rows[p] + i, 8);
+        if (word != 0) present[m] = rows[p], present_lanes[m++] = lanes[p];
       }
-      if (count == 8 && indices == (indices & 0xFF) * kEveryByte) {
-        std::fill_n(out, 8, table[indices & 0xFF]);
+      if (m == 0) {
+        std::fill_n(out + 8 * i, 64, background);
         continue;
       }
-      for (uint32_t k = 0; k < count; ++k) out[k] = table[indices >> (8 * k) & 0xFF];
+      for (uint32_t k = i; k < i + 8; ++k) PaintGroup(present, present_lanes, m, k, 8, table, out);
+    }
+    for (; i <= full; ++i) {
+      const uint32_t count = i < full ? 8 : rest;
+      if (count == 0) break;
+      PaintGroup(rows, lanes, used_count, i, count, table, out);
     }
   }
   QdMemoryDeallocate(planes);
