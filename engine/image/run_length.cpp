@@ -99,10 +99,10 @@ bool EncodePackets(const Unit *units, size_t n, size_t capacity, bool literal_ta
   return true;
 }
 
+// The allocator clears every new byte.
 bool AllocateZeroed(uint64_t size, uint8_t **r_block) {
   void *block;
   if (size > UINT32_MAX || !QdMemoryAllocate(size_t(size) + 1, &block)) return false;
-  memset(block, 0, size_t(size) + 1);
   *r_block = static_cast<uint8_t *>(block);
   return true;
 }
