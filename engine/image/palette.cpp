@@ -926,6 +926,17 @@ class MedianCutter {
         const uint32_t m = std::min(width - x, 8u);
         uint32_t cells[8], places[8];
         CellsAndPlaces(row + x, m, cells, places);
+        if (m == 8 && EightDistinct(row + x, colour)) {
+          // No pixel here is clear or repeats the one before it, so each but the last is
+          // counted at once.
+          if (run != 0 && !add(colour_cell, colour_place, run)) return false;
+          opaque += run + 7;
+          for (uint32_t j = 0; j < 7; ++j)
+            if (!add(cells[j], places[j], 1)) return false;
+          colour = row[x + 7] & 0xFFFFFF, colour_cell = cells[7], colour_place = places[7];
+          run = 1;
+          continue;
+        }
         for (uint32_t j = 0; j < m; ++j) {
           const uint32_t pixel = row[x + j];
           if (AlphaOf(pixel) == 0) continue;
@@ -1073,6 +1084,32 @@ class MedianCutter {
   // The low 3 bits of red, green and blue, side by side.
   static uint32_t InCell(uint32_t pixel) {
     return (pixel >> 10 & 0x1C0) | (pixel >> 5 & 0x38) | (pixel & 7);
+  }
+
+  // Whether none of eight pixels is clear or of the colour of the pixel before it; `before`
+  // (0xRRGGBB) is the colour before the first.
+  static bool EightDistinct(const uint32_t *pixels, uint32_t before) {
+#if defined(__x86_64__)
+    const auto load = [&](uint32_t at) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + at));
+    };
+    const __m128i colours = _mm_set1_epi32(0xFFFFFF), alphas = _mm_set1_epi32(int32_t(0xFF000000u));
+    const __m128i first = load(0), last = load(4);
+    // Pixels 0-3 against 1-4, and 3-6 against 4-7.
+    const __m128i same = _mm_or_si128(
+        _mm_cmpeq_epi32(_mm_and_si128(first, colours), _mm_and_si128(load(1), colours)),
+        _mm_cmpeq_epi32(_mm_and_si128(load(3), colours), _mm_and_si128(last, colours)));
+    const __m128i clear =
+        _mm_or_si128(_mm_cmpeq_epi32(_mm_and_si128(first, alphas), _mm_setzero_si128()),
+                     _mm_cmpeq_epi32(_mm_and_si128(last, alphas), _mm_setzero_si128()));
+    return _mm_movemask_epi8(_mm_or_si128(same, clear)) == 0 && (pixels[0] & 0xFFFFFF) != before;
+#else
+    for (uint32_t j = 0; j < 8; ++j)
+      if (AlphaOf(pixels[j]) == 0 ||
+          (pixels[j] & 0xFFFFFF) == (j == 0 ? before : pixels[j - 1] & 0xFFFFFF))
+        return false;
+    return true;
+#endif
   }
 
   // Cell and InCell of n pixels, at most 8.
