@@ -53,16 +53,14 @@ bool DataStarts(QdDataRef data, uint32_t more_than, const char *prefix, size_t p
   return memcmp(QdDataGetBytePtr(data), prefix, prefix_length) == 0;
 }
 
-}  // namespace
-
-bool QdImageBitmapCreate(uint32_t width, uint32_t height, QdImageBitmap **r_bitmap) {
+bool CreateBitmap(uint32_t width, uint32_t height, bool cleared, QdImageBitmap **r_bitmap) {
   uint64_t stride = uint64_t(width) * 4;
   if (stride > UINT32_MAX || stride * height > SIZE_MAX / 2) return false;
   void *record;
   if (!QdMemoryAllocate(sizeof(QdImageBitmap), &record)) return false;
   memset(record, 0, sizeof(QdImageBitmap));
   void *pixels;
-  if (!QdMemoryAllocate(size_t(stride * height), &pixels)) {
+  if (!(cleared ? QdMemoryAllocate : QdMemoryAllocateUncleared)(size_t(stride * height), &pixels)) {
     QdMemoryDeallocate(record);
     return false;
   }
@@ -73,6 +71,16 @@ bool QdImageBitmapCreate(uint32_t width, uint32_t height, QdImageBitmap **r_bitm
   bitmap->pixels = static_cast<uint32_t *>(pixels);
   *r_bitmap = bitmap;
   return true;
+}
+
+}  // namespace
+
+bool QdImageBitmapCreate(uint32_t width, uint32_t height, QdImageBitmap **r_bitmap) {
+  return CreateBitmap(width, height, true, r_bitmap);
+}
+
+bool QdImageBitmapCreateUncleared(uint32_t width, uint32_t height, QdImageBitmap **r_bitmap) {
+  return CreateBitmap(width, height, false, r_bitmap);
 }
 
 void QdImageBitmapDestroy(QdImageBitmap *bitmap) {
@@ -348,12 +356,15 @@ bool QdImageFrameTakeGImage(QdImageFrame *frame, bool premultiplied, QdGImageRef
   return made;
 }
 
-bool QdImageIndexedBitmapCreate(uint32_t width, uint32_t height, QdImageIndexedBitmap **r_bitmap) {
+namespace {
+
+bool CreateIndexedBitmap(uint32_t width, uint32_t height, bool cleared,
+                         QdImageIndexedBitmap **r_bitmap) {
   uint64_t count = uint64_t(width) * height;
   if (count > SIZE_MAX / 2) return false;
   void *record, *indices, *colors;
   if (!QdMemoryAllocate(sizeof(QdImageIndexedBitmap), &record)) return false;
-  if (!QdMemoryAllocate(size_t(count), &indices)) {
+  if (!(cleared ? QdMemoryAllocate : QdMemoryAllocateUncleared)(size_t(count), &indices)) {
     QdMemoryDeallocate(record);
     return false;
   }
@@ -362,8 +373,6 @@ bool QdImageIndexedBitmapCreate(uint32_t width, uint32_t height, QdImageIndexedB
     QdMemoryDeallocate(record);
     return false;
   }
-  memset(indices, 0, size_t(count));
-  memset(colors, 0, 256 * sizeof(QdColor));
   auto *bitmap = static_cast<QdImageIndexedBitmap *>(record);
   bitmap->width = width;
   bitmap->height = height;
@@ -374,6 +383,17 @@ bool QdImageIndexedBitmapCreate(uint32_t width, uint32_t height, QdImageIndexedB
   bitmap->colors = static_cast<QdColor *>(colors);
   *r_bitmap = bitmap;
   return true;
+}
+
+}  // namespace
+
+bool QdImageIndexedBitmapCreate(uint32_t width, uint32_t height, QdImageIndexedBitmap **r_bitmap) {
+  return CreateIndexedBitmap(width, height, true, r_bitmap);
+}
+
+bool QdImageIndexedBitmapCreateUncleared(uint32_t width, uint32_t height,
+                                         QdImageIndexedBitmap **r_bitmap) {
+  return CreateIndexedBitmap(width, height, false, r_bitmap);
 }
 
 void QdImageIndexedBitmapDestroy(QdImageIndexedBitmap *bitmap) {

@@ -39,6 +39,8 @@ inline uint32_t *QdImageBitmapRow(const QdImageBitmap *bitmap, uint32_t row) {
 }
 
 bool QdImageBitmapCreate(uint32_t width, uint32_t height, QdImageBitmap **r_bitmap);
+// The same with the pixels left as the heap gives them, for callers that write every one.
+bool QdImageBitmapCreateUncleared(uint32_t width, uint32_t height, QdImageBitmap **r_bitmap);
 void QdImageBitmapDestroy(QdImageBitmap *bitmap);
 bool QdImageBitmapCopy(const QdImageBitmap *bitmap, QdImageBitmap **r_copy);
 bool QdImageBitmapCopyRect(const QdImageBitmap *bitmap, const QdRectangle &rect,
@@ -85,6 +87,9 @@ bool QdImageBitmapCreateGImage(const QdImageBitmap *bitmap, bool premultiplied,
 bool QdImageFrameTakeGImage(QdImageFrame *frame, bool premultiplied, QdGImageRef *r_image);
 
 bool QdImageIndexedBitmapCreate(uint32_t width, uint32_t height, QdImageIndexedBitmap **r_bitmap);
+// The same with the indices left as the heap gives them (the colours are still cleared).
+bool QdImageIndexedBitmapCreateUncleared(uint32_t width, uint32_t height,
+                                         QdImageIndexedBitmap **r_bitmap);
 void QdImageIndexedBitmapDestroy(QdImageIndexedBitmap *bitmap);
 bool QdImageIndexedBitmapHasTransparentIndex(const QdImageIndexedBitmap *bitmap);
 bool QdImageIndexedBitmapAddTransparentIndex(QdImageIndexedBitmap *bitmap);

@@ -566,8 +566,9 @@ class NearestFinder {
 bool CreateIndexedForPalette(const QdImageBitmap *bitmap, const QdColor *palette, uint32_t count,
                              QdImageIndexedBitmap **r_indexed) {
   if (count > 256) return false;
+  // The mapping writes every index, or fails and the bitmap is discarded.
   QdImageIndexedBitmap *indexed;
-  if (!QdImageIndexedBitmapCreate(bitmap->width, bitmap->height, &indexed)) return false;
+  if (!QdImageIndexedBitmapCreateUncleared(bitmap->width, bitmap->height, &indexed)) return false;
   if (count != 0) memcpy(indexed->colors, palette, count * sizeof(QdColor));
   indexed->colorCount = count;
   *r_indexed = indexed;
@@ -899,43 +900,57 @@ class MedianCutter {
   // cell of 8 × 8 × 8 colours is given its counts when its first pixel is met, so no sort or
   // scatter of the pixels is needed. Each cell with pixels becomes one piece.
   bool collect(const QdImageBitmap *bitmap) {
-    if (!slots_.assign(kCells, 0)) return false;
-    const uint16_t *const slots = slots_.data();
-    uint8_t *const *const chunks = chunkStarts_;
-    // Adds n pixels of a colour 0xRRGGBB.
-    const auto add = [&](uint32_t colour, uint64_t n) {
-      const uint32_t cell = Cell(colour), place = InCell(colour);
-      uint32_t slot = slots[cell];
-      if (slot == 0) {
+    if (!slots_.assign(kCells, 0) || !counts_.assign(kCells, nullptr)) return false;
+    uint8_t *const *const counts = counts_.data();
+    // Adds n pixels of a colour, given by its cell and its place in the cell.
+    const auto add = [&](uint32_t cell, uint32_t place, uint64_t n) {
+      uint8_t *cell_counts = counts[cell];
+      if (cell_counts == nullptr) {
         if (!addCell(cell)) return false;
-        slot = slots[cell];
+        cell_counts = counts[cell];
       }
-      uint8_t &count =
-          chunks[(slot - 1) / kChunkCells][(slot - 1) % kChunkCells * kCellSize + place];
+      uint8_t &count = cell_counts[place];
       const uint64_t total = count + n;
-      if (total > 255) return carry(slot - 1, place, total);
+      if (total > 255) return carry(slots_[cell] - 1u, place, total);
       count = uint8_t(total);
       return true;
     };
     // A run of pixels of one colour is counted once; the colour before the first pixel is none.
-    uint32_t colour = 1u << 24;
+    uint32_t colour = 1u << 24, colour_cell = 0, colour_place = 0;
     uint64_t run = 0, opaque = 0;
     const uint32_t width = bitmap->width, height = bitmap->height;
     for (uint32_t y = 0; y < height; ++y) {
       const uint32_t *row = QdImageBitmapRow(bitmap, y);
-      for (uint32_t x = 0; x < width; ++x) {
-        const uint32_t pixel = row[x];
-        if (AlphaOf(pixel) == 0) continue;
-        if ((pixel & 0xFFFFFF) == colour) {
-          ++run;
+      for (uint32_t x = 0; x < width; x += 8) {
+        // The cells and places of eight pixels are worked out side by side.
+        const uint32_t m = std::min(width - x, 8u);
+        uint32_t cells[8], places[8];
+        CellsAndPlaces(row + x, m, cells, places);
+        if (m == 8 && EightDistinct(row + x, colour)) {
+          // No pixel here is clear or repeats the one before it, so each but the last is
+          // counted at once.
+          if (run != 0 && !add(colour_cell, colour_place, run)) return false;
+          opaque += run + 7;
+          for (uint32_t j = 0; j < 7; ++j)
+            if (!add(cells[j], places[j], 1)) return false;
+          colour = row[x + 7] & 0xFFFFFF, colour_cell = cells[7], colour_place = places[7];
+          run = 1;
           continue;
         }
-        if (run != 0 && !add(colour, run)) return false;
-        opaque += run;
-        colour = pixel & 0xFFFFFF, run = 1;
+        for (uint32_t j = 0; j < m; ++j) {
+          const uint32_t pixel = row[x + j];
+          if (AlphaOf(pixel) == 0) continue;
+          if ((pixel & 0xFFFFFF) == colour) {
+            ++run;
+            continue;
+          }
+          if (run != 0 && !add(colour_cell, colour_place, run)) return false;
+          opaque += run;
+          colour = pixel & 0xFFFFFF, colour_cell = cells[j], colour_place = places[j], run = 1;
+        }
       }
     }
-    if (run != 0 && !add(colour, run)) return false;
+    if (run != 0 && !add(colour_cell, colour_place, run)) return false;
     if (opaque + run > UINT32_MAX) {
       QdErrorThrowOutOfMemory();
       return false;
@@ -945,9 +960,9 @@ class MedianCutter {
     const size_t room = size_t(cellCount_) * 3;
     if (!pieces_.reserve(room) || !bounds_.reserve(room)) return false;
     for (uint32_t cell = 0; cell < kCells; ++cell) {
-      if (slots[cell] == 0) continue;
+      if (slots_[cell] == 0) continue;
       Piece piece = {};
-      piece.slot = slots[cell] - 1u;
+      piece.slot = slots_[cell] - 1u;
       piece.bounds.base[0] = uint8_t((cell >> 10) << 3);
       piece.bounds.base[1] = uint8_t((cell >> 5 & 31) << 3);
       piece.bounds.base[2] = uint8_t((cell & 31) << 3);
@@ -1071,6 +1086,55 @@ class MedianCutter {
     return (pixel >> 10 & 0x1C0) | (pixel >> 5 & 0x38) | (pixel & 7);
   }
 
+  // Whether none of eight pixels is clear or of the colour of the pixel before it; `before`
+  // (0xRRGGBB) is the colour before the first.
+  static bool EightDistinct(const uint32_t *pixels, uint32_t before) {
+#if defined(__x86_64__)
+    const auto load = [&](uint32_t at) {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + at));
+    };
+    const __m128i colours = _mm_set1_epi32(0xFFFFFF), alphas = _mm_set1_epi32(int32_t(0xFF000000u));
+    const __m128i first = load(0), last = load(4);
+    // Pixels 0-3 against 1-4, and 3-6 against 4-7.
+    const __m128i same = _mm_or_si128(
+        _mm_cmpeq_epi32(_mm_and_si128(first, colours), _mm_and_si128(load(1), colours)),
+        _mm_cmpeq_epi32(_mm_and_si128(load(3), colours), _mm_and_si128(last, colours)));
+    const __m128i clear =
+        _mm_or_si128(_mm_cmpeq_epi32(_mm_and_si128(first, alphas), _mm_setzero_si128()),
+                     _mm_cmpeq_epi32(_mm_and_si128(last, alphas), _mm_setzero_si128()));
+    return _mm_movemask_epi8(_mm_or_si128(same, clear)) == 0 && (pixels[0] & 0xFFFFFF) != before;
+#else
+    for (uint32_t j = 0; j < 8; ++j)
+      if (AlphaOf(pixels[j]) == 0 ||
+          (pixels[j] & 0xFFFFFF) == (j == 0 ? before : pixels[j - 1] & 0xFFFFFF))
+        return false;
+    return true;
+#endif
+  }
+
+  // Cell and InCell of n pixels, at most 8.
+  static void CellsAndPlaces(const uint32_t *pixels, uint32_t n, uint32_t cells[8],
+                             uint32_t places[8]) {
+#if defined(__x86_64__)
+    if (n == 8) {
+      const auto field = [](__m128i v, int shift, int32_t mask) {
+        return _mm_and_si128(_mm_srli_epi32(v, shift), _mm_set1_epi32(mask));
+      };
+      for (uint32_t half = 0; half < 2; ++half) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels) + half);
+        const __m128i cell =
+            _mm_or_si128(_mm_or_si128(field(p, 9, 0x7C00), field(p, 6, 0x3E0)), field(p, 3, 0x1F));
+        const __m128i place =
+            _mm_or_si128(_mm_or_si128(field(p, 10, 0x1C0), field(p, 5, 0x38)), field(p, 0, 7));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(cells) + half, cell);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(places) + half, place);
+      }
+      return;
+    }
+#endif
+    for (uint32_t j = 0; j < n; ++j) cells[j] = Cell(pixels[j]), places[j] = InCell(pixels[j]);
+  }
+
   uint8_t *cellCounts(uint32_t slot) const {
     return chunkStarts_[slot / kChunkCells] + slot % kChunkCells * kCellSize;
   }
@@ -1086,6 +1150,7 @@ class MedianCutter {
     }
     if (!wideOf_.push(0)) return false;
     memset(cellCounts(slot), 0, kCellSize);
+    counts_[cell] = cellCounts(slot);
     slots_[cell] = uint16_t(++cellCount_);
     return true;
   }
@@ -1166,10 +1231,14 @@ class MedianCutter {
     return addPiece(upper);
   }
 
-  bool addPiece(const Piece &piece) { return pieces_.push(piece) && bounds_.push(piece.bounds); }
+  bool addPiece(const Piece &piece) {
+    return pieces_.push(piece) && bounds_.push(piece.bounds);
+  }
 
   // Each cell's slot of counts plus 1; 0 before its first pixel.
   Block<uint16_t> slots_;
+  // Each cell's counts, null before its first pixel: the walk over the pixels reads these.
+  Block<uint8_t *> counts_;
   uint32_t cellCount_ = 0;
   // The cells' counts, kCellSize bytes each, in slot order, kChunkCells slots to a chunk.
   static constexpr uint32_t kChunkCells = 1024;

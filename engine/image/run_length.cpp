@@ -5,6 +5,7 @@
 #include "engine/image/run_length.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "engine/image/codecs/codecs.h"
@@ -29,7 +30,8 @@ uint32_t GetPixel(const uint8_t *in) {
 // Gives back the unused tail of an encoder's buffer; the buffer stays as it is when that fails.
 void Shrink(uint8_t *buffer, size_t used, uint8_t **r_data, uint32_t *r_size) {
   void *shrunk;
-  if (used > 0 && QdMemoryReallocate(buffer, used, &shrunk)) buffer = static_cast<uint8_t *>(shrunk);
+  if (used > 0 && QdMemoryReallocate(buffer, used, &shrunk))
+    buffer = static_cast<uint8_t *>(shrunk);
   *r_data = buffer;
   *r_size = uint32_t(used);
 }
@@ -97,10 +99,10 @@ bool EncodePackets(const Unit *units, size_t n, size_t capacity, bool literal_ta
   return true;
 }
 
+// The allocator clears every new byte.
 bool AllocateZeroed(uint64_t size, uint8_t **r_block) {
   void *block;
   if (size > UINT32_MAX || !QdMemoryAllocate(size_t(size) + 1, &block)) return false;
-  memset(block, 0, size_t(size) + 1);
   *r_block = static_cast<uint8_t *>(block);
   return true;
 }
@@ -187,8 +189,8 @@ bool CompressIndexedRows(const QdImageIndexedBitmap *bitmap, uint32_t n,
         out[x] = index;
     }
   }
-  bool ok = QdImageRleEncodeBytes(rows, uint32_t(row_bytes * height), &record->data,
-                                  &record->dataSize);
+  bool ok =
+      QdImageRleEncodeBytes(rows, uint32_t(row_bytes * height), &record->data, &record->dataSize);
   QdMemoryDeallocate(rows);
   record->colorCount = n;
   if (ok && t) {
@@ -233,21 +235,94 @@ bool DecompressIndices(const QdImageCompressedBitmap *record, QdImageBitmap *bit
   return ok;
 }
 
+// For each byte of a plane, 0xFF in byte k of the word where bit 0x80 >> k is set: the pixels
+// the byte covers, in memory order.
+constexpr auto kBitBytes = [] {
+  std::array<uint64_t, 256> table{};
+  for (uint32_t byte = 0; byte < 256; ++byte)
+    for (uint32_t k = 0; k < 8; ++k)
+      if (byte & (0x80 >> k)) table[byte] |= uint64_t(0xFF) << (8 * k);
+  return table;
+}();
+
+constexpr uint64_t kEveryByte = 0x0101010101010101u;
+
+// The count pixels (at most 8) of byte i of the planes' rows: each takes the colour of the last
+// plane with its bit set, index 8 of the table (the background) where none has it.
+void PaintGroup(const uint8_t *const *rows, const uint64_t *lanes, uint32_t plane_count, uint32_t i,
+                uint32_t count, const uint32_t table[9], uint32_t *row) {
+  uint64_t indices = 8 * kEveryByte;
+  for (uint32_t p = 0; p < plane_count; ++p) {
+    const uint64_t set = kBitBytes[rows[p][i]];
+    indices = (indices & ~set) | (lanes[p] & set);
+  }
+  uint32_t *out = row + 8 * size_t(i);
+  if (count == 8 && indices == (indices & 0xFF) * kEveryByte) {
+    std::fill_n(out, 8, table[indices & 0xFF]);
+    return;
+  }
+  for (uint32_t k = 0; k < count; ++k) out[k] = table[indices >> (8 * k) & 0xFF];
+}
+
+// Decodes every plane first, then writes each pixel once: a pixel takes the colour of the last
+// plane with its bit set, as painting the planes in order over the background would leave it,
+// and the background where none has it. Bits past the width are not read.
 bool DecompressPlanes(const QdImageCompressedBitmap *record, QdImageBitmap *bitmap,
-                      uint8_t *rows) {
+                      uint32_t background) {
   uint32_t row_bytes = QdImageRleMaskRowBytes(record->width), height = record->height;
-  uint32_t size = row_bytes * height;
+  uint32_t size = row_bytes * height, n = record->colorCount;
   if (record->colors == nullptr || record->planes == nullptr || record->planeSizes == nullptr)
     return false;
-  for (uint32_t i = 0; i < record->colorCount; ++i) {
-    memset(rows, 0, size);
+  uint8_t *planes;
+  if (!AllocateZeroed(uint64_t(size) * n, &planes)) return false;
+  // The planes that hold data, with the index of each one's colour.
+  const uint8_t *used[8];
+  uint64_t lanes[8];
+  uint32_t used_count = 0;
+  bool ok = true;
+  for (uint32_t i = 0; ok && i < n; ++i) {
     if (record->planes[i] == nullptr) continue;
-    if (!QdImageRleDecodeRows(record->planes[i], record->planeSizes[i], rows, size, row_bytes,
-                              height))
-      return false;
-    QdImageBitmapPaintPlane(bitmap, rows, row_bytes, OpaquePixel(record->colors[i]));
+    uint8_t *plane = planes + size_t(size) * i;
+    ok = QdImageRleDecodeRows(record->planes[i], record->planeSizes[i], plane, size, row_bytes,
+                              height);
+    used[used_count] = plane, lanes[used_count++] = i * kEveryByte;
   }
-  return true;
+  // Index 8 stands for the background.
+  uint32_t table[9];
+  for (uint32_t i = 0; i < n; ++i) table[i] = OpaquePixel(record->colors[i]);
+  table[8] = background;
+  const uint32_t width = record->width, full = width / 8, rest = width % 8;
+  for (uint32_t y = 0; ok && y < height; ++y) {
+    const size_t row_start = size_t(row_bytes) * y;
+    const uint8_t *rows[8];
+    for (uint32_t p = 0; p < used_count; ++p) rows[p] = used[p] + row_start;
+    uint32_t *out = QdImageBitmapRow(bitmap, y);
+    uint32_t i = 0;
+    // Spans of 64 pixels leave out the planes with no bit set in them, most of them in a
+    // painted picture.
+    for (; i + 8 <= full; i += 8) {
+      const uint8_t *present[8];
+      uint64_t present_lanes[8];
+      uint32_t m = 0;
+      for (uint32_t p = 0; p < used_count; ++p) {
+        uint64_t word;
+        memcpy(&word, rows[p] + i, 8);
+        if (word != 0) present[m] = rows[p], present_lanes[m++] = lanes[p];
+      }
+      if (m == 0) {
+        std::fill_n(out + 8 * i, 64, background);
+        continue;
+      }
+      for (uint32_t k = i; k < i + 8; ++k) PaintGroup(present, present_lanes, m, k, 8, table, out);
+    }
+    for (; i <= full; ++i) {
+      const uint32_t count = i < full ? 8 : rest;
+      if (count == 0) break;
+      PaintGroup(rows, lanes, used_count, i, count, table, out);
+    }
+  }
+  QdMemoryDeallocate(planes);
+  return ok;
 }
 
 }  // namespace
@@ -309,8 +384,7 @@ bool QdImageRleEncodeRows(const uint8_t *rows, uint32_t row_length, uint32_t row
 bool QdImageRleDecodeRows(const uint8_t *data, uint32_t size, uint8_t *destination,
                           uint32_t capacity, uint32_t row_length, uint32_t row_count) {
   uint64_t padded = (uint64_t(row_length) + 3) & ~uint64_t(3);
-  if (uint64_t(row_length) * row_count > capacity || padded * row_count > UINT32_MAX)
-    return false;
+  if (uint64_t(row_length) * row_count > capacity || padded * row_count > UINT32_MAX) return false;
   if (padded == row_length) return QdImageRleDecodeBytes(data, size, destination, capacity);
   uint8_t *rows;
   if (!AllocateZeroed(padded * row_count, &rows)) return false;
@@ -339,26 +413,6 @@ bool QdImageIndexedBitmapMakePlanes(const QdImageIndexedBitmap *bitmap, uint32_t
   *r_planes = planes;
   *r_row_bytes = row_bytes;
   return true;
-}
-
-void QdImageBitmapPaintPlane(QdImageBitmap *bitmap, const uint8_t *plane, uint32_t row_bytes,
-                             uint32_t pixel) {
-  uint32_t full = bitmap->width / 8, rest = bitmap->width % 8;
-  for (uint32_t y = 0; y < bitmap->height; ++y) {
-    const uint8_t *bits = plane + uint64_t(row_bytes) * y;
-    uint32_t *row = QdImageBitmapRow(bitmap, y);
-    for (uint32_t i = 0; i <= full; ++i) {
-      uint32_t byte = bits[i], count = i < full ? 8 : rest;
-      if (byte == 0) continue;
-      uint32_t *out = row + i * 8;
-      if (byte == 0xFF && count == 8) {
-        for (uint32_t b = 0; b < 8; ++b) out[b] = pixel;
-        continue;
-      }
-      for (uint32_t b = 0; b < count; ++b)
-        if (byte & (0x80 >> b)) out[b] = pixel;
-    }
-  }
 }
 
 bool QdImageBitmapCompressRle(const QdImageBitmap *bitmap, QdImageCompressedBitmap **r_record) {
@@ -444,44 +498,40 @@ bool QdImageBitmapDecompressRle(const QdImageCompressedBitmap *record, QdImageBi
   if (record->compression != kQdImageCompressionRle || record->colorCount > 256 ||
       !QdImageFrameSizeAllowed(record->width, record->height))
     return false;
+  // Every path below writes every pixel, or fails and discards the bitmap.
   QdImageBitmap *bitmap;
-  if (!QdImageBitmapCreate(record->width, record->height, &bitmap)) return false;
+  if (!QdImageBitmapCreateUncleared(record->width, record->height, &bitmap)) return false;
   // Without a mask every pixel ends opaque: the background and each decoded pixel are made so
   // as they are written, rather than in a pass of their own.
   bool masked = record->mask != nullptr;
   uint32_t background = masked ? 0 : 0xFF000000u;
-  uint32_t row_bytes = QdImageRleMaskRowBytes(record->width);
-  uint8_t *rows = nullptr;
   bool ok = true;
   if (record->colorCount == 0) {
     // Only what the data leaves out takes the background.
     size_t written = 0, count = size_t(bitmap->stride / 4) * record->height;
-    ok = record->data == nullptr || DecodePixels(record->data, record->dataSize, bitmap->pixels,
-                                                 bitmap->stride * record->height, background,
-                                                 &written);
+    ok = record->data == nullptr ||
+         DecodePixels(record->data, record->dataSize, bitmap->pixels,
+                      bitmap->stride * record->height, background, &written);
     if (ok) std::fill(bitmap->pixels + written, bitmap->pixels + count, background);
   } else if (record->colorCount <= 8) {
-    QdImageBitmapFill(bitmap, background);
-    ok = AllocateZeroed(uint64_t(row_bytes) * record->height, &rows) &&
-         DecompressPlanes(record, bitmap, rows);
+    ok = DecompressPlanes(record, bitmap, background);
   } else {
     ok = DecompressIndices(record, bitmap, background);
   }
   if (ok && masked) {
-    uint32_t size = row_bytes * record->height;
-    if (rows == nullptr) ok = AllocateZeroed(size, &rows);
-    if (ok) memset(rows, 0, size);
-    ok = ok && QdImageRleDecodeRows(record->mask, record->maskSize, rows, size, row_bytes,
-                                    record->height);
+    uint32_t row_bytes = QdImageRleMaskRowBytes(record->width), size = row_bytes * record->height;
+    uint8_t *rows = nullptr;
+    ok = AllocateZeroed(size, &rows) && QdImageRleDecodeRows(record->mask, record->maskSize, rows,
+                                                             size, row_bytes, record->height);
     if (ok) {
       QdImageMaskToAlpha(bitmap->pixels, bitmap->stride, rows, row_bytes, 0, record->width,
                          record->height);
       QdImageBitmapCheckTransparency(bitmap);
     }
+    if (rows != nullptr) QdMemoryDeallocate(rows);
   } else {
     bitmap->hasTransparency = bitmap->hasPartialAlpha = false;
   }
-  if (rows != nullptr) QdMemoryDeallocate(rows);
   if (!ok) {
     QdImageBitmapDestroy(bitmap);
     return false;

@@ -31,8 +31,6 @@ bool QdImageRleDecodeRows(const uint8_t *data, uint32_t size, uint8_t *destinati
 bool QdImageIndexedBitmapMakePlanes(const QdImageIndexedBitmap *bitmap, uint32_t first_index,
                                     uint32_t plane_count, uint8_t **r_planes,
                                     uint32_t *r_row_bytes);
-void QdImageBitmapPaintPlane(QdImageBitmap *bitmap, const uint8_t *plane, uint32_t row_bytes,
-                             uint32_t pixel);
 
 bool QdImageBitmapCompressRle(const QdImageBitmap *bitmap, QdImageCompressedBitmap **r_record);
 bool QdImageIndexedBitmapCompressRle(const QdImageIndexedBitmap *bitmap,

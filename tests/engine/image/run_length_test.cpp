@@ -50,9 +50,8 @@ struct Record {
 
 TEST(ImageRunLength, PixelPacketsByteForByte) {
   // Pixels go out alpha first; a literal never takes the last pixel or one that starts a run.
-  EXPECT_EQ(EncodePixels({kA, kB, kC, kC, kC}),
-            (Bytes{0x02, 0xFF, 0x10, 0x20, 0x30, 0xFF, 0x40, 0x50, 0x60, 0x83, 0x80, 0xA0, 0xB0,
-                   0xC0}));
+  EXPECT_EQ(EncodePixels({kA, kB, kC, kC, kC}), (Bytes{0x02, 0xFF, 0x10, 0x20, 0x30, 0xFF, 0x40,
+                                                       0x50, 0x60, 0x83, 0x80, 0xA0, 0xB0, 0xC0}));
   EXPECT_EQ(EncodePixels({kA, kB}),
             (Bytes{0x01, 0xFF, 0x10, 0x20, 0x30, 0x01, 0xFF, 0x40, 0x50, 0x60}));
   EXPECT_EQ(EncodePixels(std::vector<uint32_t>(128, kA)),
@@ -91,14 +90,14 @@ TEST(ImageRunLength, DecodersCheckEveryPacket) {
     uint32_t capacity;
     bool pixels, ok;
   } cases[] = {
-      {{0x83, 0xFF, 0x10}, 16, true, false},        // a run's pixel cut off
-      {{0x02, 1, 2, 3, 4, 5}, 16, true, false},     // a literal's second pixel cut off
-      {{0x85, 1, 2, 3, 4}, 16, true, false},        // more pixels than the destination holds
-      {{0x00, 0x80, 1, 2, 3, 4}, 0, true, true},    // count 0 packets write nothing
-      {{0x81, 1, 2, 3, 4}, 16, true, true},         // short input leaves the rest
-      {{0x83}, 8, false, false},                    // a byte run without its byte
-      {{0x03, 1, 2}, 8, false, false},              // a byte literal cut off
-      {{0x89, 1}, 8, false, false},                 // past the destination
+      {{0x83, 0xFF, 0x10}, 16, true, false},      // a run's pixel cut off
+      {{0x02, 1, 2, 3, 4, 5}, 16, true, false},   // a literal's second pixel cut off
+      {{0x85, 1, 2, 3, 4}, 16, true, false},      // more pixels than the destination holds
+      {{0x00, 0x80, 1, 2, 3, 4}, 0, true, true},  // count 0 packets write nothing
+      {{0x81, 1, 2, 3, 4}, 16, true, true},       // short input leaves the rest
+      {{0x83}, 8, false, false},                  // a byte run without its byte
+      {{0x03, 1, 2}, 8, false, false},            // a byte literal cut off
+      {{0x89, 1}, 8, false, false},               // past the destination
       {{0x88, 1}, 8, false, true},
   };
   for (const Case &c : cases) {
@@ -157,7 +156,8 @@ TEST(ImageRunLength, TheStoredFormFollowsTheColourCount) {
   // Three bytes a row, the first pixel in the low nibble.
   Bytes indices(10);
   ASSERT_TRUE(QdImageRleDecodeBytes(nibbles->data, nibbles->dataSize, indices.data(), 10));
-  EXPECT_EQ(Bytes(indices.begin(), indices.begin() + 6), (Bytes{0x10, 0x32, 0x04, 0x65, 0x87, 0x09}));
+  EXPECT_EQ(Bytes(indices.begin(), indices.begin() + 6),
+            (Bytes{0x10, 0x32, 0x04, 0x65, 0x87, 0x09}));
 
   Bitmap clear(6, 2, {0});
   Record transparent(clear.bitmap);
@@ -200,7 +200,8 @@ TEST(ImageRunLength, EveryFormRoundTrips) {
       for (uint32_t i = 0; i < width * height; ++i) {
         uint32_t colour = i % colours;
         uint32_t pixel = 0xFF000000u | (colour * 2654435761u & 0xFFFFFF);
-        if (transparent_at >= 0 && i == std::min<uint32_t>(uint32_t(transparent_at), width * height - 1))
+        if (transparent_at >= 0 &&
+            i == std::min<uint32_t>(uint32_t(transparent_at), width * height - 1))
           pixel = 0;
         bitmap->pixels[i] = pixel;
         made = std::max(made, colour);
@@ -231,16 +232,88 @@ TEST(ImageRunLength, ShortPixelDataLeavesTheRestClearThenOpaque) {
   QdImageCompressedBitmapDestroy(record);
 }
 
+// A planes record of the given size and colour count; each non-empty plane's raw rows are
+// encoded as they stand, so a short one leaves the rows after it clear.
+QdImageCompressedBitmap *PlanesRecord(uint32_t width, uint32_t height,
+                                      const std::vector<Bytes> &raw) {
+  QdImageCompressedBitmap *record;
+  EXPECT_TRUE(QdImageCompressedBitmapCreate(kQdImageCompressionRle, &record));
+  const uint32_t n = uint32_t(raw.size()), row_bytes = QdImageRleMaskRowBytes(width);
+  record->width = width, record->height = height, record->depth = 8, record->colorCount = n;
+  void *block;
+  EXPECT_TRUE(QdMemoryAllocate(n * sizeof(QdColor), &block));
+  record->colors = static_cast<QdColor *>(block);
+  for (uint32_t i = 0; i < n; ++i) record->colors[i] = {uint16_t(0x1100 * (i + 1)), 0, 0};
+  EXPECT_TRUE(QdMemoryAllocate(n * sizeof(uint8_t *), &block));
+  record->planes = static_cast<uint8_t **>(block);
+  EXPECT_TRUE(QdMemoryAllocate(n * sizeof(uint32_t), &block));
+  record->planeSizes = static_cast<uint32_t *>(block);
+  for (uint32_t i = 0; i < n; ++i) {
+    if (raw[i].empty()) continue;
+    EXPECT_TRUE(QdImageRleEncodeRows(raw[i].data(), row_bytes, uint32_t(raw[i].size() / row_bytes),
+                                     &record->planes[i], &record->planeSizes[i]));
+  }
+  return record;
+}
+
+TEST(ImageRunLength, LaterPlanesPaintOverEarlierOnesWithinTheWidth) {
+  // 10 × 2, rows of 4 bytes: plane 0 sets bits past the width too, plane 1 is missing and
+  // plane 2's data stops after its first row.
+  const Bytes raw[] = {
+      {0xF0, 0xFF, 0xFF, 0xFF, 0x0F, 0x00, 0x00, 0x00}, {}, {0x3C, 0x40, 0x00, 0x00}};
+  QdImageCompressedBitmap *record = PlanesRecord(10, 2, {raw[0], raw[1], raw[2]});
+  QdImageBitmap *bitmap;
+  ASSERT_TRUE(QdImageBitmapDecompressRle(record, &bitmap));
+  Bitmap back(bitmap);
+  const uint32_t c0 = 0xFF110000, c2 = 0xFF330000, bg = 0xFF000000;
+  const uint32_t expected[2][10] = {{c0, c0, c2, c2, c2, c2, bg, bg, c0, c2},
+                                    {bg, bg, bg, bg, c0, c0, c0, c0, bg, bg}};
+  for (uint32_t y = 0; y < 2; ++y)
+    for (uint32_t x = 0; x < 10; ++x) EXPECT_EQ(back.at(x, y), expected[y][x]) << x << "," << y;
+  EXPECT_FALSE(back->hasTransparency);
+  QdImageCompressedBitmapDestroy(record);
+
+  // Wider rows, with stretches where some planes have no bit set and others where several do,
+  // against painting the planes in order.
+  const uint32_t width = 203, height = 5, row_bytes = QdImageRleMaskRowBytes(width);
+  std::vector<Bytes> planes(6, Bytes(row_bytes * height));
+  uint32_t seed = 3;
+  for (uint32_t p = 0; p < planes.size(); ++p)
+    for (uint32_t i = 0; i < planes[p].size(); ++i) {
+      seed = seed * 1103515245 + 12345;
+      const uint32_t stretch = (i % row_bytes) / 8;
+      planes[p][i] = (stretch + p) % 3 == 0   ? 0
+                     : (stretch + p) % 3 == 1 ? 0xFF
+                                              : uint8_t(seed >> 24);
+    }
+  planes[4].clear();
+  planes[5].resize(row_bytes * 2);
+  record = PlanesRecord(width, height, planes);
+  ASSERT_TRUE(QdImageBitmapDecompressRle(record, &bitmap));
+  Bitmap wide(bitmap);
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      uint32_t pixel = bg;
+      for (uint32_t p = 0; p < planes.size(); ++p) {
+        const size_t at = size_t(row_bytes) * y + x / 8;
+        if (at < planes[p].size() && planes[p][at] & (0x80 >> (x % 8)))
+          pixel = 0xFF000000u | uint32_t(0x11 * (p + 1)) << 16;
+      }
+      ASSERT_EQ(wide.at(x, y), pixel) << x << "," << y;
+    }
+  QdImageCompressedBitmapDestroy(record);
+}
+
 TEST(ImageRunLength, RecordsThatCannotBeShownAreRefused) {
   struct Case {
     uint32_t width, height, colorCount;
     bool colors;
   } cases[] = {
-      {0, 4, 0, false},       // no pixels
-      {40000, 1, 0, false},   // past the side limit
-      {4, 4, 300, true},      // more colours than indices
-      {4, 4, 3, false},       // planes without a table
-      {4, 4, 12, false},      // indices without a table
+      {0, 4, 0, false},      // no pixels
+      {40000, 1, 0, false},  // past the side limit
+      {4, 4, 300, true},     // more colours than indices
+      {4, 4, 3, false},      // planes without a table
+      {4, 4, 12, false},     // indices without a table
   };
   QdColor table[300] = {};
   for (const Case &c : cases) {
