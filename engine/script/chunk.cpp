@@ -164,7 +164,11 @@ bool QdChunk::hasTextParts() const {
 }
 
 bool QdChunk::hasTextSource() const {
-  return (sourceKind == kQdChunkSourceFunction && IsTextFunction(functionId)) || !hasNoTextParts();
+  return isTextFunction() || !hasNoTextParts();
+}
+
+bool QdChunk::isTextFunction() const {
+  return sourceKind == kQdChunkSourceFunction && IsTextFunction(functionId);
 }
 
 bool QdChunk::isVariableChunk() const {

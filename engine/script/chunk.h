@@ -98,6 +98,8 @@ class QdChunk : public QdExpression {
   bool hasTextParts() const;
   // A text function as the source, or any text part.
   bool hasTextSource() const;
+  // The source is a function that names a range of a field's text ("the selection").
+  bool isTextFunction() const;
   // A variable with text parts of its own (not taken over from another chunk).
   bool isVariableChunk() const;
   // Lines are the only text part, or the source is a line function ("the clickLine" ...):

@@ -123,6 +123,17 @@ typedef bool (*QdChunkPointerObjectFinder)(QdExecContext &ctx, uint16_t source_k
                                            uint16_t function_id, QdObjectPtr &r_object);
 extern QdChunkPointerObjectFinder gChunkPointerObjectFinder;
 
+// The fields the text functions name: the field last clicked in and the field holding the text
+// selection. Null until the fields library installs its answer; until then neither is there.
+typedef QdObject *(*QdChunkFieldFinder)(uint16_t function_id);
+extern QdChunkFieldFinder gChunkFieldFinder;
+// The range, in code units of the field's text, that a text function names in the field (the
+// selection, the found text, the word last clicked); false when it names none there. Null
+// until the fields library installs it.
+typedef bool (*QdChunkFieldRangeFinder)(QdObject *field, uint16_t function_id, uint32_t *r_start,
+                                        uint32_t *r_finish);
+extern QdChunkFieldRangeFinder gChunkFieldRangeFinder;
+
 // Fetches a url's content for url parts of chunks. Null until the networking library installs
 // its fetch; until then no url can be read, as in an engine without networking.
 typedef bool (*QdChunkUrlFetcher)(QdExecContext &ctx, QdStringRef url, QdValueRef *r_content);

@@ -26,6 +26,8 @@ QdChunkObjectLookup *gChunkObjectLookup = nullptr;
 QdChunkUrlFetcher gChunkUrlFetcher = nullptr;
 QdChunkUrlStorer gChunkUrlStorer = nullptr;
 QdChunkPointerObjectFinder gChunkPointerObjectFinder = nullptr;
+QdChunkFieldFinder gChunkFieldFinder = nullptr;
+QdChunkFieldRangeFinder gChunkFieldRangeFinder = nullptr;
 QdChunkObjectTextPutter gChunkObjectTextPutter = nullptr;
 
 bool QdChunk::fetchUrl(QdExecContext &ctx, QdStringRef *r_content) {
@@ -282,7 +284,7 @@ bool QdChunk::getOwner(QdExecContext &ctx, QdObjectPtr &r_owner) {
 }
 
 bool QdChunk::putObjectText(QdExecContext &ctx, uint16_t preposition, QdValueRef value) {
-  if (!hasNoTextParts()) {
+  if (hasTextSource()) {
     // A range of the object's text, its missing lines and items made.
     QdChunkObjectRange range;
     if (!QdChunkMarkObjectRange(ctx, *this, true, range)) return false;

@@ -29,7 +29,22 @@ bool QdChunkMarkObjectRangeOf(QdExecContext &ctx, QdChunk &chunk, const QdObject
   mark.start = 0;
   mark.finish = QdStringGetLength(text);
   r_range.chunkType = chunk.getTextChunkType();
-  if (r_range.chunkType != 0 && !chunk.markText(ctx, addDelimiters, whole, mark)) {
+  if (chunk.isTextFunction()) {
+    // In a field the chunk's own parts start from the range the function names there; in any
+    // other object from its whole text.
+    if (object.object->getChunkType() == kQdChunkTypeField) {
+      uint32_t start = 0, finish = 0;
+      if (gChunkFieldRangeFinder == nullptr ||
+          !gChunkFieldRangeFinder(object.object, chunk.functionId, &start, &finish)) {
+        ctx.throwError(kQdExecErrorChunkBadMark);
+        return false;
+      }
+      mark.finish = std::min(finish, mark.finish);
+      mark.start = std::min(start, mark.finish);
+    }
+    r_range.chunkType = kQdChunkTypeCharacter;
+  }
+  if (!chunk.hasNoTextParts() && !chunk.markText(ctx, addDelimiters, whole, mark)) {
     if (!ctx.hasError()) ctx.throwError(kQdExecErrorChunkBadMark);
     return false;
   }

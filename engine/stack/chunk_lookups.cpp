@@ -492,6 +492,17 @@ class StackChunkLookup final : public QdChunkObjectLookup {
   static bool findFunctionObject(QdExecContext &ctx, uint16_t function_id, QdObjectPtr &r_object) {
     QdObject *object = nullptr;
     switch (function_id) {
+      case kQdFunctionIdClickcharchunk:
+      case kQdFunctionIdClickchunk:
+      case kQdFunctionIdClickfield:
+      case kQdFunctionIdClickline:
+      case kQdFunctionIdClicktext:
+      case kQdFunctionIdSelectedchunk:
+      case kQdFunctionIdSelectedfield:
+      case kQdFunctionIdSelectedlines:
+      case kQdFunctionIdSelectedtext:
+        object = gChunkFieldFinder != nullptr ? gChunkFieldFinder(function_id) : nullptr;
+        break;
       case 57:
         object = gDragDestination.get();
         break;

@@ -340,6 +340,11 @@ class QdField : public QdControl, public QdParagraphOwner {
   QdStringRef getSelectedLine();
   QdStringRef getSelectedLoc();
   QdStringRef getSelectedText();
+  // The code-unit range a text function ("the selection", "the foundLine") names in the
+  // field: its line forms span whole lines, without the last one's break.
+  bool getFunctionRange(uint16_t functionId, int32_t *r_start, int32_t *r_end);
+  // Widens a range to the lines it touches, as the line descriptions count them.
+  bool spanLines(int32_t *io_start, int32_t *io_end);
   bool copyText(int32_t from, int32_t to, QdStringRef *r_text);
   // Searches the card's text on from the last found range (with record), never wrapping.
   bool find(QdStringOptions options, uint32_t cardId, uint32_t mode, QdStringRef text,

@@ -637,6 +637,69 @@ QdStringRef QdField::getSelectedText() {
   return text;
 }
 
+bool QdField::getFunctionRange(uint16_t functionId, int32_t *r_start, int32_t *r_end) {
+  int32_t start = 0, end = 0;
+  bool found = false, lines = false;
+  switch (functionId) {
+    case kQdFunctionIdClickcharchunk:
+    case kQdFunctionIdMousecharchunk:
+      found = locateCharAtPointer(false, false, functionId == kQdFunctionIdClickcharchunk, &start,
+                                  &end);
+      break;
+    case kQdFunctionIdClickchunk:
+    case kQdFunctionIdClicktext:
+    case kQdFunctionIdMousechunk:
+    case kQdFunctionIdMousetext:
+      found = locateCharAtPointer(
+          false, true,
+          functionId == kQdFunctionIdClickchunk || functionId == kQdFunctionIdClicktext, &start,
+          &end);
+      break;
+    case kQdFunctionIdClickline:
+    case kQdFunctionIdMouseline:
+      found = locateCharAtPointer(true, false, functionId == kQdFunctionIdClickline, &start, &end);
+      lines = true;
+      break;
+    case kQdFunctionIdDropchunk:
+      charsToIndices(0, int32_t(gDropCharIndex), 0, &start, &end);
+      found = true;
+      break;
+    case kQdFunctionIdFoundchunk:
+    case kQdFunctionIdFoundtext:
+    case kQdFunctionIdFoundline:
+      found = getFoundRange(false, false, &start, &end);
+      lines = functionId == kQdFunctionIdFoundline;
+      break;
+    case kQdFunctionIdSelectedchunk:
+    case kQdFunctionIdSelectedtext:
+    case kQdFunctionIdSelectedlines:
+      found = getSelectionRange(false, &start, &end, false, false);
+      lines = functionId == kQdFunctionIdSelectedlines;
+      break;
+    default:
+      return false;
+  }
+  if (!found || (lines && !spanLines(&start, &end))) return false;
+  *r_start = start;
+  *r_end = end;
+  return true;
+}
+
+bool QdField::spanLines(int32_t *io_start, int32_t *io_end) {
+  if (paragraphs == nullptr) return false;
+  int32_t start = *io_start, end = *io_end;
+  QdParagraph *first = QdFieldFindParagraph(paragraphs, &start, &end, nullptr);
+  QdParagraph *last = first;
+  // As formatLineChunk: a range that ends just past a line's break stays on that line.
+  if (end > Length(first) + 1) {
+    int32_t index = *io_end, unused = *io_end;
+    last = QdFieldFindParagraph(paragraphs, &index, &unused, nullptr);
+  }
+  *io_start = getParagraphOffset(first);
+  *io_end = getParagraphOffset(last) + Length(last);
+  return true;
+}
+
 bool QdField::copyText(int32_t from, int32_t to, QdStringRef *r_text) {
   return QdTextExportString(kQdExportPlainText, getParagraphsForCard(0), from, to, r_text);
 }

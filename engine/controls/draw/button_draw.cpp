@@ -148,12 +148,10 @@ bool QdButton::draw(QdDrawContext *dc, const QdRectangle &dirty, bool isolated, 
   const int32_t P =
       threeD && windows && hilited && (style == 0 || (checkOrRadio && showIcon)) ? 1 : 0;
   bool S;
-  bool macList = false;
   if (motif) {
     S = false;
   } else if (menu && (menuMode == kQdButtonMenuOption || menuMode == kQdButtonMenuComboBox)) {
     S = !mac;
-    macList = mac;
   } else {
     S = autoArm && armed && !showBorder;
   }

@@ -1,5 +1,6 @@
 // The selection functions in a real installer: the hilited button of a family on a card or in a
-// background, and the image being painted on as painting starts and ends and as a run ends.
+// background, the image being painted on as painting starts and ends and as a run ends, and the
+// text the selection, the found text and the last click name in a field, written through.
 #include <string>
 
 #include "tests/engine/program/stack_script_fixture.h"
@@ -84,6 +85,48 @@ TEST_F(SelectionProgramTest, TheSelectedImageEndsWithThePaintSelection) {
               "deleted: []\n"
               "again: image 1\n"
               "new card: []\n");
+}
+
+// The text functions name a range of their field's text: put, delete and the chunks of them
+// change only that range; with no field holding the selection there is nothing to name (92).
+TEST_F(SelectionProgramTest, TextFunctionsWriteTheRangeTheyNameInTheirField) {
+  const RunResult run =
+      Run("  create field \"F\"\n"
+          "  put \"hello world\" & return & \"second line here\" into field \"F\"\n"
+          "  tryIt \"put 1 into the selection\"\n"
+          "  select word 2 of field \"F\"\n"
+          "  put \"there\" into the selection\n"
+          "  put \"into: \" & line 1 of field \"F\" into msg\n"
+          "  select word 1 of line 2 of field \"F\"\n"
+          "  put \"one \" before the selection\n"
+          "  select word 3 of line 2 of field \"F\"\n"
+          "  delete the selection\n"
+          "  put \"edits: \" & line 2 of field \"F\" into msg\n"
+          "  select char 3 of line 2 of field \"F\"\n"
+          "  put \"X\" into the selectedLine\n"
+          "  select word 1 of field \"F\"\n"
+          "  put \"ZZ\" into char 2 of the selectedText\n"
+          "  put \"lines: \" & replaceText(field \"F\", return, \"|\") into msg\n"
+          "  put \"field: \" & the short name of the selectedField & \",\" & "
+          "the number of lines of the selectedField into msg\n"
+          "  find \"there\"\n"
+          "  put \"found\" into the foundText\n"
+          "  put \"found: \" & line 1 of field \"F\" into msg\n"
+          "  set the rect of field \"F\" to 0,0,200,60\n"
+          "  set the lockText of field \"F\" to true\n"
+          "  click at 10,12\n"
+          "  put \"click: \" & the short name of the clickField & \",\" & the clickText into msg\n"
+          "  put \"Q\" into the clickChunk\n"
+          "  put \"clicked: \" & line 1 of field \"F\" into msg\n");
+  ExpectLines(run,
+              "92\n"
+              "into: hello there\n"
+              "edits: one second  here\n"
+              "lines: hZZllo there|X\n"
+              "field: F,2\n"
+              "found: hZZllo found\n"
+              "click: F,hZZllo\n"
+              "clicked: Q found\n");
 }
 
 // The marquee of a paint selection runs on the engine's own timers, which keep no run going: a

@@ -96,6 +96,9 @@ std::vector<std::string> HeadlessServices() {
       }
   }
   if (gChunkObjectTextPutter == nullptr) headless.push_back("chunk object text");
+  // The fields the click and selection functions name, which the fields library gives.
+  if (gChunkFieldFinder == nullptr || gChunkFieldRangeFinder == nullptr)
+    headless.push_back("chunk fields");
   // The scroll bars fields and groups embed, which the controls give.
   if (QdEmbeddedScrollbarsGet() == nullptr || QdFieldGetScrollbarServices() == nullptr)
     headless.push_back("embedded scrollbars");
