@@ -83,10 +83,10 @@ struct QdExecValue {
 };
 
 // Releases the reference of types 0-7 and leaves None with an empty payload.
-// Inline, since nearly every operand passes through it and most hold no reference.
-inline void QdExecValueRelease(QdExecValue &value) {
-  if (value.type <= kQdExecValueTypeNumberRef && value.payload.valueRef != nullptr)
-    QdValueRelease(value.payload.valueRef);
+// Always inline, since nearly every operand passes through it and most hold no reference; a
+// release that leaves the value alive only counts down, without the call.
+[[gnu::always_inline]] inline void QdExecValueRelease(QdExecValue &value) {
+  if (value.type <= kQdExecValueTypeNumberRef) QdValueReleaseInline(value.payload.valueRef);
   value.payload.bits = 0;
   value.type = kQdExecValueTypeNone;
 }

@@ -61,8 +61,8 @@ const CallCase kCases[] = {
     {"a script replaced between calls answers with its new handler",
      "on t\n  f\nend t\non f\n  put \"old\" after gOut\nend f\n", "", "", false,
      "on t\n  f\nend t\non f\n  put \"new\" after gOut\nend f\n", "old", "new"},
-    {"a handler of the called name added to the script answers from then on",
-     "on t\n  f\nend t\n", "on f\n  put \"card\" after gOut\nend f\n", "", false,
+    {"a handler of the called name added to the script answers from then on", "on t\n  f\nend t\n",
+     "on f\n  put \"card\" after gOut\nend f\n", "", false,
      "on t\n  f\nend t\non f\n  put \"own\" after gOut\nend f\n", "card", "own"},
     {"parameters are fresh copies of the arguments on every call",
      "on t\n  put \"a\" into tA\n  put 1 into tArr[1]\n  f tA, tArr, tUnset, 4\n  f tA, tArr\n"
@@ -141,8 +141,21 @@ const CallCase kCases[] = {
     {"a pass after a recursion through the same call site hands on this run's arguments",
      "on t\n  f 2\nend t\non f pN\n  if pN > 0 then f pN - 1\n  put pN & \",\" after gOut\n"
      "  pass f\nend f\n",
-     "on f pN\n  put \"c\" & pN & \",\" after gOut\nend f\n", "", true, nullptr,
-     "0,c0,1,c1,2,c2,", "0,c0,1,c1,2,c2,"},
+     "on f pN\n  put \"c\" & pN & \",\" after gOut\nend f\n", "", true, nullptr, "0,c0,1,c1,2,c2,",
+     "0,c0,1,c1,2,c2,"},
+    {"each level of a recursion keeps its own locals and parameters",
+     "on t\n  r 3\n  put sumTo(4) after gOut\nend t\n"
+     "on r pN\n  put \"v\" & pN into tMine\n  if pN > 1 then r pN - 1\n"
+     "  put tMine & pN & \",\" after gOut\nend r\n"
+     "function sumTo pN\n  if pN = 0 then return 0\n  put pN into tOwn\n"
+     "  put sumTo(pN - 1) into tRest\n  return tOwn + tRest\nend sumTo\n",
+     "", "", false, nullptr, "v11,v22,v33,10", "v11,v22,v33,10"},
+    {"a do stores into the handler's locals, and none of it lasts to the next call",
+     "on t\n  f\n  f\nend t\n"
+     "on f\n  put tNew & \",\" after gOut\n  do \"put 1 into tNew\"\n"
+     "  put tNew & \",\" after gOut\n  do \"put 2 into tOnlyDo\"\n"
+     "  do \"put tOnlyDo & \" & quote & \",\" & quote & \" after gOut\"\nend f\n",
+     "", "", true, nullptr, "tNew,1,2,tNew,1,2,", "tNew,1,2,tNew,1,2,"},
     {"a private handler comes before the path",
      "on t\n  f\nend t\nprivate command f\n  put \"private\" after gOut\nend f\n",
      "on f\n  put \"card\" after gOut\nend f\n", "", false, nullptr, "private", "private"},
