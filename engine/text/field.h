@@ -330,6 +330,12 @@ class QdField : public QdControl, public QdParagraphOwner {
   // Chunk descriptions, each a new string (empty when there is nothing to describe).
   QdStringRef formatCharChunk(int32_t from, int32_t to, bool inCharacters);
   QdStringRef formatLineChunk(int32_t from, int32_t to);
+  // The first and last lines (paragraphs) a range touches, as the line descriptions count them.
+  struct LineSpan {
+    QdParagraph *first = nullptr, *last = nullptr;
+    int32_t firstLine = 0, lastLine = 0;
+  };
+  bool findLineSpan(int32_t from, int32_t to, LineSpan *r_span);
   QdStringRef formatLoc(int32_t index);
   bool getFoundRange(bool wholeLine, bool includeBreak, int32_t *r_start, int32_t *r_end);
   QdStringRef getFoundChunk();

@@ -528,15 +528,24 @@ QdStringRef QdField::formatCharChunk(int32_t from, int32_t to, bool inCharacters
                               : Format("char %d to %d of field %u", from + 1, to, number);
 }
 
-QdStringRef QdField::formatLineChunk(int32_t from, int32_t to) {
-  if (paragraphs == nullptr) return Empty();
-  int32_t start = from, end = to, line = 0;
-  QdParagraph *paragraph = QdFieldFindParagraph(paragraphs, &start, &end, &line);
-  int32_t lastLine = line;
-  if (end > Length(paragraph) + 1) {
+bool QdField::findLineSpan(int32_t from, int32_t to, LineSpan *r_span) {
+  if (paragraphs == nullptr) return false;
+  int32_t start = from, end = to;
+  r_span->first = QdFieldFindParagraph(paragraphs, &start, &end, &r_span->firstLine);
+  r_span->last = r_span->first;
+  r_span->lastLine = r_span->firstLine;
+  // A range that ends just past a line's break stays on that line.
+  if (end > Length(r_span->first) + 1) {
     int32_t index = to, unused = to;
-    QdFieldFindParagraph(paragraphs, &index, &unused, &lastLine);
+    r_span->last = QdFieldFindParagraph(paragraphs, &index, &unused, &r_span->lastLine);
   }
+  return true;
+}
+
+QdStringRef QdField::formatLineChunk(int32_t from, int32_t to) {
+  LineSpan span;
+  if (!findLineSpan(from, to, &span)) return Empty();
+  const int32_t line = span.firstLine, lastLine = span.lastLine;
   const uint32_t number = getNumber(0);
   const char *kind = usesCardFieldForms() ? "card field" : "field";
   if (lastLine == line) return Format("line %d of %s %u", line, kind, number);
@@ -686,17 +695,10 @@ bool QdField::getFunctionRange(uint16_t functionId, int32_t *r_start, int32_t *r
 }
 
 bool QdField::spanLines(int32_t *io_start, int32_t *io_end) {
-  if (paragraphs == nullptr) return false;
-  int32_t start = *io_start, end = *io_end;
-  QdParagraph *first = QdFieldFindParagraph(paragraphs, &start, &end, nullptr);
-  QdParagraph *last = first;
-  // As formatLineChunk: a range that ends just past a line's break stays on that line.
-  if (end > Length(first) + 1) {
-    int32_t index = *io_end, unused = *io_end;
-    last = QdFieldFindParagraph(paragraphs, &index, &unused, nullptr);
-  }
-  *io_start = getParagraphOffset(first);
-  *io_end = getParagraphOffset(last) + Length(last);
+  LineSpan span;
+  if (!findLineSpan(*io_start, *io_end, &span)) return false;
+  *io_start = getParagraphOffset(span.first);
+  *io_end = getParagraphOffset(span.last) + Length(span.last);
   return true;
 }
 
