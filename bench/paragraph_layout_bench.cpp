@@ -190,16 +190,25 @@ void BM_LoadAndSaveField(benchmark::State &state) {
   for (auto _ : state) {
     const double ours_before = ours, theirs_before = theirs;
     QdFileHandle *out = QdMemoryFileHandleCreate();
-    std::vector<std::unique_ptr<QdParagraph>> loaded;
+    // The loaded paragraphs are linked into a ring, as a field's loader links them.
+    QdParagraph *loaded = nullptr;
+    size_t loadedCount = 0;
     ours += qd_bench::Seconds([&] {
-      for (auto &paragraph : paragraphs) paragraph->save(out, version);
+      // As a field saves its paragraphs: the font index they inherit is found once.
+      QdInheritedFontIndex fonts;
+      for (auto &paragraph : paragraphs) paragraph->save(out, version, &fonts);
       QdOsSeekSet(out, 0);
       for (size_t i = 0; i < paragraphs.size(); i++) {
         uint8_t tag = 0;
         if (QdIoReadUInt8(&tag, out) != kQdIoStatusNormal) break;
         QdIoStatus status = kQdIoStatusNormal;
-        loaded.emplace_back(
-            QdParagraph::CreateByLoading(out, version, tag == 26, false, &Field(), &status));
+        QdParagraph *paragraph =
+            QdParagraph::CreateByLoading(out, version, tag == 26, false, &Field(), &status);
+        QdListNode *head = loaded;
+        paragraph->appendTo(&head);
+        loaded = static_cast<QdParagraph *>(head);
+        if (status != kQdIoStatusNormal) break;
+        loadedCount++;
       }
     });
     const uint64_t size = QdOsGetFileSize(out);
@@ -219,7 +228,8 @@ void BM_LoadAndSaveField(benchmark::State &state) {
         QdOsReadFixed(back.data(), std::min(piece, size - at), plain);
       QdOsCloseFile(plain);
     });
-    if (loaded.size() != paragraphs.size()) state.SkipWithError("paragraphs lost");
+    QdParagraphDeleteRing(loaded);
+    if (loadedCount != paragraphs.size()) state.SkipWithError("paragraphs lost");
     if (cold_ours == 0) cold_ours = ours - ours_before, cold_theirs = theirs - theirs_before;
   }
   const double rounds = double(state.iterations());
