@@ -5,6 +5,7 @@
 #include "engine/image/palette.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <tuple>
@@ -13,6 +14,8 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "engine/script/script.h"
 
@@ -728,6 +731,61 @@ bool MapPixels(const QdImageBitmap *bitmap, bool transparency, bool dither, Near
 // its byte; what passes 255 is carried in 255s to the cell's wide counts, made on first need.
 constexpr uint32_t kCellSize = 1u << 9;
 
+// The address space of the median cut's counts: room for every cell's counts, reserved at once,
+// its pages taken as cells are first met. A photograph's counts fill megabytes, and fresh pages
+// fault in one at a time, which costs more than the counting; so the mapping of one cut is kept
+// for the next, its pages marked free for the system to take back should it need them. Pages it
+// took back read as zero and fault in again; others keep their old bytes, so every cell's counts
+// are cleared when the cell is first met. One mapping is kept at most.
+class CountPages {
+ public:
+  CountPages() = default;
+  CountPages(const CountPages &) = delete;
+  CountPages &operator=(const CountPages &) = delete;
+  ~CountPages() {
+    if (base_ == nullptr) return;
+#ifdef MADV_FREE
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    if (used_ != 0) madvise(base_, (used_ + page - 1) / page * page, MADV_FREE);
+    void *expected = nullptr;
+    if (!kept_.compare_exchange_strong(expected, base_)) munmap(base_, kBytes);
+#else
+    free(base_);
+#endif
+  }
+
+  // At least kBytes of address space; false with the out-of-memory error pending.
+  bool take() {
+#ifdef MADV_FREE
+    base_ = static_cast<uint8_t *>(kept_.exchange(nullptr));
+    if (base_ == nullptr) {
+      void *mapped = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      base_ = mapped == MAP_FAILED ? nullptr : static_cast<uint8_t *>(mapped);
+    }
+#else
+    base_ = static_cast<uint8_t *>(malloc(kBytes));
+#endif
+    if (base_ != nullptr) return true;
+    QdErrorThrowOutOfMemory();
+    return false;
+  }
+  uint8_t *data() const {
+    return base_;
+  }
+  // The bytes from the start that may have been written.
+  void use(size_t bytes) {
+    used_ = std::max(used_, bytes);
+  }
+
+  static constexpr size_t kBytes = size_t((1u << 15) + 1) * kCellSize;
+
+ private:
+  uint8_t *base_ = nullptr;
+  size_t used_ = 0;
+  static inline std::atomic<void *> kept_{nullptr};
+};
+
 // The 8 bytes of a 64-bit word from byte `low` to byte `high`, set.
 uint64_t ByteRange(uint32_t low, uint32_t high) {
   return (~uint64_t(0) >> (8 * (7 - (high - low)))) << (8 * low);
@@ -894,64 +952,30 @@ bool Queue(SplitQueue &split, Block<Box> &finished, const Box &box) {
   return box.volume > 1 ? split.insert(box) : finished.push(box);
 }
 
+// The cell of 8 × 8 × 8 colours holding a colour (the top 5 bits of red, green and blue, side by
+// side) and its place within the cell (the low 3 bits of each).
+uint32_t ColourCell(uint32_t pixel) {
+  const uint32_t top = pixel >> 3 & 0x1F1F1F;
+  return (top & 0x1F) | (top >> 3 & 0x3E0) | (top >> 6 & 0x7C00);
+}
+uint32_t ColourPlace(uint32_t pixel) {
+  return (pixel >> 10 & 0x1C0) | (pixel >> 5 & 0x38) | (pixel & 7);
+}
+
+class MedianCutter;
+bool CountPixels(const QdImageBitmap *bitmap, MedianCutter &cutter, uint64_t *r_opaque);
+
 class MedianCutter {
  public:
   // The counts of the colours of the pixels whose alpha is not 0, in one walk over them: each
   // cell of 8 × 8 × 8 colours is given its counts when its first pixel is met, so no sort or
   // scatter of the pixels is needed. Each cell with pixels becomes one piece.
   bool collect(const QdImageBitmap *bitmap) {
-    if (!slots_.assign(kCells, 0) || !counts_.assign(kCells, nullptr)) return false;
-    uint8_t *const *const counts = counts_.data();
-    // Adds n pixels of a colour, given by its cell and its place in the cell.
-    const auto add = [&](uint32_t cell, uint32_t place, uint64_t n) {
-      uint8_t *cell_counts = counts[cell];
-      if (cell_counts == nullptr) {
-        if (!addCell(cell)) return false;
-        cell_counts = counts[cell];
-      }
-      uint8_t &count = cell_counts[place];
-      const uint64_t total = count + n;
-      if (total > 255) return carry(slots_[cell] - 1u, place, total);
-      count = uint8_t(total);
-      return true;
-    };
-    // A run of pixels of one colour is counted once; the colour before the first pixel is none.
-    uint32_t colour = 1u << 24, colour_cell = 0, colour_place = 0;
-    uint64_t run = 0, opaque = 0;
-    const uint32_t width = bitmap->width, height = bitmap->height;
-    for (uint32_t y = 0; y < height; ++y) {
-      const uint32_t *row = QdImageBitmapRow(bitmap, y);
-      for (uint32_t x = 0; x < width; x += 8) {
-        // The cells and places of eight pixels are worked out side by side.
-        const uint32_t m = std::min(width - x, 8u);
-        uint32_t cells[8], places[8];
-        CellsAndPlaces(row + x, m, cells, places);
-        if (m == 8 && EightDistinct(row + x, colour)) {
-          // No pixel here is clear or repeats the one before it, so each but the last is
-          // counted at once.
-          if (run != 0 && !add(colour_cell, colour_place, run)) return false;
-          opaque += run + 7;
-          for (uint32_t j = 0; j < 7; ++j)
-            if (!add(cells[j], places[j], 1)) return false;
-          colour = row[x + 7] & 0xFFFFFF, colour_cell = cells[7], colour_place = places[7];
-          run = 1;
-          continue;
-        }
-        for (uint32_t j = 0; j < m; ++j) {
-          const uint32_t pixel = row[x + j];
-          if (AlphaOf(pixel) == 0) continue;
-          if ((pixel & 0xFFFFFF) == colour) {
-            ++run;
-            continue;
-          }
-          if (run != 0 && !add(colour_cell, colour_place, run)) return false;
-          opaque += run;
-          colour = pixel & 0xFFFFFF, colour_cell = cells[j], colour_place = places[j], run = 1;
-        }
-      }
-    }
-    if (run != 0 && !add(colour_cell, colour_place, run)) return false;
-    if (opaque + run > UINT32_MAX) {
+    if (!starts_.assign(kCells, 0) || !wideOf_.assign(1, 0) || !store_.take()) return false;
+    cellCount_ = 0;
+    uint64_t opaque;
+    if (!CountPixels(bitmap, *this, &opaque)) return false;
+    if (opaque > UINT32_MAX) {
       QdErrorThrowOutOfMemory();
       return false;
     }
@@ -960,9 +984,9 @@ class MedianCutter {
     const size_t room = size_t(cellCount_) * 3;
     if (!pieces_.reserve(room) || !bounds_.reserve(room)) return false;
     for (uint32_t cell = 0; cell < kCells; ++cell) {
-      if (slots_[cell] == 0) continue;
+      if (starts_[cell] == 0) continue;
       Piece piece = {};
-      piece.slot = slots_[cell] - 1u;
+      piece.slot = starts_[cell] / kCellSize;
       piece.bounds.base[0] = uint8_t((cell >> 10) << 3);
       piece.bounds.base[1] = uint8_t((cell >> 5 & 31) << 3);
       piece.bounds.base[2] = uint8_t((cell & 31) << 3);
@@ -1076,82 +1100,51 @@ class MedianCutter {
   static constexpr uint32_t kCellBits = 3, kSlabs = 256 >> kCellBits;
   static constexpr uint32_t kCells = 1u << 15;
 
-  // The top 5 bits of red, green and blue, side by side.
-  static uint32_t Cell(uint32_t pixel) {
-    const uint32_t top = pixel >> 3 & 0x1F1F1F;
-    return (top & 0x1F) | (top >> 3 & 0x3E0) | (top >> 6 & 0x7C00);
-  }
-  // The low 3 bits of red, green and blue, side by side.
-  static uint32_t InCell(uint32_t pixel) {
-    return (pixel >> 10 & 0x1C0) | (pixel >> 5 & 0x38) | (pixel & 7);
-  }
+  template <typename Lanes>
+  friend bool WalkPixels(const QdImageBitmap *bitmap, MedianCutter &cutter, uint64_t *r_opaque);
 
-  // Whether none of eight pixels is clear or of the colour of the pixel before it; `before`
-  // (0xRRGGBB) is the colour before the first.
-  static bool EightDistinct(const uint32_t *pixels, uint32_t before) {
-#if defined(__x86_64__)
-    const auto load = [&](uint32_t at) {
-      return _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + at));
-    };
-    const __m128i colours = _mm_set1_epi32(0xFFFFFF), alphas = _mm_set1_epi32(int32_t(0xFF000000u));
-    const __m128i first = load(0), last = load(4);
-    // Pixels 0-3 against 1-4, and 3-6 against 4-7.
-    const __m128i same = _mm_or_si128(
-        _mm_cmpeq_epi32(_mm_and_si128(first, colours), _mm_and_si128(load(1), colours)),
-        _mm_cmpeq_epi32(_mm_and_si128(load(3), colours), _mm_and_si128(last, colours)));
-    const __m128i clear =
-        _mm_or_si128(_mm_cmpeq_epi32(_mm_and_si128(first, alphas), _mm_setzero_si128()),
-                     _mm_cmpeq_epi32(_mm_and_si128(last, alphas), _mm_setzero_si128()));
-    return _mm_movemask_epi8(_mm_or_si128(same, clear)) == 0 && (pixels[0] & 0xFFFFFF) != before;
-#else
-    for (uint32_t j = 0; j < 8; ++j)
-      if (AlphaOf(pixels[j]) == 0 ||
-          (pixels[j] & 0xFFFFFF) == (j == 0 ? before : pixels[j - 1] & 0xFFFFFF))
-        return false;
+  uint8_t *cellCounts(uint32_t slot) const { return store_.data() + size_t(slot) * kCellSize; }
+
+  // Adds n pixels of a colour.
+  bool add(uint32_t pixel, uint64_t n) {
+    const uint32_t cell = ColourCell(pixel), place = ColourPlace(pixel);
+    if (starts_[cell] == 0 && !addCell(cell)) return false;
+    uint8_t &count = store_.data()[starts_[cell] + place];
+    const uint64_t total = count + n;
+    if (total > 255) return carry(starts_[cell] / kCellSize, place, total);
+    count = uint8_t(total);
     return true;
-#endif
   }
 
-  // Cell and InCell of n pixels, at most 8.
-  static void CellsAndPlaces(const uint32_t *pixels, uint32_t n, uint32_t cells[8],
-                             uint32_t places[8]) {
-#if defined(__x86_64__)
-    if (n == 8) {
-      const auto field = [](__m128i v, int shift, int32_t mask) {
-        return _mm_and_si128(_mm_srli_epi32(v, shift), _mm_set1_epi32(mask));
-      };
-      for (uint32_t half = 0; half < 2; ++half) {
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels) + half);
-        const __m128i cell =
-            _mm_or_si128(_mm_or_si128(field(p, 9, 0x7C00), field(p, 6, 0x3E0)), field(p, 3, 0x1F));
-        const __m128i place =
-            _mm_or_si128(_mm_or_si128(field(p, 10, 0x1C0), field(p, 5, 0x38)), field(p, 0, 7));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(cells) + half, cell);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(places) + half, place);
+  // Adds one pixel at each of eight cells and places. The tables are read through locals, which
+  // the stores of counts are known not to change.
+  bool addEight(const uint32_t cells[8], const uint32_t places[8]) {
+    const uint32_t *starts = starts_.data();
+    uint8_t *__restrict counts = store_.data();
+    for (uint32_t j = 0; j < 8; ++j) {
+      uint32_t start = starts[cells[j]];
+      if (start == 0) {
+        if (!addCell(cells[j])) return false;
+        start = starts[cells[j]];
       }
-      return;
+      uint8_t &count = counts[start + places[j]];
+      if (count == 255) {
+        if (!carry(start / kCellSize, places[j], 256)) return false;
+      } else {
+        ++count;
+      }
     }
-#endif
-    for (uint32_t j = 0; j < n; ++j) cells[j] = Cell(pixels[j]), places[j] = InCell(pixels[j]);
+    return true;
   }
 
-  uint8_t *cellCounts(uint32_t slot) const {
-    return chunkStarts_[slot / kChunkCells] + slot % kChunkCells * kCellSize;
-  }
-
-  // Gives a cell the next slot of counts, all 0. The slots are kept in chunks, which are never
-  // moved or copied as more are added.
+  // Gives a cell the next slot of counts, all 0. Slot 0 is none; its counts are never used.
   __attribute__((noinline)) bool addCell(uint32_t cell) {
-    const uint32_t slot = cellCount_;
-    Block<uint8_t> &chunk = chunks_[slot / kChunkCells];
-    if (slot % kChunkCells == 0) {
-      if (!chunk.resize(size_t(kChunkCells) * kCellSize)) return false;
-      chunkStarts_[slot / kChunkCells] = chunk.data();
-    }
+    const uint32_t slot = cellCount_ + 1;
     if (!wideOf_.push(0)) return false;
+    store_.use((size_t(slot) + 1) * kCellSize);
     memset(cellCounts(slot), 0, kCellSize);
-    counts_[cell] = cellCounts(slot);
-    slots_[cell] = uint16_t(++cellCount_);
+    starts_[cell] = slot * kCellSize;
+    cellCount_ = slot;
     return true;
   }
 
@@ -1231,19 +1224,14 @@ class MedianCutter {
     return addPiece(upper);
   }
 
-  bool addPiece(const Piece &piece) {
-    return pieces_.push(piece) && bounds_.push(piece.bounds);
-  }
+  bool addPiece(const Piece &piece) { return pieces_.push(piece) && bounds_.push(piece.bounds); }
 
-  // Each cell's slot of counts plus 1; 0 before its first pixel.
-  Block<uint16_t> slots_;
-  // Each cell's counts, null before its first pixel: the walk over the pixels reads these.
-  Block<uint8_t *> counts_;
+  // Where each cell's counts start in store_, 0 before its first pixel: slot s of counts starts
+  // at s × kCellSize, and slot 0 is none.
+  Block<uint32_t> starts_;
   uint32_t cellCount_ = 0;
-  // The cells' counts, kCellSize bytes each, in slot order, kChunkCells slots to a chunk.
-  static constexpr uint32_t kChunkCells = 1024;
-  Block<uint8_t> chunks_[kCells / kChunkCells];
-  uint8_t *chunkStarts_[kCells / kChunkCells] = {};
+  // The cells' counts, kCellSize bytes each, in slot order.
+  CountPages store_;
   // Each slot's wide counts: 0 for none, else their place in wide_ in cells, plus 1.
   Block<uint32_t> wideOf_, wide_;
   Block<Piece> pieces_;
@@ -1252,6 +1240,147 @@ class MedianCutter {
   // The pieces of the boxes, each box a run.
   Block<uint32_t> order_, upper_, through_;
 };
+
+// What the walk over the pixels does with eight of them: add them to the run of one colour,
+// count them one by one with no look at alpha, or look at each one's alpha.
+enum class Eight { kRun, kOpaque, kSomeClear };
+
+// Each sorts eight pixels, given the colour of the run (0xRRGGBB), and for kOpaque gives their
+// cells and places.
+struct PortableLanes {
+  static Eight classify(const uint32_t *pixels, uint32_t colour, uint32_t cells[8],
+                        uint32_t places[8]) {
+    bool same = true;
+    for (uint32_t j = 0; j < 8; ++j) {
+      if (AlphaOf(pixels[j]) == 0) return Eight::kSomeClear;
+      same &= (pixels[j] & 0xFFFFFF) == colour;
+    }
+    if (same) return Eight::kRun;
+    for (uint32_t j = 0; j < 8; ++j)
+      cells[j] = ColourCell(pixels[j]), places[j] = ColourPlace(pixels[j]);
+    return Eight::kOpaque;
+  }
+};
+
+#if defined(__x86_64__)
+struct Sse2Lanes {
+  static __m128i field(__m128i v, int shift, int32_t mask) {
+    return _mm_and_si128(_mm_srli_epi32(v, shift), _mm_set1_epi32(mask));
+  }
+  static Eight classify(const uint32_t *pixels, uint32_t colour, uint32_t cells[8],
+                        uint32_t places[8]) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels)),
+                  last = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + 4));
+    const __m128i alphas = _mm_set1_epi32(int32_t(0xFF000000u)), colours = _mm_set1_epi32(0xFFFFFF);
+    const __m128i clear =
+        _mm_or_si128(_mm_cmpeq_epi32(_mm_and_si128(first, alphas), _mm_setzero_si128()),
+                     _mm_cmpeq_epi32(_mm_and_si128(last, alphas), _mm_setzero_si128()));
+    if (_mm_movemask_epi8(clear) != 0) return Eight::kSomeClear;
+    const __m128i run = _mm_set1_epi32(int32_t(colour));
+    const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(first, colours), run),
+                                       _mm_cmpeq_epi32(_mm_and_si128(last, colours), run));
+    if (_mm_movemask_epi8(same) == 0xFFFF) return Eight::kRun;
+    const __m128i halves[2] = {first, last};
+    for (uint32_t half = 0; half < 2; ++half) {
+      const __m128i p = halves[half];
+      _mm_storeu_si128(
+          reinterpret_cast<__m128i *>(cells) + half,
+          _mm_or_si128(_mm_or_si128(field(p, 9, 0x7C00), field(p, 6, 0x3E0)), field(p, 3, 0x1F)));
+      _mm_storeu_si128(
+          reinterpret_cast<__m128i *>(places) + half,
+          _mm_or_si128(_mm_or_si128(field(p, 10, 0x1C0), field(p, 5, 0x38)), field(p, 0, 7)));
+    }
+    return Eight::kOpaque;
+  }
+};
+
+struct Avx2Lanes {
+  __attribute__((target("avx2"))) static __m256i field(__m256i v, int shift, int32_t mask) {
+    return _mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(mask));
+  }
+  __attribute__((target("avx2"))) static Eight classify(const uint32_t *pixels, uint32_t colour,
+                                                        uint32_t cells[8], uint32_t places[8]) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels));
+    const __m256i clear = _mm256_cmpeq_epi32(
+        _mm256_and_si256(p, _mm256_set1_epi32(int32_t(0xFF000000u))), _mm256_setzero_si256());
+    if (!_mm256_testz_si256(clear, clear)) return Eight::kSomeClear;
+    const __m256i same = _mm256_cmpeq_epi32(_mm256_and_si256(p, _mm256_set1_epi32(0xFFFFFF)),
+                                            _mm256_set1_epi32(int32_t(colour)));
+    if (_mm256_movemask_epi8(same) == -1) return Eight::kRun;
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(cells),
+                        _mm256_or_si256(_mm256_or_si256(field(p, 9, 0x7C00), field(p, 6, 0x3E0)),
+                                        field(p, 3, 0x1F)));
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i *>(places),
+        _mm256_or_si256(_mm256_or_si256(field(p, 10, 0x1C0), field(p, 5, 0x38)), field(p, 0, 7)));
+    return Eight::kOpaque;
+  }
+};
+#endif
+
+// Counts the pixels whose alpha is not 0, eight at a time: eights all of one colour, as flat
+// pictures have, are counted once when their run ends, and the others pixel by pixel. *r_opaque
+// is how many were counted.
+template <typename Lanes>
+bool WalkPixels(const QdImageBitmap *bitmap, MedianCutter &cutter, uint64_t *r_opaque) {
+  // The colour before the first pixel is none.
+  uint32_t colour = 1u << 24;
+  uint64_t run = 0, opaque = 0;
+  const uint32_t width = bitmap->width, height = bitmap->height;
+  for (uint32_t y = 0; y < height; ++y) {
+    const uint32_t *row = QdImageBitmapRow(bitmap, y);
+    uint32_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+      const uint32_t *pixels = row + x;
+      alignas(32) uint32_t cells[8], places[8];
+      const Eight kind = Lanes::classify(pixels, colour, cells, places);
+      if (kind == Eight::kRun) {
+        run += 8;
+        continue;
+      }
+      if (run != 0 && !cutter.add(colour, run)) return false;
+      opaque += run;
+      run = 0;
+      colour = pixels[7] & 0xFFFFFF;
+      if (kind == Eight::kOpaque) {
+        if (!cutter.addEight(cells, places)) return false;
+        opaque += 8;
+        continue;
+      }
+      for (uint32_t j = 0; j < 8; ++j)
+        if (AlphaOf(pixels[j]) != 0) {
+          if (!cutter.add(pixels[j], 1)) return false;
+          ++opaque;
+        }
+    }
+    for (; x < width; ++x)
+      if (AlphaOf(row[x]) != 0) {
+        if (!cutter.add(row[x], 1)) return false;
+        ++opaque;
+      }
+  }
+  if (run != 0 && !cutter.add(colour, run)) return false;
+  *r_opaque = opaque + run;
+  return true;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"), flatten)) bool WalkPixelsAvx2(const QdImageBitmap *bitmap,
+                                                             MedianCutter &cutter,
+                                                             uint64_t *r_opaque) {
+  return WalkPixels<Avx2Lanes>(bitmap, cutter, r_opaque);
+}
+
+bool CountPixels(const QdImageBitmap *bitmap, MedianCutter &cutter, uint64_t *r_opaque) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 ? WalkPixelsAvx2(bitmap, cutter, r_opaque)
+              : WalkPixels<Sse2Lanes>(bitmap, cutter, r_opaque);
+}
+#else
+bool CountPixels(const QdImageBitmap *bitmap, MedianCutter &cutter, uint64_t *r_opaque) {
+  return WalkPixels<PortableLanes>(bitmap, cutter, r_opaque);
+}
+#endif
 
 bool AllocatePalette(uint32_t count, QdColor **x_palette, bool *r_allocated) {
   *r_allocated = false;
