@@ -176,6 +176,15 @@ struct Sse2Kernel : ColourEntry<Sse2Kernel> {
   }
 };
 
+// Puts each 32-bit lane's blue, green and red bytes, each under 2^bits, side by side, blue
+// lowest: one multiply-add gives blue + green << bits in a 16-bit lane, and another adds red
+// << 2 bits to that.
+__attribute__((target("avx2"))) __m256i PackChannels(__m256i bytes, int bits) {
+  const __m256i pairs =
+      _mm256_maddubs_epi16(bytes, _mm256_set1_epi32(int32_t(1u << 16 | (1u << bits) << 8 | 1u)));
+  return _mm256_madd_epi16(pairs, _mm256_set1_epi32(int32_t((1u << 2 * bits) << 16 | 1u)));
+}
+
 struct Avx2Kernel {
   __attribute__((target("avx2"))) static __m256i keys(const EntryGroup &group, __m256i red_green,
                                                       __m256i blue_zero) {
@@ -316,8 +325,7 @@ class NearestFinder {
   }
   // The cells of eight pixels, as CellOf gives them.
   __attribute__((target("avx2"))) static __m256i CellsOf(__m256i p) {
-    return _mm256_or_si256(_mm256_or_si256(field(p, 9, 0x7C00), field(p, 6, 0x3E0)),
-                           field(p, 3, 0x1F));
+    return PackChannels(_mm256_and_si256(_mm256_srli_epi32(p, 3), _mm256_set1_epi32(0x1F1F1F)), 5);
   }
   // The least keys of eight pixels over four candidates each, read from each pixel's `at`:
   // the pixels' rows of four are turned into four rows of one candidate per pixel.
@@ -1295,9 +1303,6 @@ struct Sse2Lanes {
 };
 
 struct Avx2Lanes {
-  __attribute__((target("avx2"))) static __m256i field(__m256i v, int shift, int32_t mask) {
-    return _mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(mask));
-  }
   __attribute__((target("avx2"))) static Eight classify(const uint32_t *pixels, uint32_t colour,
                                                         uint32_t cells[8], uint32_t places[8]) {
     const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels));
@@ -1307,12 +1312,11 @@ struct Avx2Lanes {
     const __m256i same = _mm256_cmpeq_epi32(_mm256_and_si256(p, _mm256_set1_epi32(0xFFFFFF)),
                                             _mm256_set1_epi32(int32_t(colour)));
     if (_mm256_movemask_epi8(same) == -1) return Eight::kRun;
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(cells),
-                        _mm256_or_si256(_mm256_or_si256(field(p, 9, 0x7C00), field(p, 6, 0x3E0)),
-                                        field(p, 3, 0x1F)));
     _mm256_storeu_si256(
-        reinterpret_cast<__m256i *>(places),
-        _mm256_or_si256(_mm256_or_si256(field(p, 10, 0x1C0), field(p, 5, 0x38)), field(p, 0, 7)));
+        reinterpret_cast<__m256i *>(cells),
+        PackChannels(_mm256_and_si256(_mm256_srli_epi32(p, 3), _mm256_set1_epi32(0x1F1F1F)), 5));
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(places),
+                        PackChannels(_mm256_and_si256(p, _mm256_set1_epi32(0x070707)), 3));
     return Eight::kOpaque;
   }
 };
