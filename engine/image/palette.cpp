@@ -1131,18 +1131,20 @@ class MedianCutter {
     uint8_t *__restrict counts = store_.data();
     for (uint32_t j = 0; j < 8; ++j) {
       uint32_t start = starts[cells[j]];
-      if (start == 0) {
-        if (!addCell(cells[j])) return false;
-        start = starts[cells[j]];
-      }
+      if (__builtin_expect(start == 0, 0) && (start = startNewCell(cells[j])) == 0) return false;
       uint8_t &count = counts[start + places[j]];
-      if (count == 255) {
+      if (__builtin_expect(count == 255, 0)) {
         if (!carry(start / kCellSize, places[j], 256)) return false;
       } else {
         ++count;
       }
     }
     return true;
+  }
+
+  // Where the counts of a cell met for the first time start, or 0 when they cannot be made.
+  __attribute__((noinline)) uint32_t startNewCell(uint32_t cell) {
+    return addCell(cell) ? starts_[cell] : 0;
   }
 
   // Gives a cell the next slot of counts, all 0. Slot 0 is none; its counts are never used.
