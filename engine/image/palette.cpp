@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <tuple>
@@ -877,8 +878,17 @@ struct Piece {
 // The bounds of the values present.
 void SetPieceBounds(Piece *piece) {
   for (uint32_t c = 0; c < 3; ++c) {
+    // Bit v is set where value v has pixels.
     uint32_t present = 0;
+#if defined(__x86_64__)
+    const auto *values = reinterpret_cast<const __m128i *>(piece->values[c]);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i empty = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(values), zero),
+                                          _mm_cmpeq_epi32(_mm_loadu_si128(values + 1), zero));
+    present = ~uint32_t(_mm_movemask_epi8(_mm_packs_epi16(empty, empty))) & 0xFF;
+#else
     for (uint32_t v = 0; v < 8; ++v) present |= uint32_t(piece->values[c][v] != 0) << v;
+#endif
     PieceBounds &bounds = piece->bounds;
     bounds.low[c] = uint8_t(bounds.base[c] + uint32_t(__builtin_ctz(present)));
     bounds.high[c] = uint8_t(bounds.base[c] + 31 - uint32_t(__builtin_clz(present)));
@@ -897,6 +907,35 @@ struct Bounds {
     count += piece.count;
   }
 };
+
+// The bounds and pixel count of the listed pieces. The x86 version takes each piece's bounds as
+// one 16-byte row and keeps the least and the greatest of every byte, of which it reads the low
+// and high bounds.
+Bounds GatherBounds(const PieceBounds *pieces, const uint32_t *ids, size_t n) {
+  Bounds bounds;
+#if defined(__x86_64__)
+  static_assert(sizeof(PieceBounds) == 16 && offsetof(PieceBounds, low) == 7 &&
+                offsetof(PieceBounds, high) == 10);
+  __m128i least = _mm_set1_epi8(-1), most = _mm_setzero_si128();
+  for (size_t i = 0; i < n; ++i) {
+    const PieceBounds &piece = pieces[ids[i]];
+    const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&piece));
+    least = _mm_min_epu8(least, row), most = _mm_max_epu8(most, row);
+    bounds.count += piece.count;
+  }
+  alignas(16) uint8_t low_bytes[16], high_bytes[16];
+  _mm_store_si128(reinterpret_cast<__m128i *>(low_bytes), least);
+  _mm_store_si128(reinterpret_cast<__m128i *>(high_bytes), most);
+  if (n != 0)
+    for (uint32_t c = 0; c < 3; ++c) {
+      bounds.low[c] = low_bytes[offsetof(PieceBounds, low) + c];
+      bounds.high[c] = high_bytes[offsetof(PieceBounds, high) + c];
+    }
+#else
+  for (size_t i = 0; i < n; ++i) bounds.add(pieces[ids[i]]);
+#endif
+  return bounds;
+}
 
 struct Box {
   uint32_t count, offset, first, last;  // the cutter's piece order [first, last)
@@ -1073,9 +1112,8 @@ class MedianCutter {
           !upper_.push(above))
         return false;
     }
-    Bounds lower, upper;
-    for (uint32_t i = start; i < order_.size(); ++i) lower.add(bounds_[order_[i]]);
-    for (uint32_t i = 0; i < upper_.size(); ++i) upper.add(bounds_[upper_[i]]);
+    const Bounds lower = GatherBounds(bounds_.data(), order_.data() + start, order_.size() - start),
+                 upper = GatherBounds(bounds_.data(), upper_.data(), upper_.size());
     const uint32_t middle = uint32_t(order_.size());
     if (!order_.resize(middle + upper_.size())) return false;
     std::copy(upper_.data(), upper_.data() + upper_.size(), order_.data() + middle);
