@@ -229,7 +229,7 @@ struct Avx2Kernel {
 // The nearest palette entry of a colour, as QdPaletteFindNearest answers it (the smallest
 // squared distance, the lowest index on a tie). The colour space is cut into cubes; each cube,
 // when first met, lists the entries that can be nearest to some colour in it, drawn from the
-// list of the cube twice its side around it: cubes of 32 and 16 colours a side keep lists, and
+// list of the cube twice its side around it: cubes of 64, 32 and 16 colours a side keep lists, and
 // colours are looked up in cubes of 8 × 8 × 8, whose few candidates are kept as groups of
 // eight for the kernels; a full palette's cubes mostly need one group.
 class NearestFinder {
@@ -487,14 +487,14 @@ class NearestFinder {
     return true;
   }
 
-  // The list of the cube of side 32 >> level holding the colour, made on first need from the
+  // The list of the cube of side 64 >> level holding the colour, made on first need from the
   // list of the cube around it (the whole palette above the largest).
   bool list(uint32_t level, const uint32_t rgb[3], Span *r_span) {
-    const uint32_t shift = 5 - level, bits = 3 + level;
+    const uint32_t shift = 6 - level, bits = 2 + level;
     Span &span = spans_[level][(rgb[0] >> shift) << (2 * bits) | (rgb[1] >> shift) << bits |
                                (rgb[2] >> shift)];
     if (span.count == 0) {
-      const int32_t side = int32_t(32u >> level);
+      const int32_t side = int32_t(64u >> level);
       const int32_t low[3] = {int32_t(rgb[0]) & -side, int32_t(rgb[1]) & -side,
                               int32_t(rgb[2]) & -side};
       Span around = {0, count_};
@@ -526,7 +526,8 @@ class NearestFinder {
   // a list cannot be allocated.
   bool makeGroups(uint32_t rgb, uint32_t *r_word) {
     if (spans_[0].empty() &&
-        (!spans_[0].assign(1u << 9, Span{0, 0}) || !spans_[1].assign(1u << 12, Span{0, 0})))
+        (!spans_[0].assign(1u << 6, Span{0, 0}) || !spans_[1].assign(1u << 9, Span{0, 0}) ||
+         !spans_[2].assign(1u << 12, Span{0, 0})))
       return false;
     const uint32_t channels[3] = {rgb >> 16, rgb >> 8 & 0xFF, rgb & 0xFF};
     Span coarse = {0, 0}, cube = {uint32_t(pool_.size()), 0};
@@ -534,7 +535,7 @@ class NearestFinder {
                             int32_t(channels[2] & ~7u)};
     // An empty palette gives one group of unused lanes, whose index 0 every colour takes.
     if (count_ != 0 &&
-        (!list(1, channels, &coarse) ||
+        (!list(2, channels, &coarse) ||
          !build(
              low, 8, coarse.count, [&](uint32_t i) { return pool_[coarse.start + i]; }, &cube)))
       return false;
@@ -565,8 +566,8 @@ class NearestFinder {
   uint32_t count_ = 0;
   bool failed_ = false;
   Block<Rgb> entries_;
-  // The lists of the cubes of 32 and 16 a side.
-  Block<Span> spans_[2];
+  // The lists of the cubes of 64, 32 and 16 a side.
+  Block<Span> spans_[3];
   Block<uint32_t> cells_, pool_;
   Block<EntryGroup> groups_;
   // The groups' lanes again, one word each, red | green << 8 | blue << 16 | index << 24: the
