@@ -1149,8 +1149,14 @@ class MedianCutter {
 
   template <typename Lanes>
   friend bool WalkPixels(const QdImageBitmap *bitmap, MedianCutter &cutter, uint64_t *r_opaque);
+  friend struct PortableLanes;
+#if defined(__x86_64__)
+  friend struct Avx2Lanes;
+#endif
 
-  uint8_t *cellCounts(uint32_t slot) const { return store_.data() + size_t(slot) * kCellSize; }
+  uint8_t *cellCounts(uint32_t slot) const {
+    return store_.data() + size_t(slot) * kCellSize;
+  }
 
   // Adds n pixels of a colour.
   bool add(uint32_t pixel, uint64_t n) {
@@ -1163,23 +1169,51 @@ class MedianCutter {
     return true;
   }
 
-  // Adds one pixel at each of eight cells and places. The tables are read through locals, which
-  // the stores of counts are known not to change.
-  bool addEight(const uint32_t cells[8], const uint32_t places[8]) {
-    const uint32_t *starts = starts_.data();
-    uint8_t *__restrict counts = store_.data();
-    for (uint32_t j = 0; j < 8; ++j) {
-      uint32_t start = starts[cells[j]];
-      if (__builtin_expect(start == 0, 0) && (start = startNewCell(cells[j])) == 0) return false;
-      uint8_t &count = counts[start + places[j]];
-      if (__builtin_expect(count == 255, 0)) {
-        if (!carry(start / kCellSize, places[j], 256)) return false;
-      } else {
-        ++count;
-      }
-    }
+  // Adds one pixel at a cell and place. The tables are the caller's locals, which the stores of
+  // counts are known not to change.
+  bool addOne(const uint32_t *starts, uint8_t *__restrict counts, uint32_t cell, uint32_t place) {
+    uint32_t start = starts[cell];
+    if (__builtin_expect(start == 0, 0) && (start = startNewCell(cell)) == 0) return false;
+    uint8_t &count = counts[start + place];
+    if (__builtin_expect(count == 255, 0)) return carry(start / kCellSize, place, 256);
+    ++count;
     return true;
   }
+  bool addEight(const uint32_t cells[8], const uint32_t places[8]) {
+    const uint32_t *starts = starts_.data();
+    uint8_t *counts = store_.data();
+    for (uint32_t j = 0; j < 8; ++j)
+      if (!addOne(starts, counts, cells[j], places[j])) return false;
+    return true;
+  }
+#if defined(__x86_64__)
+  // The same for the cells and places in eight 32-bit lanes.
+  __attribute__((target("avx2"))) bool addEight(__m256i cells, __m256i places) {
+    const uint32_t *starts = starts_.data();
+    uint8_t *counts = store_.data();
+    const __m128i low_cells = _mm256_castsi256_si128(cells),
+                  high_cells = _mm256_extracti128_si256(cells, 1),
+                  low_places = _mm256_castsi256_si128(places),
+                  high_places = _mm256_extracti128_si256(places, 1);
+    const auto add = [&](uint32_t cell, uint32_t place) {
+      return addOne(starts, counts, cell, place);
+    };
+    return add(uint32_t(_mm_cvtsi128_si32(low_cells)), uint32_t(_mm_cvtsi128_si32(low_places))) &&
+           add(uint32_t(_mm_extract_epi32(low_cells, 1)),
+               uint32_t(_mm_extract_epi32(low_places, 1))) &&
+           add(uint32_t(_mm_extract_epi32(low_cells, 2)),
+               uint32_t(_mm_extract_epi32(low_places, 2))) &&
+           add(uint32_t(_mm_extract_epi32(low_cells, 3)),
+               uint32_t(_mm_extract_epi32(low_places, 3))) &&
+           add(uint32_t(_mm_cvtsi128_si32(high_cells)), uint32_t(_mm_cvtsi128_si32(high_places))) &&
+           add(uint32_t(_mm_extract_epi32(high_cells, 1)),
+               uint32_t(_mm_extract_epi32(high_places, 1))) &&
+           add(uint32_t(_mm_extract_epi32(high_cells, 2)),
+               uint32_t(_mm_extract_epi32(high_places, 2))) &&
+           add(uint32_t(_mm_extract_epi32(high_cells, 3)),
+               uint32_t(_mm_extract_epi32(high_places, 3)));
+  }
+#endif
 
   // Where the counts of a cell met for the first time start, or 0 when they cannot be made.
   __attribute__((noinline)) uint32_t startNewCell(uint32_t cell) {
@@ -1273,7 +1307,9 @@ class MedianCutter {
     return addPiece(upper);
   }
 
-  bool addPiece(const Piece &piece) { return pieces_.push(piece) && bounds_.push(piece.bounds); }
+  bool addPiece(const Piece &piece) {
+    return pieces_.push(piece) && bounds_.push(piece.bounds);
+  }
 
   // Where each cell's counts start in store_, 0 before its first pixel: slot s of counts starts
   // at s × kCellSize, and slot 0 is none.
@@ -1295,10 +1331,17 @@ class MedianCutter {
 enum class Eight { kRun, kOpaque, kSomeClear };
 
 // Each sorts eight pixels, given the colour of the run (0xRRGGBB), and for kOpaque gives their
-// cells and places.
+// cells and places, which add() counts.
+struct Places {
+  alignas(16) uint32_t cells[8];
+  alignas(16) uint32_t places[8];
+};
+
 struct PortableLanes {
-  static Eight classify(const uint32_t *pixels, uint32_t colour, uint32_t cells[8],
-                        uint32_t places[8]) {
+  using Keys = Places;
+  static bool add(MedianCutter &cutter, const Keys &keys);
+  static Eight classify(const uint32_t *pixels, uint32_t colour, Keys *r_keys) {
+    uint32_t *cells = r_keys->cells, *places = r_keys->places;
     bool same = true;
     for (uint32_t j = 0; j < 8; ++j) {
       if (AlphaOf(pixels[j]) == 0) return Eight::kSomeClear;
@@ -1313,11 +1356,15 @@ struct PortableLanes {
 
 #if defined(__x86_64__)
 struct Sse2Lanes {
+  using Keys = Places;
+  static bool add(MedianCutter &cutter, const Keys &keys) {
+    return PortableLanes::add(cutter, keys);
+  }
   static __m128i field(__m128i v, int shift, int32_t mask) {
     return _mm_and_si128(_mm_srli_epi32(v, shift), _mm_set1_epi32(mask));
   }
-  static Eight classify(const uint32_t *pixels, uint32_t colour, uint32_t cells[8],
-                        uint32_t places[8]) {
+  static Eight classify(const uint32_t *pixels, uint32_t colour, Keys *r_keys) {
+    uint32_t *cells = r_keys->cells, *places = r_keys->places;
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels)),
                   last = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + 4));
     const __m128i alphas = _mm_set1_epi32(int32_t(0xFF000000u)), colours = _mm_set1_epi32(0xFFFFFF);
@@ -1344,8 +1391,13 @@ struct Sse2Lanes {
 };
 
 struct Avx2Lanes {
+  // The cells and places stay in registers, from which the count takes them one by one.
+  struct Keys {
+    __m256i cells, places;
+  };
+  __attribute__((target("avx2"))) static bool add(MedianCutter &cutter, const Keys &keys);
   __attribute__((target("avx2"))) static Eight classify(const uint32_t *pixels, uint32_t colour,
-                                                        uint32_t cells[8], uint32_t places[8]) {
+                                                        Keys *r_keys) {
     const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels));
     const __m256i clear = _mm256_cmpeq_epi32(
         _mm256_and_si256(p, _mm256_set1_epi32(int32_t(0xFF000000u))), _mm256_setzero_si256());
@@ -1353,14 +1405,21 @@ struct Avx2Lanes {
     const __m256i same = _mm256_cmpeq_epi32(_mm256_and_si256(p, _mm256_set1_epi32(0xFFFFFF)),
                                             _mm256_set1_epi32(int32_t(colour)));
     if (_mm256_movemask_epi8(same) == -1) return Eight::kRun;
-    _mm256_storeu_si256(
-        reinterpret_cast<__m256i *>(cells),
-        PackChannels(_mm256_and_si256(_mm256_srli_epi32(p, 3), _mm256_set1_epi32(0x1F1F1F)), 5));
-    _mm256_storeu_si256(reinterpret_cast<__m256i *>(places),
-                        PackChannels(_mm256_and_si256(p, _mm256_set1_epi32(0x070707)), 3));
+    r_keys->cells =
+        PackChannels(_mm256_and_si256(_mm256_srli_epi32(p, 3), _mm256_set1_epi32(0x1F1F1F)), 5);
+    r_keys->places = PackChannels(_mm256_and_si256(p, _mm256_set1_epi32(0x070707)), 3);
     return Eight::kOpaque;
   }
 };
+#endif
+
+bool PortableLanes::add(MedianCutter &cutter, const Keys &keys) {
+  return cutter.addEight(keys.cells, keys.places);
+}
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) bool Avx2Lanes::add(MedianCutter &cutter, const Keys &keys) {
+  return cutter.addEight(keys.cells, keys.places);
+}
 #endif
 
 // Counts the pixels whose alpha is not 0, eight at a time: eights all of one colour, as flat
@@ -1377,8 +1436,8 @@ bool WalkPixels(const QdImageBitmap *bitmap, MedianCutter &cutter, uint64_t *r_o
     uint32_t x = 0;
     for (; x + 8 <= width; x += 8) {
       const uint32_t *pixels = row + x;
-      alignas(32) uint32_t cells[8], places[8];
-      const Eight kind = Lanes::classify(pixels, colour, cells, places);
+      typename Lanes::Keys keys;
+      const Eight kind = Lanes::classify(pixels, colour, &keys);
       if (kind == Eight::kRun) {
         run += 8;
         continue;
@@ -1388,7 +1447,7 @@ bool WalkPixels(const QdImageBitmap *bitmap, MedianCutter &cutter, uint64_t *r_o
       run = 0;
       colour = pixels[7] & 0xFFFFFF;
       if (kind == Eight::kOpaque) {
-        if (!cutter.addEight(cells, places)) return false;
+        if (!Lanes::add(cutter, keys)) return false;
         opaque += 8;
         continue;
       }
