@@ -5,6 +5,8 @@
 #include "engine/image/palette.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <tuple>
@@ -13,6 +15,8 @@
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "engine/script/script.h"
 
@@ -173,6 +177,15 @@ struct Sse2Kernel : ColourEntry<Sse2Kernel> {
   }
 };
 
+// Puts each 32-bit lane's blue, green and red bytes, each under 2^bits, side by side, blue
+// lowest: one multiply-add gives blue + green << bits in a 16-bit lane, and another adds red
+// << 2 bits to that.
+__attribute__((target("avx2"))) __m256i PackChannels(__m256i bytes, int bits) {
+  const __m256i pairs =
+      _mm256_maddubs_epi16(bytes, _mm256_set1_epi32(int32_t(1u << 16 | (1u << bits) << 8 | 1u)));
+  return _mm256_madd_epi16(pairs, _mm256_set1_epi32(int32_t((1u << 2 * bits) << 16 | 1u)));
+}
+
 struct Avx2Kernel {
   __attribute__((target("avx2"))) static __m256i keys(const EntryGroup &group, __m256i red_green,
                                                       __m256i blue_zero) {
@@ -216,7 +229,7 @@ struct Avx2Kernel {
 // The nearest palette entry of a colour, as QdPaletteFindNearest answers it (the smallest
 // squared distance, the lowest index on a tie). The colour space is cut into cubes; each cube,
 // when first met, lists the entries that can be nearest to some colour in it, drawn from the
-// list of the cube twice its side around it: cubes of 32 and 16 colours a side keep lists, and
+// list of the cube twice its side around it: cubes of 64, 32 and 16 colours a side keep lists, and
 // colours are looked up in cubes of 8 × 8 × 8, whose few candidates are kept as groups of
 // eight for the kernels; a full palette's cubes mostly need one group.
 class NearestFinder {
@@ -313,8 +326,7 @@ class NearestFinder {
   }
   // The cells of eight pixels, as CellOf gives them.
   __attribute__((target("avx2"))) static __m256i CellsOf(__m256i p) {
-    return _mm256_or_si256(_mm256_or_si256(field(p, 9, 0x7C00), field(p, 6, 0x3E0)),
-                           field(p, 3, 0x1F));
+    return PackChannels(_mm256_and_si256(_mm256_srli_epi32(p, 3), _mm256_set1_epi32(0x1F1F1F)), 5);
   }
   // The least keys of eight pixels over four candidates each, read from each pixel's `at`:
   // the pixels' rows of four are turned into four rows of one candidate per pixel.
@@ -475,14 +487,14 @@ class NearestFinder {
     return true;
   }
 
-  // The list of the cube of side 32 >> level holding the colour, made on first need from the
+  // The list of the cube of side 64 >> level holding the colour, made on first need from the
   // list of the cube around it (the whole palette above the largest).
   bool list(uint32_t level, const uint32_t rgb[3], Span *r_span) {
-    const uint32_t shift = 5 - level, bits = 3 + level;
+    const uint32_t shift = 6 - level, bits = 2 + level;
     Span &span = spans_[level][(rgb[0] >> shift) << (2 * bits) | (rgb[1] >> shift) << bits |
                                (rgb[2] >> shift)];
     if (span.count == 0) {
-      const int32_t side = int32_t(32u >> level);
+      const int32_t side = int32_t(64u >> level);
       const int32_t low[3] = {int32_t(rgb[0]) & -side, int32_t(rgb[1]) & -side,
                               int32_t(rgb[2]) & -side};
       Span around = {0, count_};
@@ -514,7 +526,8 @@ class NearestFinder {
   // a list cannot be allocated.
   bool makeGroups(uint32_t rgb, uint32_t *r_word) {
     if (spans_[0].empty() &&
-        (!spans_[0].assign(1u << 9, Span{0, 0}) || !spans_[1].assign(1u << 12, Span{0, 0})))
+        (!spans_[0].assign(1u << 6, Span{0, 0}) || !spans_[1].assign(1u << 9, Span{0, 0}) ||
+         !spans_[2].assign(1u << 12, Span{0, 0})))
       return false;
     const uint32_t channels[3] = {rgb >> 16, rgb >> 8 & 0xFF, rgb & 0xFF};
     Span coarse = {0, 0}, cube = {uint32_t(pool_.size()), 0};
@@ -522,7 +535,7 @@ class NearestFinder {
                             int32_t(channels[2] & ~7u)};
     // An empty palette gives one group of unused lanes, whose index 0 every colour takes.
     if (count_ != 0 &&
-        (!list(1, channels, &coarse) ||
+        (!list(2, channels, &coarse) ||
          !build(
              low, 8, coarse.count, [&](uint32_t i) { return pool_[coarse.start + i]; }, &cube)))
       return false;
@@ -553,8 +566,8 @@ class NearestFinder {
   uint32_t count_ = 0;
   bool failed_ = false;
   Block<Rgb> entries_;
-  // The lists of the cubes of 32 and 16 a side.
-  Block<Span> spans_[2];
+  // The lists of the cubes of 64, 32 and 16 a side.
+  Block<Span> spans_[3];
   Block<uint32_t> cells_, pool_;
   Block<EntryGroup> groups_;
   // The groups' lanes again, one word each, red | green << 8 | blue << 16 | index << 24: the
@@ -728,6 +741,61 @@ bool MapPixels(const QdImageBitmap *bitmap, bool transparency, bool dither, Near
 // its byte; what passes 255 is carried in 255s to the cell's wide counts, made on first need.
 constexpr uint32_t kCellSize = 1u << 9;
 
+// The address space of the median cut's counts: room for every cell's counts, reserved at once,
+// its pages taken as cells are first met. A photograph's counts fill megabytes, and fresh pages
+// fault in one at a time, which costs more than the counting; so the mapping of one cut is kept
+// for the next, its pages marked free for the system to take back should it need them. Pages it
+// took back read as zero and fault in again; others keep their old bytes, so every cell's counts
+// are cleared when the cell is first met. One mapping is kept at most.
+class CountPages {
+ public:
+  CountPages() = default;
+  CountPages(const CountPages &) = delete;
+  CountPages &operator=(const CountPages &) = delete;
+  ~CountPages() {
+    if (base_ == nullptr) return;
+#ifdef MADV_FREE
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    if (used_ != 0) madvise(base_, (used_ + page - 1) / page * page, MADV_FREE);
+    void *expected = nullptr;
+    if (!kept_.compare_exchange_strong(expected, base_)) munmap(base_, kBytes);
+#else
+    free(base_);
+#endif
+  }
+
+  // At least kBytes of address space; false with the out-of-memory error pending.
+  bool take() {
+#ifdef MADV_FREE
+    base_ = static_cast<uint8_t *>(kept_.exchange(nullptr));
+    if (base_ == nullptr) {
+      void *mapped = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+      base_ = mapped == MAP_FAILED ? nullptr : static_cast<uint8_t *>(mapped);
+    }
+#else
+    base_ = static_cast<uint8_t *>(malloc(kBytes));
+#endif
+    if (base_ != nullptr) return true;
+    QdErrorThrowOutOfMemory();
+    return false;
+  }
+  uint8_t *data() const {
+    return base_;
+  }
+  // The bytes from the start that may have been written.
+  void use(size_t bytes) {
+    used_ = std::max(used_, bytes);
+  }
+
+  static constexpr size_t kBytes = size_t((1u << 15) + 1) * kCellSize;
+
+ private:
+  uint8_t *base_ = nullptr;
+  size_t used_ = 0;
+  static inline std::atomic<void *> kept_{nullptr};
+};
+
 // The 8 bytes of a 64-bit word from byte `low` to byte `high`, set.
 uint64_t ByteRange(uint32_t low, uint32_t high) {
   return (~uint64_t(0) >> (8 * (7 - (high - low)))) << (8 * low);
@@ -811,8 +879,17 @@ struct Piece {
 // The bounds of the values present.
 void SetPieceBounds(Piece *piece) {
   for (uint32_t c = 0; c < 3; ++c) {
+    // Bit v is set where value v has pixels.
     uint32_t present = 0;
+#if defined(__x86_64__)
+    const auto *values = reinterpret_cast<const __m128i *>(piece->values[c]);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i empty = _mm_packs_epi32(_mm_cmpeq_epi32(_mm_loadu_si128(values), zero),
+                                          _mm_cmpeq_epi32(_mm_loadu_si128(values + 1), zero));
+    present = ~uint32_t(_mm_movemask_epi8(_mm_packs_epi16(empty, empty))) & 0xFF;
+#else
     for (uint32_t v = 0; v < 8; ++v) present |= uint32_t(piece->values[c][v] != 0) << v;
+#endif
     PieceBounds &bounds = piece->bounds;
     bounds.low[c] = uint8_t(bounds.base[c] + uint32_t(__builtin_ctz(present)));
     bounds.high[c] = uint8_t(bounds.base[c] + 31 - uint32_t(__builtin_clz(present)));
@@ -831,6 +908,35 @@ struct Bounds {
     count += piece.count;
   }
 };
+
+// The bounds and pixel count of the listed pieces. The x86 version takes each piece's bounds as
+// one 16-byte row and keeps the least and the greatest of every byte, of which it reads the low
+// and high bounds.
+Bounds GatherBounds(const PieceBounds *pieces, const uint32_t *ids, size_t n) {
+  Bounds bounds;
+#if defined(__x86_64__)
+  static_assert(sizeof(PieceBounds) == 16 && offsetof(PieceBounds, low) == 7 &&
+                offsetof(PieceBounds, high) == 10);
+  __m128i least = _mm_set1_epi8(-1), most = _mm_setzero_si128();
+  for (size_t i = 0; i < n; ++i) {
+    const PieceBounds &piece = pieces[ids[i]];
+    const __m128i row = _mm_loadu_si128(reinterpret_cast<const __m128i *>(&piece));
+    least = _mm_min_epu8(least, row), most = _mm_max_epu8(most, row);
+    bounds.count += piece.count;
+  }
+  alignas(16) uint8_t low_bytes[16], high_bytes[16];
+  _mm_store_si128(reinterpret_cast<__m128i *>(low_bytes), least);
+  _mm_store_si128(reinterpret_cast<__m128i *>(high_bytes), most);
+  if (n != 0)
+    for (uint32_t c = 0; c < 3; ++c) {
+      bounds.low[c] = low_bytes[offsetof(PieceBounds, low) + c];
+      bounds.high[c] = high_bytes[offsetof(PieceBounds, high) + c];
+    }
+#else
+  for (size_t i = 0; i < n; ++i) bounds.add(pieces[ids[i]]);
+#endif
+  return bounds;
+}
 
 struct Box {
   uint32_t count, offset, first, last;  // the cutter's piece order [first, last)
@@ -894,64 +1000,30 @@ bool Queue(SplitQueue &split, Block<Box> &finished, const Box &box) {
   return box.volume > 1 ? split.insert(box) : finished.push(box);
 }
 
+// The cell of 8 × 8 × 8 colours holding a colour (the top 5 bits of red, green and blue, side by
+// side) and its place within the cell (the low 3 bits of each).
+uint32_t ColourCell(uint32_t pixel) {
+  const uint32_t top = pixel >> 3 & 0x1F1F1F;
+  return (top & 0x1F) | (top >> 3 & 0x3E0) | (top >> 6 & 0x7C00);
+}
+uint32_t ColourPlace(uint32_t pixel) {
+  return (pixel >> 10 & 0x1C0) | (pixel >> 5 & 0x38) | (pixel & 7);
+}
+
+class MedianCutter;
+bool CountPixels(const QdImageBitmap *bitmap, MedianCutter &cutter, uint64_t *r_opaque);
+
 class MedianCutter {
  public:
   // The counts of the colours of the pixels whose alpha is not 0, in one walk over them: each
   // cell of 8 × 8 × 8 colours is given its counts when its first pixel is met, so no sort or
   // scatter of the pixels is needed. Each cell with pixels becomes one piece.
   bool collect(const QdImageBitmap *bitmap) {
-    if (!slots_.assign(kCells, 0) || !counts_.assign(kCells, nullptr)) return false;
-    uint8_t *const *const counts = counts_.data();
-    // Adds n pixels of a colour, given by its cell and its place in the cell.
-    const auto add = [&](uint32_t cell, uint32_t place, uint64_t n) {
-      uint8_t *cell_counts = counts[cell];
-      if (cell_counts == nullptr) {
-        if (!addCell(cell)) return false;
-        cell_counts = counts[cell];
-      }
-      uint8_t &count = cell_counts[place];
-      const uint64_t total = count + n;
-      if (total > 255) return carry(slots_[cell] - 1u, place, total);
-      count = uint8_t(total);
-      return true;
-    };
-    // A run of pixels of one colour is counted once; the colour before the first pixel is none.
-    uint32_t colour = 1u << 24, colour_cell = 0, colour_place = 0;
-    uint64_t run = 0, opaque = 0;
-    const uint32_t width = bitmap->width, height = bitmap->height;
-    for (uint32_t y = 0; y < height; ++y) {
-      const uint32_t *row = QdImageBitmapRow(bitmap, y);
-      for (uint32_t x = 0; x < width; x += 8) {
-        // The cells and places of eight pixels are worked out side by side.
-        const uint32_t m = std::min(width - x, 8u);
-        uint32_t cells[8], places[8];
-        CellsAndPlaces(row + x, m, cells, places);
-        if (m == 8 && EightDistinct(row + x, colour)) {
-          // No pixel here is clear or repeats the one before it, so each but the last is
-          // counted at once.
-          if (run != 0 && !add(colour_cell, colour_place, run)) return false;
-          opaque += run + 7;
-          for (uint32_t j = 0; j < 7; ++j)
-            if (!add(cells[j], places[j], 1)) return false;
-          colour = row[x + 7] & 0xFFFFFF, colour_cell = cells[7], colour_place = places[7];
-          run = 1;
-          continue;
-        }
-        for (uint32_t j = 0; j < m; ++j) {
-          const uint32_t pixel = row[x + j];
-          if (AlphaOf(pixel) == 0) continue;
-          if ((pixel & 0xFFFFFF) == colour) {
-            ++run;
-            continue;
-          }
-          if (run != 0 && !add(colour_cell, colour_place, run)) return false;
-          opaque += run;
-          colour = pixel & 0xFFFFFF, colour_cell = cells[j], colour_place = places[j], run = 1;
-        }
-      }
-    }
-    if (run != 0 && !add(colour_cell, colour_place, run)) return false;
-    if (opaque + run > UINT32_MAX) {
+    if (!starts_.assign(kCells, 0) || !wideOf_.assign(1, 0) || !store_.take()) return false;
+    cellCount_ = 0;
+    uint64_t opaque;
+    if (!CountPixels(bitmap, *this, &opaque)) return false;
+    if (opaque > UINT32_MAX) {
       QdErrorThrowOutOfMemory();
       return false;
     }
@@ -960,9 +1032,9 @@ class MedianCutter {
     const size_t room = size_t(cellCount_) * 3;
     if (!pieces_.reserve(room) || !bounds_.reserve(room)) return false;
     for (uint32_t cell = 0; cell < kCells; ++cell) {
-      if (slots_[cell] == 0) continue;
+      if (starts_[cell] == 0) continue;
       Piece piece = {};
-      piece.slot = slots_[cell] - 1u;
+      piece.slot = starts_[cell] / kCellSize;
       piece.bounds.base[0] = uint8_t((cell >> 10) << 3);
       piece.bounds.base[1] = uint8_t((cell >> 5 & 31) << 3);
       piece.bounds.base[2] = uint8_t((cell & 31) << 3);
@@ -1041,9 +1113,8 @@ class MedianCutter {
           !upper_.push(above))
         return false;
     }
-    Bounds lower, upper;
-    for (uint32_t i = start; i < order_.size(); ++i) lower.add(bounds_[order_[i]]);
-    for (uint32_t i = 0; i < upper_.size(); ++i) upper.add(bounds_[upper_[i]]);
+    const Bounds lower = GatherBounds(bounds_.data(), order_.data() + start, order_.size() - start),
+                 upper = GatherBounds(bounds_.data(), upper_.data(), upper_.size());
     const uint32_t middle = uint32_t(order_.size());
     if (!order_.resize(middle + upper_.size())) return false;
     std::copy(upper_.data(), upper_.data() + upper_.size(), order_.data() + middle);
@@ -1076,82 +1147,87 @@ class MedianCutter {
   static constexpr uint32_t kCellBits = 3, kSlabs = 256 >> kCellBits;
   static constexpr uint32_t kCells = 1u << 15;
 
-  // The top 5 bits of red, green and blue, side by side.
-  static uint32_t Cell(uint32_t pixel) {
-    const uint32_t top = pixel >> 3 & 0x1F1F1F;
-    return (top & 0x1F) | (top >> 3 & 0x3E0) | (top >> 6 & 0x7C00);
-  }
-  // The low 3 bits of red, green and blue, side by side.
-  static uint32_t InCell(uint32_t pixel) {
-    return (pixel >> 10 & 0x1C0) | (pixel >> 5 & 0x38) | (pixel & 7);
-  }
-
-  // Whether none of eight pixels is clear or of the colour of the pixel before it; `before`
-  // (0xRRGGBB) is the colour before the first.
-  static bool EightDistinct(const uint32_t *pixels, uint32_t before) {
+  template <typename Lanes>
+  friend bool WalkPixels(const QdImageBitmap *bitmap, MedianCutter &cutter, uint64_t *r_opaque);
+  friend struct PortableLanes;
 #if defined(__x86_64__)
-    const auto load = [&](uint32_t at) {
-      return _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + at));
-    };
-    const __m128i colours = _mm_set1_epi32(0xFFFFFF), alphas = _mm_set1_epi32(int32_t(0xFF000000u));
-    const __m128i first = load(0), last = load(4);
-    // Pixels 0-3 against 1-4, and 3-6 against 4-7.
-    const __m128i same = _mm_or_si128(
-        _mm_cmpeq_epi32(_mm_and_si128(first, colours), _mm_and_si128(load(1), colours)),
-        _mm_cmpeq_epi32(_mm_and_si128(load(3), colours), _mm_and_si128(last, colours)));
-    const __m128i clear =
-        _mm_or_si128(_mm_cmpeq_epi32(_mm_and_si128(first, alphas), _mm_setzero_si128()),
-                     _mm_cmpeq_epi32(_mm_and_si128(last, alphas), _mm_setzero_si128()));
-    return _mm_movemask_epi8(_mm_or_si128(same, clear)) == 0 && (pixels[0] & 0xFFFFFF) != before;
-#else
-    for (uint32_t j = 0; j < 8; ++j)
-      if (AlphaOf(pixels[j]) == 0 ||
-          (pixels[j] & 0xFFFFFF) == (j == 0 ? before : pixels[j - 1] & 0xFFFFFF))
-        return false;
-    return true;
+  friend struct Avx2Lanes;
 #endif
-  }
-
-  // Cell and InCell of n pixels, at most 8.
-  static void CellsAndPlaces(const uint32_t *pixels, uint32_t n, uint32_t cells[8],
-                             uint32_t places[8]) {
-#if defined(__x86_64__)
-    if (n == 8) {
-      const auto field = [](__m128i v, int shift, int32_t mask) {
-        return _mm_and_si128(_mm_srli_epi32(v, shift), _mm_set1_epi32(mask));
-      };
-      for (uint32_t half = 0; half < 2; ++half) {
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels) + half);
-        const __m128i cell =
-            _mm_or_si128(_mm_or_si128(field(p, 9, 0x7C00), field(p, 6, 0x3E0)), field(p, 3, 0x1F));
-        const __m128i place =
-            _mm_or_si128(_mm_or_si128(field(p, 10, 0x1C0), field(p, 5, 0x38)), field(p, 0, 7));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(cells) + half, cell);
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(places) + half, place);
-      }
-      return;
-    }
-#endif
-    for (uint32_t j = 0; j < n; ++j) cells[j] = Cell(pixels[j]), places[j] = InCell(pixels[j]);
-  }
 
   uint8_t *cellCounts(uint32_t slot) const {
-    return chunkStarts_[slot / kChunkCells] + slot % kChunkCells * kCellSize;
+    return store_.data() + size_t(slot) * kCellSize;
   }
 
-  // Gives a cell the next slot of counts, all 0. The slots are kept in chunks, which are never
-  // moved or copied as more are added.
+  // Adds n pixels of a colour.
+  bool add(uint32_t pixel, uint64_t n) {
+    const uint32_t cell = ColourCell(pixel), place = ColourPlace(pixel);
+    if (starts_[cell] == 0 && !addCell(cell)) return false;
+    uint8_t &count = store_.data()[starts_[cell] + place];
+    const uint64_t total = count + n;
+    if (total > 255) return carry(starts_[cell] / kCellSize, place, total);
+    count = uint8_t(total);
+    return true;
+  }
+
+  // Adds one pixel at a cell and place. The tables are the caller's locals, which the stores of
+  // counts are known not to change.
+  bool addOne(const uint32_t *starts, uint8_t *__restrict counts, uint32_t cell, uint32_t place) {
+    uint32_t start = starts[cell];
+    if (__builtin_expect(start == 0, 0) && (start = startNewCell(cell)) == 0) return false;
+    uint8_t &count = counts[start + place];
+    if (__builtin_expect(count == 255, 0)) return carry(start / kCellSize, place, 256);
+    ++count;
+    return true;
+  }
+  bool addEight(const uint32_t cells[8], const uint32_t places[8]) {
+    const uint32_t *starts = starts_.data();
+    uint8_t *counts = store_.data();
+    for (uint32_t j = 0; j < 8; ++j)
+      if (!addOne(starts, counts, cells[j], places[j])) return false;
+    return true;
+  }
+#if defined(__x86_64__)
+  // The same for the cells and places in eight 32-bit lanes.
+  __attribute__((target("avx2"))) bool addEight(__m256i cells, __m256i places) {
+    const uint32_t *starts = starts_.data();
+    uint8_t *counts = store_.data();
+    const __m128i low_cells = _mm256_castsi256_si128(cells),
+                  high_cells = _mm256_extracti128_si256(cells, 1),
+                  low_places = _mm256_castsi256_si128(places),
+                  high_places = _mm256_extracti128_si256(places, 1);
+    const auto add = [&](uint32_t cell, uint32_t place) {
+      return addOne(starts, counts, cell, place);
+    };
+    return add(uint32_t(_mm_cvtsi128_si32(low_cells)), uint32_t(_mm_cvtsi128_si32(low_places))) &&
+           add(uint32_t(_mm_extract_epi32(low_cells, 1)),
+               uint32_t(_mm_extract_epi32(low_places, 1))) &&
+           add(uint32_t(_mm_extract_epi32(low_cells, 2)),
+               uint32_t(_mm_extract_epi32(low_places, 2))) &&
+           add(uint32_t(_mm_extract_epi32(low_cells, 3)),
+               uint32_t(_mm_extract_epi32(low_places, 3))) &&
+           add(uint32_t(_mm_cvtsi128_si32(high_cells)), uint32_t(_mm_cvtsi128_si32(high_places))) &&
+           add(uint32_t(_mm_extract_epi32(high_cells, 1)),
+               uint32_t(_mm_extract_epi32(high_places, 1))) &&
+           add(uint32_t(_mm_extract_epi32(high_cells, 2)),
+               uint32_t(_mm_extract_epi32(high_places, 2))) &&
+           add(uint32_t(_mm_extract_epi32(high_cells, 3)),
+               uint32_t(_mm_extract_epi32(high_places, 3)));
+  }
+#endif
+
+  // Where the counts of a cell met for the first time start, or 0 when they cannot be made.
+  __attribute__((noinline)) uint32_t startNewCell(uint32_t cell) {
+    return addCell(cell) ? starts_[cell] : 0;
+  }
+
+  // Gives a cell the next slot of counts, all 0. Slot 0 is none; its counts are never used.
   __attribute__((noinline)) bool addCell(uint32_t cell) {
-    const uint32_t slot = cellCount_;
-    Block<uint8_t> &chunk = chunks_[slot / kChunkCells];
-    if (slot % kChunkCells == 0) {
-      if (!chunk.resize(size_t(kChunkCells) * kCellSize)) return false;
-      chunkStarts_[slot / kChunkCells] = chunk.data();
-    }
+    const uint32_t slot = cellCount_ + 1;
     if (!wideOf_.push(0)) return false;
+    store_.use((size_t(slot) + 1) * kCellSize);
     memset(cellCounts(slot), 0, kCellSize);
-    counts_[cell] = cellCounts(slot);
-    slots_[cell] = uint16_t(++cellCount_);
+    starts_[cell] = slot * kCellSize;
+    cellCount_ = slot;
     return true;
   }
 
@@ -1235,15 +1311,12 @@ class MedianCutter {
     return pieces_.push(piece) && bounds_.push(piece.bounds);
   }
 
-  // Each cell's slot of counts plus 1; 0 before its first pixel.
-  Block<uint16_t> slots_;
-  // Each cell's counts, null before its first pixel: the walk over the pixels reads these.
-  Block<uint8_t *> counts_;
+  // Where each cell's counts start in store_, 0 before its first pixel: slot s of counts starts
+  // at s × kCellSize, and slot 0 is none.
+  Block<uint32_t> starts_;
   uint32_t cellCount_ = 0;
-  // The cells' counts, kCellSize bytes each, in slot order, kChunkCells slots to a chunk.
-  static constexpr uint32_t kChunkCells = 1024;
-  Block<uint8_t> chunks_[kCells / kChunkCells];
-  uint8_t *chunkStarts_[kCells / kChunkCells] = {};
+  // The cells' counts, kCellSize bytes each, in slot order.
+  CountPages store_;
   // Each slot's wide counts: 0 for none, else their place in wide_ in cells, plus 1.
   Block<uint32_t> wideOf_, wide_;
   Block<Piece> pieces_;
@@ -1252,6 +1325,166 @@ class MedianCutter {
   // The pieces of the boxes, each box a run.
   Block<uint32_t> order_, upper_, through_;
 };
+
+// What the walk over the pixels does with eight of them: add them to the run of one colour,
+// count them one by one with no look at alpha, or look at each one's alpha.
+enum class Eight { kRun, kOpaque, kSomeClear };
+
+// Each sorts eight pixels, given the colour of the run (0xRRGGBB), and for kOpaque gives their
+// cells and places, which add() counts.
+struct Places {
+  alignas(16) uint32_t cells[8];
+  alignas(16) uint32_t places[8];
+};
+
+struct PortableLanes {
+  using Keys = Places;
+  static bool add(MedianCutter &cutter, const Keys &keys);
+  static Eight classify(const uint32_t *pixels, uint32_t colour, Keys *r_keys) {
+    uint32_t *cells = r_keys->cells, *places = r_keys->places;
+    bool same = true;
+    for (uint32_t j = 0; j < 8; ++j) {
+      if (AlphaOf(pixels[j]) == 0) return Eight::kSomeClear;
+      same &= (pixels[j] & 0xFFFFFF) == colour;
+    }
+    if (same) return Eight::kRun;
+    for (uint32_t j = 0; j < 8; ++j)
+      cells[j] = ColourCell(pixels[j]), places[j] = ColourPlace(pixels[j]);
+    return Eight::kOpaque;
+  }
+};
+
+#if defined(__x86_64__)
+struct Sse2Lanes {
+  using Keys = Places;
+  static bool add(MedianCutter &cutter, const Keys &keys) {
+    return PortableLanes::add(cutter, keys);
+  }
+  static __m128i field(__m128i v, int shift, int32_t mask) {
+    return _mm_and_si128(_mm_srli_epi32(v, shift), _mm_set1_epi32(mask));
+  }
+  static Eight classify(const uint32_t *pixels, uint32_t colour, Keys *r_keys) {
+    uint32_t *cells = r_keys->cells, *places = r_keys->places;
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels)),
+                  last = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pixels + 4));
+    const __m128i alphas = _mm_set1_epi32(int32_t(0xFF000000u)), colours = _mm_set1_epi32(0xFFFFFF);
+    const __m128i clear =
+        _mm_or_si128(_mm_cmpeq_epi32(_mm_and_si128(first, alphas), _mm_setzero_si128()),
+                     _mm_cmpeq_epi32(_mm_and_si128(last, alphas), _mm_setzero_si128()));
+    if (_mm_movemask_epi8(clear) != 0) return Eight::kSomeClear;
+    const __m128i run = _mm_set1_epi32(int32_t(colour));
+    const __m128i same = _mm_and_si128(_mm_cmpeq_epi32(_mm_and_si128(first, colours), run),
+                                       _mm_cmpeq_epi32(_mm_and_si128(last, colours), run));
+    if (_mm_movemask_epi8(same) == 0xFFFF) return Eight::kRun;
+    const __m128i halves[2] = {first, last};
+    for (uint32_t half = 0; half < 2; ++half) {
+      const __m128i p = halves[half];
+      _mm_storeu_si128(
+          reinterpret_cast<__m128i *>(cells) + half,
+          _mm_or_si128(_mm_or_si128(field(p, 9, 0x7C00), field(p, 6, 0x3E0)), field(p, 3, 0x1F)));
+      _mm_storeu_si128(
+          reinterpret_cast<__m128i *>(places) + half,
+          _mm_or_si128(_mm_or_si128(field(p, 10, 0x1C0), field(p, 5, 0x38)), field(p, 0, 7)));
+    }
+    return Eight::kOpaque;
+  }
+};
+
+struct Avx2Lanes {
+  // The cells and places stay in registers, from which the count takes them one by one.
+  struct Keys {
+    __m256i cells, places;
+  };
+  __attribute__((target("avx2"))) static bool add(MedianCutter &cutter, const Keys &keys);
+  __attribute__((target("avx2"))) static Eight classify(const uint32_t *pixels, uint32_t colour,
+                                                        Keys *r_keys) {
+    const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels));
+    const __m256i clear = _mm256_cmpeq_epi32(
+        _mm256_and_si256(p, _mm256_set1_epi32(int32_t(0xFF000000u))), _mm256_setzero_si256());
+    if (!_mm256_testz_si256(clear, clear)) return Eight::kSomeClear;
+    const __m256i same = _mm256_cmpeq_epi32(_mm256_and_si256(p, _mm256_set1_epi32(0xFFFFFF)),
+                                            _mm256_set1_epi32(int32_t(colour)));
+    if (_mm256_movemask_epi8(same) == -1) return Eight::kRun;
+    r_keys->cells =
+        PackChannels(_mm256_and_si256(_mm256_srli_epi32(p, 3), _mm256_set1_epi32(0x1F1F1F)), 5);
+    r_keys->places = PackChannels(_mm256_and_si256(p, _mm256_set1_epi32(0x070707)), 3);
+    return Eight::kOpaque;
+  }
+};
+#endif
+
+bool PortableLanes::add(MedianCutter &cutter, const Keys &keys) {
+  return cutter.addEight(keys.cells, keys.places);
+}
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) bool Avx2Lanes::add(MedianCutter &cutter, const Keys &keys) {
+  return cutter.addEight(keys.cells, keys.places);
+}
+#endif
+
+// Counts the pixels whose alpha is not 0, eight at a time: eights all of one colour, as flat
+// pictures have, are counted once when their run ends, and the others pixel by pixel. *r_opaque
+// is how many were counted.
+template <typename Lanes>
+bool WalkPixels(const QdImageBitmap *bitmap, MedianCutter &cutter, uint64_t *r_opaque) {
+  // The colour before the first pixel is none.
+  uint32_t colour = 1u << 24;
+  uint64_t run = 0, opaque = 0;
+  const uint32_t width = bitmap->width, height = bitmap->height;
+  for (uint32_t y = 0; y < height; ++y) {
+    const uint32_t *row = QdImageBitmapRow(bitmap, y);
+    uint32_t x = 0;
+    for (; x + 8 <= width; x += 8) {
+      const uint32_t *pixels = row + x;
+      typename Lanes::Keys keys;
+      const Eight kind = Lanes::classify(pixels, colour, &keys);
+      if (kind == Eight::kRun) {
+        run += 8;
+        continue;
+      }
+      if (run != 0 && !cutter.add(colour, run)) return false;
+      opaque += run;
+      run = 0;
+      colour = pixels[7] & 0xFFFFFF;
+      if (kind == Eight::kOpaque) {
+        if (!Lanes::add(cutter, keys)) return false;
+        opaque += 8;
+        continue;
+      }
+      for (uint32_t j = 0; j < 8; ++j)
+        if (AlphaOf(pixels[j]) != 0) {
+          if (!cutter.add(pixels[j], 1)) return false;
+          ++opaque;
+        }
+    }
+    for (; x < width; ++x)
+      if (AlphaOf(row[x]) != 0) {
+        if (!cutter.add(row[x], 1)) return false;
+        ++opaque;
+      }
+  }
+  if (run != 0 && !cutter.add(colour, run)) return false;
+  *r_opaque = opaque + run;
+  return true;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"), flatten)) bool WalkPixelsAvx2(const QdImageBitmap *bitmap,
+                                                             MedianCutter &cutter,
+                                                             uint64_t *r_opaque) {
+  return WalkPixels<Avx2Lanes>(bitmap, cutter, r_opaque);
+}
+
+bool CountPixels(const QdImageBitmap *bitmap, MedianCutter &cutter, uint64_t *r_opaque) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 ? WalkPixelsAvx2(bitmap, cutter, r_opaque)
+              : WalkPixels<Sse2Lanes>(bitmap, cutter, r_opaque);
+}
+#else
+bool CountPixels(const QdImageBitmap *bitmap, MedianCutter &cutter, uint64_t *r_opaque) {
+  return WalkPixels<PortableLanes>(bitmap, cutter, r_opaque);
+}
+#endif
 
 bool AllocatePalette(uint32_t count, QdColor **x_palette, bool *r_allocated) {
   *r_allocated = false;
