@@ -22,6 +22,17 @@
 
 namespace {
 
+std::atomic<bool> gWideVectorsAllowed{true};
+
+#if defined(__x86_64__)
+// Whether the AVX2 paths run: the processor has AVX2, and tests have not asked for the SSE2
+// paths that processors without it take.
+bool UseAvx2() {
+  static const bool has_avx2 = __builtin_cpu_supports("avx2");
+  return has_avx2 && gWideVectorsAllowed.load(std::memory_order_relaxed);
+}
+#endif
+
 // Plain records in one heap block, aligned as their type asks. Growing can fail: the functions
 // answer false, with the out-of-memory error pending, where the standard containers would end
 // the program. The block comes from malloc rather than the foundation's allocator, which clears
@@ -722,8 +733,7 @@ __attribute__((target("avx2"), flatten)) bool MapPixelsAvx2(const QdImageBitmap 
 
 bool MapPixels(const QdImageBitmap *bitmap, bool transparency, bool dither, NearestFinder &finder,
                const Rgb *entries, QdImageIndexedBitmap *indexed) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return MapPixelsAvx2(bitmap, transparency, dither, finder, entries, indexed);
+  if (UseAvx2()) return MapPixelsAvx2(bitmap, transparency, dither, finder, entries, indexed);
   return dither ? MapDithered<Sse2Kernel>(bitmap, transparency, finder, entries, indexed)
                 : MapPlain<Sse2Kernel>(bitmap, transparency, finder, indexed);
 }
@@ -1476,9 +1486,8 @@ __attribute__((target("avx2"), flatten)) bool WalkPixelsAvx2(const QdImageBitmap
 }
 
 bool CountPixels(const QdImageBitmap *bitmap, MedianCutter &cutter, uint64_t *r_opaque) {
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  return avx2 ? WalkPixelsAvx2(bitmap, cutter, r_opaque)
-              : WalkPixels<Sse2Lanes>(bitmap, cutter, r_opaque);
+  return UseAvx2() ? WalkPixelsAvx2(bitmap, cutter, r_opaque)
+                   : WalkPixels<Sse2Lanes>(bitmap, cutter, r_opaque);
 }
 #else
 bool CountPixels(const QdImageBitmap *bitmap, MedianCutter &cutter, uint64_t *r_opaque) {
@@ -1757,4 +1766,8 @@ bool QdImageBitmapToIndexed(const QdImageBitmap *bitmap, bool dither,
   QdColor palette[255];
   for (uint32_t i = 0; i < 255; ++i) palette[i] = QdColorGetPaletteEntry(i);
   return QdImageBitmapQuantizeToPalette(bitmap, palette, 255, dither, true, r_indexed);
+}
+
+void QdPaletteAllowWideVectors(bool allowed) {
+  gWideVectorsAllowed.store(allowed, std::memory_order_relaxed);
 }

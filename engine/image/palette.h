@@ -54,6 +54,10 @@ void QdImageMaskFromAlpha(const uint32_t *pixels, uint32_t pixel_stride, uint8_t
 void QdImageBitmapExtractAlpha(const uint32_t *pixels, uint32_t pixel_stride, uint8_t *plane,
                                uint32_t plane_stride, uint32_t width, uint32_t height);
 
+// With false, the x86 paths that processors without AVX2 take run on this one too, so tests
+// can hold them to the same results. True (the default) uses the widest the processor has.
+void QdPaletteAllowWideVectors(bool allowed);
+
 bool QdImageBitmapEncodeGif(const QdImageBitmap *bitmap, QdFileHandle *stream, bool dither,
                             uint32_t *r_byte_count);
 bool QdImageIndexedBitmapEncodeGif(const QdImageIndexedBitmap *bitmap, QdFileHandle *stream,

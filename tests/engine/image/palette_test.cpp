@@ -284,6 +284,13 @@ std::vector<uint8_t> Dither(const std::vector<uint32_t> &pixels, uint32_t w, uin
 
 }  // namespace plain
 
+// Runs a test's body on the vector paths asked for, and gives back the widest afterwards.
+class WideVectors {
+ public:
+  explicit WideVectors(bool allowed) { QdPaletteAllowWideVectors(allowed); }
+  ~WideVectors() { QdPaletteAllowWideVectors(true); }
+};
+
 TEST(ImagePalette, MedianCutAndMappingAgreeWithAPlainReading) {
   // A width that is not a multiple of 4 leaves pixels past the last group of four in a row.
   const uint32_t w = 122, h = 90;
@@ -313,30 +320,35 @@ TEST(ImagePalette, MedianCutAndMappingAgreeWithAPlainReading) {
   } const pictures[] = {{"photo", photo},       {"noise", noise}, {"few", few},
                         {"holes", holes},       {"edges", edges}, {"one", one},
                         {"extremes", extremes}, {"ramp", ramp}};
-  for (const Case &picture : pictures)
-    // The ramp's 211 greys lie in 27 cells of 8 × 8 × 8 colours: fewer than 64, yet more
-    // colours than 64.
-    for (uint32_t wanted : {256u, 255u, 64u, 16u, 7u, 2u}) {
-      SCOPED_TRACE(std::string(picture.name) + " " + std::to_string(wanted));
-      Bitmap bitmap(w, h, picture.pixels);
-      QdColor *palette = nullptr;
-      ASSERT_TRUE(QdImageBitmapMedianCut(bitmap.bitmap, wanted, &palette));
-      std::vector<uint32_t> ours(wanted);
-      for (uint32_t i = 0; i < wanted; ++i) ours[i] = Rgb(palette[i]);
-      EXPECT_EQ(ours, plain::MedianCut(picture.pixels, wanted));
-      Indexed mapped, dithered;
-      ASSERT_TRUE(QdImageBitmapQuantizeToPalette(bitmap.bitmap, palette, wanted, false, false,
-                                                 &mapped.bitmap));
-      ASSERT_TRUE(QdImageBitmapQuantizeToPalette(bitmap.bitmap, palette, wanted, true, false,
-                                                 &dithered.bitmap));
-      std::vector<uint8_t> nearest(picture.pixels.size());
-      for (size_t i = 0; i < nearest.size(); ++i)
-        nearest[i] = uint8_t(QdPaletteFindNearest(picture.pixels[i], palette, wanted));
-      EXPECT_EQ(std::vector<uint8_t>(mapped->indices, mapped->indices + w * h), nearest);
-      EXPECT_EQ(std::vector<uint8_t>(dithered->indices, dithered->indices + w * h),
-                plain::Dither(picture.pixels, w, h, palette, wanted));
-      QdMemoryDeallocate(palette);
-    }
+  // Both the widest vector paths and those of processors without AVX2.
+  for (bool wide : {true, false}) {
+    WideVectors vectors(wide);
+    for (const Case &picture : pictures)
+      // The ramp's 211 greys lie in 27 cells of 8 × 8 × 8 colours: fewer than 64, yet more
+      // colours than 64.
+      for (uint32_t wanted : {256u, 255u, 64u, 16u, 7u, 2u}) {
+        SCOPED_TRACE(std::string(picture.name) + " " + std::to_string(wanted) +
+                     (wide ? " wide" : " narrow"));
+        Bitmap bitmap(w, h, picture.pixels);
+        QdColor *palette = nullptr;
+        ASSERT_TRUE(QdImageBitmapMedianCut(bitmap.bitmap, wanted, &palette));
+        std::vector<uint32_t> ours(wanted);
+        for (uint32_t i = 0; i < wanted; ++i) ours[i] = Rgb(palette[i]);
+        EXPECT_EQ(ours, plain::MedianCut(picture.pixels, wanted));
+        Indexed mapped, dithered;
+        ASSERT_TRUE(QdImageBitmapQuantizeToPalette(bitmap.bitmap, palette, wanted, false, false,
+                                                   &mapped.bitmap));
+        ASSERT_TRUE(QdImageBitmapQuantizeToPalette(bitmap.bitmap, palette, wanted, true, false,
+                                                   &dithered.bitmap));
+        std::vector<uint8_t> nearest(picture.pixels.size());
+        for (size_t i = 0; i < nearest.size(); ++i)
+          nearest[i] = uint8_t(QdPaletteFindNearest(picture.pixels[i], palette, wanted));
+        EXPECT_EQ(std::vector<uint8_t>(mapped->indices, mapped->indices + w * h), nearest);
+        EXPECT_EQ(std::vector<uint8_t>(dithered->indices, dithered->indices + w * h),
+                  plain::Dither(picture.pixels, w, h, palette, wanted));
+        QdMemoryDeallocate(palette);
+      }
+  }
 }
 
 TEST(ImagePalette, MedianCutOfOneCellHeldByHalfAMillionPixels) {
@@ -366,15 +378,17 @@ TEST(ImagePalette, MedianCutCountsRunsOfAColourPastAByte) {
     for (uint32_t x = 0; x < w; ++x) pixels.push_back(colour(x / 4));
   pixels[0] = colour(63);
   Bitmap bitmap(w, h, pixels);
-  for (uint32_t wanted : {16u, 2u}) {
-    SCOPED_TRACE(wanted);
-    QdColor *palette = nullptr;
-    ASSERT_TRUE(QdImageBitmapMedianCut(bitmap.bitmap, wanted, &palette));
-    std::vector<uint32_t> ours(wanted);
-    for (uint32_t i = 0; i < wanted; ++i) ours[i] = Rgb(palette[i]);
-    QdMemoryDeallocate(palette);
-    EXPECT_EQ(ours, plain::MedianCut(pixels, wanted));
-  }
+  for (bool wide : {true, false})
+    for (uint32_t wanted : {16u, 2u}) {
+      WideVectors vectors(wide);
+      SCOPED_TRACE(std::to_string(wanted) + (wide ? " wide" : " narrow"));
+      QdColor *palette = nullptr;
+      ASSERT_TRUE(QdImageBitmapMedianCut(bitmap.bitmap, wanted, &palette));
+      std::vector<uint32_t> ours(wanted);
+      for (uint32_t i = 0; i < wanted; ++i) ours[i] = Rgb(palette[i]);
+      QdMemoryDeallocate(palette);
+      EXPECT_EQ(ours, plain::MedianCut(pixels, wanted));
+    }
 }
 
 TEST(ImagePalette, MappingAmongManyEquallyNearEntries) {
