@@ -216,14 +216,27 @@ QdExecStatus QdObject::handleMessageWithOwnHandler(QdHandler *own, QdHandlerType
 }
 
 QdExecStatus QdObject::runOwnScriptHandler(QdHandler *own, QdHandlerRunner &runner) {
-  // runScriptHandlers without a behaviour, the lookup done.
+  // runScriptHandlers without a behaviour, the lookup done, and runHeldHandler with this
+  // object as the owner in the same pass: both hold the object for the run, one handle serves.
+  if (QdMessageRecursionLimitReached()) {
+    gScriptServices->addExecError(kQdMessageErrorRecursionLimit, nullptr);
+    gErrorObject = this;
+    return kQdExecStatusError;
+  }
   bool targetWasLive = gTarget.getHandle().isValid();
   QdObjectHandle self(this);
-  ++scriptDepth;
-  QdExecStatus status = runHeldHandler(own, runner, nullptr, this, self);
+  scriptDepth += 2;
+  QdExecStatus status = runner.run(this, own, nullptr);
+  if (self.isValid()) {
+    if (status == kQdExecStatusError) {
+      QdAutoRef<QdStringRef> id;
+      if (formatName(kQdPropertyLongId, &id))
+        gScriptServices->addExecError(kExecErrorHandlerFailed, id);
+    }
+    scriptDepth -= 2;
+  }
   if (status != kQdExecStatusError && targetWasLive && !gTarget.getHandle().isValid())
     status = kQdExecStatusNormal;
-  if (self.isValid()) --scriptDepth;
   return status;
 }
 

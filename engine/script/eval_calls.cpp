@@ -9,7 +9,6 @@
 #include "engine/script/handler_call.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/run_time_text.h"
-#include "engine/script/eval_result.h"
 #include "engine/script/script_error_list.h"
 
 QdExecContext *gDebugContexts[kQdDebugContextLimit];
@@ -98,18 +97,83 @@ bool QdExecContext::evalParameterList(QdParameter *first, QdContainer *container
   return true;
 }
 
+bool QdExecBeginCall(QdExecContext &ctx, uint16_t line, uint16_t column, bool is_function) {
+  if (QdExecAbortRequested()) {
+    ctx.setLineAndColumn(line, column);
+    ctx.throwError(kQdExecErrorAbortKey);
+    return false;
+  }
+  if (is_function) QdExecSetAbortPending(false);
+  ctx.setLineAndColumn(line, column);
+  return true;
+}
+
+void QdExecEndCall(QdExecContext &ctx, QdExecStatus outcome, QdNameRef name, uint16_t line,
+                   uint16_t column, bool is_function, bool front_passed) {
+  if (is_function) {
+    if (front_passed && outcome == kQdExecStatusNotHandled) outcome = kQdExecStatusPass;
+    if (outcome != kQdExecStatusNormal && outcome != kQdExecStatusExitHandler &&
+        outcome != kQdExecStatusPass) {
+      ReportFailedCall(ctx, name, line, column, true);
+      return;
+    }
+  } else if (outcome == kQdExecStatusError || outcome == kQdExecStatusPass ||
+             outcome == kQdExecStatusNotHandled || outcome == kQdExecStatusNotFound) {
+    ReportFailedCall(ctx, name, line, column, false);
+    return;
+  }
+  bool fine = outcome == kQdExecStatusNormal || outcome == kQdExecStatusExitHandler ||
+              outcome == kQdExecStatusPass;
+  ctx.setStatus(fine ? kQdExecStatusNormal : outcome);
+}
+
+bool QdExecReachesOwnHandlerFirst(const QdExecContext &ctx, const QdHandler *own) {
+  QdObject *object = ctx.getObject();
+  return object != nullptr && own->getHandlerList() == ctx.getHandlerList() &&
+         ctx.getParentScript() == nullptr && !own->hasReferenceParam() &&
+         object->offersOwnScriptFirst(ctx.getHandlerList());
+}
+
 void QdExecContext::callHandler(QdHandler *handler, QdParameter *parameters, QdNameRef name,
                                 uint16_t line, uint16_t column, bool is_function, QdHandler *own,
                                 QdCallArguments *arguments) {
-  if (QdExecAbortRequested()) {
-    setLineAndColumn(line, column);
-    throwError(kQdExecErrorAbortKey);
-    return;
-  }
-  if (is_function) QdExecSetAbortPending(false);
-  setLineAndColumn(line, column);
+  if (!QdExecBeginCall(*this, line, column, is_function)) return;
   QdExecContextPushed pushed(*this);
-  QdObject *object = getObject();
+  QdExecDispatchCall(*this, handler, parameters, name, line, column, is_function, own, arguments);
+}
+
+void QdExecCallOwnHandler(QdExecContext &ctx, QdHandler *own, QdNameRef name, uint16_t line,
+                          uint16_t column, bool is_function, QdCallArguments &arguments) {
+  if (!QdExecBeginCall(ctx, line, column, is_function)) return;
+  QdExecContextPushed pushed(ctx);
+  if (gFrontScripts.empty() && arguments.canBind(own)) {
+    QdDynamicPathScope dynamicPath;
+    if (QdExecReachesOwnHandlerFirst(ctx, own)) {
+      QdObject *object = ctx.getObject();
+      QdExecStatus outcome = object->runOwnScriptHandler(own, arguments);
+      if (QdMessageStatusGoesOn(outcome) || outcome == kQdExecStatusError) [[unlikely]] {
+        // The rest of the path gets the arguments as the caller gave them.
+        if (!arguments.makeChain(ctx)) return;
+        if (QdMessageStatusGoesOn(outcome)) arguments.fillChain();
+        QdHandlerType kind = is_function ? kQdHandlerTypeFunction : kQdHandlerTypeMessage;
+        outcome = object->passMessageOn(kind, name, arguments.getChain(), object, outcome);
+      }
+      if (outcome == kQdExecStatusNormal)
+        ctx.setStatus(kQdExecStatusNormal);
+      else
+        QdExecEndCall(ctx, outcome, name, line, column, is_function, false);
+      return;
+    }
+  }
+  if (arguments.makeChain(ctx))
+    QdExecDispatchCall(ctx, nullptr, arguments.getChain(), name, line, column, is_function, own,
+                       &arguments);
+}
+
+void QdExecDispatchCall(QdExecContext &ctx, QdHandler *handler, QdParameter *parameters,
+                        QdNameRef name, uint16_t line, uint16_t column, bool is_function,
+                        QdHandler *own, QdCallArguments *arguments) {
+  QdObject *object = ctx.getObject();
   // The chain, filled from the call's own arguments where the message needs it.
   auto chain = [&]() {
     if (arguments != nullptr) arguments->fillChain();
@@ -120,8 +184,8 @@ void QdExecContext::callHandler(QdHandler *handler, QdParameter *parameters, QdN
     bool direct = arguments != nullptr && arguments->canBind(handler);
     if (object != nullptr) {
       // A private handler found in a behaviour runs with the same per-object script locals.
-      outcome = direct ? object->runBehaviorHandler(handler, *arguments, getParentScript())
-                       : object->runBehaviorHandler(handler, chain(), getParentScript());
+      outcome = direct ? object->runBehaviorHandler(handler, *arguments, ctx.getParentScript())
+                       : object->runBehaviorHandler(handler, chain(), ctx.getParentScript());
     } else if (direct) {
       outcome = arguments->run(nullptr, handler, nullptr);
     } else {
@@ -129,48 +193,38 @@ void QdExecContext::callHandler(QdHandler *handler, QdParameter *parameters, QdN
       outcome = handler->exec(nested, chain());
     }
     if (outcome == kQdExecStatusError || outcome == kQdExecStatusPass) {
-      ReportFailedCall(*this, handler->getName(), line, column, is_function);
+      ReportFailedCall(ctx, handler->getName(), line, column, is_function);
       if (!gErrorObject.isValid()) gErrorObject = object;
       return;
     }
-  } else {
-    QdHandlerType kind = is_function ? kQdHandlerTypeFunction : kQdHandlerTypeMessage;
-    outcome = gFrontScripts.empty() ? kQdExecStatusNotHandled
-                                    : QdFrontScriptsHandleMessage(kind, name, chain());
-    bool front_passed = outcome == kQdExecStatusPass;
-    if (QdMessageStatusGoesOn(outcome) && object != nullptr) {
-      QdDynamicPathScope dynamicPath;
-      if (own != nullptr && own->getHandlerList() == handlerList_ && parentScript_ == nullptr &&
-          object->offersOwnScriptFirst(handlerList_)) {
-        if (arguments != nullptr && arguments->canBind(own)) {
-          outcome = object->runOwnScriptHandler(own, *arguments);
-          // The rest of the path gets the arguments as the caller gave them.
-          if (QdMessageStatusGoesOn(outcome)) chain();
-          if (QdMessageStatusGoesOn(outcome) || outcome == kQdExecStatusError)
-            outcome = object->passMessageOn(kind, name, parameters, object, outcome);
-        } else {
-          outcome = object->handleMessageWithOwnHandler(own, kind, name, chain());
-        }
+    bool fine = outcome == kQdExecStatusNormal || outcome == kQdExecStatusExitHandler ||
+                outcome == kQdExecStatusPass;
+    ctx.setStatus(fine ? kQdExecStatusNormal : outcome);
+    return;
+  }
+  QdHandlerType kind = is_function ? kQdHandlerTypeFunction : kQdHandlerTypeMessage;
+  outcome = gFrontScripts.empty() ? kQdExecStatusNotHandled
+                                  : QdFrontScriptsHandleMessage(kind, name, chain());
+  bool front_passed = outcome == kQdExecStatusPass;
+  if (QdMessageStatusGoesOn(outcome) && object != nullptr) {
+    QdDynamicPathScope dynamicPath;
+    QdHandlerList *list = ctx.getHandlerList();
+    if (own != nullptr && own->getHandlerList() == list && ctx.getParentScript() == nullptr &&
+        object->offersOwnScriptFirst(list)) {
+      if (arguments != nullptr && arguments->canBind(own)) {
+        outcome = object->runOwnScriptHandler(own, *arguments);
+        // The rest of the path gets the arguments as the caller gave them.
+        if (QdMessageStatusGoesOn(outcome)) chain();
+        if (QdMessageStatusGoesOn(outcome) || outcome == kQdExecStatusError)
+          outcome = object->passMessageOn(kind, name, parameters, object, outcome);
       } else {
-        outcome = object->handleMessage(kind, name, chain(), object);
+        outcome = object->handleMessageWithOwnHandler(own, kind, name, chain());
       }
-    }
-    if (is_function) {
-      if (front_passed && outcome == kQdExecStatusNotHandled) outcome = kQdExecStatusPass;
-      if (outcome != kQdExecStatusNormal && outcome != kQdExecStatusExitHandler &&
-          outcome != kQdExecStatusPass) {
-        ReportFailedCall(*this, name, line, column, true);
-        return;
-      }
-    } else if (outcome == kQdExecStatusError || outcome == kQdExecStatusPass ||
-               outcome == kQdExecStatusNotHandled || outcome == kQdExecStatusNotFound) {
-      ReportFailedCall(*this, name, line, column, false);
-      return;
+    } else {
+      outcome = object->handleMessage(kind, name, chain(), object);
     }
   }
-  bool fine = outcome == kQdExecStatusNormal || outcome == kQdExecStatusExitHandler ||
-              outcome == kQdExecStatusPass;
-  setStatus(fine ? kQdExecStatusNormal : outcome);
+  QdExecEndCall(ctx, outcome, name, line, column, is_function, front_passed);
 }
 
 void QdExecEngineDo(QdExecContext &ctx, QdStringRef script, uint16_t line, uint16_t column) {
@@ -191,8 +245,7 @@ void QdExecEngineDoInCaller(QdExecContext &ctx, QdStringRef script, uint16_t lin
   caller.setStatus(kQdExecStatusNormal);
 }
 
-QdAlternateLanguageOutcome QdAlternateLanguageHost::run(QdStringRef, QdStringRef,
-                                                        QdStringRef *) {
+QdAlternateLanguageOutcome QdAlternateLanguageHost::run(QdStringRef, QdStringRef, QdStringRef *) {
   return kQdAlternateLanguageNotFound;
 }
 
@@ -220,10 +273,8 @@ void QdExecEngineDoAsAlternate(QdExecContext &ctx, QdStringRef script, QdStringR
 
 void QdExecEngineEvalAlternatelanguages(QdExecContext &ctx, QdStringRef *r_string) {
   QdAutoRef<QdListRef> list;
-  if (!gAlternateLanguageHost->copyLanguages(&list) ||
-      !QdListCopyAsString(list.get(), r_string)) {
+  if (!gAlternateLanguageHost->copyLanguages(&list) || !QdListCopyAsString(list.get(), r_string)) {
     QdErrorReset();
     *r_string = static_cast<QdStringRef>(QdValueRetain(kQdEmptyString));
   }
 }
-

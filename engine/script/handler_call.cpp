@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "engine/script/eval_calls.h"
 #include "engine/script/eval_result.h"
 #include "engine/script/expression_parser.h"
 #include "engine/script/handler.h"
@@ -20,7 +21,7 @@ void QdCallArguments::release() {
   // Only evaluated values are held; the other arguments are read where they are.
   if (holdsValues_)
     for (uint16_t i = 0; i < count_; ++i) items()[i].~QdCallArgument();
-  if (filled_) QdParameterListClear(chain_);
+  if (filled_) QdParameterListClear(getChain());
 }
 
 QdCallArguments::Kind QdCallArguments::KindOf(QdExpression *expression) {
@@ -42,7 +43,8 @@ bool QdCallArguments::eval(QdExecContext &ctx, uint16_t line, uint16_t column, b
     return false;
   }
   uint8_t used = 0;
-  for (QdParameter *p = chain_; p != nullptr; p = p->next) {
+  // The site's chain gives the expressions; nothing is stored in it.
+  for (QdParameter *p = site_; p != nullptr; p = p->next) {
     QdCallArgument &item = *new (&items()[count_]) QdCallArgument;
     const Kind kind = kinds_[count_];
     slots_[count_++] = used;
@@ -81,7 +83,7 @@ bool QdCallArguments::eval(QdExecContext &ctx, uint16_t line, uint16_t column, b
 void QdCallArguments::fillChain() {
   if (filled_) return;
   filled_ = true;
-  QdParameter *p = chain_;
+  QdParameter *p = getChain();
   for (uint16_t i = 0; i < count_; ++i, p = p->next) {
     QdCallArgument &item = items()[i];
     if (item.variable != nullptr) {
@@ -114,10 +116,114 @@ QdExecStatus QdCallArguments::run(QdObject *object, QdHandler *handler, QdParent
 void QdScriptHandlerRef::prepare() {
   containerCount_ = QdParameterCountVarRefs(parameters);
   uint32_t count = 0;
-  for (QdParameter *p = parameters; p != nullptr; p = p->next, ++count)
-    if (count < QdCallArguments::kLimit)
-      argumentKinds_[count] = QdCallArguments::KindOf(p->expression);
+  bool plain = true;
+  for (QdParameter *p = parameters; p != nullptr; p = p->next, ++count) {
+    if (count >= QdCallArguments::kLimit) continue;
+    QdCallArguments::Kind kind = QdCallArguments::KindOf(p->expression);
+    argumentKinds_[count] = kind;
+    plainExpressions_[count] = p->expression;
+    plain = plain && (kind == QdCallArguments::kLiteral || kind == QdCallArguments::kVariable);
+  }
   evaluatesArguments_ = count <= QdCallArguments::kLimit;
+  plainArguments_ = evaluatesArguments_ && plain;
+  argumentCount_ = static_cast<uint16_t>(evaluatesArguments_ ? count : 0);
+}
+
+namespace {
+
+// The arguments of a call of literals and whole variables as the handler binds them: each a
+// variable read when its parameter is bound, or a literal. None holds a value, so none needs
+// its destructor run.
+struct PlainArguments {
+  QdCallArgument *items() { return reinterpret_cast<QdCallArgument *>(storage); }
+
+  alignas(QdCallArgument) unsigned char storage[QdCallArguments::kLimit * sizeof(QdCallArgument)];
+};
+
+// Runs a handler with its parameters bound from a call's literals and variables.
+class PlainArgumentsRunner final : public QdHandlerRunner {
+ public:
+  PlainArgumentsRunner(const QdCallArgument *arguments, uint16_t count)
+      : arguments_(arguments), count_(count) {}
+  QdExecStatus run(QdObject *object, QdHandler *handler, QdParentScriptUse *use) override {
+    if (handler->runsAsResultClear(count_ > 0)) {
+      QdResultClear();
+      return kQdExecStatusNormal;
+    }
+    QdExecContext ctx(object, handler->getHandlerList(), handler);
+    ctx.setParentScript(use);
+    return handler->exec(ctx, arguments_, count_);
+  }
+
+ private:
+  const QdCallArgument *arguments_;
+  uint16_t count_;
+};
+
+}  // namespace
+
+bool QdScriptHandlerRef::findPlainArguments(QdExecContext &ctx, QdCallArgument *r_arguments) const {
+  for (uint16_t i = 0; i < argumentCount_; ++i) {
+    QdCallArgument &argument = *new (&r_arguments[i]) QdCallArgument;
+    if (argumentKinds_[i] == QdCallArguments::kLiteral) {
+      argument.literal = static_cast<QdLiteral *>(plainExpressions_[i]);
+      continue;
+    }
+    argument.variable = static_cast<QdVarRef *>(plainExpressions_[i])->findWholeVariable(ctx);
+    if (argument.variable == nullptr) return false;
+  }
+  return true;
+}
+
+void QdScriptHandlerRef::callOwnHandler(QdExecContext &ctx, uint16_t line, uint16_t column,
+                                        bool is_function) {
+  if (!QdExecBeginCall(ctx, line, column, is_function)) return;
+  QdExecContextPushed pushed(ctx);
+  QdHandler *own = ownHandler_;
+  if (gFrontScripts.empty()) {
+    QdDynamicPathScope dynamicPath;
+    PlainArguments arguments;
+    if (QdExecReachesOwnHandlerFirst(ctx, own) && findPlainArguments(ctx, arguments.items())) {
+      QdObject *object = ctx.getObject();
+      PlainArgumentsRunner runner(arguments.items(), argumentCount_);
+      QdExecStatus outcome = object->runOwnScriptHandler(own, runner);
+      if (QdMessageStatusGoesOn(outcome) || outcome == kQdExecStatusError) [[unlikely]] {
+        // The rest of the path gets the arguments as the caller gave them, read now.
+        QdCallChain chain(ctx, parameters, callDepth_);
+        if (chain.failed()) return;
+        QdArgumentContainers containers;
+        if (QdMessageStatusGoesOn(outcome)) {
+          if (containerCount_ > 0 && !containers.make(containerCount_)) {
+            ctx.throwError(kQdExecErrorNoContainers);
+            return;
+          }
+          if (!ctx.evalParameterList(chain.get(), containers.get(), line, column, is_function)) {
+            QdParameterListClear(chain.get());
+            return;
+          }
+        }
+        QdHandlerType kind = is_function ? kQdHandlerTypeFunction : kQdHandlerTypeMessage;
+        outcome = object->passMessageOn(kind, name_, chain.get(), object, outcome);
+        QdParameterListClear(chain.get());
+      }
+      if (outcome == kQdExecStatusNormal)
+        ctx.setStatus(kQdExecStatusNormal);
+      else
+        QdExecEndCall(ctx, outcome, name_, line, column, is_function, false);
+      return;
+    }
+  }
+  // The message's way, with the arguments evaluated into the call's chain.
+  QdCallChain chain(ctx, parameters, callDepth_);
+  if (chain.failed()) return;
+  QdArgumentContainers containers;
+  if (containerCount_ > 0 && !containers.make(containerCount_)) {
+    ctx.throwError(kQdExecErrorNoContainers);
+    return;
+  }
+  if (ctx.evalParameterList(chain.get(), containers.get(), line, column, is_function))
+    QdExecDispatchCall(ctx, nullptr, chain.get(), name_, line, column, is_function, own, nullptr);
+  QdParameterListClear(chain.get());
 }
 
 void QdScriptHandlerRef::exec(QdExecContext &ctx, uint16_t line, uint16_t column,
@@ -128,17 +234,24 @@ void QdScriptHandlerRef::exec(QdExecContext &ctx, uint16_t line, uint16_t column
     ownHandler_ = found != nullptr && !found->isPrivate() ? found : nullptr;
     resolved_ = true;
   }
-  // A call that may run a handler of its own script binds that handler's parameters straight
-  // from the arguments it evaluates.
-  QdCallChain chain(ctx, parameters, callDepth_);
-  if (chain.failed()) return;
-  if (evaluatesArguments_ && (privateHandler_ != nullptr || ownHandler_ != nullptr)) {
-    QdCallArguments arguments(chain.get(), argumentKinds_, containerCount_);
-    if (arguments.eval(ctx, line, column, is_function))
-      ctx.callHandler(privateHandler_, chain.get(), name_, line, column, is_function, ownHandler_,
-                      &arguments);
+  if (plainArguments_ && ownHandler_ != nullptr) {
+    callOwnHandler(ctx, line, column, is_function);
     return;
   }
+  // A call that may run a handler of its own script binds that handler's parameters straight
+  // from the arguments it evaluates, and takes a chain only where a message needs one.
+  if (evaluatesArguments_ && (privateHandler_ != nullptr || ownHandler_ != nullptr)) {
+    QdCallArguments arguments(parameters, callDepth_, argumentKinds_, containerCount_);
+    if (!arguments.eval(ctx, line, column, is_function)) return;
+    if (privateHandler_ == nullptr)
+      QdExecCallOwnHandler(ctx, ownHandler_, name_, line, column, is_function, arguments);
+    else if (arguments.makeChain(ctx))
+      ctx.callHandler(privateHandler_, arguments.getChain(), name_, line, column, is_function,
+                      nullptr, &arguments);
+    return;
+  }
+  QdCallChain chain(ctx, parameters, callDepth_);
+  if (chain.failed()) return;
   QdArgumentContainers containers;
   if (containerCount_ > 0 && !containers.make(containerCount_)) {
     ctx.throwError(kQdExecErrorNoContainers);

@@ -8,8 +8,10 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "engine/script/container.h"
+#include "engine/script/eval_context.h"
 #include "engine/script/handler.h"
 #include "engine/script/syntax_node.h"
 
@@ -59,8 +61,8 @@ class QdArgumentContainers {
 // The arguments a call of a few parameters evaluates itself, in the order and with the errors
 // of the general evaluation. They run the handler the call reaches by binding its parameters
 // straight from them; when the call takes the general message path, or the handler lets the
-// message go on, the call's parameter chain is filled from them first, as that evaluation
-// would have left it.
+// message go on, the call takes its parameter chain (the site's, or a copy while an earlier
+// call from the site runs) and fills it from them first, as that evaluation would have left it.
 class QdCallArguments final : public QdHandlerRunner {
  public:
   static constexpr uint16_t kLimit = 6;
@@ -75,8 +77,9 @@ class QdCallArguments final : public QdHandlerRunner {
   };
   static Kind KindOf(QdExpression *expression);
 
-  QdCallArguments(QdParameter *chain, const Kind *kinds, uint32_t container_count)
-      : chain_(chain), kinds_(kinds), containerCount_(container_count) {}
+  // `site` is the call site's chain and `depth` its count of running calls.
+  QdCallArguments(QdParameter *site, uint32_t &depth, const Kind *kinds, uint32_t container_count)
+      : site_(site), depth_(depth), kinds_(kinds), containerCount_(container_count) {}
   QdCallArguments(const QdCallArguments &) = delete;
   QdCallArguments &operator=(const QdCallArguments &) = delete;
   // Empties the chain when it was filled.
@@ -89,7 +92,14 @@ class QdCallArguments final : public QdHandlerRunner {
   // Whether the handler's parameters can be bound from the arguments: none by reference.
   bool canBind(const QdHandler *handler) const { return !filled_ && !handler->hasReferenceParam(); }
   bool isFilled() const { return filled_; }
-  // Hands every argument to its parameter of the chain, as a container or a value.
+  // Takes the call's chain; false (error 1 thrown) when it cannot be had.
+  bool makeChain(QdExecContext &ctx) {
+    if (!chain_) chain_.emplace(ctx, site_, depth_);
+    return !chain_->failed();
+  }
+  // The chain taken, or the site's before one is.
+  QdParameter *getChain() const { return chain_ ? chain_->get() : site_; }
+  // Hands every argument to its parameter of the chain taken, as a container or a value.
   void fillChain();
   QdExecStatus run(QdObject *object, QdHandler *handler, QdParentScriptUse *use) override;
 
@@ -98,7 +108,10 @@ class QdCallArguments final : public QdHandlerRunner {
   // The evaluated values released and the chain emptied, as the call leaves them.
   void release();
 
-  QdParameter *chain_;
+  QdParameter *site_;
+  uint32_t &depth_;
+  // Destroyed after the values are released and the chain emptied.
+  std::optional<QdCallChain> chain_;
   const Kind *kinds_;
   // The calling context, once the arguments are evaluated.
   QdExecContext *context_ = nullptr;
@@ -111,6 +124,27 @@ class QdCallArguments final : public QdHandlerRunner {
   bool holdsValues_ = false;
   bool filled_ = false;
 };
+
+// The parts of a handler call (eval_calls.cpp), for the calls that go their own way where
+// they can. Begin: the abort key and the call's position, false when the call stops there.
+bool QdExecBeginCall(QdExecContext &ctx, uint16_t line, uint16_t column, bool is_function);
+// Once the caller's context is recorded: the way the message goes, from the private handler
+// when one is given, as the call sends it (QdExecContext::callHandler).
+void QdExecDispatchCall(QdExecContext &ctx, QdHandler *handler, QdParameter *parameters,
+                        QdNameRef name, uint16_t line, uint16_t column, bool is_function,
+                        QdHandler *own, QdCallArguments *arguments);
+// The outcome made the status, a failed call reported.
+void QdExecEndCall(QdExecContext &ctx, QdExecStatus outcome, QdNameRef name, uint16_t line,
+                   uint16_t column, bool is_function, bool front_passed);
+// Whether a message from the context would reach `own`, the running script's public handler,
+// first, with no behaviour or place on the path before it (asked with the dynamic path set for
+// the message and no front script in place), and no parameter of it is by reference: the call
+// may then run it straight from its arguments.
+bool QdExecReachesOwnHandlerFirst(const QdExecContext &ctx, const QdHandler *own);
+// The call of `own` from the arguments the call evaluated: run at once where the message
+// would reach it first, else sent the message's way.
+void QdExecCallOwnHandler(QdExecContext &ctx, QdHandler *own, QdNameRef name, uint16_t line,
+                          uint16_t column, bool is_function, QdCallArguments &arguments);
 
 // (Named apart from the foundation's handler values, QdHandlerRef.)
 class QdScriptHandlerRef {
@@ -134,8 +168,20 @@ class QdScriptHandlerRef {
   // compiled again while one of its handlers runs, so the lookup holds for the call's life.
   QdHandler *ownHandler_ = nullptr;
   uint32_t containerCount_ = 0;
+  // The call of ownHandler_ when every argument is a literal or a whole variable: reading them
+  // runs nothing, so the call finds its way first and binds the handler's parameters straight
+  // from them, evaluating them into a chain only where a message needs one.
+  void callOwnHandler(QdExecContext &ctx, uint16_t line, uint16_t column, bool is_function);
+  // The variables and literals of the arguments; false when a variable is a parameter bound to
+  // an element, which only a container reads.
+  bool findPlainArguments(QdExecContext &ctx, QdCallArgument *r_arguments) const;
+
   // Few enough parameters for the call to evaluate its arguments itself, and what they are.
   bool evaluatesArguments_ = false;
+  // Each of them a literal or a variable without keys, and their expressions.
+  bool plainArguments_ = false;
+  uint16_t argumentCount_ = 0;
+  QdExpression *plainExpressions_[QdCallArguments::kLimit];
   QdCallArguments::Kind argumentKinds_[QdCallArguments::kLimit];
   bool resolved_ = false;
   // Calls from this site still running.

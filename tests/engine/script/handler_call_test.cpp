@@ -156,6 +156,11 @@ const CallCase kCases[] = {
      "  put tNew & \",\" after gOut\n  do \"put 2 into tOnlyDo\"\n"
      "  do \"put tOnlyDo & \" & quote & \",\" & quote & \" after gOut\"\nend f\n",
      "", "", true, nullptr, "tNew,1,2,tNew,1,2,", "tNew,1,2,tNew,1,2,"},
+    {"an own handler that passes, then a behaviour's handler of the name",
+     "on t\n  f 1\nend t\non f pN\n  put \"own\" & pN & \",\" after gOut\n  pass f\nend f\n",
+     "on f pN\n  put \"card\" & pN after gOut\nend f\n",
+     "on f pN\n  put \"behaviour\" & pN after gOut\nend f\n", true, nullptr, "own1,card1",
+     "own1,behaviour1"},
     {"a private handler comes before the path",
      "on t\n  f\nend t\nprivate command f\n  put \"private\" after gOut\nend f\n",
      "on f\n  put \"card\" after gOut\nend f\n", "", false, nullptr, "private", "private"},
@@ -255,6 +260,10 @@ TEST_P(HandlerCallTest, FailuresInOwnHandlersReportAsOnTheFullPath) {
       "on t\n  b 1\nend t\non b @pA\n  put 2 into pA\nend b\n",
       "on t\n  try\n    f\n  catch e\n    put item 1 of line 1 of e into gOut\n  end try\n"
       "  f\nend t\non f\n  throw \"oops\"\nend f\n",
+      // A called handler that sets the script of its own object while it runs.
+      "on t\n  f 1\n  f 2\nend t\n"
+      "on f pN\n  put pN after gOut\n  set the script of me to \"on f\" & return & \"end f\"\n"
+      "end f\n",
   };
   for (const char *script : kScripts) {
     SCOPED_TRACE(script);
@@ -264,6 +273,51 @@ TEST_P(HandlerCallTest, FailuresInOwnHandlersReportAsOnTheFullPath) {
     std::string direct = SendWithErrors();
     button.parentScript = reinterpret_cast<QdParentScriptUse *>(&behavior);
     EXPECT_EQ(SendWithErrors(), direct);
+  }
+}
+
+// Calls whose arguments are literals and variables run the script's own handler straight from
+// them; what the called handler sees and does, and what the caller finds after it, is what the
+// same call shows when a behaviour without handlers sends it along the whole path.
+TEST_P(HandlerCallTest, OwnCallsAnswerAsOnTheFullPath) {
+  const char *const kScripts[] = {
+      // What the handler reads of its parameters and variables.
+      "on t\n  put 1 into tA\n  f tA, \"b\", tUnset\n  f\nend t\n"
+      "on f pA, pB\n  global gIn\n  put 5 into gIn\n"
+      "  put the params & \"|\" & the paramCount & \"|\" & param(3) & \"|\" after gOut\n"
+      "  put the variableNames & \"|\" & the localNames & \";\" after gOut\nend f\n",
+      // Results, it, exits and returns.
+      "on t\n  put twice(4) & \",\" & the result after gOut\n  v 1\n  put \",\" & it after gOut\n"
+      "  e 2\n  put \",\" & the result after gOut\nend t\n"
+      "function twice pN\n  return pN * 2\nend twice\non v pN\n  return pN for value\nend v\n"
+      "on e pN\n  if pN > 1 then exit e\n  put \"no\" after gOut\nend e\n",
+      // send, call and do from the called handler.
+      "on t\n  f 1, 2\nend t\non f pA, pB\n  send \"g pA\" to me\n  call \"g pB\"\n"
+      "  do \"g pA + pB\"\nend f\non g pN\n  put pN & \",\" after gOut\nend g\n",
+      // A function that passes hands its arguments to the owner's.
+      "on t\n  put 1 into tN\n  put bumped(tN) & \",\" & bumped(7) after gOut\nend t\n"
+      "function bumped pN\n  put 9 into pN\n  pass bumped\nend bumped\n",
+      // A parameter bound to an element, handed on as an argument.
+      "on t\n  put 1 into tA[1]\n  b tA[1]\n  put tA[1] after gOut\nend t\n"
+      "on b @pA\n  f pA\n  add 1 to pA\n  f pA\nend b\n"
+      "on f pX\n  put pX & \",\" after gOut\nend f\n",
+      // Deep recursion through one call site, each level with its own arguments.
+      "on t\n  r 12, 1\nend t\non r pN, pStep\n  if pN > 0 then r pN - pStep, pStep\n"
+      "  put pN mod 10 after gOut\nend r\n",
+  };
+  const char *const kCard =
+      "function bumped pN\n  return pN + 1\nend bumped\n"
+      "on f pN\n  put \"card\" & pN & \",\" after gOut\nend f\n";
+  for (const char *script : kScripts) {
+    SCOPED_TRACE(script);
+    Reset();
+    SetScript(button, script);
+    SetScript(card, kCard);
+    SetScript(behavior, "");
+    std::string direct = SendWithErrors();
+    button.parentScript = reinterpret_cast<QdParentScriptUse *>(&behavior);
+    EXPECT_EQ(SendWithErrors(), direct);
+    EXPECT_EQ(direct.substr(0, 2), "1|");
   }
 }
 
