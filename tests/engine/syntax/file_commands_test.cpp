@@ -74,6 +74,18 @@ TEST_F(FileCommandTest, ClosingAndMissingEntriesSayWhatIsWrong) {
             "file is not open for write");
   EXPECT_EQ(RunOn("none/x.txt", "open file tFile for read\nput the result into gOut"),
             "can't open that file");
+  // A folder, named or reached through an empty name, is no file in any mode.
+  QdExecFilesCloseAll();
+  for (const char *name : {"tFile", "\"\""}) {
+    for (const char *mode : {"read", "binary read", "update", "write", "append"}) {
+      EXPECT_EQ(RunOn("", std::string("open file ") + name + " for " + mode +
+                              "\nput the result into gOut\nread from file " + name +
+                              " for 1\nput \"|\" & the result after gOut"),
+                "can't open that file|file is not open for read")
+          << name << " " << mode;
+      QdExecFilesCloseAll();
+    }
+  }
   EXPECT_EQ(RunOn("c.txt", "seek to 0 in file \"nowhere\"").rfind("error", 0), 0u);
 }
 
