@@ -292,6 +292,29 @@ TEST_F(FileCommandTest, ReadsFindTheirFileAfterTheOpenFilesChange) {
             "a1\nb1\na2\nb2\nfile is not open for read|b3\na1\nb1\nfile is not open for read");
 }
 
+TEST_F(FileCommandTest, AFileOpenUnderTwoNamesReadsWhatTheOtherWrote) {
+  // Each read continues where its own entry stood, over the bytes the other entry wrote.
+  const std::pair<const char *, const char *> cases[] = {
+      {"read from file tA for 1 line\nwrite \"XX\" to file tB at 3\n"
+       "read from file tA for 1 line\nput it into gOut",
+       "XX\n"},
+      {"read from file tA for 2 chars\nwrite \"YY\" to file tB at 3\n"
+       "read from file tA for 4 chars\nput it into gOut",
+       "\nYY\n"},
+      {"read from file tA until \"2\"\nseek to 6 in file tB\nwrite \"ZZ\" to file tB\n"
+       "read from file tA until eof\nput it into gOut",
+       "\nZZ\n"},
+  };
+  for (const auto &[body, expected] : cases) {
+    Make("s.txt", "l1\nl2\nl3\n");
+    EXPECT_EQ(Run("put \"" + folder_ / "s.txt" + "\" into tA\nput \"" + folder_ / "./s.txt" +
+                  "\" into tB\nopen file tA for read\nopen file tB for update\n" + body),
+              expected)
+        << body;
+    QdExecFilesCloseAll();
+  }
+}
+
 TEST_F(FileCommandTest, BinaryNumbersRoundTripInTheMachinesByteOrder) {
   EXPECT_EQ(RunOn("n.bin", "open file tFile for binary write\n"
                            "write \"1,-1\" to file tFile as int4\n"
