@@ -160,6 +160,16 @@ bool StdinIsWithheld() {
   return !gQdOsNoUserInterface && QdOsIsInteractiveConsole(0);
 }
 
+// The other entries of the file the writer's entry names drop what they read ahead, so that
+// their next reads take the bytes as the file now holds them.
+void RefreshOtherReaders(const QdOpenFileEntry &writer) {
+  for (QdOpenFileEntry &entry : gOpenFiles) {
+    if (&entry != &writer && entry.inode == writer.inode && entry.device == writer.device &&
+        entry.ahead.remaining() != 0)
+      QdReadAheadGiveBack(entry.ahead, entry.read_handle);
+  }
+}
+
 void WriteToHandle(QdExecContext &ctx, QdFileHandle *handle, QdStringRef text, uint32_t unit,
                    QdFileEncoding encoding) {
   if (QdExecFilesWriteUnits(ctx, handle, text, unit, encoding) == kQdReadStatusNormal)
@@ -283,6 +293,7 @@ void QdExecFilesWriteToFile(QdExecContext &ctx, QdNameRef name, QdStringRef text
     QdResultSetCString("error seeking in file");
     return;
   }
+  if (entry->shares_file) RefreshOtherReaders(*entry);
   WriteToHandle(ctx, handle, text, unit, entry->encoding);
 }
 

@@ -497,6 +497,13 @@ QdFileHandle *QdOsOpenNative(const std::string &path, uint32_t mode, bool allow_
   QdOsFlushWrittenFiles();
   int fd = open(path.c_str(), flags | O_CLOEXEC | (IsDevicePath(path) ? O_NOCTTY : 0), 0666);
   if (fd < 0) return nullptr;
+  // A folder opens for reading but is no stream of bytes: it fails as it does for writing.
+  struct stat info;
+  if (flags == O_RDONLY && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd);
+    errno = EISDIR;
+    return nullptr;
+  }
   if (IsDevicePath(path) && isatty(fd)) {
     char *text = nullptr;
     QdStringRef control = gSystemHost->serialControlString();

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -164,6 +165,16 @@ bool QdOpenFileAdd(QdNameRef name, int32_t mode, uint32_t encoding, QdFileHandle
   QdOpenFileEntry entry = {static_cast<QdNameRef>(QdValueRetain(name)), mode, encoding,
                            read_handle, write_handle};
   entry.serial = QdOpenEntryNewSerial();
+  QdFileHandle *handle = read_handle != nullptr ? read_handle : write_handle;
+  struct stat info;
+  if (handle != nullptr && handle->descriptor() >= 0 && fstat(handle->descriptor(), &info) == 0) {
+    entry.device = uint64_t(info.st_dev);
+    entry.inode = uint64_t(info.st_ino);
+    for (QdOpenFileEntry &other : gOpenFiles) {
+      if (other.inode == entry.inode && other.device == entry.device)
+        other.shares_file = entry.shares_file = true;
+    }
+  }
   gOpenFiles.push_back(std::move(entry));
   return true;
 }

@@ -45,6 +45,10 @@ struct QdOpenFileEntry {
   bool is_driver = false;      // a serial device: read a byte at a time
   QdReadAhead ahead = {};
   uint32_t serial = 0;
+  // The file's identity, so that a write through one entry can reach the others of the file,
+  // and whether another entry was opened on the same file.
+  uint64_t device = 0, inode = 0;
+  bool shares_file = false;
 };
 
 extern std::vector<QdProcessEntry> gProcesses;

@@ -134,17 +134,36 @@ QdOsError ReadWhole(QdStringRef path, QdDataRef *r_data) {
   return kQdOsErrorNone;
 }
 
+// Writes the bytes into a device or a pipe that stands at the path. A pipe without a reader
+// cannot be opened rather than holding the engine until one comes.
+QdOsError WriteInPlace(const std::string &target, const uint8_t *bytes, uint64_t count) {
+  int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return kQdOsErrorCantOpen;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return kQdOsErrorCantOpen;
+  }
+  QdFileHandle *handle = QdFdFileHandleCreate(fd, false);
+  const bool written = count == 0 || QdOsWrite(bytes, 1, count, handle) == kQdOsStatusNormal;
+  const bool closed = QdOsCloseFile(handle);
+  return written && closed ? kQdOsErrorNone : kQdOsErrorWriteFailed;
+}
+
 // Writes the bytes to a new file in the path's folder and moves it over the path once they
 // are on the disk, keeping the old file's permissions; the old file stays as it was when
-// anything fails.
+// anything fails. A device or a pipe at the path takes the bytes itself: a file put in its
+// place would lose it.
 QdOsError ReplaceWhole(QdStringRef path, const uint8_t *bytes, uint64_t count) {
   if (!gSystemHost->allowsDisk()) return kQdOsErrorCantOpen;
   std::string target = QdOsResolvedNativePath(path);
+  if (target.empty()) return kQdOsErrorCantOpen;
   struct stat old;
+  const bool exists = stat(target.c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) return kQdOsErrorCantOpen;
+  if (exists && !S_ISREG(old.st_mode)) return WriteInPlace(target, bytes, count);
   QdReplacingFile file;
-  if (target.empty() || (stat(target.c_str(), &old) == 0 && S_ISDIR(old.st_mode)) ||
-      !file.openPath(target.c_str()))
-    return kQdOsErrorCantOpen;
+  if (!file.openPath(target.c_str())) return kQdOsErrorCantOpen;
   if (!file.write(bytes, count) || !file.commit(true)) return kQdOsErrorWriteFailed;
   return kQdOsErrorNone;
 }

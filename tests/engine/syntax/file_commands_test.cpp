@@ -74,6 +74,18 @@ TEST_F(FileCommandTest, ClosingAndMissingEntriesSayWhatIsWrong) {
             "file is not open for write");
   EXPECT_EQ(RunOn("none/x.txt", "open file tFile for read\nput the result into gOut"),
             "can't open that file");
+  // A folder, named or reached through an empty name, is no file in any mode.
+  QdExecFilesCloseAll();
+  for (const char *name : {"tFile", "\"\""}) {
+    for (const char *mode : {"read", "binary read", "update", "write", "append"}) {
+      EXPECT_EQ(RunOn("", std::string("open file ") + name + " for " + mode +
+                              "\nput the result into gOut\nread from file " + name +
+                              " for 1\nput \"|\" & the result after gOut"),
+                "can't open that file|file is not open for read")
+          << name << " " << mode;
+      QdExecFilesCloseAll();
+    }
+  }
   EXPECT_EQ(RunOn("c.txt", "seek to 0 in file \"nowhere\"").rfind("error", 0), 0u);
 }
 
@@ -278,6 +290,29 @@ TEST_F(FileCommandTest, ReadsFindTheirFileAfterTheOpenFilesChange) {
                 "read from file tB for 1 line\nput it after gOut\nclose file tB\n"
                 "read from file tB for 1 line\nput the result after gOut"),
             "a1\nb1\na2\nb2\nfile is not open for read|b3\na1\nb1\nfile is not open for read");
+}
+
+TEST_F(FileCommandTest, AFileOpenUnderTwoNamesReadsWhatTheOtherWrote) {
+  // Each read continues where its own entry stood, over the bytes the other entry wrote.
+  const std::pair<const char *, const char *> cases[] = {
+      {"read from file tA for 1 line\nwrite \"XX\" to file tB at 3\n"
+       "read from file tA for 1 line\nput it into gOut",
+       "XX\n"},
+      {"read from file tA for 2 chars\nwrite \"YY\" to file tB at 3\n"
+       "read from file tA for 4 chars\nput it into gOut",
+       "\nYY\n"},
+      {"read from file tA until \"2\"\nseek to 6 in file tB\nwrite \"ZZ\" to file tB\n"
+       "read from file tA until eof\nput it into gOut",
+       "\nZZ\n"},
+  };
+  for (const auto &[body, expected] : cases) {
+    Make("s.txt", "l1\nl2\nl3\n");
+    EXPECT_EQ(Run("put \"" + folder_ / "s.txt" + "\" into tA\nput \"" + folder_ / "./s.txt" +
+                  "\" into tB\nopen file tA for read\nopen file tB for update\n" + body),
+              expected)
+        << body;
+    QdExecFilesCloseAll();
+  }
 }
 
 TEST_F(FileCommandTest, BinaryNumbersRoundTripInTheMachinesByteOrder) {

@@ -1,5 +1,6 @@
 // The engine's system layer: "file:" and "binfile:" URLs with their safe write, listings,
 // path resolution, the stubs of other platforms, the clock and the elevated helper's switch.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -114,6 +115,31 @@ TEST_F(SystemLayer, AFailedWriteLeavesTheOldContent) {
   ASSERT_EQ(stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
   EXPECT_EQ(info.st_size, 0);
+}
+
+TEST_F(SystemLayer, APipeAtTheUrlTakesTheBytesAndStaysAPipe) {
+  const std::string path = folder_ + "/pipe";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  // Without a reader nothing can take the bytes, and the pipe is left in place.
+  EXPECT_EQ(QdOsSaveTextFileUrl(Text(path), Text("x")), kQdOsErrorCantOpen);
+  const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(QdOsSaveTextFileUrl(Text(path), Text("a\r\nb")), kQdOsErrorNone);
+  QdAutoRef<QdDataRef> data;
+  ASSERT_TRUE(QdDataCreateWithBytes(reinterpret_cast<const uint8_t *>("cd"), 2, &data));
+  EXPECT_EQ(QdOsSaveBinaryFileUrl(Text(path), data.get()), kQdOsErrorNone);
+  char bytes[16] = {};
+  EXPECT_EQ(read(reader, bytes, sizeof bytes), 5);
+  EXPECT_EQ(std::string(bytes), "a\nbcd");
+  close(reader);
+  struct stat info;
+  ASSERT_EQ(lstat(path.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  QdAutoRef<QdListRef> files;
+  ASSERT_TRUE(QdOsListFolderEntries(Text(folder_), true, false, &files));
+  QdAutoRef<QdStringRef> listed;
+  ASSERT_TRUE(QdListCopyAsString(files.get(), &listed));
+  EXPECT_EQ(Utf8(listed.get()), "pipe");
 }
 
 TEST_F(SystemLayer, ListingsOfFilesFoldersAndDetails) {
