@@ -510,8 +510,7 @@ TEST_F(InstallerWindowTest, ARelativeFolderTypedIntoTheFieldIsBelowTheStartFolde
   usleep(400000);
   ReturnUntilFinish();
   ExpectFilesIn(start / "de/typed");
-  EXPECT_NE(Log().find("Installed 3 files into " + (start / "de/typed") + ".\n"),
-            std::string::npos)
+  EXPECT_NE(Log().find("Installed 3 files into " + (start / "de/typed") + ".\n"), std::string::npos)
       << Log();
   usleep(400000);
   PressKey(XK_Return);
@@ -810,6 +809,36 @@ TEST_F(InstallerWindowTest, TheLicenceScrollsWhenItsScrollBarsTrackIsClicked) {
   ClickCentreOf(kBack);
   EXPECT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kWelcome); }))
       << Log();
+}
+
+// The arrow keys turn no page: Right on the welcome and destination pages stays there (it
+// would skip the destination's check of its field), Left on the finish page does not go back
+// to the install page to install everything again; Return still goes on and Done ends with 0.
+TEST_F(InstallerWindowTest, TheArrowKeysTurnNoPage) {
+  const std::string target = destination_ / "product";
+  InstallerProcess installer({installer_, target}, work_ / "log");
+  FindWindow();
+  XTestFakeMotionEvent(display_, -1, x_ + 200, y_ + 160, CurrentTime);
+  usleep(300000);
+  const auto stays = [&](KeySym key, const Rgb &page) {
+    PressKey(key);
+    return !WaitFor(1, [&](const Screenshot &shot) { return !PageShows(shot, page); });
+  };
+  EXPECT_TRUE(stays(XK_Right, kWelcome)) << Log();
+  EXPECT_TRUE(stays(XK_Down, kWelcome)) << Log();
+  GoOnToDestination();
+  usleep(400000);
+  EXPECT_TRUE(stays(XK_Right, kDestination)) << Log();
+  PressKey(XK_Return);
+  ASSERT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kInstall); }))
+      << Log();
+  ReturnUntilFinish();
+  usleep(400000);
+  EXPECT_TRUE(stays(XK_Left, kFinish)) << Log();
+  PressKey(XK_Return);
+  EXPECT_EQ(installer.waitForExit(10), 0) << Log();
+  ExpectFilesIn(target);
+  EXPECT_NE(Log().find("Installed 3 files into " + target + ".\n"), std::string::npos) << Log();
 }
 
 // A click on "Cancel" on the welcome page ends the installer with 2, and nothing is written.
