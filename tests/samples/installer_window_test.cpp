@@ -285,11 +285,12 @@ class InstallerWindowTest : public testing::Test {
     ASSERT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kDestination); }))
         << "no destination page" << Log();
   }
-  // Done only once the install has ended: Return goes on to the finish page.
+  // Done only once the install has ended: Return goes on to the finish page. Each Return
+  // flashes "Next" for a fifth of a second; a second apart, none is left over to press "Done".
   void ReturnUntilFinish() {
     const double end = Now() + 60;
     while (Now() < end &&
-           !WaitFor(0.2, [&](const Screenshot &shot) { return PageShows(shot, kFinish); })) {
+           !WaitFor(1, [&](const Screenshot &shot) { return PageShows(shot, kFinish); })) {
       PressKey(XK_Return);
     }
   }
@@ -839,6 +840,28 @@ TEST_F(InstallerWindowTest, TheArrowKeysTurnNoPage) {
   EXPECT_EQ(installer.waitForExit(10), 0) << Log();
   ExpectFilesIn(target);
   EXPECT_NE(Log().find("Installed 3 files into " + target + ".\n"), std::string::npos) << Log();
+}
+
+// Return presses the button that shows the default ring: after Tab has moved the focus, and the
+// ring with it, from "Next" to "Cancel" on the welcome page, Return cancels (2, nothing
+// written) rather than going on to the licence.
+TEST_F(InstallerWindowTest, ReturnPressesTheFocusedButton) {
+  const std::string target = destination_ / "product";
+  InstallerProcess installer({installer_, target}, work_ / "log");
+  FindWindow();
+  XTestFakeMotionEvent(display_, -1, x_ + 200, y_ + 160, CurrentTime);
+  usleep(300000);
+  PressKey(XK_Tab);
+  const int middle = kCancel.y + kCancel.height / 2;
+  ASSERT_TRUE(WaitFor(
+      5,
+      [&](const Screenshot &shot) { return shot.at(x_ + kCancel.x - 1, y_ + middle) != kWelcome; }))
+      << "the ring did not move to Cancel" << Log();
+  PressKey(XK_Return);
+  EXPECT_EQ(installer.waitForExit(10), 2) << Log();
+  EXPECT_NE(Log().find("Cancelled: nothing was installed."), std::string::npos) << Log();
+  struct stat info;
+  EXPECT_NE(stat(target.c_str(), &info), 0);
 }
 
 // A click on "Cancel" on the welcome page ends the installer with 2, and nothing is written.
