@@ -18,6 +18,7 @@
 #include "tests/support/spawn.h"
 #include "tests/support/xvfb.h"
 // After GoogleTest, whose names Xlib's macros (None, Bool) would change.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -284,6 +285,49 @@ class InstallerWindowTest : public testing::Test {
     ClickCentreOf(kNext);
     ASSERT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kDestination); }))
         << "no destination page" << Log();
+  }
+  // Owns the desktop's clipboard with the text, runs `paste`, and answers the requests for the
+  // text (UTF-8 under any text target) for the time.
+  void PasteThroughTheClipboard(const std::string &text, double seconds,
+                                const std::function<void()> &paste) {
+    const Window owner =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = XInternAtom(display_, "CLIPBOARD", False),
+               targets = XInternAtom(display_, "TARGETS", False),
+               utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    XSetSelectionOwner(display_, clipboard, owner, CurrentTime);
+    XFlush(display_);
+    paste();
+    const double end = Now() + seconds;
+    while (Now() < end) {
+      while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type != SelectionRequest) continue;
+        const XSelectionRequestEvent &request = event.xselectionrequest;
+        XSelectionEvent reply = {};
+        reply.type = SelectionNotify;
+        reply.requestor = request.requestor;
+        reply.selection = request.selection;
+        reply.target = request.target;
+        reply.time = request.time;
+        reply.property = request.property != 0 ? request.property : request.target;
+        if (request.target == targets) {
+          const Atom offered[] = {targets, utf8, XA_STRING};
+          XChangeProperty(display_, request.requestor, reply.property, XA_ATOM, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char *>(offered), 3);
+        } else {
+          XChangeProperty(display_, request.requestor, reply.property, request.target, 8,
+                          PropModeReplace, reinterpret_cast<const unsigned char *>(text.data()),
+                          int(text.size()));
+        }
+        XSendEvent(display_, request.requestor, False, 0, reinterpret_cast<XEvent *>(&reply));
+        XFlush(display_);
+      }
+      usleep(10000);
+    }
+    XDestroyWindow(display_, owner);
+    XFlush(display_);
   }
   // Done only once the install has ended: Return goes on to the finish page. Each Return
   // flashes "Next" for a fifth of a second; a second apart, none is left over to press "Done".
@@ -862,6 +906,38 @@ TEST_F(InstallerWindowTest, ReturnPressesTheFocusedButton) {
   EXPECT_NE(Log().find("Cancelled: nothing was installed."), std::string::npos) << Log();
   struct stat info;
   EXPECT_NE(stat(target.c_str(), &info), 0);
+}
+
+// A text of two lines pasted into the one-line folder field shows its first line only; the
+// product goes into that folder, not into one whose name holds the line break and the hidden
+// second line.
+TEST_F(InstallerWindowTest, APastedSecondLineIsNoPartOfTheFolder) {
+  InstallerProcess installer({installer_, destination_ / "product"}, work_ / "log");
+  FindWindow();
+  GoOnToDestination();
+  usleep(400000);
+  ClickAt(kFolder.x + kFolder.width - 8, kFolder.y + kFolder.height / 2);
+  usleep(300000);
+  const std::string shown = chosen_ / "shown", hidden = chosen_ / "hidden";
+  PasteThroughTheClipboard(shown + "\n" + hidden, 2, [&] {
+    const KeyCode control = XKeysymToKeycode(display_, XK_Control_L);
+    XTestFakeKeyEvent(display_, control, True, CurrentTime);
+    PressKey(XK_a);
+    PressKey(XK_v);
+    XTestFakeKeyEvent(display_, control, False, CurrentTime);
+    XFlush(display_);
+  });
+  PressKey(XK_Return);
+  ASSERT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kInstall); }))
+      << Log();
+  ReturnUntilFinish();
+  ExpectFilesIn(shown);
+  EXPECT_NE(Log().find("Installed 3 files into " + shown + ".\n"), std::string::npos) << Log();
+  struct stat info;
+  EXPECT_NE(stat((shown + "\n").c_str(), &info), 0);
+  EXPECT_NE(stat(hidden.c_str(), &info), 0);
+  PressKey(XK_Return);
+  EXPECT_EQ(installer.waitForExit(10), 0) << Log();
 }
 
 // A click on "Cancel" on the welcome page ends the installer with 2, and nothing is written.
