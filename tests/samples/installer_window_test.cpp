@@ -18,6 +18,7 @@
 #include "tests/support/spawn.h"
 #include "tests/support/xvfb.h"
 // After GoogleTest, whose names Xlib's macros (None, Bool) would change.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -285,11 +286,55 @@ class InstallerWindowTest : public testing::Test {
     ASSERT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kDestination); }))
         << "no destination page" << Log();
   }
-  // Done only once the install has ended: Return goes on to the finish page.
+  // Owns the desktop's clipboard with the text, runs `paste`, and answers the requests for the
+  // text (UTF-8 under any text target) for the time.
+  void PasteThroughTheClipboard(const std::string &text, double seconds,
+                                const std::function<void()> &paste) {
+    const Window owner =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = XInternAtom(display_, "CLIPBOARD", False),
+               targets = XInternAtom(display_, "TARGETS", False),
+               utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    XSetSelectionOwner(display_, clipboard, owner, CurrentTime);
+    XFlush(display_);
+    paste();
+    const double end = Now() + seconds;
+    while (Now() < end) {
+      while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type != SelectionRequest) continue;
+        const XSelectionRequestEvent &request = event.xselectionrequest;
+        XSelectionEvent reply = {};
+        reply.type = SelectionNotify;
+        reply.requestor = request.requestor;
+        reply.selection = request.selection;
+        reply.target = request.target;
+        reply.time = request.time;
+        reply.property = request.property != 0 ? request.property : request.target;
+        if (request.target == targets) {
+          const Atom offered[] = {targets, utf8, XA_STRING};
+          XChangeProperty(display_, request.requestor, reply.property, XA_ATOM, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char *>(offered), 3);
+        } else {
+          XChangeProperty(display_, request.requestor, reply.property, request.target, 8,
+                          PropModeReplace, reinterpret_cast<const unsigned char *>(text.data()),
+                          int(text.size()));
+        }
+        XSendEvent(display_, request.requestor, False, 0, reinterpret_cast<XEvent *>(&reply));
+        XFlush(display_);
+      }
+      usleep(10000);
+    }
+    XDestroyWindow(display_, owner);
+    XFlush(display_);
+  }
+  // Done only once the install has ended: Return goes on to the finish page. Each Return
+  // flashes "Next" for a fifth of a second; a second apart, none is left over to press "Done".
   void ReturnUntilFinish() {
     const double end = Now() + 60;
     while (Now() < end &&
-           !WaitFor(0.2, [&](const Screenshot &shot) { return PageShows(shot, kFinish); })) {
+           !WaitFor(1, [&](const Screenshot &shot) { return PageShows(shot, kFinish); })) {
       PressKey(XK_Return);
     }
   }
@@ -510,8 +555,7 @@ TEST_F(InstallerWindowTest, ARelativeFolderTypedIntoTheFieldIsBelowTheStartFolde
   usleep(400000);
   ReturnUntilFinish();
   ExpectFilesIn(start / "de/typed");
-  EXPECT_NE(Log().find("Installed 3 files into " + (start / "de/typed") + ".\n"),
-            std::string::npos)
+  EXPECT_NE(Log().find("Installed 3 files into " + (start / "de/typed") + ".\n"), std::string::npos)
       << Log();
   usleep(400000);
   PressKey(XK_Return);
@@ -810,6 +854,90 @@ TEST_F(InstallerWindowTest, TheLicenceScrollsWhenItsScrollBarsTrackIsClicked) {
   ClickCentreOf(kBack);
   EXPECT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kWelcome); }))
       << Log();
+}
+
+// The arrow keys turn no page: Right on the welcome and destination pages stays there (it
+// would skip the destination's check of its field), Left on the finish page does not go back
+// to the install page to install everything again; Return still goes on and Done ends with 0.
+TEST_F(InstallerWindowTest, TheArrowKeysTurnNoPage) {
+  const std::string target = destination_ / "product";
+  InstallerProcess installer({installer_, target}, work_ / "log");
+  FindWindow();
+  XTestFakeMotionEvent(display_, -1, x_ + 200, y_ + 160, CurrentTime);
+  usleep(300000);
+  const auto stays = [&](KeySym key, const Rgb &page) {
+    PressKey(key);
+    return !WaitFor(1, [&](const Screenshot &shot) { return !PageShows(shot, page); });
+  };
+  EXPECT_TRUE(stays(XK_Right, kWelcome)) << Log();
+  EXPECT_TRUE(stays(XK_Down, kWelcome)) << Log();
+  GoOnToDestination();
+  usleep(400000);
+  EXPECT_TRUE(stays(XK_Right, kDestination)) << Log();
+  PressKey(XK_Return);
+  ASSERT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kInstall); }))
+      << Log();
+  ReturnUntilFinish();
+  usleep(400000);
+  EXPECT_TRUE(stays(XK_Left, kFinish)) << Log();
+  PressKey(XK_Return);
+  EXPECT_EQ(installer.waitForExit(10), 0) << Log();
+  ExpectFilesIn(target);
+  EXPECT_NE(Log().find("Installed 3 files into " + target + ".\n"), std::string::npos) << Log();
+}
+
+// Return presses the button that shows the default ring: after Tab has moved the focus, and the
+// ring with it, from "Next" to "Cancel" on the welcome page, Return cancels (2, nothing
+// written) rather than going on to the licence.
+TEST_F(InstallerWindowTest, ReturnPressesTheFocusedButton) {
+  const std::string target = destination_ / "product";
+  InstallerProcess installer({installer_, target}, work_ / "log");
+  FindWindow();
+  XTestFakeMotionEvent(display_, -1, x_ + 200, y_ + 160, CurrentTime);
+  usleep(300000);
+  PressKey(XK_Tab);
+  const int middle = kCancel.y + kCancel.height / 2;
+  ASSERT_TRUE(WaitFor(
+      5,
+      [&](const Screenshot &shot) { return shot.at(x_ + kCancel.x - 1, y_ + middle) != kWelcome; }))
+      << "the ring did not move to Cancel" << Log();
+  PressKey(XK_Return);
+  EXPECT_EQ(installer.waitForExit(10), 2) << Log();
+  EXPECT_NE(Log().find("Cancelled: nothing was installed."), std::string::npos) << Log();
+  struct stat info;
+  EXPECT_NE(stat(target.c_str(), &info), 0);
+}
+
+// A text of two lines pasted into the one-line folder field shows its first line only; the
+// product goes into that folder, not into one whose name holds the line break and the hidden
+// second line.
+TEST_F(InstallerWindowTest, APastedSecondLineIsNoPartOfTheFolder) {
+  InstallerProcess installer({installer_, destination_ / "product"}, work_ / "log");
+  FindWindow();
+  GoOnToDestination();
+  usleep(400000);
+  ClickAt(kFolder.x + kFolder.width - 8, kFolder.y + kFolder.height / 2);
+  usleep(300000);
+  const std::string shown = chosen_ / "shown", hidden = chosen_ / "hidden";
+  PasteThroughTheClipboard(shown + "\n" + hidden, 2, [&] {
+    const KeyCode control = XKeysymToKeycode(display_, XK_Control_L);
+    XTestFakeKeyEvent(display_, control, True, CurrentTime);
+    PressKey(XK_a);
+    PressKey(XK_v);
+    XTestFakeKeyEvent(display_, control, False, CurrentTime);
+    XFlush(display_);
+  });
+  PressKey(XK_Return);
+  ASSERT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kInstall); }))
+      << Log();
+  ReturnUntilFinish();
+  ExpectFilesIn(shown);
+  EXPECT_NE(Log().find("Installed 3 files into " + shown + ".\n"), std::string::npos) << Log();
+  struct stat info;
+  EXPECT_NE(stat((shown + "\n").c_str(), &info), 0);
+  EXPECT_NE(stat(hidden.c_str(), &info), 0);
+  PressKey(XK_Return);
+  EXPECT_EQ(installer.waitForExit(10), 0) << Log();
 }
 
 // A click on "Cancel" on the welcome page ends the installer with 2, and nothing is written.
