@@ -99,8 +99,7 @@ class InputRoute {
     if (pressed.isValid()) SendWithNumber(pressed.get(), "mouseUp", button);
   }
   void key(bool down, QdStringRef key, uint32_t code) {
-    if (down ? QdInputKeyDown(stack_.get(), key, code)
-             : QdInputKeyUp(stack_.get(), key, code))
+    if (down ? QdInputKeyDown(stack_.get(), key, code) : QdInputKeyUp(stack_.get(), key, code))
       return;
     QdObject *focused = gFocusedObject.isValid() ? gFocusedObject.get()
                                                  : static_cast<QdObject *>(stack()->currentCard);
@@ -151,8 +150,17 @@ void MoveAlong(QdExecContext &ctx, QdObject *object, std::vector<QdPoint> path, 
 
 uint32_t gDragSpeed = 0;
 
+QdCard *QdExecInterfaceGetFocusedCard() {
+  auto *stack = dynamic_cast<QdStack *>(gFocusedStack.get());
+  if (stack == nullptr) stack = dynamic_cast<QdStack *>(gDefaultStack.get());
+  return stack != nullptr && stack->getOpenCount() != 0 ? stack->currentCard : nullptr;
+}
+
 QdObject *QdExecInterfaceGetFocusedObject() {
-  return gFocusedObject.get();
+  QdCard *card = QdExecInterfaceGetFocusedCard();
+  if (card == nullptr) return nullptr;
+  QdControl *focused = card->getInnermostFocusedControl();
+  return focused != nullptr ? static_cast<QdObject *>(focused) : card;
 }
 
 uint32_t QdExecInterfaceKeyCodeOf(uint32_t codepoint) {

@@ -31,6 +31,15 @@ QdControl *QdCard::getFocusedControl() const {
   return control != nullptr ? control->asControl() : nullptr;
 }
 
+QdControl *QdCard::getInnermostFocusedControl() const {
+  QdControl *focused = getFocusedControl();
+  while (auto *group = dynamic_cast<QdGroup *>(focused)) {
+    if (group->getKeyFocusChild() == nullptr) break;
+    focused = group->getKeyFocusChild();
+  }
+  return focused;
+}
+
 void QdCard::takeKeyFocus() {
   if (!keyFocus.isValid() && oldKeyFocus.isValid()) {
     keyFocus = oldKeyFocus;
@@ -184,8 +193,8 @@ QdExecStatus QdCard::passPastScript(QdHandlerType kind, QdNameRef message, QdPar
       for (size_t index = backgrounds.size(); index-- > 0;) {
         QdObject *object = backgrounds[index].get();
         if (object == nullptr) continue;
-        status = QdMessageStatusAfter(status,
-                                      object->handleMessage(kind, message, parameters, nullptr));
+        status =
+            QdMessageStatusAfter(status, object->handleMessage(kind, message, parameters, nullptr));
         if (!self.isValid() || !QdMessageStatusGoesOn(status)) break;
       }
     }

@@ -9,6 +9,14 @@ namespace {
 
 class SelectionProgramTest : public StackScriptProgramTest {};
 
+// Puts the label with the focused object's type (from its long id) and its short name (through
+// the object form) into the message box.
+constexpr const char *kShowFocus =
+    "on showFocus pLabel\n"
+    "  put pLabel & \": \" & word 1 of the focusedObject & \" \" & "
+    "the short name of the focusedObject into msg\n"
+    "end showFocus\n";
+
 // Two radio buttons of family 1 on the card, and a background group whose second button is of
 // family 2; a second card shares the background.
 TEST_F(SelectionProgramTest, TheSelectedButtonOfAFamilyNamesItsHilitedButton) {
@@ -127,6 +135,33 @@ TEST_F(SelectionProgramTest, TextFunctionsWriteTheRangeTheyNameInTheirField) {
               "found: hZZllo found\n"
               "click: F,hZZllo\n"
               "clicked: Q found\n");
+}
+
+// The focused object is the control the keyboard focus went to, however it got there: focus,
+// a text selection or a click into an editable field; a click on the card takes it back.
+TEST_F(SelectionProgramTest, TheFocusedObjectIsTheControlWithTheKeyboardFocus) {
+  const RunResult run =
+      Run("  set the name of this card to \"C\"\n"
+          "  create field \"F\"\n"
+          "  set the rect of field \"F\" to 10,10,200,40\n"
+          "  create field \"G\"\n"
+          "  set the rect of field \"G\" to 10,50,200,80\n"
+          "  showFocus \"start\"\n"
+          "  focus on field \"F\"\n"
+          "  showFocus \"focus\"\n"
+          "  select text of field \"G\"\n"
+          "  showFocus \"select\"\n"
+          "  click at 20,20\n"
+          "  showFocus \"click field\"\n"
+          "  click at 300,300\n"
+          "  showFocus \"click card\"\n",
+          kShowFocus);
+  ExpectLines(run,
+              "start: card C\n"
+              "focus: field F\n"
+              "select: field G\n"
+              "click field: field F\n"
+              "click card: card C\n");
 }
 
 // The marquee of a paint selection runs on the engine's own timers, which keep no run going: a
