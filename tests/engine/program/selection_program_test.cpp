@@ -164,6 +164,47 @@ TEST_F(SelectionProgramTest, TheFocusedObjectIsTheControlWithTheKeyboardFocus) {
               "click card: card C\n");
 }
 
+// A control inside a group takes the focus through the group, by focus, by a text selection
+// or by a click, and keys typed then go to it; focus on the group itself goes to its child.
+TEST_F(SelectionProgramTest, AControlInAGroupTakesTheFocusThroughItsGroup) {
+  const RunResult run =
+      Run("  create group \"Grp\"\n"
+          "  create field \"Inner\" in group \"Grp\"\n"
+          "  set the rect of field \"Inner\" to 10,10,200,40\n"
+          "  create field \"Outer\"\n"
+          "  set the rect of field \"Outer\" to 10,50,200,80\n"
+          "  focus on field \"Inner\"\n"
+          "  showFocus \"focus\"\n"
+          "  type \"ab\"\n"
+          "  put \"typed: \" & field \"Inner\" & \"|\" & field \"Outer\" into msg\n"
+          "  select text of field \"Outer\"\n"
+          "  select text of field \"Inner\"\n"
+          "  showFocus \"select\"\n"
+          "  focus on field \"Outer\"\n"
+          "  click at 20,20\n"
+          "  showFocus \"click\"\n"
+          "  select text of field \"Outer\"\n"
+          "  focus on group \"Grp\"\n"
+          "  showFocus \"group\"\n",
+          std::string(kShowFocus) +
+              "on openField\n"
+              "  put \"open \" & the short name of the target into msg\n"
+              "end openField\n");
+  ExpectLines(run,
+              "open Inner\n"
+              "focus: field Inner\n"
+              "typed: ab|\n"
+              "open Outer\n"
+              "open Inner\n"
+              "select: field Inner\n"
+              "open Outer\n"
+              "open Inner\n"
+              "click: field Inner\n"
+              "open Outer\n"
+              "open Inner\n"
+              "group: field Inner\n");
+}
+
 // The marquee of a paint selection runs on the engine's own timers, which keep no run going: a
 // run whose scripts end with the selection still up ends too.
 TEST_F(SelectionProgramTest, ARunEndsWithItsScriptsWhileAPaintMarqueeRuns) {
