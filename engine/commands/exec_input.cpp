@@ -315,15 +315,16 @@ void QdExecInterfaceFocusOnObject(QdExecContext &ctx, QdObject *object) {
     ctx.throwError(kQdExecErrorFocusTraversal);
     return;
   }
-  if (gFocusedObject.refersTo(object)) return;
-  gFocusedObject = object;
   // A control on a shown card takes the card's key focus, and sends its own focus messages
-  // as a click or Tab would.
+  // as a click or Tab would; the one that holds it already hears nothing.
   auto *card = dynamic_cast<QdCard *>(object->getCard(0));
   if (object->asControl() != nullptr && card != nullptr && card->getOpenCount() != 0) {
-    card->focusControl(object);
+    gFocusedObject = object;
+    if (card->getInnermostFocusedControl() != object) card->focusControl(object);
     return;
   }
+  if (gFocusedObject.refersTo(object)) return;
+  gFocusedObject = object;
   object->message(QdNAME("focusIn"), nullptr);
 }
 

@@ -205,6 +205,37 @@ TEST_F(SelectionProgramTest, AControlInAGroupTakesTheFocusThroughItsGroup) {
               "group: field Inner\n");
 }
 
+// Handlers that report the field focus messages with their target.
+constexpr const char *kFieldMessages =
+    "on openField\n  put \"openField \" & the short name of the target into msg\nend openField\n"
+    "on exitField\n  put \"exitField \" & the short name of the target into msg\nend exitField\n"
+    "on closeField\n  put \"closeField \" & the short name of the target into msg\n"
+    "end closeField\n";
+
+// Focus goes back to a field that had it after another took it; focus on the field that holds
+// it sends nothing.
+TEST_F(SelectionProgramTest, FocusReturnsToAFieldThatHadIt) {
+  const RunResult run =
+      Run("  create field \"F\"\n"
+          "  create field \"G\"\n"
+          "  set the rect of field \"G\" to 10,50,200,80\n"
+          "  focus on field \"F\"\n"
+          "  select text of field \"G\"\n"
+          "  focus on field \"F\"\n"
+          "  showFocus \"back\"\n"
+          "  focus on field \"F\"\n"
+          "  showFocus \"again\"\n",
+          std::string(kShowFocus) + kFieldMessages);
+  ExpectLines(run,
+              "openField F\n"
+              "exitField F\n"
+              "openField G\n"
+              "exitField G\n"
+              "openField F\n"
+              "back: field F\n"
+              "again: field F\n");
+}
+
 // The marquee of a paint selection runs on the engine's own timers, which keep no run going: a
 // run whose scripts end with the selection still up ends too.
 TEST_F(SelectionProgramTest, ARunEndsWithItsScriptsWhileAPaintMarqueeRuns) {
