@@ -126,6 +126,13 @@ QdStack *OpenDefaultStack() {
                                                                                          : nullptr;
 }
 
+// The open card a control is on, else null.
+QdCard *ShownCardOf(QdObject *object) {
+  auto *card = dynamic_cast<QdCard *>(object->getCard(0));
+  return object->asControl() != nullptr && card != nullptr && card->getOpenCount() != 0 ? card
+                                                                                        : nullptr;
+}
+
 double Seconds(double duration, uint32_t unit) {
   if (unit == kUnitMilliseconds) return duration / 1000;
   if (unit == kUnitTicks) return duration / 60;
@@ -305,9 +312,15 @@ void QdExecInterfaceType(QdExecContext &ctx, QdStringRef text, uint32_t modifier
 }
 
 void QdExecInterfaceFocusOnNothing(QdExecContext &) {
-  QdObject *focused = gFocusedObject.get();
+  QdObjectHandle focused = gFocusedObject;
   gFocusedObject.reset();
-  if (focused != nullptr) focused->message(QdNAME("closeField"), nullptr);
+  // An object focused away from a shown card heard only "focusIn"; on a shown card the card
+  // gives up the focus, and its control sends its own closing messages.
+  if (focused.isValid() && ShownCardOf(focused.get()) == nullptr) {
+    focused->message(QdNAME("closeField"), nullptr);
+    return;
+  }
+  if (QdCard *card = QdExecInterfaceGetFocusedCard()) card->releaseKeyFocus();
 }
 
 void QdExecInterfaceFocusOnObject(QdExecContext &ctx, QdObject *object) {
@@ -317,8 +330,7 @@ void QdExecInterfaceFocusOnObject(QdExecContext &ctx, QdObject *object) {
   }
   // A control on a shown card takes the card's key focus, and sends its own focus messages
   // as a click or Tab would; the one that holds it already hears nothing.
-  auto *card = dynamic_cast<QdCard *>(object->getCard(0));
-  if (object->asControl() != nullptr && card != nullptr && card->getOpenCount() != 0) {
+  if (QdCard *card = ShownCardOf(object)) {
     gFocusedObject = object;
     if (card->getInnermostFocusedControl() != object) card->focusControl(object);
     return;

@@ -236,6 +236,33 @@ TEST_F(SelectionProgramTest, FocusReturnsToAFieldThatHadIt) {
               "again: field F\n");
 }
 
+// Focus on nothing takes the focus from the field, which hears exitField, or closeField once
+// typing changed it; the card then has the focus, and the field can take it again.
+TEST_F(SelectionProgramTest, FocusOnNothingTakesTheFocusFromTheField) {
+  const RunResult run =
+      Run("  set the name of this card to \"C\"\n"
+          "  create field \"F\"\n"
+          "  focus on field \"F\"\n"
+          "  focus on nothing\n"
+          "  showFocus \"unchanged\"\n"
+          "  focus on field \"F\"\n"
+          "  type \"y\"\n"
+          "  focus on nothing\n"
+          "  showFocus \"typed\"\n"
+          "  focus on field \"F\"\n"
+          "  showFocus \"again\"\n",
+          std::string(kShowFocus) + kFieldMessages);
+  ExpectLines(run,
+              "openField F\n"
+              "exitField F\n"
+              "unchanged: card C\n"
+              "openField F\n"
+              "closeField F\n"
+              "typed: card C\n"
+              "openField F\n"
+              "again: field F\n");
+}
+
 // The marquee of a paint selection runs on the engine's own timers, which keep no run going: a
 // run whose scripts end with the selection still up ends too.
 TEST_F(SelectionProgramTest, ARunEndsWithItsScriptsWhileAPaintMarqueeRuns) {
