@@ -48,6 +48,13 @@ void QdExecInterfaceGrab(QdExecContext &, QdObject *object) {
 
 void QdExecInterfaceSelectEmpty(QdExecContext &) {
   gSelection.clear(true);
+  // The field holding the text selection loses it, and its card gives up the keyboard focus.
+  auto *field = dynamic_cast<QdField *>(gActiveField.get());
+  if (field == nullptr) return;
+  QdObjectHandle held(field);
+  field->unselect(true, true);
+  QdObject *card = held.isValid() ? field->getCard(0) : nullptr;
+  if (card != nullptr && card->getOpenCount() != 0) card->releaseKeyFocus();
 }
 
 void QdExecInterfaceSelectAllTextOfField(QdExecContext &, const QdObjectPtr &field) {
@@ -63,8 +70,7 @@ void QdExecInterfaceSelectTextOfField(QdExecContext &, uint32_t preposition,
   SelectFieldRange(static_cast<QdField *>(chunk.object.object), from, to);
 }
 
-void QdExecInterfaceSelectObjects(QdExecContext &ctx, const QdObjectPtr *objects,
-                                  uint32_t count) {
+void QdExecInterfaceSelectObjects(QdExecContext &ctx, const QdObjectPtr *objects, uint32_t count) {
   bool refused = false;
   for (uint32_t i = 0; i < count; ++i) {
     QdObject *object = objects[i].object;

@@ -263,6 +263,37 @@ TEST_F(SelectionProgramTest, FocusOnNothingTakesTheFocusFromTheField) {
               "again: field F\n");
 }
 
+// Select empty ends the text selection and the field's focus as well as the object selection:
+// the selection functions then name nothing and the field hears exitField.
+TEST_F(SelectionProgramTest, SelectEmptyEndsTheTextSelectionAndTheFocus) {
+  const RunResult run =
+      Run("  set the name of this card to \"C\"\n"
+          "  create field \"F\"\n"
+          "  put \"hello world\" into field \"F\"\n"
+          "  create button \"B\"\n"
+          "  select word 2 of field \"F\"\n"
+          "  put \"selected: \" & the selectedText & \",\" & the selectedChunk into msg\n"
+          "  select empty\n"
+          "  put \"empty: [\" & the selectedText & \"][\" & the selectedChunk & \"][\" & "
+          "the selectedLine & \"][\" & the selectedField & \"]\" into msg\n"
+          "  showFocus \"focus\"\n"
+          "  tryIt \"put 1 into the selection\"\n"
+          "  select button \"B\"\n"
+          "  select empty\n"
+          "  put \"objects: [\" & the selectedObject & \"]\" into msg\n"
+          "  put \"text: \" & field \"F\" into msg\n",
+          std::string(kShowFocus) + kFieldMessages);
+  ExpectLines(run,
+              "openField F\n"
+              "selected: world,char 7 to 11 of field 1\n"
+              "exitField F\n"
+              "empty: [][][][]\n"
+              "focus: card C\n"
+              "92\n"
+              "objects: []\n"
+              "text: hello world\n");
+}
+
 // The marquee of a paint selection runs on the engine's own timers, which keep no run going: a
 // run whose scripts end with the selection still up ends too.
 TEST_F(SelectionProgramTest, ARunEndsWithItsScriptsWhileAPaintMarqueeRuns) {
