@@ -294,6 +294,35 @@ TEST_F(SelectionProgramTest, SelectEmptyEndsTheTextSelectionAndTheFocus) {
               "text: hello world\n");
 }
 
+// A focused field whose traversalOn is turned off loses its selection and the focus, so typed
+// keys no longer reach it; turned on again it takes the focus as before.
+TEST_F(SelectionProgramTest, TraversalOffTakesTheFocusFromTheField) {
+  const RunResult run =
+      Run("  set the name of this card to \"C\"\n"
+          "  create field \"F\"\n"
+          "  put \"abc\" into field \"F\"\n"
+          "  select char 2 of field \"F\"\n"
+          "  set the traversalOn of field \"F\" to false\n"
+          "  showFocus \"off\"\n"
+          "  put \"selection: [\" & the selectedText & \"][\" & the selectedField & \"]\" "
+          "into msg\n"
+          "  type \"k\"\n"
+          "  put \"typed: \" & field \"F\" into msg\n"
+          "  set the traversalOn of field \"F\" to true\n"
+          "  focus on field \"F\"\n"
+          "  showFocus \"on\"\n"
+          "  select after text of field \"F\"\n"
+          "  type \"m\"\n"
+          "  put \"typed: \" & field \"F\" into msg\n",
+          kShowFocus);
+  ExpectLines(run,
+              "off: card C\n"
+              "selection: [][]\n"
+              "typed: abc\n"
+              "on: field F\n"
+              "typed: abcm\n");
+}
+
 // The marquee of a paint selection runs on the engine's own timers, which keep no run going: a
 // run whose scripts end with the selection still up ends too.
 TEST_F(SelectionProgramTest, ARunEndsWithItsScriptsWhileAPaintMarqueeRuns) {
