@@ -22,6 +22,10 @@ void SelectFieldRange(QdField *field, int32_t from, int32_t to) {
   if (!gActiveField.refersTo(field)) field->setSelection(from, to, false, true);
 }
 
+bool IsOpenOrTemplate(const QdObject *object) {
+  return object->getOpenCount() != 0 || object->id == 0;
+}
+
 }  // namespace
 
 void QdExecInterfaceHiliteObject(QdExecContext &ctx, const QdObjectPtr &object) {
@@ -57,7 +61,12 @@ void QdExecInterfaceSelectEmpty(QdExecContext &) {
   if (card != nullptr && card->getOpenCount() != 0) card->releaseKeyFocus();
 }
 
-void QdExecInterfaceSelectAllTextOfField(QdExecContext &, const QdObjectPtr &field) {
+void QdExecInterfaceSelectAllTextOfField(QdExecContext &ctx, const QdObjectPtr &field) {
+  // A field on a card not shown has no text to select; a template is let through.
+  if (!IsOpenOrTemplate(field.object)) {
+    ctx.throwError(kErrorSelectNotOpen);
+    return;
+  }
   SelectFieldRange(static_cast<QdField *>(field.object), 0, INT32_MAX);
 }
 
@@ -74,7 +83,7 @@ void QdExecInterfaceSelectObjects(QdExecContext &ctx, const QdObjectPtr *objects
   bool refused = false;
   for (uint32_t i = 0; i < count; ++i) {
     QdObject *object = objects[i].object;
-    if (object->getOpenCount() == 0 && object->id != 0) {
+    if (!IsOpenOrTemplate(object)) {
       ctx.throwError(kErrorSelectNotOpen);
       ctx.setStatus(kQdExecStatusNormal);
       refused = true;

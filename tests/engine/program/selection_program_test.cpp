@@ -323,6 +323,22 @@ TEST_F(SelectionProgramTest, TraversalOffTakesTheFocusFromTheField) {
               "typed: abcm\n");
 }
 
+// Selecting a field, or all its text, needs the field shown: one on another card raises 93.
+TEST_F(SelectionProgramTest, SelectingAFieldOfACardNotShownRaises93) {
+  const RunResult run =
+      Run("  create field \"F\"\n"
+          "  put \"abc\" into field \"F\"\n"
+          "  new card\n"
+          "  tryIt \"select text of field 1 of card 1\"\n"
+          "  tryIt \"select field 1 of card 1\"\n"
+          "  put \"selection: [\" & the selectedField & \"][\" & the selectedObject & \"]\" "
+          "into msg\n");
+  ExpectLines(run,
+              "93\n"
+              "93\n"
+              "selection: [][]\n");
+}
+
 // The marquee of a paint selection runs on the engine's own timers, which keep no run going: a
 // run whose scripts end with the selection still up ends too.
 TEST_F(SelectionProgramTest, ARunEndsWithItsScriptsWhileAPaintMarqueeRuns) {
