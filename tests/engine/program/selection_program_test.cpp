@@ -339,6 +339,31 @@ TEST_F(SelectionProgramTest, SelectingAFieldOfACardNotShownRaises93) {
               "selection: [][]\n");
 }
 
+// Leaving the card closes its focused field, which hears exitField; back on the card the card
+// has the focus, and the field takes it again and is typed into.
+TEST_F(SelectionProgramTest, LeavingTheCardClosesItsFocusedField) {
+  const RunResult run =
+      Run("  set the name of this card to \"C\"\n"
+          "  create field \"G\"\n"
+          "  focus on field \"G\"\n"
+          "  new card\n"
+          "  set the name of this card to \"D\"\n"
+          "  showFocus \"new card\"\n"
+          "  go card \"C\"\n"
+          "  showFocus \"back\"\n"
+          "  focus on field \"G\"\n"
+          "  type \"w\"\n"
+          "  put \"typed: \" & field \"G\" into msg\n",
+          std::string(kShowFocus) + kFieldMessages);
+  ExpectLines(run,
+              "openField G\n"
+              "exitField G\n"
+              "new card: card D\n"
+              "back: card C\n"
+              "openField G\n"
+              "typed: w\n");
+}
+
 // The marquee of a paint selection runs on the engine's own timers, which keep no run going: a
 // run whose scripts end with the selection still up ends too.
 TEST_F(SelectionProgramTest, ARunEndsWithItsScriptsWhileAPaintMarqueeRuns) {
