@@ -364,6 +364,37 @@ TEST_F(SelectionProgramTest, LeavingTheCardClosesItsFocusedField) {
               "typed: w\n");
 }
 
+// Hiding the focused field, or the group holding it, takes the focus back to the card; the
+// field hears exitField, and shown again it takes the focus and typed keys.
+TEST_F(SelectionProgramTest, HidingTheFocusedFieldGivesTheFocusToTheCard) {
+  const RunResult run =
+      Run("  set the name of this card to \"C\"\n"
+          "  create field \"F\"\n"
+          "  focus on field \"F\"\n"
+          "  hide field \"F\"\n"
+          "  showFocus \"field\"\n"
+          "  show field \"F\"\n"
+          "  focus on field \"F\"\n"
+          "  type \"k\"\n"
+          "  put \"typed: \" & field \"F\" into msg\n"
+          "  create group \"Grp\"\n"
+          "  create field \"Inner\" in group \"Grp\"\n"
+          "  focus on field \"Inner\"\n"
+          "  hide group \"Grp\"\n"
+          "  showFocus \"group\"\n",
+          std::string(kShowFocus) + kFieldMessages);
+  ExpectLines(run,
+              "openField F\n"
+              "exitField F\n"
+              "field: card C\n"
+              "openField F\n"
+              "typed: k\n"
+              "closeField F\n"
+              "openField Inner\n"
+              "exitField Inner\n"
+              "group: card C\n");
+}
+
 // The marquee of a paint selection runs on the engine's own timers, which keep no run going: a
 // run whose scripts end with the selection still up ends too.
 TEST_F(SelectionProgramTest, ARunEndsWithItsScriptsWhileAPaintMarqueeRuns) {
