@@ -37,7 +37,8 @@ QdControl *QdCard::getInnermostFocusedControl() const {
     if (group->getKeyFocusChild() == nullptr) break;
     focused = group->getKeyFocusChild();
   }
-  return focused;
+  // A control that gave the focus up by itself (selected for editing) no longer holds it.
+  return focused != nullptr && focused->getStateFlag(kQdObjectStateFocused) ? focused : nullptr;
 }
 
 void QdCard::takeKeyFocus() {
@@ -139,6 +140,8 @@ void QdCard::focusControl(QdObject *target) {
     focused->releaseKeyFocus();
     if (!self.isValid()) return;
   }
+  // The entry may still name the target after it gave the focus up by itself: it takes it again.
+  if (keyFocus.refersTo(target) && !target->getStateFlag(kQdObjectStateFocused)) keyFocus.reset();
   if (keyFocus.isValid() || target == nullptr) return;
   QdObjectHandle self(this);
   defaultButton.reset();

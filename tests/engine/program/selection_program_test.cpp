@@ -395,6 +395,30 @@ TEST_F(SelectionProgramTest, HidingTheFocusedFieldGivesTheFocusToTheCard) {
               "group: card C\n");
 }
 
+// Selecting the focused field as an object takes its focus; once deselected it takes the focus
+// again and typed keys.
+TEST_F(SelectionProgramTest, SelectingTheFocusedFieldAsAnObjectTakesItsFocus) {
+  const RunResult run =
+      Run("  set the name of this card to \"C\"\n"
+          "  create field \"F\"\n"
+          "  focus on field \"F\"\n"
+          "  select field \"F\"\n"
+          "  showFocus \"selected\"\n"
+          "  select empty\n"
+          "  focus on field \"F\"\n"
+          "  showFocus \"again\"\n"
+          "  type \"k\"\n"
+          "  put \"typed: \" & field \"F\" into msg\n",
+          std::string(kShowFocus) + kFieldMessages);
+  ExpectLines(run,
+              "openField F\n"
+              "exitField F\n"
+              "selected: card C\n"
+              "openField F\n"
+              "again: field F\n"
+              "typed: k\n");
+}
+
 // The marquee of a paint selection runs on the engine's own timers, which keep no run going: a
 // run whose scripts end with the selection still up ends too.
 TEST_F(SelectionProgramTest, ARunEndsWithItsScriptsWhileAPaintMarqueeRuns) {
