@@ -22,6 +22,10 @@ void SelectFieldRange(QdField *field, int32_t from, int32_t to) {
   if (!gActiveField.refersTo(field)) field->setSelection(from, to, false, true);
 }
 
+bool IsOpenOrTemplate(const QdObject *object) {
+  return object->getOpenCount() != 0 || object->id == 0;
+}
+
 }  // namespace
 
 void QdExecInterfaceHiliteObject(QdExecContext &ctx, const QdObjectPtr &object) {
@@ -48,9 +52,21 @@ void QdExecInterfaceGrab(QdExecContext &, QdObject *object) {
 
 void QdExecInterfaceSelectEmpty(QdExecContext &) {
   gSelection.clear(true);
+  // The field holding the text selection loses it, and its card gives up the keyboard focus.
+  auto *field = dynamic_cast<QdField *>(gActiveField.get());
+  if (field == nullptr) return;
+  QdObjectHandle held(field);
+  field->unselect(true, true);
+  QdObject *card = held.isValid() ? field->getCard(0) : nullptr;
+  if (card != nullptr && card->getOpenCount() != 0) card->releaseKeyFocus();
 }
 
-void QdExecInterfaceSelectAllTextOfField(QdExecContext &, const QdObjectPtr &field) {
+void QdExecInterfaceSelectAllTextOfField(QdExecContext &ctx, const QdObjectPtr &field) {
+  // A field on a card not shown has no text to select; a template is let through.
+  if (!IsOpenOrTemplate(field.object)) {
+    ctx.throwError(kErrorSelectNotOpen);
+    return;
+  }
   SelectFieldRange(static_cast<QdField *>(field.object), 0, INT32_MAX);
 }
 
@@ -63,12 +79,11 @@ void QdExecInterfaceSelectTextOfField(QdExecContext &, uint32_t preposition,
   SelectFieldRange(static_cast<QdField *>(chunk.object.object), from, to);
 }
 
-void QdExecInterfaceSelectObjects(QdExecContext &ctx, const QdObjectPtr *objects,
-                                  uint32_t count) {
+void QdExecInterfaceSelectObjects(QdExecContext &ctx, const QdObjectPtr *objects, uint32_t count) {
   bool refused = false;
   for (uint32_t i = 0; i < count; ++i) {
     QdObject *object = objects[i].object;
-    if (object->getOpenCount() == 0 && object->id != 0) {
+    if (!IsOpenOrTemplate(object)) {
       ctx.throwError(kErrorSelectNotOpen);
       ctx.setStatus(kQdExecStatusNormal);
       refused = true;

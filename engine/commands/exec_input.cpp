@@ -99,8 +99,7 @@ class InputRoute {
     if (pressed.isValid()) SendWithNumber(pressed.get(), "mouseUp", button);
   }
   void key(bool down, QdStringRef key, uint32_t code) {
-    if (down ? QdInputKeyDown(stack_.get(), key, code)
-             : QdInputKeyUp(stack_.get(), key, code))
+    if (down ? QdInputKeyDown(stack_.get(), key, code) : QdInputKeyUp(stack_.get(), key, code))
       return;
     QdObject *focused = gFocusedObject.isValid() ? gFocusedObject.get()
                                                  : static_cast<QdObject *>(stack()->currentCard);
@@ -127,6 +126,13 @@ QdStack *OpenDefaultStack() {
                                                                                          : nullptr;
 }
 
+// The open card a control is on, else null.
+QdCard *ShownCardOf(QdObject *object) {
+  auto *card = dynamic_cast<QdCard *>(object->getCard(0));
+  return object->asControl() != nullptr && card != nullptr && card->getOpenCount() != 0 ? card
+                                                                                        : nullptr;
+}
+
 double Seconds(double duration, uint32_t unit) {
   if (unit == kUnitMilliseconds) return duration / 1000;
   if (unit == kUnitTicks) return duration / 60;
@@ -151,8 +157,17 @@ void MoveAlong(QdExecContext &ctx, QdObject *object, std::vector<QdPoint> path, 
 
 uint32_t gDragSpeed = 0;
 
+QdCard *QdExecInterfaceGetFocusedCard() {
+  auto *stack = dynamic_cast<QdStack *>(gFocusedStack.get());
+  if (stack == nullptr) stack = dynamic_cast<QdStack *>(gDefaultStack.get());
+  return stack != nullptr && stack->getOpenCount() != 0 ? stack->currentCard : nullptr;
+}
+
 QdObject *QdExecInterfaceGetFocusedObject() {
-  return gFocusedObject.get();
+  QdCard *card = QdExecInterfaceGetFocusedCard();
+  if (card == nullptr) return nullptr;
+  QdControl *focused = card->getInnermostFocusedControl();
+  return focused != nullptr ? static_cast<QdObject *>(focused) : card;
 }
 
 uint32_t QdExecInterfaceKeyCodeOf(uint32_t codepoint) {
@@ -297,9 +312,15 @@ void QdExecInterfaceType(QdExecContext &ctx, QdStringRef text, uint32_t modifier
 }
 
 void QdExecInterfaceFocusOnNothing(QdExecContext &) {
-  QdObject *focused = gFocusedObject.get();
+  QdObjectHandle focused = gFocusedObject;
   gFocusedObject.reset();
-  if (focused != nullptr) focused->message(QdNAME("closeField"), nullptr);
+  // An object focused away from a shown card heard only "focusIn"; on a shown card the card
+  // gives up the focus, and its control sends its own closing messages.
+  if (focused.isValid() && ShownCardOf(focused.get()) == nullptr) {
+    focused->message(QdNAME("closeField"), nullptr);
+    return;
+  }
+  if (QdCard *card = QdExecInterfaceGetFocusedCard()) card->releaseKeyFocus();
 }
 
 void QdExecInterfaceFocusOnObject(QdExecContext &ctx, QdObject *object) {
@@ -307,15 +328,15 @@ void QdExecInterfaceFocusOnObject(QdExecContext &ctx, QdObject *object) {
     ctx.throwError(kQdExecErrorFocusTraversal);
     return;
   }
-  if (gFocusedObject.refersTo(object)) return;
-  gFocusedObject = object;
   // A control on a shown card takes the card's key focus, and sends its own focus messages
-  // as a click or Tab would.
-  auto *card = dynamic_cast<QdCard *>(object->getCard(0));
-  if (object->asControl() != nullptr && card != nullptr && card->getOpenCount() != 0) {
-    card->focusControl(object);
+  // as a click or Tab would; the one that holds it already hears nothing.
+  if (QdCard *card = ShownCardOf(object)) {
+    gFocusedObject = object;
+    if (card->getInnermostFocusedControl() != object) card->focusControl(object);
     return;
   }
+  if (gFocusedObject.refersTo(object)) return;
+  gFocusedObject = object;
   object->message(QdNAME("focusIn"), nullptr);
 }
 

@@ -5,6 +5,8 @@
 
 #include "engine/script/script.h"
 
+class QdCard;
+
 enum : uint16_t {
   kQdExecErrorClickQuit = 98,
   kQdExecErrorClickNoStack = 102,
@@ -18,7 +20,10 @@ enum : uint16_t {
 // "dragspeed": pixels a second of the pointer in drag; 0 jumps to the end.
 extern uint32_t gDragSpeed;
 
-// The object the keyboard focus was last given to by focus, while it lives.
+// The current card of the stack with the keyboard focus, or of the default stack while no
+// window has it (a display without input gives none the focus); null when it shows no card.
+QdCard *QdExecInterfaceGetFocusedCard();
+// The innermost control with the keyboard focus on that card, else the card itself.
 QdObject *QdExecInterfaceGetFocusedObject();
 
 // The key code of a typed character: control characters and 255 as 0xFF00 | code (a line feed

@@ -285,6 +285,11 @@ class QdObject : public QdListNode {
   virtual int32_t getFocusBorderWidth() const { return 0; }
 
   virtual void setRectangle(const QdRectangle &rectangle) { rect = rectangle; }
+  // An object that can no longer be tabbed to loses the keyboard focus state.
+  virtual void setTraversalOn(bool on) {
+    changeFlag(on, kQdObjectFlagTraversalOn);
+    if (!on) state &= ~kQdObjectStateFocused;
+  }
   virtual void select() { state |= kQdObjectStateSelected; }
   virtual void deselect() { state &= ~kQdObjectStateSelected; }
   virtual bool deleteObject(bool check) { return true; }

@@ -278,7 +278,14 @@ void QdObject::hideCleanup() {
   QdObjectHandle self(this);
   QdObject *under = gMouseControl.get();
   bool inside = openCount > 0 && under != nullptr && containsControl(under);
-  if ((state & kQdObjectStateFocused) != 0) releaseKeyFocus();
+  if ((state & kQdObjectStateFocused) != 0) {
+    // A control's card gives up the focus, so that it no longer names the control as focused.
+    QdObject *card = asControl() != nullptr ? getCard(0) : nullptr;
+    if (card != nullptr && card->getOpenCount() != 0)
+      card->releaseKeyFocus();
+    else
+      releaseKeyFocus();
+  }
   if (inside && self.isValid() && gMouseControl.get() == under) QdControl::mouseLeave();
 }
 

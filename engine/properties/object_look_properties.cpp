@@ -178,12 +178,8 @@ void SetSelected(QdExecContext *ctx, void *reference, const void *value) {
   }
 }
 
-// An object that can no longer be tabbed to loses the keyboard focus state.
 void SetTraversalOn(QdExecContext *ctx, void *reference, const void *value) {
-  QdObject *object = Self(reference);
-  bool on = *(const bool *)value;
-  object->changeFlag(on, kQdObjectFlagTraversalOn);
-  if (!on) object->state &= ~kQdObjectStateFocused;
+  Self(reference)->setTraversalOn(*(const bool *)value);
 }
 
 // Eight lines, slots 0 to 7: the slot's pattern id, or empty.

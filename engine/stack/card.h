@@ -211,6 +211,8 @@ class QdCard : public QdObject {
   // The effective tool for the card in its stack.
   uint32_t getTool();
   QdControl *getFocusedControl() const;
+  // The innermost control with the keyboard focus, down through the groups that hold it.
+  QdControl *getInnermostFocusedControl() const;
 
   QdIoStatus save(QdFileHandle *stream, uint32_t part, bool force, uint32_t version);
   QdIoStatus load(QdFileHandle *stream, QdStackFileReader &reader);

@@ -31,6 +31,16 @@ QdControl *QdCard::getFocusedControl() const {
   return control != nullptr ? control->asControl() : nullptr;
 }
 
+QdControl *QdCard::getInnermostFocusedControl() const {
+  QdControl *focused = getFocusedControl();
+  while (auto *group = dynamic_cast<QdGroup *>(focused)) {
+    if (group->getKeyFocusChild() == nullptr) break;
+    focused = group->getKeyFocusChild();
+  }
+  // A control that gave the focus up by itself (selected for editing) no longer holds it.
+  return focused != nullptr && focused->getStateFlag(kQdObjectStateFocused) ? focused : nullptr;
+}
+
 void QdCard::takeKeyFocus() {
   if (!keyFocus.isValid() && oldKeyFocus.isValid()) {
     keyFocus = oldKeyFocus;
@@ -130,6 +140,8 @@ void QdCard::focusControl(QdObject *target) {
     focused->releaseKeyFocus();
     if (!self.isValid()) return;
   }
+  // The entry may still name the target after it gave the focus up by itself: it takes it again.
+  if (keyFocus.refersTo(target) && !target->getStateFlag(kQdObjectStateFocused)) keyFocus.reset();
   if (keyFocus.isValid() || target == nullptr) return;
   QdObjectHandle self(this);
   defaultButton.reset();
@@ -184,8 +196,8 @@ QdExecStatus QdCard::passPastScript(QdHandlerType kind, QdNameRef message, QdPar
       for (size_t index = backgrounds.size(); index-- > 0;) {
         QdObject *object = backgrounds[index].get();
         if (object == nullptr) continue;
-        status = QdMessageStatusAfter(status,
-                                      object->handleMessage(kind, message, parameters, nullptr));
+        status =
+            QdMessageStatusAfter(status, object->handleMessage(kind, message, parameters, nullptr));
         if (!self.isValid() || !QdMessageStatusGoesOn(status)) break;
       }
     }

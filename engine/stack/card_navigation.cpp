@@ -60,6 +60,11 @@ uint32_t QdStack::goToCard(QdCard *newCard, bool addToRecent, bool dynamicPath) 
     if (getStateFlag(kQdStackStateKeyFocus)) {
       old->releaseKeyFocus();
       had_focus = true;
+    } else if (old->getFocusedControl() != nullptr && mode <= kQdStackModeSheet) {
+      // A window without the focus (or a display without input) still closes the card's
+      // focused control, which hears its closing message and can be focused again.
+      old->releaseKeyFocus();
+      if (!stands(old)) return unlocked(1);
     }
     bool ok = old->sendCloseControls();
     if (ok && stands(old)) ok = Sent(old, gNameCloseCard);

@@ -485,10 +485,9 @@ class StackChunkLookup final : public QdChunkObjectLookup {
   }
 
   // The objects of the interface state that the stacks library keeps: the drag source and
-  // destination, the found field and, while the field library is missing, the current card of
-  // the default stack as the focused object (no control holds the keyboard focus without
-  // fields). The click, selection and menu objects come from libraries not here yet; the
-  // pointer's from the interface library's finder.
+  // destination, the found field and the focused object (the innermost control with the
+  // keyboard focus on the default stack's current card, else that card). The click and
+  // selection objects come from the field finder; the pointer's from the interface library's.
   static bool findFunctionObject(QdExecContext &ctx, uint16_t function_id, QdObjectPtr &r_object) {
     QdObject *object = nullptr;
     switch (function_id) {
@@ -515,8 +514,10 @@ class StackChunkLookup final : public QdChunkObjectLookup {
         break;
       case 73:
         if (QdStack *stack = StackOf(gDefaultStack.get()); stack != nullptr) {
-          object = stack->findCard(kQdReferenceThis, nullptr, kQdChunkTypeCard);
+          QdCard *card = stack->findCard(kQdReferenceThis, nullptr, kQdChunkTypeCard);
           stack->setMarkedOnly(false);
+          QdControl *focused = card != nullptr ? card->getInnermostFocusedControl() : nullptr;
+          object = focused != nullptr ? static_cast<QdObject *>(focused) : card;
         }
         break;
       case 79:

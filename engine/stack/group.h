@@ -185,6 +185,8 @@ class QdGroup : public QdControl {
   void releaseKeyFocus() override;
   bool focusNext(bool fromStart) override;
   bool focusPrevious(bool fromStart) override;
+  // The group itself, or a child that is or holds the target, where the focus then goes.
+  bool setFocusTarget(QdObject *target) override;
   bool keyDown(QdStringRef text, uint32_t key) override;
   bool keyUp(QdStringRef text, uint32_t key) override;
   // Drawing (group_drawing.cpp): the background, the children clipped to the view, and the

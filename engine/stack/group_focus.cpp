@@ -109,6 +109,17 @@ void QdGroup::releaseKeyFocus() {
   lastFocusedChild = nullptr;
 }
 
+bool QdGroup::setFocusTarget(QdObject *target) {
+  if (target == this) return true;
+  for (QdControl *child : Children(this)) {
+    if (!child->setFocusTarget(target)) continue;
+    lastFocusedChild = child;
+    return true;
+  }
+  releaseKeyFocus();
+  return false;
+}
+
 bool QdGroup::keyDown(QdStringRef text, uint32_t key) {
   if (keyFocusChild == nullptr) keyFocusChild = lastFocusedChild;
   QdControl *child = keyFocusChild;

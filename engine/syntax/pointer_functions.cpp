@@ -169,12 +169,7 @@ void Found(QdExecContext &, QdExecValue &r_value) {
 
 // The control that has the keyboard focus, else the card of the stack with the focus.
 void FocusedObject(QdExecContext &ctx, QdExecValue &r_value) {
-  QdObject *focused = QdExecInterfaceGetFocusedObject();
-  if (focused == nullptr) {
-    QdStack *stack = dynamic_cast<QdStack *>(gDefaultStack.get());
-    if (stack != nullptr && stack->getOpenCount() != 0) focused = stack->currentCard;
-  }
-  QdFunctionStoreObjectName(ctx, focused, kQdPropertyIdLongId, r_value);
+  QdFunctionStoreObjectName(ctx, QdExecInterfaceGetFocusedObject(), kQdPropertyIdLongId, r_value);
 }
 
 void KeysDown(QdExecContext &ctx, QdExecValue &r_value) {

@@ -408,7 +408,7 @@ class QdField : public QdControl, public QdParagraphOwner {
   void scrollTo(int32_t h, int32_t v);
   void setScrollValue(bool horizontal, int32_t value);
   void setLockOrTraversal(uint32_t bit, bool on);
-  void setTraversalOn(bool on);
+  void setTraversalOn(bool on) override;
   void setSharedText(bool on);
   void setListBehavior(bool on);
   // Makes or removes a scroll bar; whether anything changed.

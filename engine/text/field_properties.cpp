@@ -921,6 +921,7 @@ void QdField::setLockOrTraversal(uint32_t bit, bool on) {
   }
   if (getStateFlag(kQdObjectStateFocused) && !getFlag(kQdObjectFlagTraversalOn)) {
     unselect(true, false);
+    state &= ~kQdObjectStateFocused;
     if (auto *card = dynamic_cast<QdCard *>(getCard(0))) card->keyFocus.reset();
   }
   (void)wasLocked;
