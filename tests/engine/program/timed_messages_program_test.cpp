@@ -28,4 +28,23 @@ TEST_F(TimedMessagesProgramTest, NegativeOrZeroDurationWaitsOnePass) {
   EXPECT_EQ(run.output.find("arrived"), std::string::npos) << run.output;
 }
 
+// The due time of each listed message is written in the number format of the script that asks.
+TEST_F(TimedMessagesProgramTest, PendingMessagesShowTheDueTimeInTheScriptsNumberFormat) {
+  const RunResult run =
+      Run("  send \"arrive\" to me in 100 seconds\n"
+          "  put the result into tId\n"
+          "  repeat for each word tFormat in \"0 0.00 0.000\"\n"
+          "    set the numberFormat to tFormat\n"
+          "    get item 2 of the pendingMessages\n"
+          "    set the itemDelimiter to \".\"\n"
+          "    put tFormat & \":\" && the number of chars of item 2 of it into msg\n"
+          "    set the itemDelimiter to comma\n"
+          "  end repeat\n"
+          "  cancel tId\n");
+  ExpectLines(run,
+              "0: 0\n"
+              "0.00: 2\n"
+              "0.000: 3\n");
+}
+
 }  // namespace
