@@ -162,16 +162,15 @@ bool QdScreen::sendInTime(QdObject *object, QdNameRef message, double due,
   return QdStringFormat(&id, "%u", last_message_id_) && QdEngineSetResult(id);
 }
 
-bool QdScreen::listPendingMessages(QdStringRef *r_list) {
+bool QdScreen::listPendingMessages(const QdExecContext &ctx, QdStringRef *r_list) {
   QdAutoRef<QdListRef> list;
   if (!QdListCreateWithDelimiterChar('\n', &list)) return false;
   for (const auto &[key, entry] : pending_) {
     if (entry.id == 0 || !entry.object.isValid()) continue;
     QdAutoRef<QdStringRef> long_id, due, line;
-    // Scripts read the due time in the default number format.
+    // The due time reads in the asking script's number format.
     if (!entry.object.get()->formatName(kQdPropertyLongId, &long_id) ||
-        !QdFormatNumber(entry.due, kQdDefaultNumberFormat.width, kQdDefaultNumberFormat.trailing,
-                        kQdDefaultNumberFormat.forced, &due) ||
+        !ctx.formatNumber(entry.due, &due) ||
         !QdStringFormat(&line, "%u,%@,%@,%@", entry.id, due.get(), entry.message.get(),
                         long_id.get()) ||
         !QdListAppend(list, line))

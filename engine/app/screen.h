@@ -169,8 +169,9 @@ class QdScreen {
   void cancelPendingMessageById(uint32_t id);
   // Fails with 65,535 or more entries pending; sets "the result" to the new id.
   bool sendInTime(QdObject *object, QdNameRef message, double due, QdProperListRef parameters);
-  // "id,due,message,long id" per script entry of a living object, joined by line feeds.
-  bool listPendingMessages(QdStringRef *r_list);
+  // "id,due,message,long id" per script entry of a living object, joined by line feeds; the
+  // due time in the context's number format.
+  bool listPendingMessages(const QdExecContext &ctx, QdStringRef *r_list);
   // Delivers at most one due pending message, steps the moving objects and lowers the next
   // due time to when something will be due.
   bool handlePendingMessages(double *io_now, double *io_next_due, bool dispatch);

@@ -49,10 +49,13 @@ void QdExecEngineQuit(QdExecContext &ctx, int32_t code) {
 }
 
 void QdExecEngineWaitFor(QdExecContext &ctx, double seconds, bool with_messages) {
-  // Without a duration the wait lasts the engine's longest, ending early with messages.
-  bool interrupted = seconds < 0 ? !ScreenWait(gMaxWait, with_messages, with_messages)
-                                 : !ScreenWait(seconds, with_messages, false);
-  if (interrupted) ctx.throwError(kQdExecErrorWaitInterrupted);
+  // The display counts a negative duration as none: one pass of its loop.
+  if (!ScreenWait(seconds, with_messages, false)) ctx.throwError(kQdExecErrorWaitInterrupted);
+}
+
+void QdExecEngineWaitWithoutDuration(QdExecContext &ctx, bool with_messages) {
+  if (!ScreenWait(gMaxWait, with_messages, with_messages))
+    ctx.throwError(kQdExecErrorWaitInterrupted);
 }
 
 void QdExecEngineWaitUntil(QdExecContext &ctx, QdExpression *condition, bool with_messages) {

@@ -28,6 +28,8 @@ inline double QdTimeUnitToSeconds(double amount, QdTimeUnit unit) {
 // Asks the default stack's card whether to quit; then the engine quits with the code.
 void QdExecEngineQuit(QdExecContext &ctx, int32_t code);
 void QdExecEngineWaitFor(QdExecContext &ctx, double seconds, bool with_messages);
+// Without a duration the wait lasts the engine's longest, ending early with messages.
+void QdExecEngineWaitWithoutDuration(QdExecContext &ctx, bool with_messages);
 void QdExecEngineWaitUntil(QdExecContext &ctx, QdExpression *condition, bool with_messages);
 void QdExecEngineWaitWhile(QdExecContext &ctx, QdExpression *condition, bool with_messages);
 void QdExecEngineLockMessages(QdExecContext &ctx);

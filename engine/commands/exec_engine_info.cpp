@@ -159,7 +159,7 @@ void QdExecEngineEvalPendingmessages(QdExecContext &ctx, QdStringRef *r_string) 
     SetEmpty(r_string);
     return;
   }
-  if (!gScreen->listPendingMessages(r_string)) ctx.setStatus(kQdExecStatusError);
+  if (!gScreen->listPendingMessages(ctx, r_string)) ctx.setStatus(kQdExecStatusError);
 }
 
 void QdExecEngineEvalMe(QdExecContext &ctx, QdStringRef *r_string) {

@@ -26,8 +26,10 @@ bool Shape(QdArrayRef array, QdExecMatrix &r_matrix) {
   std::vector<int32_t> smallest, largest;
   QdExecArraysComputeExtents(array, smallest, largest);
   if (smallest.size() != 2) return false;
-  int64_t rows = int64_t(largest[0]) - smallest[0] + 1;
-  int64_t columns = int64_t(largest[1]) - smallest[1] + 1;
+  // A range holds up to 2^32 indices: the product is taken unsigned, where 2^64 wraps to 0, the
+  // count of no array with extents.
+  uint64_t rows = uint64_t(int64_t(largest[0]) - smallest[0] + 1);
+  uint64_t columns = uint64_t(int64_t(largest[1]) - smallest[1] + 1);
   if (rows * columns != QdArrayGetCount(array)) return false;
   r_matrix.rows = static_cast<int32_t>(rows);
   r_matrix.columns = static_cast<int32_t>(columns);
@@ -159,8 +161,10 @@ void QdExecArraysEvalTranspose(QdExecContext &ctx, QdArrayRef array, QdArrayRef 
     ctx.throwError(kQdExecErrorTranspose);
     return;
   }
-  for (int32_t r = shape.firstRow; r < shape.firstRow + shape.rows; ++r)
-    for (int32_t c = shape.firstColumn; c < shape.firstColumn + shape.columns; ++c) {
+  // Counted from the first index: the index after the last may lie past the 32-bit range.
+  for (int32_t i = 0; i < shape.rows; ++i)
+    for (int32_t j = 0; j < shape.columns; ++j) {
+      const int32_t r = shape.firstRow + i, c = shape.firstColumn + j;
       QdAutoRef<QdNameRef> from, to;
       QdValueRef cell;
       if (!MakeKey(r, c, from) || !MakeKey(c, r, to) || !QdArrayFetchValue(array, true, from, &cell) ||

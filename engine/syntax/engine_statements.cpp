@@ -57,7 +57,7 @@ QdParseStatus QdWaitStatement::parse(QdScriptPoint &point) {
 
 void QdWaitStatement::exec(QdExecContext &ctx) {
   if (value_ == nullptr) {
-    QdExecEngineWaitFor(ctx, -1, withMessages_);
+    QdExecEngineWaitWithoutDuration(ctx, withMessages_);
     return;
   }
   switch (form_) {

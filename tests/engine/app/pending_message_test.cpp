@@ -46,7 +46,12 @@ class PendingMessageTest : public EngineLoopTest {
     QdValueRelease(value);
     return text;
   }
-  std::string List() { return Listed(&QdScreen::listPendingMessages); }
+  std::string List() {
+    QdExecContext ctx(nullptr, nullptr, nullptr);
+    QdAutoRef<QdStringRef> text;
+    EXPECT_TRUE(gScreen->listPendingMessages(ctx, &text));
+    return Text(text);
+  }
 
   IdleServices idleServices;
   RecordingObject object{&ownerCard};
@@ -270,8 +275,7 @@ class IdleControl : public QdControl {
   QdObject *findStack() override { return stack.get(); }
   // Records what it is offered, so it hears every message.
   bool hearsNoMessage(QdNameRef) override { return false; }
-  QdExecStatus handleMessage(QdHandlerType, QdNameRef message, QdParameter *,
-                             QdObject *) override {
+  QdExecStatus handleMessage(QdHandlerType, QdNameRef message, QdParameter *, QdObject *) override {
     received.push_back(QdAutoRef<QdNameRef>::Retained(message));
     return kQdExecStatusNormal;
   }

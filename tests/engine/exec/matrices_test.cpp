@@ -74,10 +74,22 @@ TEST_F(MatricesTest, ProductAndTranspose) {
   EXPECT_EQ(Multiply(a, ""), "error 305");
   EXPECT_EQ(Multiply("1,1=x", "1,1=2"), "error 305");
   EXPECT_EQ(Multiply("", ""), "");
-  EXPECT_EQ(Transpose("1,1=a;1,2=b;2,1=c;2,2=d;3,1=e;3,2=f"), "1,1=a;1,2=c;1,3=e;2,1=b;2,2=d;2,3=f");
+  EXPECT_EQ(Transpose("1,1=a;1,2=b;2,1=c;2,2=d;3,1=e;3,2=f"),
+            "1,1=a;1,2=c;1,3=e;2,1=b;2,2=d;2,3=f");
   EXPECT_EQ(Transpose(""), "error 601");
   EXPECT_EQ(Transpose("1,1=a;1,3=b"), "error 601");
   EXPECT_EQ(Transpose("1=a;2=b"), "error 601");
+}
+
+// Indices at the ends of the 32-bit range still make whole matrices; ranges spanning all of it
+// are too large for any array.
+TEST_F(MatricesTest, IndicesAtTheEndsOfTheIntegerRange) {
+  EXPECT_EQ(Transpose("2147483647,1=a"), "1,2147483647=a");
+  EXPECT_EQ(Transpose("1,2147483646=a;1,2147483647=b"), "2147483646,1=a;2147483647,1=b");
+  EXPECT_EQ(Multiply("2147483647,2147483647=2", "2147483647,2147483647=3"),
+            "2147483647,2147483647=6");
+  EXPECT_EQ(Transpose("-2147483648,-2147483648=a;2147483647,2147483647=b"), "error 601");
+  EXPECT_EQ(Multiply("-2147483648,-2147483648=1;2147483647,2147483647=1", "1,1=1"), "error 305");
 }
 
 TEST_F(MatricesTest, DotProduct) {
