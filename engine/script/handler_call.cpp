@@ -175,6 +175,18 @@ bool QdScriptHandlerRef::findPlainArguments(QdExecContext &ctx, QdCallArgument *
   return true;
 }
 
+bool QdScriptHandlerRef::evalArguments(QdExecContext &ctx, QdCallChain &chain,
+                                       QdArgumentContainers &containers, uint16_t line,
+                                       uint16_t column, bool is_function) const {
+  if (containerCount_ > 0 && !containers.make(containerCount_)) {
+    ctx.throwError(kQdExecErrorNoContainers);
+    return false;
+  }
+  if (ctx.evalParameterList(chain.get(), containers.get(), line, column, is_function)) return true;
+  QdParameterListClear(chain.get());
+  return false;
+}
+
 void QdScriptHandlerRef::callOwnHandler(QdExecContext &ctx, uint16_t line, uint16_t column,
                                         bool is_function) {
   if (!QdExecBeginCall(ctx, line, column, is_function)) return;
@@ -192,16 +204,9 @@ void QdScriptHandlerRef::callOwnHandler(QdExecContext &ctx, uint16_t line, uint1
         QdCallChain chain(ctx, parameters, callDepth_);
         if (chain.failed()) return;
         QdArgumentContainers containers;
-        if (QdMessageStatusGoesOn(outcome)) {
-          if (containerCount_ > 0 && !containers.make(containerCount_)) {
-            ctx.throwError(kQdExecErrorNoContainers);
-            return;
-          }
-          if (!ctx.evalParameterList(chain.get(), containers.get(), line, column, is_function)) {
-            QdParameterListClear(chain.get());
-            return;
-          }
-        }
+        if (QdMessageStatusGoesOn(outcome) &&
+            !evalArguments(ctx, chain, containers, line, column, is_function))
+          return;
         QdHandlerType kind = is_function ? kQdHandlerTypeFunction : kQdHandlerTypeMessage;
         outcome = object->passMessageOn(kind, name_, chain.get(), object, outcome);
         QdParameterListClear(chain.get());
@@ -217,12 +222,8 @@ void QdScriptHandlerRef::callOwnHandler(QdExecContext &ctx, uint16_t line, uint1
   QdCallChain chain(ctx, parameters, callDepth_);
   if (chain.failed()) return;
   QdArgumentContainers containers;
-  if (containerCount_ > 0 && !containers.make(containerCount_)) {
-    ctx.throwError(kQdExecErrorNoContainers);
-    return;
-  }
-  if (ctx.evalParameterList(chain.get(), containers.get(), line, column, is_function))
-    QdExecDispatchCall(ctx, nullptr, chain.get(), name_, line, column, is_function, own, nullptr);
+  if (!evalArguments(ctx, chain, containers, line, column, is_function)) return;
+  QdExecDispatchCall(ctx, nullptr, chain.get(), name_, line, column, is_function, own, nullptr);
   QdParameterListClear(chain.get());
 }
 
@@ -253,12 +254,8 @@ void QdScriptHandlerRef::exec(QdExecContext &ctx, uint16_t line, uint16_t column
   QdCallChain chain(ctx, parameters, callDepth_);
   if (chain.failed()) return;
   QdArgumentContainers containers;
-  if (containerCount_ > 0 && !containers.make(containerCount_)) {
-    ctx.throwError(kQdExecErrorNoContainers);
-    return;
-  }
-  if (ctx.evalParameterList(chain.get(), containers.get(), line, column, is_function))
-    ctx.callHandler(privateHandler_, chain.get(), name_, line, column, is_function, ownHandler_);
+  if (!evalArguments(ctx, chain, containers, line, column, is_function)) return;
+  ctx.callHandler(privateHandler_, chain.get(), name_, line, column, is_function, ownHandler_);
   QdParameterListClear(chain.get());
 }
 

@@ -172,6 +172,10 @@ class QdScriptHandlerRef {
   // runs nothing, so the call finds its way first and binds the handler's parameters straight
   // from them, evaluating them into a chain only where a message needs one.
   void callOwnHandler(QdExecContext &ctx, uint16_t line, uint16_t column, bool is_function);
+  // Evaluates the arguments into the call's chain, with containers for those that are
+  // variables; false, the chain left empty, when that fails.
+  bool evalArguments(QdExecContext &ctx, QdCallChain &chain, QdArgumentContainers &containers,
+                     uint16_t line, uint16_t column, bool is_function) const;
   // The variables and literals of the arguments; false when a variable is a parameter bound to
   // an element, which only a container reads.
   bool findPlainArguments(QdExecContext &ctx, QdCallArgument *r_arguments) const;
