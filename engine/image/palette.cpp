@@ -197,6 +197,14 @@ __attribute__((target("avx2"))) __m256i PackChannels(__m256i bytes, int bits) {
   return _mm256_madd_epi16(pairs, _mm256_set1_epi32(int32_t((1u << 2 * bits) << 16 | 1u)));
 }
 
+// ColourCell and ColourPlace of eight pixels.
+__attribute__((target("avx2"))) __m256i ColourCells(__m256i p) {
+  return PackChannels(_mm256_and_si256(_mm256_srli_epi32(p, 3), _mm256_set1_epi32(0x1F1F1F)), 5);
+}
+__attribute__((target("avx2"))) __m256i ColourPlaces(__m256i p) {
+  return PackChannels(_mm256_and_si256(p, _mm256_set1_epi32(0x070707)), 3);
+}
+
 struct Avx2Kernel {
   __attribute__((target("avx2"))) static __m256i keys(const EntryGroup &group, __m256i red_green,
                                                       __m256i blue_zero) {
@@ -236,6 +244,16 @@ struct Avx2Kernel {
   }
 };
 #endif
+
+// The cell of 8 × 8 × 8 colours holding a colour (the top 5 bits of red, green and blue, side by
+// side) and its place within the cell (the low 3 bits of each). The alpha byte is ignored.
+uint32_t ColourCell(uint32_t pixel) {
+  const uint32_t top = pixel >> 3 & 0x1F1F1F;
+  return (top & 0x1F) | (top >> 3 & 0x3E0) | (top >> 6 & 0x7C00);
+}
+uint32_t ColourPlace(uint32_t pixel) {
+  return (pixel >> 10 & 0x1C0) | (pixel >> 5 & 0x38) | (pixel & 7);
+}
 
 // The nearest palette entry of a colour, as QdPaletteFindNearest answers it (the smallest
 // squared distance, the lowest index on a tie). The colour space is cut into cubes; each cube,
@@ -281,11 +299,6 @@ class NearestFinder {
     return Kernel::bestOfColour(tables.groups + FirstGroup(word), GroupCount(word), rgb) & 0xFF;
   }
 
-  // The cell of a colour 0xRRGGBB (the alpha byte is ignored): the top 5 bits of each channel.
-  static uint32_t CellOf(uint32_t rgb) {
-    return (rgb >> 9 & 0x7C00) | (rgb >> 6 & 0x3E0) | (rgb >> 3 & 0x1F);
-  }
-
   // A cell's word is 0 before its cube is made, else its candidate count << 20 | its first
   // group; the candidates are the group's lanes in order, at least one.
   static uint32_t FirstGroup(uint32_t word) { return word & 0xFFFFF; }
@@ -311,9 +324,9 @@ class NearestFinder {
       const uint32_t m = std::min(n - i, 8u);
       uint32_t cells[8];
       if (m == 8)
-        for (uint32_t j = 0; j < 8; ++j) cells[j] = CellOf(pixels[i + j]);
+        for (uint32_t j = 0; j < 8; ++j) cells[j] = ColourCell(pixels[i + j]);
       else
-        for (uint32_t j = 0; j < m; ++j) cells[j] = CellOf(pixels[i + j]);
+        for (uint32_t j = 0; j < m; ++j) cells[j] = ColourCell(pixels[i + j]);
       for (uint32_t j = 0; j < m; ++j) {
         const uint32_t key = pixels[i + j] & 0xFFFFFF;
         if (key != last_key) {
@@ -334,10 +347,6 @@ class NearestFinder {
   }
   __attribute__((target("avx2"))) static __m256i field(__m256i v, int shift, int32_t mask) {
     return _mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(mask));
-  }
-  // The cells of eight pixels, as CellOf gives them.
-  __attribute__((target("avx2"))) static __m256i CellsOf(__m256i p) {
-    return PackChannels(_mm256_and_si256(_mm256_srli_epi32(p, 3), _mm256_set1_epi32(0x1F1F1F)), 5);
   }
   // The least keys of eight pixels over four candidates each, read from each pixel's `at`:
   // the pixels' rows of four are turned into four rows of one candidate per pixel.
@@ -379,7 +388,7 @@ class NearestFinder {
     __m256i next_p = _mm256_setzero_si256(), next_cells = next_p, next_words = next_p;
     if (n >= 8) {
       next_p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels));
-      next_cells = CellsOf(next_p);
+      next_cells = ColourCells(next_p);
       next_words = _mm256_i32gather_epi32(cell_words, next_cells, 4);
     }
     for (; i + 8 <= n; i += 8) {
@@ -387,7 +396,7 @@ class NearestFinder {
       __m256i words = next_words;
       if (i + 16 <= n) {
         next_p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels + i + 8));
-        next_cells = CellsOf(next_p);
+        next_cells = ColourCells(next_p);
         next_words = _mm256_i32gather_epi32(cell_words, next_cells, 4);
       }
       if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(words, _mm256_setzero_si256())) != 0) {
@@ -434,7 +443,7 @@ class NearestFinder {
   bool makeCells(Tables &tables, const uint32_t *pixels) {
     for (uint32_t j = 0; j < 8; ++j) {
       const uint32_t rgb = pixels[j] & 0xFFFFFF;
-      if (tables.cells[CellOf(rgb)] == 0 && makeCell(tables, rgb) == 0) return false;
+      if (tables.cells[ColourCell(rgb)] == 0 && makeCell(tables, rgb) == 0) return false;
     }
     return true;
   }
@@ -570,7 +579,7 @@ class NearestFinder {
     // The cube's list is needed no further than its groups.
     pool_.resize(cube.start);
     // An empty palette's cube has one candidate, the unused lane of index 0.
-    cells_[CellOf(rgb)] = *r_word = std::max(cube.count, 1u) << 20 | first;
+    cells_[ColourCell(rgb)] = *r_word = std::max(cube.count, 1u) << 20 | first;
     return true;
   }
 
@@ -1010,16 +1019,6 @@ bool Queue(SplitQueue &split, Block<Box> &finished, const Box &box) {
   return box.volume > 1 ? split.insert(box) : finished.push(box);
 }
 
-// The cell of 8 × 8 × 8 colours holding a colour (the top 5 bits of red, green and blue, side by
-// side) and its place within the cell (the low 3 bits of each).
-uint32_t ColourCell(uint32_t pixel) {
-  const uint32_t top = pixel >> 3 & 0x1F1F1F;
-  return (top & 0x1F) | (top >> 3 & 0x3E0) | (top >> 6 & 0x7C00);
-}
-uint32_t ColourPlace(uint32_t pixel) {
-  return (pixel >> 10 & 0x1C0) | (pixel >> 5 & 0x38) | (pixel & 7);
-}
-
 class MedianCutter;
 bool CountPixels(const QdImageBitmap *bitmap, MedianCutter &cutter, uint64_t *r_opaque);
 
@@ -1415,9 +1414,8 @@ struct Avx2Lanes {
     const __m256i same = _mm256_cmpeq_epi32(_mm256_and_si256(p, _mm256_set1_epi32(0xFFFFFF)),
                                             _mm256_set1_epi32(int32_t(colour)));
     if (_mm256_movemask_epi8(same) == -1) return Eight::kRun;
-    r_keys->cells =
-        PackChannels(_mm256_and_si256(_mm256_srli_epi32(p, 3), _mm256_set1_epi32(0x1F1F1F)), 5);
-    r_keys->places = PackChannels(_mm256_and_si256(p, _mm256_set1_epi32(0x070707)), 3);
+    r_keys->cells = ColourCells(p);
+    r_keys->places = ColourPlaces(p);
     return Eight::kOpaque;
   }
 };

@@ -23,6 +23,21 @@ void ReportFailedCall(QdExecContext &ctx, QdNameRef name, uint16_t line, uint16_
   ctx.setStatus(kQdExecStatusError);
 }
 
+// A call that ends normally, by exit or by pass leaves the normal status; others their own.
+void SetCallStatus(QdExecContext &ctx, QdExecStatus outcome) {
+  bool fine = outcome == kQdExecStatusNormal || outcome == kQdExecStatusExitHandler ||
+              outcome == kQdExecStatusPass;
+  ctx.setStatus(fine ? kQdExecStatusNormal : outcome);
+}
+
+// Whether a message from the context reaches `own`, a handler of the running script, before
+// anything else on the object's path (asked with the message's dynamic path set).
+bool OwnScriptComesFirst(const QdExecContext &ctx, QdObject *object, const QdHandler *own) {
+  QdHandlerList *list = ctx.getHandlerList();
+  return object != nullptr && own != nullptr && own->getHandlerList() == list &&
+         ctx.getParentScript() == nullptr && object->offersOwnScriptFirst(list);
+}
+
 // The private handler of the script that holds the running handler.
 QdHandler *PrivateHandlerOf(QdExecContext &ctx, QdNameRef name, bool is_function) {
   QdHandlerList *list = ctx.getHandlerList();
@@ -122,16 +137,11 @@ void QdExecEndCall(QdExecContext &ctx, QdExecStatus outcome, QdNameRef name, uin
     ReportFailedCall(ctx, name, line, column, false);
     return;
   }
-  bool fine = outcome == kQdExecStatusNormal || outcome == kQdExecStatusExitHandler ||
-              outcome == kQdExecStatusPass;
-  ctx.setStatus(fine ? kQdExecStatusNormal : outcome);
+  SetCallStatus(ctx, outcome);
 }
 
 bool QdExecReachesOwnHandlerFirst(const QdExecContext &ctx, const QdHandler *own) {
-  QdObject *object = ctx.getObject();
-  return object != nullptr && own->getHandlerList() == ctx.getHandlerList() &&
-         ctx.getParentScript() == nullptr && !own->hasReferenceParam() &&
-         object->offersOwnScriptFirst(ctx.getHandlerList());
+  return !own->hasReferenceParam() && OwnScriptComesFirst(ctx, ctx.getObject(), own);
 }
 
 void QdExecContext::callHandler(QdHandler *handler, QdParameter *parameters, QdNameRef name,
@@ -197,9 +207,7 @@ void QdExecDispatchCall(QdExecContext &ctx, QdHandler *handler, QdParameter *par
       if (!gErrorObject.isValid()) gErrorObject = object;
       return;
     }
-    bool fine = outcome == kQdExecStatusNormal || outcome == kQdExecStatusExitHandler ||
-                outcome == kQdExecStatusPass;
-    ctx.setStatus(fine ? kQdExecStatusNormal : outcome);
+    SetCallStatus(ctx, outcome);
     return;
   }
   QdHandlerType kind = is_function ? kQdHandlerTypeFunction : kQdHandlerTypeMessage;
@@ -208,9 +216,7 @@ void QdExecDispatchCall(QdExecContext &ctx, QdHandler *handler, QdParameter *par
   bool front_passed = outcome == kQdExecStatusPass;
   if (QdMessageStatusGoesOn(outcome) && object != nullptr) {
     QdDynamicPathScope dynamicPath;
-    QdHandlerList *list = ctx.getHandlerList();
-    if (own != nullptr && own->getHandlerList() == list && ctx.getParentScript() == nullptr &&
-        object->offersOwnScriptFirst(list)) {
+    if (OwnScriptComesFirst(ctx, object, own)) {
       if (arguments != nullptr && arguments->canBind(own)) {
         outcome = object->runOwnScriptHandler(own, *arguments);
         // The rest of the path gets the arguments as the caller gave them.
