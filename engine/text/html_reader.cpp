@@ -375,8 +375,9 @@ class Reader {
         value = value * (hex ? 16 : 10) + uint32_t(digit);
         if (value > 0x10FFFF) return std::nullopt;
       }
+      // Every code unit the writer escapes reads back as itself, a NUL and a surrogate that
+      // stood alone in the text among them.
       if (value >= 128 && value <= 159) value = QdUnicodeMapFromNative(char(value));
-      if (value == 0 || (value >= 0xD800 && value < 0xE000)) return std::nullopt;
       return value;
     }
     const QdHtmlEntity *begin = kQdHtmlEntitiesByName;

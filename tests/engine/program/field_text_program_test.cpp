@@ -43,4 +43,21 @@ TEST_F(FieldTextProgramTest, PutReadsBackAndFindGoesToTheCardHoldingTheWord) {
               "missing: not found\n");
 }
 
+// Each text form of a field, set to what it reads, keeps text that holds control characters
+// and surrogates standing alone.
+TEST_F(FieldTextProgramTest, EveryTextFormReadsBackControlCharactersAndLoneSurrogates) {
+  std::string body =
+      "  create field \"Odd\"\n"
+      "  put \"a\" & numToCodepoint(0) & \"b\" & numToCodepoint(1) & numToCodepoint(0xD83D) & "
+      "\"c\" & numToCodepoint(0xDE00) & tab into tText\n";
+  std::string lines;
+  for (const char *form : {"htmlText", "rtfText", "styledText", "unicodeText", "text"}) {
+    body += std::string("  put tText into field 1\n  set the ") + form + " of field 1 to the " +
+            form + " of field 1\n  put \"" + form +
+            ":\" && (field 1 is tText) && the length of field 1 into msg\n";
+    lines += std::string(form) + ": true 8\n";
+  }
+  ExpectLines(Run(body), lines);
+}
+
 }  // namespace

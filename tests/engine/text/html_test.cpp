@@ -78,11 +78,23 @@ TEST_F(HtmlFormat, ReadsCharacterReferences) {
   struct Case {
     const char *html;
     const char *text;
-  } cases[] = {{"&amp;", "&"},          {"&AMP;", "&AMP;"},       {"&#150;", "\u2013"},
-               {"&#x41;", "A"},         {"&nbspx", "&nbspx"},     {"&apos;", "'"},
-               {"a & b", "a & b"},      {"&#xD800;", "&#xD800;"}, {"&#99999999;", "&#99999999;"},
+  } cases[] = {{"&amp;", "&"},          {"&AMP;", "&AMP;"},   {"&#150;", "\u2013"},
+               {"&#x41;", "A"},         {"&nbspx", "&nbspx"}, {"&apos;", "'"},
+               {"a & b", "a & b"},      {"&#99999999;", "&#99999999;"},
                {"&eacute;t&eacute;", "\u00E9t\u00E9"}};
   for (const Case &c : cases) EXPECT_EQ(Texts(ReadHtml(c.html)), c.text) << c.html;
+}
+
+TEST_F(HtmlFormat, ControlCharactersAndLoneSurrogatesReadBackAsWritten) {
+  const std::u16string text = {u'a', 0, u'b', 1, u'c', 0xD83D, u'd', 0xDE00, 0x7F};
+  const std::string html = Html(Plain({text}));
+  EXPECT_EQ(html, "<p>a&#0;b&#1;c&#55357;d&#56832;&#127;</p>");
+  QdParagraph *back = ReadHtml(html);
+  QdStringRef read = back->getText();
+  ASSERT_EQ(QdStringGetLength(read), text.size());
+  for (size_t i = 0; i < text.size(); i++)
+    EXPECT_EQ(QdStringGetCharAtIndex(read, uint32_t(i)), text[i]) << i;
+  EXPECT_EQ(QdStringGetLength(ReadHtml("&#xD83D;&#xDE00;")->getText()), 2u);
 }
 
 TEST_F(HtmlFormat, ReadsParagraphsAndLineBreaks) {
