@@ -284,7 +284,9 @@ bool QdField::replaceTextRange(uint32_t cardId, int32_t from, int32_t to, QdStri
         if (focusedParagraph == next) focusedParagraph = paragraph;
         if (selectionFirstParagraph == next || selectionLastParagraph == next)
           selectionFirstParagraph = selectionLastParagraph = nullptr;
-        paragraph->joinNext(true);
+        // A first paragraph the range emptied takes the attributes of the one whose text
+        // stays, as when the same range is deleted by hand.
+        paragraph->joinNext(false);
       }
       structural = true;
     }

@@ -60,4 +60,23 @@ TEST_F(FieldTextProgramTest, EveryTextFormReadsBackControlCharactersAndLoneSurro
   ExpectLines(Run(body), lines);
 }
 
+// Deleting a line takes its formatting with it: the lines that stay keep their own.
+TEST_F(FieldTextProgramTest, DeletingALineLeavesTheNextLineItsOwnFormatting) {
+  const RunResult run =
+      Run("  create field \"Notes\"\n"
+          "  put \"Title\" & return & \"one\" & return & \"two\" & return & \"end\" into field 1\n"
+          "  set the textAlign of line 1 of field 1 to \"center\"\n"
+          "  set the listStyle of line 2 to 3 of field 1 to \"disc\"\n"
+          "  set the textAlign of line 4 of field 1 to \"right\"\n"
+          "  delete line 1 of field 1\n"
+          "  put \"first:\" && line 1 of field 1 && the listStyle of line 1 of field 1 && "
+          "the effective textAlign of line 1 of field 1 into msg\n"
+          "  delete line 2 of field 1\n"
+          "  put \"second:\" && line 2 of field 1 && \"[\" & the listStyle of line 2 of field 1 & "
+          "\"]\" && the effective textAlign of line 2 of field 1 into msg\n");
+  ExpectLines(run,
+              "first: one disc left\n"
+              "second: end [] right\n");
+}
+
 }  // namespace

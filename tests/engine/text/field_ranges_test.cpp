@@ -84,6 +84,34 @@ TEST_F(FieldRanges, ReplacingARangeJoinsOrSplitsParagraphs) {
   }
 }
 
+TEST_F(FieldRanges, AParagraphARangeEmptiesTakesTheAttributesOfTheTextThatStays) {
+  struct Case {
+    int32_t from, to;
+    std::vector<std::string> shown;
+    std::vector<uint8_t> aligns;
+  };
+  // "a" left, "b" centred, "c" right.
+  const Case cases[] = {
+      {0, 2, {"b", "c"}, {1, 2}},  // the first line with its break
+      {2, 4, {"a", "c"}, {0, 2}},  // a middle line with its break
+      {0, 4, {"c"}, {2}},          // two lines with their breaks
+      {3, 5, {"a", "b"}, {0, 1}},  // the last line with the break before it
+      {1, 4, {"ac"}, {0}},         // a paragraph that keeps some of its text keeps its own
+  };
+  for (const Case &c : cases) {
+    Set("a\nb\nc");
+    QdParagraph *p = field_->paragraphs;
+    p->next()->setTextAlign(1);
+    p->next()->next()->setTextAlign(2);
+    ASSERT_TRUE(field_->replaceTextRange(0, c.from, c.to, Str(""), false, 1));
+    EXPECT_EQ(Shown(), c.shown) << c.from << " " << c.to;
+    std::vector<uint8_t> aligns;
+    for (QdParagraph *paragraph : QdListRange<QdParagraph>(field_->paragraphs))
+      aligns.push_back(paragraph->getEffectiveTextAlign());
+    EXPECT_EQ(aligns, c.aligns) << c.from << " " << c.to;
+  }
+}
+
 TEST_F(FieldRanges, ParagraphsSplicedInPlaceOfARangeJoinBothEnds) {
   Set("abcdef");
   field_->setParagraphs(QdFieldSplitText(field_, Str("X"), false), 0, 2, 4, false);
