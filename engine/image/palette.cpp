@@ -267,8 +267,8 @@ class NearestFinder {
   // index 0 and failed() turns true; the mapping checks it after each row.
   bool start(const QdColor *palette, uint32_t count) {
     count_ = count;
-    if (!entries_.resize(count)) return false;
-    for (uint32_t i = 0; i < count; ++i) entries_[i] = EntryRgb(palette[i]);
+    if (!words_.resize(count)) return false;
+    for (uint32_t i = 0; i < count; ++i) words_[i] = EntryWord(EntryRgb(palette[i]), i);
     return cells_.assign(1u << 15, 0);
   }
   bool failed() const { return failed_; }
@@ -453,58 +453,153 @@ class NearestFinder {
     uint32_t count;
   };
 
-  // The entries that can be nearest within the cube of side `side` at `low`, drawn from those
-  // given, appended to the pool. The entry n nearest to the cube's middle is kept, and another
-  // entry e only where it is not farther than n from every colour c of the cube. The difference
+  // An entry as one word, red | green << 8 | blue << 16 | index << 24: the lists hold these, so
+  // the filter reads each candidate's channels with shifts and masks and copies it whole.
+  static uint32_t EntryWord(const Rgb &colour, uint32_t index) {
+    return colour.value[0] | colour.value[1] << 8 | colour.value[2] << 16 | index << 24;
+  }
+
+  // The entries that can be nearest within the cube of side `side` at `low`, drawn from the
+  // `count` words of the palette (from the pool at `from` when `in_pool`), appended to the pool.
+  // The entry n nearest to the cube's middle is kept, and another entry e only where it is not
+  // farther than n from every colour c of the cube. The difference
   // |c - n|² - |c - e|² = 2c·(e - n) + |n|² - |e|² is linear in c, so its greatest value over the
   // cube is at the corner that takes, channel by channel, the high end where e - n is positive
   // and the low end elsewhere: below 0 there, e is farther everywhere; at 0, e at most ties and
   // loses by its higher index. A cube within n's region of nearest colours keeps n alone.
-  template <typename Entries>
-  bool build(const int32_t low[3], int32_t side, uint32_t count, Entries entry_at, Span *r_span) {
+  bool build(const int32_t low[3], int32_t side, bool in_pool, uint32_t from, uint32_t count,
+             Span *r_span) {
     const uint32_t start = uint32_t(pool_.size());
     if (!pool_.resize(start + count)) return false;
+    // Taken after the pool has grown, which may move it; the words read lie before `start`.
+    const uint32_t *words = in_pool ? pool_.data() + from : words_.data();
+    uint32_t *out = pool_.data() + start;
     if (count == 1) {
-      pool_[start] = entry_at(0);
+      out[0] = words[0];
       *r_span = {start, 1};
       return true;
     }
-    // The candidates' channels side by side, so the two passes run on vectors; there are at
-    // most 256 entries.
-    alignas(32) int32_t values[3][256], indices[256], most[256];
-    for (uint32_t i = 0; i < count; ++i) {
-      const uint32_t e = entry_at(i);
-      indices[i] = int32_t(e);
-      for (uint32_t c = 0; c < 3; ++c) values[c][i] = entries_[e].value[c];
-    }
+    const uint32_t near_word = words_[NearestToMiddle(words, count, low, side)];
+    const uint32_t kept = KeepCandidates(words, count, low, side, near_word, out);
+    pool_.resize(start + kept);
+    *r_span = {start, kept};
+    return true;
+  }
+
+#if defined(__x86_64__)
+  // Four words as red | green << 16 and blue, each channel in a 16-bit lane, for the
+  // multiply-adds that give squared distances.
+  static __m128i RedGreen(__m128i w) {
+    return _mm_or_si128(_mm_and_si128(w, _mm_set1_epi32(0xFF)),
+                        _mm_and_si128(_mm_slli_epi32(w, 8), _mm_set1_epi32(0xFF0000)));
+  }
+  static __m128i Blue(__m128i w) {
+    return _mm_and_si128(_mm_srli_epi32(w, 16), _mm_set1_epi32(0xFF));
+  }
+  static __m128i Min(__m128i a, __m128i b) {
+    const __m128i greater = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(greater, b), _mm_andnot_si128(greater, a));
+  }
+  // Four words from `words`, of which `n` are left in the list: with fewer than four the last
+  // is repeated, so that no word past the list is read.
+  static __m128i LoadWords(const uint32_t *words, uint32_t n) {
+    if (n >= 4) return _mm_loadu_si128(reinterpret_cast<const __m128i *>(words));
+    alignas(16) uint32_t tail[4];
+    for (uint32_t j = 0; j < 4; ++j) tail[j] = words[std::min(j, n - 1)];
+    return _mm_load_si128(reinterpret_cast<const __m128i *>(tail));
+  }
+#endif
+
+  // The index of the entry nearest to the cube's middle, the lowest on a tie: the least of
+  // squared distance << 8 | index, which stays below 2^31.
+  static uint32_t NearestToMiddle(const uint32_t *words, uint32_t count, const int32_t low[3],
+                                  int32_t side) {
     const int32_t middle[3] = {low[0] + side / 2, low[1] + side / 2, low[2] + side / 2};
     uint32_t best = UINT32_MAX;
+#if defined(__x86_64__)
+    const __m128i middle_rg = _mm_set1_epi32(middle[0] | middle[1] << 16),
+                  middle_b = _mm_set1_epi32(middle[2]);
+    __m128i least = _mm_set1_epi32(INT32_MAX);
+    for (uint32_t i = 0; i < count; i += 4) {
+      const __m128i w = LoadWords(words + i, count - i);
+      const __m128i a = _mm_sub_epi16(RedGreen(w), middle_rg), b = _mm_sub_epi16(Blue(w), middle_b);
+      const __m128i distance = _mm_add_epi32(_mm_madd_epi16(a, a), _mm_madd_epi16(b, b));
+      least = Min(least, _mm_or_si128(_mm_slli_epi32(distance, 8), _mm_srli_epi32(w, 24)));
+    }
+    least = Min(least, _mm_shuffle_epi32(least, 0x4E));
+    least = Min(least, _mm_shuffle_epi32(least, 0xB1));
+    best = uint32_t(_mm_cvtsi128_si32(least));
+#else
     for (uint32_t i = 0; i < count; ++i) {
       int32_t distance = 0;
-      for (uint32_t c = 0; c < 3; ++c)
-        distance += (values[c][i] - middle[c]) * (values[c][i] - middle[c]);
-      best = std::min(best, uint32_t(distance) << 8 | uint32_t(indices[i]));
-    }
-    const uint32_t near = best & 0xFF;
-    const Rgb n = entries_[near];
-    int32_t n_norm = 0;
-    for (uint32_t c = 0; c < 3; ++c) n_norm += int32_t(Square(n.value[c]));
-    for (uint32_t i = 0; i < count; ++i) {
-      int32_t sum = n_norm;
       for (uint32_t c = 0; c < 3; ++c) {
-        const int32_t v = values[c][i], delta = v - int32_t(n.value[c]);
-        sum += 2 * delta * (delta > 0 ? low[c] + side - 1 : low[c]) - v * v;
+        const int32_t d = int32_t(words[i] >> 8 * c & 0xFF) - middle[c];
+        distance += d * d;
       }
-      most[i] = sum;
+      best = std::min(best, uint32_t(distance) << 8 | words[i] >> 24);
     }
-    uint32_t kept = start;
+#endif
+    return best & 0xFF;
+  }
+
+  // Writes the words kept, the nearest one among them, to `out` in their order and answers how
+  // many. Each term 2·(e - n)·corner - e² of a channel is one multiply-add of 16-bit pairs.
+  static uint32_t KeepCandidates(const uint32_t *words, uint32_t count, const int32_t low[3],
+                                 int32_t side, uint32_t near_word, uint32_t *out) {
+    const uint32_t near = near_word >> 24;
+    int32_t near_norm = 0, near_value[3];
+    for (uint32_t c = 0; c < 3; ++c) {
+      near_value[c] = int32_t(near_word >> 8 * c & 0xFF);
+      near_norm += near_value[c] * near_value[c];
+    }
+    uint32_t kept = 0;
+#if defined(__x86_64__)
+    __m128i n_value[3], twice_low[3], twice_high[3];
+    for (uint32_t c = 0; c < 3; ++c) {
+      n_value[c] = _mm_set1_epi32(near_value[c]);
+      twice_low[c] = _mm_set1_epi32(2 * low[c]);
+      twice_high[c] = _mm_set1_epi32(2 * (low[c] + side - 1));
+    }
+    const __m128i norm = _mm_set1_epi32(near_norm), near_index = _mm_set1_epi32(int32_t(near));
+    for (uint32_t i = 0; i < count; i += 4) {
+      const uint32_t n = std::min(count - i, 4u);
+      const __m128i w = LoadWords(words + i, count - i);
+      __m128i most = norm;
+      for (uint32_t c = 0; c < 3; ++c) {
+        const __m128i v = _mm_and_si128(_mm_srli_epi32(w, int(8 * c)), _mm_set1_epi32(0xFF));
+        const __m128i delta = _mm_sub_epi32(v, n_value[c]);
+        const __m128i up = _mm_cmpgt_epi32(delta, _mm_setzero_si128());
+        const __m128i corner =
+            _mm_or_si128(_mm_and_si128(up, twice_high[c]), _mm_andnot_si128(up, twice_low[c]));
+        // (delta, v) · (2 corner, -v) in each pair of 16-bit lanes.
+        const __m128i left = _mm_or_si128(_mm_and_si128(delta, _mm_set1_epi32(0xFFFF)),
+                                          _mm_slli_epi32(v, 16)),
+                      right = _mm_or_si128(
+                          corner, _mm_slli_epi32(_mm_sub_epi32(_mm_setzero_si128(), v), 16));
+        most = _mm_add_epi32(most, _mm_madd_epi16(left, right));
+      }
+      const __m128i keep =
+          _mm_or_si128(_mm_cmpgt_epi32(most, _mm_setzero_si128()),
+                       _mm_andnot_si128(_mm_cmpgt_epi32(_mm_srli_epi32(w, 24), near_index),
+                                        _mm_cmpeq_epi32(most, _mm_setzero_si128())));
+      const uint32_t mask = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(keep)));
+      for (uint32_t j = 0; j < n; ++j) {
+        out[kept] = words[i + j];
+        kept += mask >> j & 1;
+      }
+    }
+#else
     for (uint32_t i = 0; i < count; ++i) {
-      pool_[kept] = uint32_t(indices[i]);
-      kept += most[i] > 0 || (most[i] == 0 && uint32_t(indices[i]) <= near);
+      int32_t most = near_norm;
+      for (uint32_t c = 0; c < 3; ++c) {
+        const int32_t v = int32_t(words[i] >> 8 * c & 0xFF), delta = v - near_value[c];
+        most += 2 * delta * (delta > 0 ? low[c] + side - 1 : low[c]) - v * v;
+      }
+      out[kept] = words[i];
+      kept += most > 0 || (most == 0 && words[i] >> 24 <= near);
     }
-    pool_.resize(kept);
-    *r_span = {start, kept - start};
-    return true;
+#endif
+    return kept;
   }
 
   // The list of the cube of side 64 >> level holding the colour, made on first need from the
@@ -519,8 +614,7 @@ class NearestFinder {
                               int32_t(rgb[2]) & -side};
       Span around = {0, count_};
       if (level > 0 && !list(level - 1, rgb, &around)) return false;
-      const auto listed = [&](uint32_t i) { return level == 0 ? i : pool_[around.start + i]; };
-      if (!build(low, side, around.count, listed, &span)) return false;
+      if (!build(low, side, level > 0, around.start, around.count, &span)) return false;
     }
     *r_span = span;
     return true;
@@ -542,6 +636,36 @@ class NearestFinder {
     return 0;
   }
 
+  // A group of the kernels from eight words, of which the first `used` are candidates.
+  static void SetGroup(const uint32_t *words, uint32_t used, EntryGroup *r_group) {
+#if defined(__x86_64__)
+    const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+    for (uint32_t half = 0; half < 2; ++half) {
+      const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(words) + half);
+      const __m128i unused = _mm_cmpgt_epi32(_mm_add_epi32(lane, _mm_set1_epi32(int32_t(4 * half))),
+                                             _mm_set1_epi32(int32_t(std::min(used, 8u)) - 1));
+      const __m128i red_green =
+          _mm_or_si128(_mm_andnot_si128(unused, RedGreen(w)),
+                       _mm_and_si128(unused, _mm_set1_epi32(kFarAway | kFarAway << 16)));
+      const __m128i blue_index = _mm_or_si128(
+          _mm_andnot_si128(unused,
+                           _mm_or_si128(Blue(w), _mm_slli_epi32(_mm_srli_epi32(w, 24), 16))),
+          _mm_and_si128(unused, _mm_set1_epi32(kFarAway)));
+      _mm_store_si128(reinterpret_cast<__m128i *>(r_group->redGreen) + half, red_green);
+      _mm_store_si128(reinterpret_cast<__m128i *>(r_group->blueIndex) + half, blue_index);
+    }
+#else
+    for (uint32_t lane = 0; lane < 8; ++lane) {
+      const uint32_t w = words[lane];
+      const bool is_used = lane < used;
+      r_group->redGreen[2 * lane] = is_used ? int16_t(w & 0xFF) : kFarAway;
+      r_group->redGreen[2 * lane + 1] = is_used ? int16_t(w >> 8 & 0xFF) : kFarAway;
+      r_group->blueIndex[2 * lane] = is_used ? int16_t(w >> 16 & 0xFF) : kFarAway;
+      r_group->blueIndex[2 * lane + 1] = is_used ? int16_t(w >> 24) : 0;
+    }
+#endif
+  }
+
   // Makes the groups of the 8 × 8 × 8 cube holding the colour and answers its word. False when
   // a list cannot be allocated.
   bool makeGroups(uint32_t rgb, uint32_t *r_word) {
@@ -555,27 +679,17 @@ class NearestFinder {
                             int32_t(channels[2] & ~7u)};
     // An empty palette gives one group of unused lanes, whose index 0 every colour takes.
     if (count_ != 0 &&
-        (!list(2, channels, &coarse) ||
-         !build(
-             low, 8, coarse.count, [&](uint32_t i) { return pool_[coarse.start + i]; }, &cube)))
+        (!list(2, channels, &coarse) || !build(low, 8, true, coarse.start, coarse.count, &cube)))
       return false;
     const uint32_t first = uint32_t(groups_.size()), count = std::max((cube.count + 7) / 8, 1u);
     if (!groups_.resize(first + count) || !lanes_.resize(size_t(first + count) * 8)) return false;
-    for (uint32_t i = 0; i < count * 8; ++i) {
-      EntryGroup &group = groups_[first + i / 8];
-      const uint32_t lane = i % 8;
-      const bool used = i < cube.count;
-      const uint32_t e = used ? pool_[cube.start + i] : 0;
-      const Rgb colour = used ? entries_[e] : Rgb{};
-      group.redGreen[2 * lane] = used ? colour.value[0] : kFarAway;
-      group.redGreen[2 * lane + 1] = used ? colour.value[1] : kFarAway;
-      group.blueIndex[2 * lane] = used ? colour.value[2] : kFarAway;
-      group.blueIndex[2 * lane + 1] = int16_t(e);
-      lanes_[size_t(first) * 8 + i] =
-          used     ? colour.value[0] | colour.value[1] << 8 | colour.value[2] << 16 | e << 24
-          : i == 0 ? 0
-                   : lanes_[size_t(first) * 8 + i - 1];
-    }
+    const uint32_t *words = pool_.data() + cube.start;
+    uint32_t *lanes = lanes_.data() + size_t(first) * 8;
+    // Unused lanes repeat the last candidate's word, and in the groups lie far away with index 0.
+    for (uint32_t i = 0; i < count * 8; ++i)
+      lanes[i] = i < cube.count ? words[i] : i == 0 ? 0 : lanes[i - 1];
+    for (uint32_t g = 0; g < count; ++g)
+      SetGroup(lanes + 8 * g, cube.count - std::min(cube.count, 8 * g), &groups_[first + g]);
     // The cube's list is needed no further than its groups.
     pool_.resize(cube.start);
     // An empty palette's cube has one candidate, the unused lane of index 0.
@@ -585,7 +699,8 @@ class NearestFinder {
 
   uint32_t count_ = 0;
   bool failed_ = false;
-  Block<Rgb> entries_;
+  // The palette's words, as EntryWord gives them.
+  Block<uint32_t> words_;
   // The lists of the cubes of 64, 32 and 16 a side.
   Block<Span> spans_[3];
   Block<uint32_t> cells_, pool_;
