@@ -348,6 +348,20 @@ class NearestFinder {
   __attribute__((target("avx2"))) static __m256i field(__m256i v, int shift, int32_t mask) {
     return _mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(mask));
   }
+  // The table's words at eight positions, read one by one: on the processors measured, eight
+  // plain loads inserted into a vector cost less than one gather.
+  __attribute__((target("avx2"))) static __m256i LoadWords(const int *table, __m256i at) {
+    const __m128i lo = _mm256_castsi256_si128(at), hi = _mm256_extracti128_si256(at, 1);
+    __m128i a = _mm_cvtsi32_si128(table[_mm_cvtsi128_si32(lo)]);
+    a = _mm_insert_epi32(a, table[_mm_extract_epi32(lo, 1)], 1);
+    a = _mm_insert_epi32(a, table[_mm_extract_epi32(lo, 2)], 2);
+    a = _mm_insert_epi32(a, table[_mm_extract_epi32(lo, 3)], 3);
+    __m128i b = _mm_cvtsi32_si128(table[_mm_cvtsi128_si32(hi)]);
+    b = _mm_insert_epi32(b, table[_mm_extract_epi32(hi, 1)], 1);
+    b = _mm_insert_epi32(b, table[_mm_extract_epi32(hi, 2)], 2);
+    b = _mm_insert_epi32(b, table[_mm_extract_epi32(hi, 3)], 3);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
+  }
   // The least keys of eight pixels over four candidates each, read from each pixel's `at`:
   // the pixels' rows of four are turned into four rows of one candidate per pixel.
   __attribute__((target("avx2"))) static void SearchBlock(const uint32_t *lanes,
@@ -380,8 +394,8 @@ class NearestFinder {
   // eight; on a failed cell the rest of the run is index 0 and failed() is true.
   __attribute__((target("avx2"))) uint32_t mapEights(Tables &tables, const uint32_t *pixels,
                                                      uint32_t n, uint8_t *out) {
-    // The cells' words of the next eight are gathered before this eight is searched, so the
-    // gather's wait overlaps the search. The cell table never moves; a cell made meanwhile
+    // The cells' words of the next eight are read before this eight is searched, so the
+    // loads' wait overlaps the search. The cell table never moves; a cell made meanwhile
     // reads as not made, and makeCells passes over it.
     const auto *cell_words = reinterpret_cast<const int *>(tables.cells);
     uint32_t i = 0;
@@ -389,7 +403,7 @@ class NearestFinder {
     if (n >= 8) {
       next_p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels));
       next_cells = ColourCells(next_p);
-      next_words = _mm256_i32gather_epi32(cell_words, next_cells, 4);
+      next_words = LoadWords(cell_words, next_cells);
     }
     for (; i + 8 <= n; i += 8) {
       const __m256i p = next_p, cells = next_cells;
@@ -397,14 +411,14 @@ class NearestFinder {
       if (i + 16 <= n) {
         next_p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels + i + 8));
         next_cells = ColourCells(next_p);
-        next_words = _mm256_i32gather_epi32(cell_words, next_cells, 4);
+        next_words = LoadWords(cell_words, next_cells);
       }
       if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(words, _mm256_setzero_si256())) != 0) {
         if (!makeCells(tables, pixels + i)) {
           memset(out + i, 0, n - i);
           return n;
         }
-        words = _mm256_i32gather_epi32(cell_words, cells, 4);
+        words = LoadWords(cell_words, cells);
       }
       const __m256i last = _mm256_sub_epi32(_mm256_srli_epi32(words, 20), _mm256_set1_epi32(1));
       const __m256i first = _mm256_slli_epi32(field(words, 0, 0xFFFFF), 3);
