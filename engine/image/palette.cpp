@@ -680,34 +680,148 @@ class NearestFinder {
 #endif
   }
 
+  // For each of the `count` candidates of a cube of 16 a side at `low`, a byte whose bit j is
+  // set where the cell of 8 × 8 × 8 numbered j within the cube keeps it, as build() would keep
+  // it in that cell's own list: cell j lies at low + 8 × (j >> 2, j >> 1 & 1, j & 1). The eight
+  // cells are filtered side by side, once for the cube.
+  void cellMasks(const uint32_t *words, uint32_t count, const int32_t low[3],
+                 uint8_t *r_masks) const {
+    for (uint32_t i = 0; i < count; ++i) r_masks[i] = 0;
+#if defined(__x86_64__)
+    const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+    for (uint32_t half = 0; half < 2; ++half) {
+      // Lane k of this half is cell 4 × half + k.
+      __m128i cell_low[3] = {
+          _mm_set1_epi32(low[0] + int32_t(8 * half)),
+          _mm_add_epi32(_mm_set1_epi32(low[1]), _mm_slli_epi32(_mm_srli_epi32(lane, 1), 3)),
+          _mm_add_epi32(_mm_set1_epi32(low[2]),
+                        _mm_slli_epi32(_mm_and_si128(lane, _mm_set1_epi32(1)), 3))};
+      const __m128i four = _mm_set1_epi32(4);
+      const __m128i middle_rg = _mm_or_si128(_mm_add_epi32(cell_low[0], four),
+                                             _mm_slli_epi32(_mm_add_epi32(cell_low[1], four), 16)),
+                    middle_b = _mm_add_epi32(cell_low[2], four);
+      // Each cell's entry nearest to its middle, the lowest index on a tie.
+      __m128i least = _mm_set1_epi32(INT32_MAX);
+      for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t w = words[i];
+        const __m128i a = _mm_sub_epi16(_mm_set1_epi32(int32_t((w & 0xFF) | (w << 8 & 0xFF0000))),
+                                        middle_rg),
+                      b = _mm_sub_epi16(_mm_set1_epi32(int32_t(w >> 16 & 0xFF)), middle_b);
+        const __m128i distance = _mm_add_epi32(_mm_madd_epi16(a, a), _mm_madd_epi16(b, b));
+        least =
+            Min(least, _mm_or_si128(_mm_slli_epi32(distance, 8), _mm_set1_epi32(int32_t(w >> 24))));
+      }
+      alignas(16) int32_t near_key[4], near_value[3][4], near_norm[4];
+      _mm_store_si128(reinterpret_cast<__m128i *>(near_key), least);
+      for (uint32_t k = 0; k < 4; ++k) {
+        const uint32_t w = words_[uint32_t(near_key[k]) & 0xFF];
+        near_norm[k] = 0;
+        for (uint32_t c = 0; c < 3; ++c) {
+          near_value[c][k] = int32_t(w >> 8 * c & 0xFF);
+          near_norm[k] += near_value[c][k] * near_value[c][k];
+        }
+      }
+      const __m128i near_index = _mm_and_si128(least, _mm_set1_epi32(0xFF)),
+                    norm = _mm_load_si128(reinterpret_cast<const __m128i *>(near_norm));
+      __m128i n_value[3], twice_low[3], twice_high[3];
+      for (uint32_t c = 0; c < 3; ++c) {
+        n_value[c] = _mm_load_si128(reinterpret_cast<const __m128i *>(near_value[c]));
+        twice_low[c] = _mm_add_epi32(cell_low[c], cell_low[c]);
+        twice_high[c] = _mm_add_epi32(twice_low[c], _mm_set1_epi32(14));
+      }
+      for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t w = words[i];
+        __m128i most = norm;
+        for (uint32_t c = 0; c < 3; ++c) {
+          const uint32_t v = w >> 8 * c & 0xFF;
+          const __m128i delta = _mm_sub_epi32(_mm_set1_epi32(int32_t(v)), n_value[c]);
+          const __m128i up = _mm_cmpgt_epi32(delta, _mm_setzero_si128());
+          const __m128i corner =
+              _mm_or_si128(_mm_and_si128(up, twice_high[c]), _mm_andnot_si128(up, twice_low[c]));
+          // (delta, v) · (2 corner, -v) in each pair of 16-bit lanes.
+          const __m128i left = _mm_or_si128(_mm_and_si128(delta, _mm_set1_epi32(0xFFFF)),
+                                            _mm_set1_epi32(int32_t(v << 16))),
+                        right = _mm_or_si128(corner, _mm_set1_epi32(int32_t((0u - v) << 16)));
+          most = _mm_add_epi32(most, _mm_madd_epi16(left, right));
+        }
+        const __m128i keep = _mm_or_si128(
+            _mm_cmpgt_epi32(most, _mm_setzero_si128()),
+            _mm_andnot_si128(_mm_cmpgt_epi32(_mm_set1_epi32(int32_t(w >> 24)), near_index),
+                             _mm_cmpeq_epi32(most, _mm_setzero_si128())));
+        r_masks[i] = uint8_t(r_masks[i] | _mm_movemask_ps(_mm_castsi128_ps(keep)) << 4 * half);
+      }
+    }
+#else
+    for (uint32_t j = 0; j < 8; ++j) {
+      const int32_t cell_low[3] = {low[0] + int32_t(8 * (j >> 2)),
+                                   low[1] + int32_t(8 * (j >> 1 & 1)),
+                                   low[2] + int32_t(8 * (j & 1))};
+      const uint32_t near = NearestToMiddle(words, count, cell_low, 8), near_word = words_[near];
+      int32_t near_norm = 0, near_value[3];
+      for (uint32_t c = 0; c < 3; ++c) {
+        near_value[c] = int32_t(near_word >> 8 * c & 0xFF);
+        near_norm += near_value[c] * near_value[c];
+      }
+      for (uint32_t i = 0; i < count; ++i) {
+        int32_t most = near_norm;
+        for (uint32_t c = 0; c < 3; ++c) {
+          const int32_t v = int32_t(words[i] >> 8 * c & 0xFF), delta = v - near_value[c];
+          most += 2 * delta * (delta > 0 ? cell_low[c] + 7 : cell_low[c]) - v * v;
+        }
+        if (most > 0 || (most == 0 && words[i] >> 24 <= near)) r_masks[i] |= uint8_t(1u << j);
+      }
+    }
+#endif
+  }
+
   // Makes the groups of the 8 × 8 × 8 cube holding the colour and answers its word. False when
-  // a list cannot be allocated.
+  // a list cannot be allocated. The cube's candidates are those of the cube of 16 around it
+  // that its bit keeps, the bits of the eight cubes within it made together on first need; a
+  // cube of 16 with at most four candidates passes them all on, which the searches take in one
+  // block of four as they would take fewer.
   bool makeGroups(uint32_t rgb, uint32_t *r_word) {
     if (spans_[0].empty() &&
         (!spans_[0].assign(1u << 6, Span{0, 0}) || !spans_[1].assign(1u << 9, Span{0, 0}) ||
-         !spans_[2].assign(1u << 12, Span{0, 0})))
+         !spans_[2].assign(1u << 12, Span{0, 0}) || !masksAt_.assign(1u << 12, 0)))
       return false;
     const uint32_t channels[3] = {rgb >> 16, rgb >> 8 & 0xFF, rgb & 0xFF};
-    Span coarse = {0, 0}, cube = {uint32_t(pool_.size()), 0};
-    const int32_t low[3] = {int32_t(channels[0] & ~7u), int32_t(channels[1] & ~7u),
-                            int32_t(channels[2] & ~7u)};
+    uint32_t kept[256], kept_count = 0;
     // An empty palette gives one group of unused lanes, whose index 0 every colour takes.
-    if (count_ != 0 &&
-        (!list(2, channels, &coarse) || !build(low, 8, true, coarse.start, coarse.count, &cube)))
-      return false;
-    const uint32_t first = uint32_t(groups_.size()), count = std::max((cube.count + 7) / 8, 1u);
+    if (count_ != 0) {
+      Span coarse;
+      if (!list(2, channels, &coarse)) return false;
+      uint32_t &masks_at =
+          masksAt_[(channels[0] >> 4) << 8 | (channels[1] >> 4) << 4 | (channels[2] >> 4)];
+      if (masks_at == 0) {
+        const size_t at = masks_.size();
+        if (!masks_.resize(at + coarse.count)) return false;
+        const int32_t low[3] = {int32_t(channels[0] & ~15u), int32_t(channels[1] & ~15u),
+                                int32_t(channels[2] & ~15u)};
+        if (coarse.count <= 4)
+          memset(masks_.data() + at, 0xFF, coarse.count);
+        else
+          cellMasks(pool_.data() + coarse.start, coarse.count, low, masks_.data() + at);
+        masks_at = uint32_t(at) + 1;
+      }
+      const uint8_t *masks = masks_.data() + masks_at - 1;
+      const uint32_t *words = pool_.data() + coarse.start;
+      const uint32_t bit =
+          (channels[0] >> 3 & 1) << 2 | (channels[1] >> 3 & 1) << 1 | (channels[2] >> 3 & 1);
+      for (uint32_t i = 0; i < coarse.count; ++i) {
+        kept[kept_count] = words[i];
+        kept_count += masks[i] >> bit & 1;
+      }
+    }
+    const uint32_t first = uint32_t(groups_.size()), count = std::max((kept_count + 7) / 8, 1u);
     if (!groups_.resize(first + count) || !lanes_.resize(size_t(first + count) * 8)) return false;
-    const uint32_t *words = pool_.data() + cube.start;
     uint32_t *lanes = lanes_.data() + size_t(first) * 8;
     // Unused lanes repeat the last candidate's word, and in the groups lie far away with index 0.
     for (uint32_t i = 0; i < count * 8; ++i)
-      lanes[i] = i < cube.count ? words[i] : i == 0 ? 0 : lanes[i - 1];
+      lanes[i] = i < kept_count ? kept[i] : i == 0 ? 0 : lanes[i - 1];
     for (uint32_t g = 0; g < count; ++g)
-      SetGroup(lanes + 8 * g, cube.count - std::min(cube.count, 8 * g), &groups_[first + g]);
-    // The cube's list is needed no further than its groups.
-    pool_.resize(cube.start);
+      SetGroup(lanes + 8 * g, kept_count - std::min(kept_count, 8 * g), &groups_[first + g]);
     // An empty palette's cube has one candidate, the unused lane of index 0.
-    cells_[ColourCell(rgb)] = *r_word = std::max(cube.count, 1u) << 20 | first;
+    cells_[ColourCell(rgb)] = *r_word = std::max(kept_count, 1u) << 20 | first;
     return true;
   }
 
@@ -717,6 +831,9 @@ class NearestFinder {
   Block<uint32_t> words_;
   // The lists of the cubes of 64, 32 and 16 a side.
   Block<Span> spans_[3];
+  // Where each cube of 16's bytes of cellMasks() start in masks_, plus 1; 0 before they are made.
+  Block<uint32_t> masksAt_;
+  Block<uint8_t> masks_;
   Block<uint32_t> cells_, pool_;
   Block<EntryGroup> groups_;
   // The groups' lanes again, one word each, red | green << 8 | blue << 16 | index << 24: the
