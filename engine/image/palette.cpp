@@ -557,7 +557,7 @@ class NearestFinder {
   }
 
   // Writes the words kept, the nearest one among them, to `out` in their order and answers how
-  // many. Each term 2·(e - n)·corner - e² of a channel is one multiply-add of 16-bit pairs.
+  // many: those where |n|² - |e|² + 2·(e - n)·corner is not below 0, as build() gives.
   static uint32_t KeepCandidates(const uint32_t *words, uint32_t count, const int32_t low[3],
                                  int32_t side, uint32_t near_word, uint32_t *out) {
     const uint32_t near = near_word >> 24;
@@ -568,30 +568,31 @@ class NearestFinder {
     }
     uint32_t kept = 0;
 #if defined(__x86_64__)
-    __m128i n_value[3], twice_low[3], twice_high[3];
-    for (uint32_t c = 0; c < 3; ++c) {
-      n_value[c] = _mm_set1_epi32(near_value[c]);
-      twice_low[c] = _mm_set1_epi32(2 * low[c]);
-      twice_high[c] = _mm_set1_epi32(2 * (low[c] + side - 1));
-    }
+    // Red and green paired in 16-bit lanes and blue alone, so that the terms 2·(e - n)·corner of
+    // two channels, and their squares, are one multiply-add each.
+    const __m128i near_rg = _mm_set1_epi32(near_value[0] | near_value[1] << 16),
+                  near_b = _mm_set1_epi32(near_value[2]);
+    const int32_t high[3] = {low[0] + side - 1, low[1] + side - 1, low[2] + side - 1};
+    const __m128i twice_low_rg = _mm_set1_epi32(2 * low[0] | 2 * low[1] << 16),
+                  twice_high_rg = _mm_set1_epi32(2 * high[0] | 2 * high[1] << 16),
+                  twice_low_b = _mm_set1_epi32(2 * low[2]),
+                  twice_high_b = _mm_set1_epi32(2 * high[2]);
     const __m128i norm = _mm_set1_epi32(near_norm), near_index = _mm_set1_epi32(int32_t(near));
     for (uint32_t i = 0; i < count; i += 4) {
       const uint32_t n = std::min(count - i, 4u);
       const __m128i w = LoadWords(words + i, count - i);
-      __m128i most = norm;
-      for (uint32_t c = 0; c < 3; ++c) {
-        const __m128i v = _mm_and_si128(_mm_srli_epi32(w, int(8 * c)), _mm_set1_epi32(0xFF));
-        const __m128i delta = _mm_sub_epi32(v, n_value[c]);
-        const __m128i up = _mm_cmpgt_epi32(delta, _mm_setzero_si128());
-        const __m128i corner =
-            _mm_or_si128(_mm_and_si128(up, twice_high[c]), _mm_andnot_si128(up, twice_low[c]));
-        // (delta, v) · (2 corner, -v) in each pair of 16-bit lanes.
-        const __m128i left = _mm_or_si128(_mm_and_si128(delta, _mm_set1_epi32(0xFFFF)),
-                                          _mm_slli_epi32(v, 16)),
-                      right = _mm_or_si128(
-                          corner, _mm_slli_epi32(_mm_sub_epi32(_mm_setzero_si128(), v), 16));
-        most = _mm_add_epi32(most, _mm_madd_epi16(left, right));
-      }
+      const __m128i rg = RedGreen(w), b = Blue(w);
+      const __m128i delta_rg = _mm_sub_epi16(rg, near_rg), delta_b = _mm_sub_epi16(b, near_b);
+      const __m128i up_rg = _mm_cmpgt_epi16(delta_rg, _mm_setzero_si128()),
+                    up_b = _mm_cmpgt_epi16(delta_b, _mm_setzero_si128());
+      const __m128i corner_rg = _mm_or_si128(_mm_and_si128(up_rg, twice_high_rg),
+                                             _mm_andnot_si128(up_rg, twice_low_rg)),
+                    corner_b = _mm_or_si128(_mm_and_si128(up_b, twice_high_b),
+                                            _mm_andnot_si128(up_b, twice_low_b));
+      const __m128i most =
+          _mm_sub_epi32(_mm_add_epi32(norm, _mm_add_epi32(_mm_madd_epi16(delta_rg, corner_rg),
+                                                          _mm_madd_epi16(delta_b, corner_b))),
+                        _mm_add_epi32(_mm_madd_epi16(rg, rg), _mm_madd_epi16(b, b)));
       const __m128i keep =
           _mm_or_si128(_mm_cmpgt_epi32(most, _mm_setzero_si128()),
                        _mm_andnot_si128(_mm_cmpgt_epi32(_mm_srli_epi32(w, 24), near_index),
@@ -723,27 +724,32 @@ class NearestFinder {
       }
       const __m128i near_index = _mm_and_si128(least, _mm_set1_epi32(0xFF)),
                     norm = _mm_load_si128(reinterpret_cast<const __m128i *>(near_norm));
-      __m128i n_value[3], twice_low[3], twice_high[3];
-      for (uint32_t c = 0; c < 3; ++c) {
-        n_value[c] = _mm_load_si128(reinterpret_cast<const __m128i *>(near_value[c]));
-        twice_low[c] = _mm_add_epi32(cell_low[c], cell_low[c]);
-        twice_high[c] = _mm_add_epi32(twice_low[c], _mm_set1_epi32(14));
-      }
+      // As in KeepCandidates, red and green paired in 16-bit lanes and blue alone.
+      const __m128i near_rg = _mm_or_si128(
+          _mm_load_si128(reinterpret_cast<const __m128i *>(near_value[0])),
+          _mm_slli_epi32(_mm_load_si128(reinterpret_cast<const __m128i *>(near_value[1])), 16));
+      const __m128i near_b = _mm_load_si128(reinterpret_cast<const __m128i *>(near_value[2]));
+      const __m128i twice_low_rg =
+                        _mm_add_epi32(_mm_add_epi32(cell_low[0], cell_low[0]),
+                                      _mm_slli_epi32(_mm_add_epi32(cell_low[1], cell_low[1]), 16)),
+                    twice_low_b = _mm_add_epi32(cell_low[2], cell_low[2]);
+      const __m128i twice_high_rg = _mm_add_epi32(twice_low_rg, _mm_set1_epi32(14 | 14 << 16)),
+                    twice_high_b = _mm_add_epi32(twice_low_b, _mm_set1_epi32(14));
       for (uint32_t i = 0; i < count; ++i) {
         const uint32_t w = words[i];
-        __m128i most = norm;
-        for (uint32_t c = 0; c < 3; ++c) {
-          const uint32_t v = w >> 8 * c & 0xFF;
-          const __m128i delta = _mm_sub_epi32(_mm_set1_epi32(int32_t(v)), n_value[c]);
-          const __m128i up = _mm_cmpgt_epi32(delta, _mm_setzero_si128());
-          const __m128i corner =
-              _mm_or_si128(_mm_and_si128(up, twice_high[c]), _mm_andnot_si128(up, twice_low[c]));
-          // (delta, v) · (2 corner, -v) in each pair of 16-bit lanes.
-          const __m128i left = _mm_or_si128(_mm_and_si128(delta, _mm_set1_epi32(0xFFFF)),
-                                            _mm_set1_epi32(int32_t(v << 16))),
-                        right = _mm_or_si128(corner, _mm_set1_epi32(int32_t((0u - v) << 16)));
-          most = _mm_add_epi32(most, _mm_madd_epi16(left, right));
-        }
+        const int32_t r = int32_t(w & 0xFF), g = int32_t(w >> 8 & 0xFF),
+                      b = int32_t(w >> 16 & 0xFF);
+        const __m128i delta_rg = _mm_sub_epi16(_mm_set1_epi32(r | g << 16), near_rg),
+                      delta_b = _mm_sub_epi16(_mm_set1_epi32(b), near_b);
+        const __m128i up_rg = _mm_cmpgt_epi16(delta_rg, _mm_setzero_si128()),
+                      up_b = _mm_cmpgt_epi16(delta_b, _mm_setzero_si128());
+        const __m128i corner_rg = _mm_or_si128(_mm_and_si128(up_rg, twice_high_rg),
+                                               _mm_andnot_si128(up_rg, twice_low_rg)),
+                      corner_b = _mm_or_si128(_mm_and_si128(up_b, twice_high_b),
+                                              _mm_andnot_si128(up_b, twice_low_b));
+        const __m128i most = _mm_add_epi32(
+            _mm_sub_epi32(norm, _mm_set1_epi32(r * r + g * g + b * b)),
+            _mm_add_epi32(_mm_madd_epi16(delta_rg, corner_rg), _mm_madd_epi16(delta_b, corner_b)));
         const __m128i keep = _mm_or_si128(
             _mm_cmpgt_epi32(most, _mm_setzero_si128()),
             _mm_andnot_si128(_mm_cmpgt_epi32(_mm_set1_epi32(int32_t(w >> 24)), near_index),
