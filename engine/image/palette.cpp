@@ -348,18 +348,24 @@ class NearestFinder {
   __attribute__((target("avx2"))) static __m256i field(__m256i v, int shift, int32_t mask) {
     return _mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(mask));
   }
-  // The table's words at eight positions, read one by one: on the processors measured, eight
-  // plain loads inserted into a vector cost less than one gather.
-  __attribute__((target("avx2"))) static __m256i LoadWords(const int *table, __m256i at) {
+  // The table's words at eight positions, read one by one into r_words and answered side by
+  // side: on the processors measured, eight plain loads cost less than one gather.
+  __attribute__((target("avx2"))) static __m256i LoadWords(const uint32_t *table, __m256i at,
+                                                           uint32_t r_words[8]) {
     const __m128i lo = _mm256_castsi256_si128(at), hi = _mm256_extracti128_si256(at, 1);
-    __m128i a = _mm_cvtsi32_si128(table[_mm_cvtsi128_si32(lo)]);
-    a = _mm_insert_epi32(a, table[_mm_extract_epi32(lo, 1)], 1);
-    a = _mm_insert_epi32(a, table[_mm_extract_epi32(lo, 2)], 2);
-    a = _mm_insert_epi32(a, table[_mm_extract_epi32(lo, 3)], 3);
-    __m128i b = _mm_cvtsi32_si128(table[_mm_cvtsi128_si32(hi)]);
-    b = _mm_insert_epi32(b, table[_mm_extract_epi32(hi, 1)], 1);
-    b = _mm_insert_epi32(b, table[_mm_extract_epi32(hi, 2)], 2);
-    b = _mm_insert_epi32(b, table[_mm_extract_epi32(hi, 3)], 3);
+    r_words[0] = table[uint32_t(_mm_cvtsi128_si32(lo))];
+    r_words[1] = table[uint32_t(_mm_extract_epi32(lo, 1))];
+    r_words[2] = table[uint32_t(_mm_extract_epi32(lo, 2))];
+    r_words[3] = table[uint32_t(_mm_extract_epi32(lo, 3))];
+    r_words[4] = table[uint32_t(_mm_cvtsi128_si32(hi))];
+    r_words[5] = table[uint32_t(_mm_extract_epi32(hi, 1))];
+    r_words[6] = table[uint32_t(_mm_extract_epi32(hi, 2))];
+    r_words[7] = table[uint32_t(_mm_extract_epi32(hi, 3))];
+    const auto word = [&](uint32_t j) { return int32_t(r_words[j]); };
+    __m128i a = _mm_cvtsi32_si128(word(0)), b = _mm_cvtsi32_si128(word(4));
+    a = _mm_insert_epi32(a, word(1), 1), b = _mm_insert_epi32(b, word(5), 1);
+    a = _mm_insert_epi32(a, word(2), 2), b = _mm_insert_epi32(b, word(6), 2);
+    a = _mm_insert_epi32(a, word(3), 3), b = _mm_insert_epi32(b, word(7), 3);
     return _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
   }
   // The least keys of eight pixels over four candidates each, read from each pixel's `at`:
@@ -397,28 +403,30 @@ class NearestFinder {
     // The cells' words of the next eight are read before this eight is searched, so the
     // loads' wait overlaps the search. The cell table never moves; a cell made meanwhile
     // reads as not made, and makeCells passes over it.
-    const auto *cell_words = reinterpret_cast<const int *>(tables.cells);
-    uint32_t i = 0;
+    const uint32_t *cell_words = tables.cells;
+    uint32_t i = 0, next_scalar[8] = {};
     __m256i next_p = _mm256_setzero_si256(), next_cells = next_p, next_words = next_p;
     if (n >= 8) {
       next_p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels));
       next_cells = ColourCells(next_p);
-      next_words = LoadWords(cell_words, next_cells);
+      next_words = LoadWords(cell_words, next_cells, next_scalar);
     }
     for (; i + 8 <= n; i += 8) {
       const __m256i p = next_p, cells = next_cells;
       __m256i words = next_words;
+      uint32_t scalar[8];
+      for (uint32_t j = 0; j < 8; ++j) scalar[j] = next_scalar[j];
       if (i + 16 <= n) {
         next_p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels + i + 8));
         next_cells = ColourCells(next_p);
-        next_words = LoadWords(cell_words, next_cells);
+        next_words = LoadWords(cell_words, next_cells, next_scalar);
       }
       if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(words, _mm256_setzero_si256())) != 0) {
         if (!makeCells(tables, pixels + i)) {
           memset(out + i, 0, n - i);
           return n;
         }
-        words = LoadWords(cell_words, cells);
+        words = LoadWords(cell_words, cells, scalar);
       }
       const __m256i last = _mm256_sub_epi32(_mm256_srli_epi32(words, 20), _mm256_set1_epi32(1));
       const __m256i first = _mm256_slli_epi32(field(words, 0, 0xFFFFF), 3);
@@ -432,7 +440,11 @@ class NearestFinder {
       // The last block of four that starts within each lane's candidates.
       const __m256i last_block = _mm256_andnot_si256(_mm256_set1_epi32(3), last);
       __m256i best = _mm256_set1_epi32(-1);
-      for (uint32_t b = 0; b < blocks; ++b) {
+      // The first block's places come from the words one by one, without a trip through memory.
+      uint32_t first_at[8];
+      for (uint32_t j = 0; j < 8; ++j) first_at[j] = FirstGroup(scalar[j]) * 8;
+      SearchBlock(tables.lanes, first_at, red_green, blue, &best);
+      for (uint32_t b = 1; b < blocks; ++b) {
         alignas(32) uint32_t at[8];
         _mm256_store_si256(
             reinterpret_cast<__m256i *>(at),
