@@ -1442,51 +1442,57 @@ class MedianCutter {
     return true;
   }
 
-  // Adds one pixel at a cell and place. The tables are the caller's locals, which the stores of
-  // counts are known not to change.
-  bool addOne(const uint32_t *starts, uint8_t *__restrict counts, uint32_t cell, uint32_t place) {
-    uint32_t start = starts[cell];
-    if (__builtin_expect(start == 0, 0) && (start = startNewCell(cell)) == 0) return false;
-    uint8_t &count = counts[start + place];
-    if (__builtin_expect(count == 255, 0)) return carry(start / kCellSize, place, 256);
-    ++count;
-    return true;
-  }
-  bool addEight(const uint32_t cells[8], const uint32_t places[8]) {
+  // Where the counts of eight pixels lie in store_, given their cells and places, their cells
+  // given counts on first need; false when a cell's cannot be made.
+  bool locateEight(const uint32_t cells[8], const uint32_t places[8], uint32_t r_at[8]) {
     const uint32_t *starts = starts_.data();
-    uint8_t *counts = store_.data();
-    for (uint32_t j = 0; j < 8; ++j)
-      if (!addOne(starts, counts, cells[j], places[j])) return false;
+    for (uint32_t j = 0; j < 8; ++j) {
+      uint32_t start = starts[cells[j]];
+      if (__builtin_expect(start == 0, 0) && (start = startNewCell(cells[j])) == 0) return false;
+      r_at[j] = start + places[j];
+    }
     return true;
   }
 #if defined(__x86_64__)
   // The same for the cells and places in eight 32-bit lanes.
-  __attribute__((target("avx2"))) bool addEight(__m256i cells, __m256i places) {
+  __attribute__((target("avx2"))) bool locateEight(__m256i cells, __m256i places,
+                                                   uint32_t r_at[8]) {
     const uint32_t *starts = starts_.data();
-    uint8_t *counts = store_.data();
-    const __m128i low_cells = _mm256_castsi256_si128(cells),
-                  high_cells = _mm256_extracti128_si256(cells, 1),
-                  low_places = _mm256_castsi256_si128(places),
-                  high_places = _mm256_extracti128_si256(places, 1);
-    const auto add = [&](uint32_t cell, uint32_t place) {
-      return addOne(starts, counts, cell, place);
-    };
-    return add(uint32_t(_mm_cvtsi128_si32(low_cells)), uint32_t(_mm_cvtsi128_si32(low_places))) &&
-           add(uint32_t(_mm_extract_epi32(low_cells, 1)),
-               uint32_t(_mm_extract_epi32(low_places, 1))) &&
-           add(uint32_t(_mm_extract_epi32(low_cells, 2)),
-               uint32_t(_mm_extract_epi32(low_places, 2))) &&
-           add(uint32_t(_mm_extract_epi32(low_cells, 3)),
-               uint32_t(_mm_extract_epi32(low_places, 3))) &&
-           add(uint32_t(_mm_cvtsi128_si32(high_cells)), uint32_t(_mm_cvtsi128_si32(high_places))) &&
-           add(uint32_t(_mm_extract_epi32(high_cells, 1)),
-               uint32_t(_mm_extract_epi32(high_places, 1))) &&
-           add(uint32_t(_mm_extract_epi32(high_cells, 2)),
-               uint32_t(_mm_extract_epi32(high_places, 2))) &&
-           add(uint32_t(_mm_extract_epi32(high_cells, 3)),
-               uint32_t(_mm_extract_epi32(high_places, 3)));
+    const __m128i cell_halves[2] = {_mm256_castsi256_si128(cells),
+                                    _mm256_extracti128_si256(cells, 1)},
+                  place_halves[2] = {_mm256_castsi256_si128(places),
+                                     _mm256_extracti128_si256(places, 1)};
+    for (uint32_t half = 0; half < 2; ++half) {
+      const uint32_t found[4] = {uint32_t(_mm_cvtsi128_si32(cell_halves[half])),
+                                 uint32_t(_mm_extract_epi32(cell_halves[half], 1)),
+                                 uint32_t(_mm_extract_epi32(cell_halves[half], 2)),
+                                 uint32_t(_mm_extract_epi32(cell_halves[half], 3))};
+      const uint32_t place[4] = {uint32_t(_mm_cvtsi128_si32(place_halves[half])),
+                                 uint32_t(_mm_extract_epi32(place_halves[half], 1)),
+                                 uint32_t(_mm_extract_epi32(place_halves[half], 2)),
+                                 uint32_t(_mm_extract_epi32(place_halves[half], 3))};
+      for (uint32_t k = 0; k < 4; ++k) {
+        uint32_t start = starts[found[k]];
+        if (__builtin_expect(start == 0, 0) && (start = startNewCell(found[k])) == 0) return false;
+        r_at[4 * half + k] = start + place[k];
+      }
+    }
+    return true;
   }
 #endif
+  // Adds one pixel at each of the eight places located.
+  bool addAt(const uint32_t at[8]) {
+    uint8_t *counts = store_.data();
+    for (uint32_t j = 0; j < 8; ++j) {
+      uint8_t &count = counts[at[j]];
+      if (__builtin_expect(count == 255, 0)) {
+        if (!carry(at[j] / kCellSize, at[j] % kCellSize, 256)) return false;
+      } else {
+        ++count;
+      }
+    }
+    return true;
+  }
 
   // Where the counts of a cell met for the first time start, or 0 when they cannot be made.
   __attribute__((noinline)) uint32_t startNewCell(uint32_t cell) {
@@ -1604,7 +1610,7 @@ class MedianCutter {
 enum class Eight { kRun, kOpaque, kSomeClear };
 
 // Each sorts eight pixels, given the colour of the run (0xRRGGBB), and for kOpaque gives their
-// cells and places, which add() counts.
+// cells and places, whose counts locate() finds.
 struct Places {
   alignas(16) uint32_t cells[8];
   alignas(16) uint32_t places[8];
@@ -1612,7 +1618,7 @@ struct Places {
 
 struct PortableLanes {
   using Keys = Places;
-  static bool add(MedianCutter &cutter, const Keys &keys);
+  static bool locate(MedianCutter &cutter, const Keys &keys, uint32_t r_at[8]);
   static Eight classify(const uint32_t *pixels, uint32_t colour, Keys *r_keys) {
     uint32_t *cells = r_keys->cells, *places = r_keys->places;
     bool same = true;
@@ -1630,8 +1636,8 @@ struct PortableLanes {
 #if defined(__x86_64__)
 struct Sse2Lanes {
   using Keys = Places;
-  static bool add(MedianCutter &cutter, const Keys &keys) {
-    return PortableLanes::add(cutter, keys);
+  static bool locate(MedianCutter &cutter, const Keys &keys, uint32_t r_at[8]) {
+    return PortableLanes::locate(cutter, keys, r_at);
   }
   static __m128i field(__m128i v, int shift, int32_t mask) {
     return _mm_and_si128(_mm_srli_epi32(v, shift), _mm_set1_epi32(mask));
@@ -1664,11 +1670,12 @@ struct Sse2Lanes {
 };
 
 struct Avx2Lanes {
-  // The cells and places stay in registers, from which the count takes them one by one.
+  // The cells and places stay in registers, from which locate() takes them one by one.
   struct Keys {
     __m256i cells, places;
   };
-  __attribute__((target("avx2"))) static bool add(MedianCutter &cutter, const Keys &keys);
+  __attribute__((target("avx2"))) static bool locate(MedianCutter &cutter, const Keys &keys,
+                                                     uint32_t r_at[8]);
   __attribute__((target("avx2"))) static Eight classify(const uint32_t *pixels, uint32_t colour,
                                                         Keys *r_keys) {
     const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels));
@@ -1685,41 +1692,55 @@ struct Avx2Lanes {
 };
 #endif
 
-bool PortableLanes::add(MedianCutter &cutter, const Keys &keys) {
-  return cutter.addEight(keys.cells, keys.places);
+bool PortableLanes::locate(MedianCutter &cutter, const Keys &keys, uint32_t r_at[8]) {
+  return cutter.locateEight(keys.cells, keys.places, r_at);
 }
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) bool Avx2Lanes::add(MedianCutter &cutter, const Keys &keys) {
-  return cutter.addEight(keys.cells, keys.places);
+__attribute__((target("avx2"))) bool Avx2Lanes::locate(MedianCutter &cutter, const Keys &keys,
+                                                       uint32_t r_at[8]) {
+  return cutter.locateEight(keys.cells, keys.places, r_at);
 }
 #endif
 
 // Counts the pixels whose alpha is not 0, eight at a time: eights all of one colour, as flat
-// pictures have, are counted once when their run ends, and the others pixel by pixel. *r_opaque
-// is how many were counted.
+// pictures have, are counted once when their run ends, and the others pixel by pixel. Each
+// eight is sorted, and the places of its counts found, while the eight before it is counted, so
+// that finding them does not wait on the counting. *r_opaque is how many were counted.
 template <typename Lanes>
 bool WalkPixels(const QdImageBitmap *bitmap, MedianCutter &cutter, uint64_t *r_opaque) {
   // The colour before the first pixel is none.
   uint32_t colour = 1u << 24;
   uint64_t run = 0, opaque = 0;
-  const uint32_t width = bitmap->width, height = bitmap->height;
+  const uint32_t width = bitmap->width, height = bitmap->height, eights = width / 8;
+  struct Sorted {
+    Eight kind;
+    uint32_t at[8];
+  };
+  // Sorts the eight at `pixels` after an eight whose colour was `before`.
+  const auto sort = [&](const uint32_t *pixels, uint32_t before, Sorted *r_sorted) {
+    typename Lanes::Keys keys;
+    r_sorted->kind = Lanes::classify(pixels, before, &keys);
+    return r_sorted->kind != Eight::kOpaque || Lanes::locate(cutter, keys, r_sorted->at);
+  };
   for (uint32_t y = 0; y < height; ++y) {
     const uint32_t *row = QdImageBitmapRow(bitmap, y);
-    uint32_t x = 0;
-    for (; x + 8 <= width; x += 8) {
-      const uint32_t *pixels = row + x;
-      typename Lanes::Keys keys;
-      const Eight kind = Lanes::classify(pixels, colour, &keys);
-      if (kind == Eight::kRun) {
+    Sorted next = {};
+    if (eights != 0 && !sort(row, colour, &next)) return false;
+    for (uint32_t e = 0; e < eights; ++e) {
+      const Sorted now = next;
+      const uint32_t *pixels = row + 8 * e;
+      const uint32_t last = pixels[7] & 0xFFFFFF;
+      if (e + 1 < eights && !sort(pixels + 8, last, &next)) return false;
+      if (now.kind == Eight::kRun) {
         run += 8;
         continue;
       }
       if (run != 0 && !cutter.add(colour, run)) return false;
       opaque += run;
       run = 0;
-      colour = pixels[7] & 0xFFFFFF;
-      if (kind == Eight::kOpaque) {
-        if (!Lanes::add(cutter, keys)) return false;
+      colour = last;
+      if (now.kind == Eight::kOpaque) {
+        if (!cutter.addAt(now.at)) return false;
         opaque += 8;
         continue;
       }
@@ -1729,7 +1750,7 @@ bool WalkPixels(const QdImageBitmap *bitmap, MedianCutter &cutter, uint64_t *r_o
           ++opaque;
         }
     }
-    for (; x < width; ++x)
+    for (uint32_t x = 8 * eights; x < width; ++x)
       if (AlphaOf(row[x]) != 0) {
         if (!cutter.add(row[x], 1)) return false;
         ++opaque;
