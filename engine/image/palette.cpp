@@ -792,6 +792,32 @@ class NearestFinder {
 #endif
   }
 
+  // Whether entry f is at least as near as entry e to every colour of the cube of 8 at `low`,
+  // and so always wins over it: the greatest of |c - f|² - |c - e|² over the cube, at the corner
+  // build() takes, is below 0, or is 0 and f has the lower index.
+  static bool Beats(uint32_t f, uint32_t e, const int32_t low[3]) {
+    int32_t most = 0;
+    for (uint32_t c = 0; c < 3; ++c) {
+      const int32_t fv = int32_t(f >> 8 * c & 0xFF), ev = int32_t(e >> 8 * c & 0xFF);
+      most += fv * fv - ev * ev + 2 * (ev - fv) * (ev > fv ? low[c] + 7 : low[c]);
+    }
+    return most < 0 || (most == 0 && f >> 24 < e >> 24);
+  }
+  // Drops from the `count` words those another of them beats, keeping the order; answers how
+  // many are left. The nearest entry to each colour is beaten by none, so it stays.
+  static uint32_t DropBeaten(uint32_t *words, uint32_t count, const int32_t low[3]) {
+    bool beaten[256] = {};
+    for (uint32_t e = 0; e < count; ++e)
+      for (uint32_t f = 0; f < count && !beaten[e]; ++f)
+        beaten[e] = f != e && Beats(words[f], words[e], low);
+    uint32_t left = 0;
+    for (uint32_t e = 0; e < count; ++e) {
+      words[left] = words[e];
+      left += !beaten[e];
+    }
+    return left;
+  }
+
   // Makes the groups of the 8 × 8 × 8 cube holding the colour and answers its word. False when
   // a list cannot be allocated. The cube's candidates are those of the cube of 16 around it
   // that its bit keeps, the bits of the eight cubes within it made together on first need; a
@@ -829,6 +855,13 @@ class NearestFinder {
         kept[kept_count] = words[i];
         kept_count += masks[i] >> bit & 1;
       }
+    }
+    // The eight-pixel search takes four candidates a block: past four, the candidates another
+    // one beats everywhere in the cube are dropped too.
+    if (kept_count > 4) {
+      const int32_t low[3] = {int32_t(channels[0] & ~7u), int32_t(channels[1] & ~7u),
+                              int32_t(channels[2] & ~7u)};
+      kept_count = DropBeaten(kept, kept_count, low);
     }
     const uint32_t first = uint32_t(groups_.size()), count = std::max((kept_count + 7) / 8, 1u);
     if (!groups_.resize(first + count) || !lanes_.resize(size_t(first + count) * 8)) return false;
