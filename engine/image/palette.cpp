@@ -1276,10 +1276,16 @@ void FinishBox(const Bounds &bounds, Box *box) {
 
 // Whether a would be split before b: pixel counts scaled to 0..255 by the larger, times the
 // volume, over 256.
-// The box with the larger count scales to 255 without a division.
+// The box with the larger count scales to 255 without a division, and counts whose product by
+// 255 fits in 32 bits take the shorter division.
 uint32_t Priority(const Box &box, uint32_t larger) {
-  uint32_t scaled =
-      box.count == larger ? (larger == 0 ? 0 : 255) : uint32_t(uint64_t(box.count) * 255 / larger);
+  uint32_t scaled;
+  if (box.count == larger)
+    scaled = larger == 0 ? 0 : 255;
+  else if (box.count <= UINT32_MAX / 255)
+    scaled = box.count * 255 / larger;
+  else
+    scaled = uint32_t(uint64_t(box.count) * 255 / larger);
   return uint32_t(scaled * box.volume) >> 8;
 }
 
