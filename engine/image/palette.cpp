@@ -658,10 +658,22 @@ class NearestFinder {
 
   __attribute__((noinline)) uint32_t buildCell(uint32_t rgb) {
     uint32_t word;
+#if defined(__x86_64__)
+    if (UseAvx2() ? makeGroupsAvx2(rgb, &word) : makeGroups(rgb, &word)) return word;
+#else
     if (makeGroups(rgb, &word)) return word;
+#endif
     failed_ = true;
     return 0;
   }
+#if defined(__x86_64__)
+  // makeGroups() compiled whole for processors with AVX2, whose three-operand forms of the
+  // filters' instructions need fewer copies between registers.
+  __attribute__((target("avx2"), flatten, noinline)) bool makeGroupsAvx2(uint32_t rgb,
+                                                                         uint32_t *r_word) {
+    return makeGroups(rgb, r_word);
+  }
+#endif
 
   // A group of the kernels from eight words, of which the first `used` are candidates.
   static void SetGroup(const uint32_t *words, uint32_t used, EntryGroup *r_group) {
