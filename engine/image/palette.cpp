@@ -267,8 +267,8 @@ class NearestFinder {
   // index 0 and failed() turns true; the mapping checks it after each row.
   bool start(const QdColor *palette, uint32_t count) {
     count_ = count;
-    if (!entries_.resize(count)) return false;
-    for (uint32_t i = 0; i < count; ++i) entries_[i] = EntryRgb(palette[i]);
+    if (!words_.resize(count)) return false;
+    for (uint32_t i = 0; i < count; ++i) words_[i] = EntryWord(EntryRgb(palette[i]), i);
     return cells_.assign(1u << 15, 0);
   }
   bool failed() const { return failed_; }
@@ -348,6 +348,26 @@ class NearestFinder {
   __attribute__((target("avx2"))) static __m256i field(__m256i v, int shift, int32_t mask) {
     return _mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(mask));
   }
+  // The table's words at eight positions, read one by one into r_words and answered side by
+  // side: on the processors measured, eight plain loads cost less than one gather.
+  __attribute__((target("avx2"))) static __m256i LoadWords(const uint32_t *table, __m256i at,
+                                                           uint32_t r_words[8]) {
+    const __m128i lo = _mm256_castsi256_si128(at), hi = _mm256_extracti128_si256(at, 1);
+    r_words[0] = table[uint32_t(_mm_cvtsi128_si32(lo))];
+    r_words[1] = table[uint32_t(_mm_extract_epi32(lo, 1))];
+    r_words[2] = table[uint32_t(_mm_extract_epi32(lo, 2))];
+    r_words[3] = table[uint32_t(_mm_extract_epi32(lo, 3))];
+    r_words[4] = table[uint32_t(_mm_cvtsi128_si32(hi))];
+    r_words[5] = table[uint32_t(_mm_extract_epi32(hi, 1))];
+    r_words[6] = table[uint32_t(_mm_extract_epi32(hi, 2))];
+    r_words[7] = table[uint32_t(_mm_extract_epi32(hi, 3))];
+    const auto word = [&](uint32_t j) { return int32_t(r_words[j]); };
+    __m128i a = _mm_cvtsi32_si128(word(0)), b = _mm_cvtsi32_si128(word(4));
+    a = _mm_insert_epi32(a, word(1), 1), b = _mm_insert_epi32(b, word(5), 1);
+    a = _mm_insert_epi32(a, word(2), 2), b = _mm_insert_epi32(b, word(6), 2);
+    a = _mm_insert_epi32(a, word(3), 3), b = _mm_insert_epi32(b, word(7), 3);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
+  }
   // The least keys of eight pixels over four candidates each, read from each pixel's `at`:
   // the pixels' rows of four are turned into four rows of one candidate per pixel.
   __attribute__((target("avx2"))) static void SearchBlock(const uint32_t *lanes,
@@ -380,31 +400,33 @@ class NearestFinder {
   // eight; on a failed cell the rest of the run is index 0 and failed() is true.
   __attribute__((target("avx2"))) uint32_t mapEights(Tables &tables, const uint32_t *pixels,
                                                      uint32_t n, uint8_t *out) {
-    // The cells' words of the next eight are gathered before this eight is searched, so the
-    // gather's wait overlaps the search. The cell table never moves; a cell made meanwhile
+    // The cells' words of the next eight are read before this eight is searched, so the
+    // loads' wait overlaps the search. The cell table never moves; a cell made meanwhile
     // reads as not made, and makeCells passes over it.
-    const auto *cell_words = reinterpret_cast<const int *>(tables.cells);
-    uint32_t i = 0;
+    const uint32_t *cell_words = tables.cells;
+    uint32_t i = 0, next_scalar[8] = {};
     __m256i next_p = _mm256_setzero_si256(), next_cells = next_p, next_words = next_p;
     if (n >= 8) {
       next_p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels));
       next_cells = ColourCells(next_p);
-      next_words = _mm256_i32gather_epi32(cell_words, next_cells, 4);
+      next_words = LoadWords(cell_words, next_cells, next_scalar);
     }
     for (; i + 8 <= n; i += 8) {
       const __m256i p = next_p, cells = next_cells;
       __m256i words = next_words;
+      uint32_t scalar[8];
+      for (uint32_t j = 0; j < 8; ++j) scalar[j] = next_scalar[j];
       if (i + 16 <= n) {
         next_p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels + i + 8));
         next_cells = ColourCells(next_p);
-        next_words = _mm256_i32gather_epi32(cell_words, next_cells, 4);
+        next_words = LoadWords(cell_words, next_cells, next_scalar);
       }
       if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(words, _mm256_setzero_si256())) != 0) {
         if (!makeCells(tables, pixels + i)) {
           memset(out + i, 0, n - i);
           return n;
         }
-        words = _mm256_i32gather_epi32(cell_words, cells, 4);
+        words = LoadWords(cell_words, cells, scalar);
       }
       const __m256i last = _mm256_sub_epi32(_mm256_srli_epi32(words, 20), _mm256_set1_epi32(1));
       const __m256i first = _mm256_slli_epi32(field(words, 0, 0xFFFFF), 3);
@@ -418,7 +440,11 @@ class NearestFinder {
       // The last block of four that starts within each lane's candidates.
       const __m256i last_block = _mm256_andnot_si256(_mm256_set1_epi32(3), last);
       __m256i best = _mm256_set1_epi32(-1);
-      for (uint32_t b = 0; b < blocks; ++b) {
+      // The first block's places come from the words one by one, without a trip through memory.
+      uint32_t first_at[8];
+      for (uint32_t j = 0; j < 8; ++j) first_at[j] = FirstGroup(scalar[j]) * 8;
+      SearchBlock(tables.lanes, first_at, red_green, blue, &best);
+      for (uint32_t b = 1; b < blocks; ++b) {
         alignas(32) uint32_t at[8];
         _mm256_store_si256(
             reinterpret_cast<__m256i *>(at),
@@ -453,58 +479,154 @@ class NearestFinder {
     uint32_t count;
   };
 
-  // The entries that can be nearest within the cube of side `side` at `low`, drawn from those
-  // given, appended to the pool. The entry n nearest to the cube's middle is kept, and another
-  // entry e only where it is not farther than n from every colour c of the cube. The difference
+  // An entry as one word, red | green << 8 | blue << 16 | index << 24: the lists hold these, so
+  // the filter reads each candidate's channels with shifts and masks and copies it whole.
+  static uint32_t EntryWord(const Rgb &colour, uint32_t index) {
+    return colour.value[0] | colour.value[1] << 8 | colour.value[2] << 16 | index << 24;
+  }
+
+  // The entries that can be nearest within the cube of side `side` at `low`, drawn from the
+  // `count` words of the palette (from the pool at `from` when `in_pool`), appended to the pool.
+  // The entry n nearest to the cube's middle is kept, and another entry e only where it is not
+  // farther than n from every colour c of the cube. The difference
   // |c - n|² - |c - e|² = 2c·(e - n) + |n|² - |e|² is linear in c, so its greatest value over the
   // cube is at the corner that takes, channel by channel, the high end where e - n is positive
   // and the low end elsewhere: below 0 there, e is farther everywhere; at 0, e at most ties and
   // loses by its higher index. A cube within n's region of nearest colours keeps n alone.
-  template <typename Entries>
-  bool build(const int32_t low[3], int32_t side, uint32_t count, Entries entry_at, Span *r_span) {
+  bool build(const int32_t low[3], int32_t side, bool in_pool, uint32_t from, uint32_t count,
+             Span *r_span) {
     const uint32_t start = uint32_t(pool_.size());
     if (!pool_.resize(start + count)) return false;
+    // Taken after the pool has grown, which may move it; the words read lie before `start`.
+    const uint32_t *words = in_pool ? pool_.data() + from : words_.data();
+    uint32_t *out = pool_.data() + start;
     if (count == 1) {
-      pool_[start] = entry_at(0);
+      out[0] = words[0];
       *r_span = {start, 1};
       return true;
     }
-    // The candidates' channels side by side, so the two passes run on vectors; there are at
-    // most 256 entries.
-    alignas(32) int32_t values[3][256], indices[256], most[256];
-    for (uint32_t i = 0; i < count; ++i) {
-      const uint32_t e = entry_at(i);
-      indices[i] = int32_t(e);
-      for (uint32_t c = 0; c < 3; ++c) values[c][i] = entries_[e].value[c];
-    }
+    const uint32_t near_word = words_[NearestToMiddle(words, count, low, side)];
+    const uint32_t kept = KeepCandidates(words, count, low, side, near_word, out);
+    pool_.resize(start + kept);
+    *r_span = {start, kept};
+    return true;
+  }
+
+#if defined(__x86_64__)
+  // Four words as red | green << 16 and blue, each channel in a 16-bit lane, for the
+  // multiply-adds that give squared distances.
+  static __m128i RedGreen(__m128i w) {
+    return _mm_or_si128(_mm_and_si128(w, _mm_set1_epi32(0xFF)),
+                        _mm_and_si128(_mm_slli_epi32(w, 8), _mm_set1_epi32(0xFF0000)));
+  }
+  static __m128i Blue(__m128i w) {
+    return _mm_and_si128(_mm_srli_epi32(w, 16), _mm_set1_epi32(0xFF));
+  }
+  static __m128i Min(__m128i a, __m128i b) {
+    const __m128i greater = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(greater, b), _mm_andnot_si128(greater, a));
+  }
+  // Four words from `words`, of which `n` are left in the list: with fewer than four the last
+  // is repeated, so that no word past the list is read.
+  static __m128i LoadWords(const uint32_t *words, uint32_t n) {
+    if (n >= 4) return _mm_loadu_si128(reinterpret_cast<const __m128i *>(words));
+    alignas(16) uint32_t tail[4];
+    for (uint32_t j = 0; j < 4; ++j) tail[j] = words[std::min(j, n - 1)];
+    return _mm_load_si128(reinterpret_cast<const __m128i *>(tail));
+  }
+#endif
+
+  // The index of the entry nearest to the cube's middle, the lowest on a tie: the least of
+  // squared distance << 8 | index, which stays below 2^31.
+  static uint32_t NearestToMiddle(const uint32_t *words, uint32_t count, const int32_t low[3],
+                                  int32_t side) {
     const int32_t middle[3] = {low[0] + side / 2, low[1] + side / 2, low[2] + side / 2};
     uint32_t best = UINT32_MAX;
+#if defined(__x86_64__)
+    const __m128i middle_rg = _mm_set1_epi32(middle[0] | middle[1] << 16),
+                  middle_b = _mm_set1_epi32(middle[2]);
+    __m128i least = _mm_set1_epi32(INT32_MAX);
+    for (uint32_t i = 0; i < count; i += 4) {
+      const __m128i w = LoadWords(words + i, count - i);
+      const __m128i a = _mm_sub_epi16(RedGreen(w), middle_rg), b = _mm_sub_epi16(Blue(w), middle_b);
+      const __m128i distance = _mm_add_epi32(_mm_madd_epi16(a, a), _mm_madd_epi16(b, b));
+      least = Min(least, _mm_or_si128(_mm_slli_epi32(distance, 8), _mm_srli_epi32(w, 24)));
+    }
+    least = Min(least, _mm_shuffle_epi32(least, 0x4E));
+    least = Min(least, _mm_shuffle_epi32(least, 0xB1));
+    best = uint32_t(_mm_cvtsi128_si32(least));
+#else
     for (uint32_t i = 0; i < count; ++i) {
       int32_t distance = 0;
-      for (uint32_t c = 0; c < 3; ++c)
-        distance += (values[c][i] - middle[c]) * (values[c][i] - middle[c]);
-      best = std::min(best, uint32_t(distance) << 8 | uint32_t(indices[i]));
-    }
-    const uint32_t near = best & 0xFF;
-    const Rgb n = entries_[near];
-    int32_t n_norm = 0;
-    for (uint32_t c = 0; c < 3; ++c) n_norm += int32_t(Square(n.value[c]));
-    for (uint32_t i = 0; i < count; ++i) {
-      int32_t sum = n_norm;
       for (uint32_t c = 0; c < 3; ++c) {
-        const int32_t v = values[c][i], delta = v - int32_t(n.value[c]);
-        sum += 2 * delta * (delta > 0 ? low[c] + side - 1 : low[c]) - v * v;
+        const int32_t d = int32_t(words[i] >> 8 * c & 0xFF) - middle[c];
+        distance += d * d;
       }
-      most[i] = sum;
+      best = std::min(best, uint32_t(distance) << 8 | words[i] >> 24);
     }
-    uint32_t kept = start;
+#endif
+    return best & 0xFF;
+  }
+
+  // Writes the words kept, the nearest one among them, to `out` in their order and answers how
+  // many: those where |n|² - |e|² + 2·(e - n)·corner is not below 0, as build() gives.
+  static uint32_t KeepCandidates(const uint32_t *words, uint32_t count, const int32_t low[3],
+                                 int32_t side, uint32_t near_word, uint32_t *out) {
+    const uint32_t near = near_word >> 24;
+    int32_t near_norm = 0, near_value[3];
+    for (uint32_t c = 0; c < 3; ++c) {
+      near_value[c] = int32_t(near_word >> 8 * c & 0xFF);
+      near_norm += near_value[c] * near_value[c];
+    }
+    uint32_t kept = 0;
+#if defined(__x86_64__)
+    // Red and green paired in 16-bit lanes and blue alone, so that the terms 2·(e - n)·corner of
+    // two channels, and their squares, are one multiply-add each.
+    const __m128i near_rg = _mm_set1_epi32(near_value[0] | near_value[1] << 16),
+                  near_b = _mm_set1_epi32(near_value[2]);
+    const int32_t high[3] = {low[0] + side - 1, low[1] + side - 1, low[2] + side - 1};
+    const __m128i twice_low_rg = _mm_set1_epi32(2 * low[0] | 2 * low[1] << 16),
+                  twice_high_rg = _mm_set1_epi32(2 * high[0] | 2 * high[1] << 16),
+                  twice_low_b = _mm_set1_epi32(2 * low[2]),
+                  twice_high_b = _mm_set1_epi32(2 * high[2]);
+    const __m128i norm = _mm_set1_epi32(near_norm), near_index = _mm_set1_epi32(int32_t(near));
+    for (uint32_t i = 0; i < count; i += 4) {
+      const uint32_t n = std::min(count - i, 4u);
+      const __m128i w = LoadWords(words + i, count - i);
+      const __m128i rg = RedGreen(w), b = Blue(w);
+      const __m128i delta_rg = _mm_sub_epi16(rg, near_rg), delta_b = _mm_sub_epi16(b, near_b);
+      const __m128i up_rg = _mm_cmpgt_epi16(delta_rg, _mm_setzero_si128()),
+                    up_b = _mm_cmpgt_epi16(delta_b, _mm_setzero_si128());
+      const __m128i corner_rg = _mm_or_si128(_mm_and_si128(up_rg, twice_high_rg),
+                                             _mm_andnot_si128(up_rg, twice_low_rg)),
+                    corner_b = _mm_or_si128(_mm_and_si128(up_b, twice_high_b),
+                                            _mm_andnot_si128(up_b, twice_low_b));
+      const __m128i most =
+          _mm_sub_epi32(_mm_add_epi32(norm, _mm_add_epi32(_mm_madd_epi16(delta_rg, corner_rg),
+                                                          _mm_madd_epi16(delta_b, corner_b))),
+                        _mm_add_epi32(_mm_madd_epi16(rg, rg), _mm_madd_epi16(b, b)));
+      const __m128i keep =
+          _mm_or_si128(_mm_cmpgt_epi32(most, _mm_setzero_si128()),
+                       _mm_andnot_si128(_mm_cmpgt_epi32(_mm_srli_epi32(w, 24), near_index),
+                                        _mm_cmpeq_epi32(most, _mm_setzero_si128())));
+      const uint32_t mask = uint32_t(_mm_movemask_ps(_mm_castsi128_ps(keep)));
+      for (uint32_t j = 0; j < n; ++j) {
+        out[kept] = words[i + j];
+        kept += mask >> j & 1;
+      }
+    }
+#else
     for (uint32_t i = 0; i < count; ++i) {
-      pool_[kept] = uint32_t(indices[i]);
-      kept += most[i] > 0 || (most[i] == 0 && uint32_t(indices[i]) <= near);
+      int32_t most = near_norm;
+      for (uint32_t c = 0; c < 3; ++c) {
+        const int32_t v = int32_t(words[i] >> 8 * c & 0xFF), delta = v - near_value[c];
+        most += 2 * delta * (delta > 0 ? low[c] + side - 1 : low[c]) - v * v;
+      }
+      out[kept] = words[i];
+      kept += most > 0 || (most == 0 && words[i] >> 24 <= near);
     }
-    pool_.resize(kept);
-    *r_span = {start, kept - start};
-    return true;
+#endif
+    return kept;
   }
 
   // The list of the cube of side 64 >> level holding the colour, made on first need from the
@@ -519,8 +641,7 @@ class NearestFinder {
                               int32_t(rgb[2]) & -side};
       Span around = {0, count_};
       if (level > 0 && !list(level - 1, rgb, &around)) return false;
-      const auto listed = [&](uint32_t i) { return level == 0 ? i : pool_[around.start + i]; };
-      if (!build(low, side, around.count, listed, &span)) return false;
+      if (!build(low, side, level > 0, around.start, around.count, &span)) return false;
     }
     *r_span = span;
     return true;
@@ -537,57 +658,245 @@ class NearestFinder {
 
   __attribute__((noinline)) uint32_t buildCell(uint32_t rgb) {
     uint32_t word;
+#if defined(__x86_64__)
+    if (UseAvx2() ? makeGroupsAvx2(rgb, &word) : makeGroups(rgb, &word)) return word;
+#else
     if (makeGroups(rgb, &word)) return word;
+#endif
     failed_ = true;
     return 0;
   }
+#if defined(__x86_64__)
+  // makeGroups() compiled whole for processors with AVX2, whose three-operand forms of the
+  // filters' instructions need fewer copies between registers.
+  __attribute__((target("avx2"), flatten, noinline)) bool makeGroupsAvx2(uint32_t rgb,
+                                                                         uint32_t *r_word) {
+    return makeGroups(rgb, r_word);
+  }
+#endif
+
+  // A group of the kernels from eight words, of which the first `used` are candidates.
+  static void SetGroup(const uint32_t *words, uint32_t used, EntryGroup *r_group) {
+#if defined(__x86_64__)
+    const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+    for (uint32_t half = 0; half < 2; ++half) {
+      const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(words) + half);
+      const __m128i unused = _mm_cmpgt_epi32(_mm_add_epi32(lane, _mm_set1_epi32(int32_t(4 * half))),
+                                             _mm_set1_epi32(int32_t(std::min(used, 8u)) - 1));
+      const __m128i red_green =
+          _mm_or_si128(_mm_andnot_si128(unused, RedGreen(w)),
+                       _mm_and_si128(unused, _mm_set1_epi32(kFarAway | kFarAway << 16)));
+      const __m128i blue_index = _mm_or_si128(
+          _mm_andnot_si128(unused,
+                           _mm_or_si128(Blue(w), _mm_slli_epi32(_mm_srli_epi32(w, 24), 16))),
+          _mm_and_si128(unused, _mm_set1_epi32(kFarAway)));
+      _mm_store_si128(reinterpret_cast<__m128i *>(r_group->redGreen) + half, red_green);
+      _mm_store_si128(reinterpret_cast<__m128i *>(r_group->blueIndex) + half, blue_index);
+    }
+#else
+    for (uint32_t lane = 0; lane < 8; ++lane) {
+      const uint32_t w = words[lane];
+      const bool is_used = lane < used;
+      r_group->redGreen[2 * lane] = is_used ? int16_t(w & 0xFF) : kFarAway;
+      r_group->redGreen[2 * lane + 1] = is_used ? int16_t(w >> 8 & 0xFF) : kFarAway;
+      r_group->blueIndex[2 * lane] = is_used ? int16_t(w >> 16 & 0xFF) : kFarAway;
+      r_group->blueIndex[2 * lane + 1] = is_used ? int16_t(w >> 24) : 0;
+    }
+#endif
+  }
+
+  // For each of the `count` candidates of a cube of 16 a side at `low`, a byte whose bit j is
+  // set where the cell of 8 × 8 × 8 numbered j within the cube keeps it, as build() would keep
+  // it in that cell's own list: cell j lies at low + 8 × (j >> 2, j >> 1 & 1, j & 1). The eight
+  // cells are filtered side by side, once for the cube.
+  void cellMasks(const uint32_t *words, uint32_t count, const int32_t low[3],
+                 uint8_t *r_masks) const {
+    for (uint32_t i = 0; i < count; ++i) r_masks[i] = 0;
+#if defined(__x86_64__)
+    const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+    for (uint32_t half = 0; half < 2; ++half) {
+      // Lane k of this half is cell 4 × half + k.
+      __m128i cell_low[3] = {
+          _mm_set1_epi32(low[0] + int32_t(8 * half)),
+          _mm_add_epi32(_mm_set1_epi32(low[1]), _mm_slli_epi32(_mm_srli_epi32(lane, 1), 3)),
+          _mm_add_epi32(_mm_set1_epi32(low[2]),
+                        _mm_slli_epi32(_mm_and_si128(lane, _mm_set1_epi32(1)), 3))};
+      const __m128i four = _mm_set1_epi32(4);
+      const __m128i middle_rg = _mm_or_si128(_mm_add_epi32(cell_low[0], four),
+                                             _mm_slli_epi32(_mm_add_epi32(cell_low[1], four), 16)),
+                    middle_b = _mm_add_epi32(cell_low[2], four);
+      // Each cell's entry nearest to its middle, the lowest index on a tie.
+      __m128i least = _mm_set1_epi32(INT32_MAX);
+      for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t w = words[i];
+        const __m128i a = _mm_sub_epi16(_mm_set1_epi32(int32_t((w & 0xFF) | (w << 8 & 0xFF0000))),
+                                        middle_rg),
+                      b = _mm_sub_epi16(_mm_set1_epi32(int32_t(w >> 16 & 0xFF)), middle_b);
+        const __m128i distance = _mm_add_epi32(_mm_madd_epi16(a, a), _mm_madd_epi16(b, b));
+        least =
+            Min(least, _mm_or_si128(_mm_slli_epi32(distance, 8), _mm_set1_epi32(int32_t(w >> 24))));
+      }
+      alignas(16) int32_t near_key[4], near_value[3][4], near_norm[4];
+      _mm_store_si128(reinterpret_cast<__m128i *>(near_key), least);
+      for (uint32_t k = 0; k < 4; ++k) {
+        const uint32_t w = words_[uint32_t(near_key[k]) & 0xFF];
+        near_norm[k] = 0;
+        for (uint32_t c = 0; c < 3; ++c) {
+          near_value[c][k] = int32_t(w >> 8 * c & 0xFF);
+          near_norm[k] += near_value[c][k] * near_value[c][k];
+        }
+      }
+      const __m128i near_index = _mm_and_si128(least, _mm_set1_epi32(0xFF)),
+                    norm = _mm_load_si128(reinterpret_cast<const __m128i *>(near_norm));
+      // As in KeepCandidates, red and green paired in 16-bit lanes and blue alone.
+      const __m128i near_rg = _mm_or_si128(
+          _mm_load_si128(reinterpret_cast<const __m128i *>(near_value[0])),
+          _mm_slli_epi32(_mm_load_si128(reinterpret_cast<const __m128i *>(near_value[1])), 16));
+      const __m128i near_b = _mm_load_si128(reinterpret_cast<const __m128i *>(near_value[2]));
+      const __m128i twice_low_rg =
+                        _mm_add_epi32(_mm_add_epi32(cell_low[0], cell_low[0]),
+                                      _mm_slli_epi32(_mm_add_epi32(cell_low[1], cell_low[1]), 16)),
+                    twice_low_b = _mm_add_epi32(cell_low[2], cell_low[2]);
+      const __m128i twice_high_rg = _mm_add_epi32(twice_low_rg, _mm_set1_epi32(14 | 14 << 16)),
+                    twice_high_b = _mm_add_epi32(twice_low_b, _mm_set1_epi32(14));
+      for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t w = words[i];
+        const int32_t r = int32_t(w & 0xFF), g = int32_t(w >> 8 & 0xFF),
+                      b = int32_t(w >> 16 & 0xFF);
+        const __m128i delta_rg = _mm_sub_epi16(_mm_set1_epi32(r | g << 16), near_rg),
+                      delta_b = _mm_sub_epi16(_mm_set1_epi32(b), near_b);
+        const __m128i up_rg = _mm_cmpgt_epi16(delta_rg, _mm_setzero_si128()),
+                      up_b = _mm_cmpgt_epi16(delta_b, _mm_setzero_si128());
+        const __m128i corner_rg = _mm_or_si128(_mm_and_si128(up_rg, twice_high_rg),
+                                               _mm_andnot_si128(up_rg, twice_low_rg)),
+                      corner_b = _mm_or_si128(_mm_and_si128(up_b, twice_high_b),
+                                              _mm_andnot_si128(up_b, twice_low_b));
+        const __m128i most = _mm_add_epi32(
+            _mm_sub_epi32(norm, _mm_set1_epi32(r * r + g * g + b * b)),
+            _mm_add_epi32(_mm_madd_epi16(delta_rg, corner_rg), _mm_madd_epi16(delta_b, corner_b)));
+        const __m128i keep = _mm_or_si128(
+            _mm_cmpgt_epi32(most, _mm_setzero_si128()),
+            _mm_andnot_si128(_mm_cmpgt_epi32(_mm_set1_epi32(int32_t(w >> 24)), near_index),
+                             _mm_cmpeq_epi32(most, _mm_setzero_si128())));
+        r_masks[i] = uint8_t(r_masks[i] | _mm_movemask_ps(_mm_castsi128_ps(keep)) << 4 * half);
+      }
+    }
+#else
+    for (uint32_t j = 0; j < 8; ++j) {
+      const int32_t cell_low[3] = {low[0] + int32_t(8 * (j >> 2)),
+                                   low[1] + int32_t(8 * (j >> 1 & 1)),
+                                   low[2] + int32_t(8 * (j & 1))};
+      const uint32_t near = NearestToMiddle(words, count, cell_low, 8), near_word = words_[near];
+      int32_t near_norm = 0, near_value[3];
+      for (uint32_t c = 0; c < 3; ++c) {
+        near_value[c] = int32_t(near_word >> 8 * c & 0xFF);
+        near_norm += near_value[c] * near_value[c];
+      }
+      for (uint32_t i = 0; i < count; ++i) {
+        int32_t most = near_norm;
+        for (uint32_t c = 0; c < 3; ++c) {
+          const int32_t v = int32_t(words[i] >> 8 * c & 0xFF), delta = v - near_value[c];
+          most += 2 * delta * (delta > 0 ? cell_low[c] + 7 : cell_low[c]) - v * v;
+        }
+        if (most > 0 || (most == 0 && words[i] >> 24 <= near)) r_masks[i] |= uint8_t(1u << j);
+      }
+    }
+#endif
+  }
+
+  // Whether entry f is at least as near as entry e to every colour of the cube of 8 at `low`,
+  // and so always wins over it: the greatest of |c - f|² - |c - e|² over the cube, at the corner
+  // build() takes, is below 0, or is 0 and f has the lower index.
+  static bool Beats(uint32_t f, uint32_t e, const int32_t low[3]) {
+    int32_t most = 0;
+    for (uint32_t c = 0; c < 3; ++c) {
+      const int32_t fv = int32_t(f >> 8 * c & 0xFF), ev = int32_t(e >> 8 * c & 0xFF);
+      most += fv * fv - ev * ev + 2 * (ev - fv) * (ev > fv ? low[c] + 7 : low[c]);
+    }
+    return most < 0 || (most == 0 && f >> 24 < e >> 24);
+  }
+  // Drops from the `count` words those another of them beats, keeping the order; answers how
+  // many are left. The nearest entry to each colour is beaten by none, so it stays.
+  static uint32_t DropBeaten(uint32_t *words, uint32_t count, const int32_t low[3]) {
+    bool beaten[256] = {};
+    for (uint32_t e = 0; e < count; ++e)
+      for (uint32_t f = 0; f < count && !beaten[e]; ++f)
+        beaten[e] = f != e && Beats(words[f], words[e], low);
+    uint32_t left = 0;
+    for (uint32_t e = 0; e < count; ++e) {
+      words[left] = words[e];
+      left += !beaten[e];
+    }
+    return left;
+  }
 
   // Makes the groups of the 8 × 8 × 8 cube holding the colour and answers its word. False when
-  // a list cannot be allocated.
+  // a list cannot be allocated. The cube's candidates are those of the cube of 16 around it
+  // that its bit keeps, the bits of the eight cubes within it made together on first need; a
+  // cube of 16 with at most four candidates passes them all on, which the searches take in one
+  // block of four as they would take fewer.
   bool makeGroups(uint32_t rgb, uint32_t *r_word) {
     if (spans_[0].empty() &&
         (!spans_[0].assign(1u << 6, Span{0, 0}) || !spans_[1].assign(1u << 9, Span{0, 0}) ||
-         !spans_[2].assign(1u << 12, Span{0, 0})))
+         !spans_[2].assign(1u << 12, Span{0, 0}) || !masksAt_.assign(1u << 12, 0)))
       return false;
     const uint32_t channels[3] = {rgb >> 16, rgb >> 8 & 0xFF, rgb & 0xFF};
-    Span coarse = {0, 0}, cube = {uint32_t(pool_.size()), 0};
-    const int32_t low[3] = {int32_t(channels[0] & ~7u), int32_t(channels[1] & ~7u),
-                            int32_t(channels[2] & ~7u)};
+    uint32_t kept[256], kept_count = 0;
     // An empty palette gives one group of unused lanes, whose index 0 every colour takes.
-    if (count_ != 0 &&
-        (!list(2, channels, &coarse) ||
-         !build(
-             low, 8, coarse.count, [&](uint32_t i) { return pool_[coarse.start + i]; }, &cube)))
-      return false;
-    const uint32_t first = uint32_t(groups_.size()), count = std::max((cube.count + 7) / 8, 1u);
-    if (!groups_.resize(first + count) || !lanes_.resize(size_t(first + count) * 8)) return false;
-    for (uint32_t i = 0; i < count * 8; ++i) {
-      EntryGroup &group = groups_[first + i / 8];
-      const uint32_t lane = i % 8;
-      const bool used = i < cube.count;
-      const uint32_t e = used ? pool_[cube.start + i] : 0;
-      const Rgb colour = used ? entries_[e] : Rgb{};
-      group.redGreen[2 * lane] = used ? colour.value[0] : kFarAway;
-      group.redGreen[2 * lane + 1] = used ? colour.value[1] : kFarAway;
-      group.blueIndex[2 * lane] = used ? colour.value[2] : kFarAway;
-      group.blueIndex[2 * lane + 1] = int16_t(e);
-      lanes_[size_t(first) * 8 + i] =
-          used     ? colour.value[0] | colour.value[1] << 8 | colour.value[2] << 16 | e << 24
-          : i == 0 ? 0
-                   : lanes_[size_t(first) * 8 + i - 1];
+    if (count_ != 0) {
+      Span coarse;
+      if (!list(2, channels, &coarse)) return false;
+      uint32_t &masks_at =
+          masksAt_[(channels[0] >> 4) << 8 | (channels[1] >> 4) << 4 | (channels[2] >> 4)];
+      if (masks_at == 0) {
+        const size_t at = masks_.size();
+        if (!masks_.resize(at + coarse.count)) return false;
+        const int32_t low[3] = {int32_t(channels[0] & ~15u), int32_t(channels[1] & ~15u),
+                                int32_t(channels[2] & ~15u)};
+        if (coarse.count <= 4)
+          memset(masks_.data() + at, 0xFF, coarse.count);
+        else
+          cellMasks(pool_.data() + coarse.start, coarse.count, low, masks_.data() + at);
+        masks_at = uint32_t(at) + 1;
+      }
+      const uint8_t *masks = masks_.data() + masks_at - 1;
+      const uint32_t *words = pool_.data() + coarse.start;
+      const uint32_t bit =
+          (channels[0] >> 3 & 1) << 2 | (channels[1] >> 3 & 1) << 1 | (channels[2] >> 3 & 1);
+      for (uint32_t i = 0; i < coarse.count; ++i) {
+        kept[kept_count] = words[i];
+        kept_count += masks[i] >> bit & 1;
+      }
     }
-    // The cube's list is needed no further than its groups.
-    pool_.resize(cube.start);
+    // The eight-pixel search takes four candidates a block: past four, the candidates another
+    // one beats everywhere in the cube are dropped too.
+    if (kept_count > 4) {
+      const int32_t low[3] = {int32_t(channels[0] & ~7u), int32_t(channels[1] & ~7u),
+                              int32_t(channels[2] & ~7u)};
+      kept_count = DropBeaten(kept, kept_count, low);
+    }
+    const uint32_t first = uint32_t(groups_.size()), count = std::max((kept_count + 7) / 8, 1u);
+    if (!groups_.resize(first + count) || !lanes_.resize(size_t(first + count) * 8)) return false;
+    uint32_t *lanes = lanes_.data() + size_t(first) * 8;
+    // Unused lanes repeat the last candidate's word, and in the groups lie far away with index 0.
+    for (uint32_t i = 0; i < count * 8; ++i)
+      lanes[i] = i < kept_count ? kept[i] : i == 0 ? 0 : lanes[i - 1];
+    for (uint32_t g = 0; g < count; ++g)
+      SetGroup(lanes + 8 * g, kept_count - std::min(kept_count, 8 * g), &groups_[first + g]);
     // An empty palette's cube has one candidate, the unused lane of index 0.
-    cells_[ColourCell(rgb)] = *r_word = std::max(cube.count, 1u) << 20 | first;
+    cells_[ColourCell(rgb)] = *r_word = std::max(kept_count, 1u) << 20 | first;
     return true;
   }
 
   uint32_t count_ = 0;
   bool failed_ = false;
-  Block<Rgb> entries_;
+  // The palette's words, as EntryWord gives them.
+  Block<uint32_t> words_;
   // The lists of the cubes of 64, 32 and 16 a side.
   Block<Span> spans_[3];
+  // Where each cube of 16's bytes of cellMasks() start in masks_, plus 1; 0 before they are made.
+  Block<uint32_t> masksAt_;
+  Block<uint8_t> masks_;
   Block<uint32_t> cells_, pool_;
   Block<EntryGroup> groups_;
   // The groups' lanes again, one word each, red | green << 8 | blue << 16 | index << 24: the
@@ -979,10 +1288,16 @@ void FinishBox(const Bounds &bounds, Box *box) {
 
 // Whether a would be split before b: pixel counts scaled to 0..255 by the larger, times the
 // volume, over 256.
-// The box with the larger count scales to 255 without a division.
+// The box with the larger count scales to 255 without a division, and counts whose product by
+// 255 fits in 32 bits take the shorter division.
 uint32_t Priority(const Box &box, uint32_t larger) {
-  uint32_t scaled =
-      box.count == larger ? (larger == 0 ? 0 : 255) : uint32_t(uint64_t(box.count) * 255 / larger);
+  uint32_t scaled;
+  if (box.count == larger)
+    scaled = larger == 0 ? 0 : 255;
+  else if (box.count <= UINT32_MAX / 255)
+    scaled = box.count * 255 / larger;
+  else
+    scaled = uint32_t(uint64_t(box.count) * 255 / larger);
   return uint32_t(scaled * box.volume) >> 8;
 }
 
@@ -1178,51 +1493,57 @@ class MedianCutter {
     return true;
   }
 
-  // Adds one pixel at a cell and place. The tables are the caller's locals, which the stores of
-  // counts are known not to change.
-  bool addOne(const uint32_t *starts, uint8_t *__restrict counts, uint32_t cell, uint32_t place) {
-    uint32_t start = starts[cell];
-    if (__builtin_expect(start == 0, 0) && (start = startNewCell(cell)) == 0) return false;
-    uint8_t &count = counts[start + place];
-    if (__builtin_expect(count == 255, 0)) return carry(start / kCellSize, place, 256);
-    ++count;
-    return true;
-  }
-  bool addEight(const uint32_t cells[8], const uint32_t places[8]) {
+  // Where the counts of eight pixels lie in store_, given their cells and places, their cells
+  // given counts on first need; false when a cell's cannot be made.
+  bool locateEight(const uint32_t cells[8], const uint32_t places[8], uint32_t r_at[8]) {
     const uint32_t *starts = starts_.data();
-    uint8_t *counts = store_.data();
-    for (uint32_t j = 0; j < 8; ++j)
-      if (!addOne(starts, counts, cells[j], places[j])) return false;
+    for (uint32_t j = 0; j < 8; ++j) {
+      uint32_t start = starts[cells[j]];
+      if (__builtin_expect(start == 0, 0) && (start = startNewCell(cells[j])) == 0) return false;
+      r_at[j] = start + places[j];
+    }
     return true;
   }
 #if defined(__x86_64__)
   // The same for the cells and places in eight 32-bit lanes.
-  __attribute__((target("avx2"))) bool addEight(__m256i cells, __m256i places) {
+  __attribute__((target("avx2"))) bool locateEight(__m256i cells, __m256i places,
+                                                   uint32_t r_at[8]) {
     const uint32_t *starts = starts_.data();
-    uint8_t *counts = store_.data();
-    const __m128i low_cells = _mm256_castsi256_si128(cells),
-                  high_cells = _mm256_extracti128_si256(cells, 1),
-                  low_places = _mm256_castsi256_si128(places),
-                  high_places = _mm256_extracti128_si256(places, 1);
-    const auto add = [&](uint32_t cell, uint32_t place) {
-      return addOne(starts, counts, cell, place);
-    };
-    return add(uint32_t(_mm_cvtsi128_si32(low_cells)), uint32_t(_mm_cvtsi128_si32(low_places))) &&
-           add(uint32_t(_mm_extract_epi32(low_cells, 1)),
-               uint32_t(_mm_extract_epi32(low_places, 1))) &&
-           add(uint32_t(_mm_extract_epi32(low_cells, 2)),
-               uint32_t(_mm_extract_epi32(low_places, 2))) &&
-           add(uint32_t(_mm_extract_epi32(low_cells, 3)),
-               uint32_t(_mm_extract_epi32(low_places, 3))) &&
-           add(uint32_t(_mm_cvtsi128_si32(high_cells)), uint32_t(_mm_cvtsi128_si32(high_places))) &&
-           add(uint32_t(_mm_extract_epi32(high_cells, 1)),
-               uint32_t(_mm_extract_epi32(high_places, 1))) &&
-           add(uint32_t(_mm_extract_epi32(high_cells, 2)),
-               uint32_t(_mm_extract_epi32(high_places, 2))) &&
-           add(uint32_t(_mm_extract_epi32(high_cells, 3)),
-               uint32_t(_mm_extract_epi32(high_places, 3)));
+    const __m128i cell_halves[2] = {_mm256_castsi256_si128(cells),
+                                    _mm256_extracti128_si256(cells, 1)},
+                  place_halves[2] = {_mm256_castsi256_si128(places),
+                                     _mm256_extracti128_si256(places, 1)};
+    for (uint32_t half = 0; half < 2; ++half) {
+      const uint32_t found[4] = {uint32_t(_mm_cvtsi128_si32(cell_halves[half])),
+                                 uint32_t(_mm_extract_epi32(cell_halves[half], 1)),
+                                 uint32_t(_mm_extract_epi32(cell_halves[half], 2)),
+                                 uint32_t(_mm_extract_epi32(cell_halves[half], 3))};
+      const uint32_t place[4] = {uint32_t(_mm_cvtsi128_si32(place_halves[half])),
+                                 uint32_t(_mm_extract_epi32(place_halves[half], 1)),
+                                 uint32_t(_mm_extract_epi32(place_halves[half], 2)),
+                                 uint32_t(_mm_extract_epi32(place_halves[half], 3))};
+      for (uint32_t k = 0; k < 4; ++k) {
+        uint32_t start = starts[found[k]];
+        if (__builtin_expect(start == 0, 0) && (start = startNewCell(found[k])) == 0) return false;
+        r_at[4 * half + k] = start + place[k];
+      }
+    }
+    return true;
   }
 #endif
+  // Adds one pixel at each of the eight places located.
+  bool addAt(const uint32_t at[8]) {
+    uint8_t *counts = store_.data();
+    for (uint32_t j = 0; j < 8; ++j) {
+      uint8_t &count = counts[at[j]];
+      if (__builtin_expect(count == 255, 0)) {
+        if (!carry(at[j] / kCellSize, at[j] % kCellSize, 256)) return false;
+      } else {
+        ++count;
+      }
+    }
+    return true;
+  }
 
   // Where the counts of a cell met for the first time start, or 0 when they cannot be made.
   __attribute__((noinline)) uint32_t startNewCell(uint32_t cell) {
@@ -1340,7 +1661,7 @@ class MedianCutter {
 enum class Eight { kRun, kOpaque, kSomeClear };
 
 // Each sorts eight pixels, given the colour of the run (0xRRGGBB), and for kOpaque gives their
-// cells and places, which add() counts.
+// cells and places, whose counts locate() finds.
 struct Places {
   alignas(16) uint32_t cells[8];
   alignas(16) uint32_t places[8];
@@ -1348,7 +1669,7 @@ struct Places {
 
 struct PortableLanes {
   using Keys = Places;
-  static bool add(MedianCutter &cutter, const Keys &keys);
+  static bool locate(MedianCutter &cutter, const Keys &keys, uint32_t r_at[8]);
   static Eight classify(const uint32_t *pixels, uint32_t colour, Keys *r_keys) {
     uint32_t *cells = r_keys->cells, *places = r_keys->places;
     bool same = true;
@@ -1366,8 +1687,8 @@ struct PortableLanes {
 #if defined(__x86_64__)
 struct Sse2Lanes {
   using Keys = Places;
-  static bool add(MedianCutter &cutter, const Keys &keys) {
-    return PortableLanes::add(cutter, keys);
+  static bool locate(MedianCutter &cutter, const Keys &keys, uint32_t r_at[8]) {
+    return PortableLanes::locate(cutter, keys, r_at);
   }
   static __m128i field(__m128i v, int shift, int32_t mask) {
     return _mm_and_si128(_mm_srli_epi32(v, shift), _mm_set1_epi32(mask));
@@ -1400,11 +1721,12 @@ struct Sse2Lanes {
 };
 
 struct Avx2Lanes {
-  // The cells and places stay in registers, from which the count takes them one by one.
+  // The cells and places stay in registers, from which locate() takes them one by one.
   struct Keys {
     __m256i cells, places;
   };
-  __attribute__((target("avx2"))) static bool add(MedianCutter &cutter, const Keys &keys);
+  __attribute__((target("avx2"))) static bool locate(MedianCutter &cutter, const Keys &keys,
+                                                     uint32_t r_at[8]);
   __attribute__((target("avx2"))) static Eight classify(const uint32_t *pixels, uint32_t colour,
                                                         Keys *r_keys) {
     const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels));
@@ -1421,41 +1743,55 @@ struct Avx2Lanes {
 };
 #endif
 
-bool PortableLanes::add(MedianCutter &cutter, const Keys &keys) {
-  return cutter.addEight(keys.cells, keys.places);
+bool PortableLanes::locate(MedianCutter &cutter, const Keys &keys, uint32_t r_at[8]) {
+  return cutter.locateEight(keys.cells, keys.places, r_at);
 }
 #if defined(__x86_64__)
-__attribute__((target("avx2"))) bool Avx2Lanes::add(MedianCutter &cutter, const Keys &keys) {
-  return cutter.addEight(keys.cells, keys.places);
+__attribute__((target("avx2"))) bool Avx2Lanes::locate(MedianCutter &cutter, const Keys &keys,
+                                                       uint32_t r_at[8]) {
+  return cutter.locateEight(keys.cells, keys.places, r_at);
 }
 #endif
 
 // Counts the pixels whose alpha is not 0, eight at a time: eights all of one colour, as flat
-// pictures have, are counted once when their run ends, and the others pixel by pixel. *r_opaque
-// is how many were counted.
+// pictures have, are counted once when their run ends, and the others pixel by pixel. Each
+// eight is sorted, and the places of its counts found, while the eight before it is counted, so
+// that finding them does not wait on the counting. *r_opaque is how many were counted.
 template <typename Lanes>
 bool WalkPixels(const QdImageBitmap *bitmap, MedianCutter &cutter, uint64_t *r_opaque) {
   // The colour before the first pixel is none.
   uint32_t colour = 1u << 24;
   uint64_t run = 0, opaque = 0;
-  const uint32_t width = bitmap->width, height = bitmap->height;
+  const uint32_t width = bitmap->width, height = bitmap->height, eights = width / 8;
+  struct Sorted {
+    Eight kind;
+    uint32_t at[8];
+  };
+  // Sorts the eight at `pixels` after an eight whose colour was `before`.
+  const auto sort = [&](const uint32_t *pixels, uint32_t before, Sorted *r_sorted) {
+    typename Lanes::Keys keys;
+    r_sorted->kind = Lanes::classify(pixels, before, &keys);
+    return r_sorted->kind != Eight::kOpaque || Lanes::locate(cutter, keys, r_sorted->at);
+  };
   for (uint32_t y = 0; y < height; ++y) {
     const uint32_t *row = QdImageBitmapRow(bitmap, y);
-    uint32_t x = 0;
-    for (; x + 8 <= width; x += 8) {
-      const uint32_t *pixels = row + x;
-      typename Lanes::Keys keys;
-      const Eight kind = Lanes::classify(pixels, colour, &keys);
-      if (kind == Eight::kRun) {
+    Sorted next = {};
+    if (eights != 0 && !sort(row, colour, &next)) return false;
+    for (uint32_t e = 0; e < eights; ++e) {
+      const Sorted now = next;
+      const uint32_t *pixels = row + 8 * e;
+      const uint32_t last = pixels[7] & 0xFFFFFF;
+      if (e + 1 < eights && !sort(pixels + 8, last, &next)) return false;
+      if (now.kind == Eight::kRun) {
         run += 8;
         continue;
       }
       if (run != 0 && !cutter.add(colour, run)) return false;
       opaque += run;
       run = 0;
-      colour = pixels[7] & 0xFFFFFF;
-      if (kind == Eight::kOpaque) {
-        if (!Lanes::add(cutter, keys)) return false;
+      colour = last;
+      if (now.kind == Eight::kOpaque) {
+        if (!cutter.addAt(now.at)) return false;
         opaque += 8;
         continue;
       }
@@ -1465,7 +1801,7 @@ bool WalkPixels(const QdImageBitmap *bitmap, MedianCutter &cutter, uint64_t *r_o
           ++opaque;
         }
     }
-    for (; x < width; ++x)
+    for (uint32_t x = 8 * eights; x < width; ++x)
       if (AlphaOf(row[x]) != 0) {
         if (!cutter.add(row[x], 1)) return false;
         ++opaque;
