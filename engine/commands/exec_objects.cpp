@@ -69,7 +69,9 @@ const char *KindWord(uint32_t type) {
 // The card a control lands on when its container is a stack, or when there is none.
 QdObject *ContainerOrCurrentCard(QdObject *container) {
   if (container == nullptr) container = QdStackGetDefault();
-  if (QdStack *stack = AsStack(container)) return stack->currentCard;
+  // A stack always shows a card: one that has none yet gets its first card here.
+  if (QdStack *stack = AsStack(container))
+    return stack->findCard(kQdReferenceThis, nullptr, kQdChunkTypeCard);
   return container;
 }
 

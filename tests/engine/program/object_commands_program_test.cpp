@@ -39,6 +39,39 @@ TEST_F(ObjectCommandsProgramTest, CardsAndStacksAreCreatedAndClonedIntoTheDefaul
       << run.output;
 }
 
+// A new stack has no card until something needs one: naming its card by number or name, or
+// making a control in it as the default stack, gives it its first card instead of failing.
+TEST_F(ObjectCommandsProgramTest, AStackWithoutACardGetsItsFirstCardWhenOneIsNeeded) {
+  struct Case {
+    const char *statement, *check;
+  };
+  const Case cases[] = {
+      {"put the short id of card 1 of stack \"New\" into msg",
+       "the number of cards of stack \"New\""},
+      {"create button \"B\" in card 1 of stack \"New\"",
+       "the number of buttons of card 1 of stack \"New\""},
+      {"create field \"F\" in card \"1\" of stack \"New\"",
+       "the number of fields of card 1 of stack \"New\""},
+      {"set the defaultStack to \"New\"\n    create button \"B\"\n"
+       "    set the defaultStack to \"Main\"",
+       "the number of buttons of card 1 of stack \"New\""},
+      {"set the defaultStack to \"New\"\n    create group \"G\"\n"
+       "    set the defaultStack to \"Main\"",
+       "the number of groups of card 1 of stack \"New\""},
+  };
+  std::string body, expected;
+  for (const Case &c : cases) {
+    body += std::string("  create stack \"New\"\n  try\n    ") + c.statement +
+            "\n    put \"made\" && the number of cards of stack \"New\" && " + c.check +
+            " into msg\n  catch tError\n    put \"error\" && item 1 of line 1 of tError into "
+            "msg\n  end try\n  delete stack \"New\"\n";
+    expected += "made 1 1\n";
+  }
+  RunResult run = Run(body);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run, "1002\n" + expected);
+}
+
 // A rectangle whose coordinates do not fit 16 bits is refused with the out-of-range error and
 // leaves the object where it was, for a stack and for a control alike; the edges themselves
 // are taken.
