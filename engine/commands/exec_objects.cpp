@@ -457,6 +457,16 @@ void QdExecInterfaceClone(QdExecContext &ctx, QdObject *object, QdStringRef name
       made = static_cast<QdCard *>(object)->clone(true, true, target);
       break;
     }
+    case kQdChunkTypeGroup: {
+      // While a group is edited in place its children stand on the editing card, and a copy
+      // would land inside the group itself.
+      QdStack *stack = QdObjectFindStack(object);
+      if (stack != nullptr && stack->editedGroup == object) {
+        ctx.throwError(kErrorCloneFailed);
+        return;
+      }
+      [[fallthrough]];
+    }
     default: {
       QdControl *control = object->isControl() ? object->asControl() : nullptr;
       if (control == nullptr || object->getChunkType() == kQdChunkTypeMagnifier) break;

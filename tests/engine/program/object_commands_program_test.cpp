@@ -135,6 +135,27 @@ TEST_F(ObjectCommandsProgramTest, GroupsAreMadeUngroupedRegroupedPlacedAndRemove
               "back: 3\n");
 }
 
+// The group being edited in place cannot be cloned by any reference to it: the copy would land
+// inside the group itself. Once editing stops it clones as any group.
+TEST_F(ObjectCommandsProgramTest, TheGroupBeingEditedIsNotCloned) {
+  RunResult run =
+      Run("  create group \"G\"\n"
+          "  create button \"In\" in group \"G\"\n"
+          "  start editing group \"G\"\n"
+          "  tryIt \"clone this background\"\n"
+          "  tryIt \"clone background G\"\n"
+          "  stop editing\n"
+          "  put \"edited:\" && the number of groups && the number of controls into msg\n"
+          "  clone group \"G\"\n"
+          "  put \"after:\" && the number of groups && the short name of the owner of it into msg");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "104\n"
+              "104\n"
+              "edited: 1 2\n"
+              "after: 2 card id 1002\n");
+}
+
 TEST_F(ObjectCommandsProgramTest, APastedGroupJoinsTheCardWithNewIdsForItAndItsChildren) {
   RunResult run = Run(
       "  create group \"G\"\n"
