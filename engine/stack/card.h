@@ -51,6 +51,7 @@ class QdCard : public QdObject {
   }
   const char *getTypeName() const override { return "card"; }
   const QdPropertyTable *getPropertyTable() const override;
+  const QdObjectPropertyList *getPropertiesList() const override;
   // A walk for one card (part, a card id; 0 for any) visits nothing of another card.
   bool visit(uint32_t options, uint32_t part, QdObjectVisitor *visitor) override;
 
