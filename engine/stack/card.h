@@ -8,6 +8,10 @@
 #include "engine/object/object.h"
 #include "engine/stream/stream.h"
 
+// The "relayerGroupedControls" setting: while on, setting the layer of a control may move it into
+// or out of a group.
+extern bool gRelayerGroupedControls;
+
 class QdCard;
 class QdControl;
 class QdStack;

@@ -235,6 +235,36 @@ TEST_F(ObjectCommandsProgramTest, TemplatesResetEvenWhileANewObjectIsMadeFromThe
               "no error: reset paint\n");
 }
 
+// On a card holding A, G {In1, In2} and Z (layers 1 to 5), setting a layer with
+// relayerGroupedControls on moves a control into the group whose layer lies below, next to the
+// grouped control below, or out of its group; with the setting off a grouped control stays.
+TEST_F(ObjectCommandsProgramTest, SettingTheLayerMovesControlsAcrossGroupsWhenAllowed) {
+  struct Case {
+    const char *setting, *control, *layer, *result;
+  };
+  const Case cases[] = {
+      {"true", "Z", "3", "ok 3 G 3"},      {"true", "Z", "4", "ok 4 G 3"},
+      {"true", "In2", "1", "ok 1 card 1"}, {"true", "In1", "5", "ok 5 card 1"},
+      {"false", "Z", "3", "ok 5 card 2"},  {"false", "In1", "1", "345 3 G 2"},
+  };
+  std::string body, expected;
+  for (const Case &c : cases) {
+    body += std::string("  create card\n  create button \"A\"\n  create group \"G\"\n") +
+            "  create button \"In1\" in group \"G\"\n  create button \"In2\" in group \"G\"\n" +
+            "  create button \"Z\"\n  set the relayerGroupedControls to " + c.setting +
+            "\n  try\n    set the layer of button \"" + c.control + "\" to " + c.layer +
+            "\n    put \"ok\" into tResult\n  catch tError\n" +
+            "    put item 1 of line 1 of tError into tResult\n  end try\n" +
+            "  put tResult && the layer of button \"" + c.control + "\" && word 1 of the short " +
+            "owner of button \"" + c.control + "\" && the number of buttons of group \"G\" into " +
+            "msg\n";
+    expected += std::string(c.result) + "\n";
+  }
+  RunResult run = Run(body);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run, expected);
+}
+
 TEST_F(ObjectCommandsProgramTest, RelayeringMarkingCopyingAndCutting) {
   RunResult run = Run(
       "  create group \"R1\"\n"
