@@ -565,7 +565,12 @@ void QdExecInterfaceResetTemplate(QdExecContext &ctx, uint32_t target) {
       static const char *const kKinds[] = {"audioclip", "button", nullptr, "eps",    "field",
                                            "graphic",   nullptr,  "image", "player", "scrollbar",
                                            nullptr,     "videoclip"};
+      static const QdChunkType kTypes[] = {
+          kQdChunkTypeAudioClip, kQdChunkTypeButton,    kQdChunkTypeCard,  kQdChunkTypeEps,
+          kQdChunkTypeField,     kQdChunkTypeGraphic,   kQdChunkTypeGroup, kQdChunkTypeImage,
+          kQdChunkTypePlayer,    kQdChunkTypeScrollbar, kQdChunkTypeStack, kQdChunkTypeVideoClip};
       const char *kind = target >= 4 && target <= 15 ? kKinds[target - 4] : nullptr;
+      if (kind != nullptr && QdTemplateObjectReset(kTypes[target - 4])) return;
       FailMissingKind(ctx, kind != nullptr ? kind : "template");
       return;
     }

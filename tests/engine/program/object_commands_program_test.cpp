@@ -213,25 +213,35 @@ TEST_F(ObjectCommandsProgramTest, UndoBringsADeletedGroupBackAtItsLayerAndRedoDe
 }
 
 TEST_F(ObjectCommandsProgramTest, TemplatesResetEvenWhileANewObjectIsMadeFromThem) {
-  // The handler of each new group and card resets the template the object was copied from.
-  RunResult run = Run(
-      "  create group \"G\"\n"
-      "  create group \"H\"\n"
-      "  create card \"C\"\n"
-      "  create card \"D\"\n"
-      "  put \"made:\" && the number of groups of card 1 && the number of cards into msg\n"
-      "  reset the templateStack\n"
-      "  create stack \"S\"\n"
-      "  put \"stack:\" && the short name of stack \"S\" into msg\n"
-      "  tryIt \"reset the templateButton\"\n"
-      "  tryIt \"reset paint\"",
-      "on newGroup\n  reset the templateGroup\nend newGroup\n"
-      "on newCard\n  reset the templateCard\nend newCard\n");
+  // The handler of each new group and card resets the template the object was copied from; a
+  // control kind's template goes back to its class's defaults.
+  RunResult run =
+      Run("  create group \"G\"\n"
+          "  create group \"H\"\n"
+          "  create card \"C\"\n"
+          "  create card \"D\"\n"
+          "  put \"made:\" && the number of groups of card 1 && the number of cards into msg\n"
+          "  reset the templateStack\n"
+          "  create stack \"S\"\n"
+          "  put \"stack:\" && the short name of stack \"S\" into msg\n"
+          "  set the width of the templateButton to 77\n"
+          "  set the width of the templateField to 66\n"
+          "  tryIt \"reset the templateButton\"\n"
+          "  tryIt \"reset the templateField\"\n"
+          "  create button \"B\"\n"
+          "  create field \"F\"\n"
+          "  put \"controls:\" && (the width of button \"B\" is not 77) && "
+          "(the width of field \"F\" is not 66) into msg\n"
+          "  tryIt \"reset paint\"",
+          "on newGroup\n  reset the templateGroup\nend newGroup\n"
+          "on newCard\n  reset the templateCard\nend newCard\n");
   EXPECT_EQ(run.exit_code, 0) << run.output;
   ExpectLines(run,
               "made: 2 3\n"
               "stack: S\n"
-              "856\n"
+              "no error: reset the templateButton\n"
+              "no error: reset the templateField\n"
+              "controls: true true\n"
               "no error: reset paint\n");
 }
 
