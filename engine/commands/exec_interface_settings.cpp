@@ -20,7 +20,7 @@ bool gFilled, gRoundEnds;
 namespace {
 
 bool gHidePalettes;
-bool gDontUseNs, gScreenSharedMemory, gRelayerGroupedControls;
+bool gDontUseNs, gScreenSharedMemory;
 bool gLongWindowTitles, gLowResolutionTimers, gScreenVcSharedMemory, gMultiple;
 uint32_t gRuntimeBehaviour, gScriptTextSize, gSoundChannel, gIcon, gStatusIcon;
 QdRectangle gWindowBoundingRect;

@@ -69,7 +69,9 @@ const char *KindWord(uint32_t type) {
 // The card a control lands on when its container is a stack, or when there is none.
 QdObject *ContainerOrCurrentCard(QdObject *container) {
   if (container == nullptr) container = QdStackGetDefault();
-  if (QdStack *stack = AsStack(container)) return stack->currentCard;
+  // A stack always shows a card: one that has none yet gets its first card here.
+  if (QdStack *stack = AsStack(container))
+    return stack->findCard(kQdReferenceThis, nullptr, kQdChunkTypeCard);
   return container;
 }
 
@@ -455,6 +457,16 @@ void QdExecInterfaceClone(QdExecContext &ctx, QdObject *object, QdStringRef name
       made = static_cast<QdCard *>(object)->clone(true, true, target);
       break;
     }
+    case kQdChunkTypeGroup: {
+      // While a group is edited in place its children stand on the editing card, and a copy
+      // would land inside the group itself.
+      QdStack *stack = QdObjectFindStack(object);
+      if (stack != nullptr && stack->editedGroup == object) {
+        ctx.throwError(kErrorCloneFailed);
+        return;
+      }
+      [[fallthrough]];
+    }
     default: {
       QdControl *control = object->isControl() ? object->asControl() : nullptr;
       if (control == nullptr || object->getChunkType() == kQdChunkTypeMagnifier) break;
@@ -553,7 +565,12 @@ void QdExecInterfaceResetTemplate(QdExecContext &ctx, uint32_t target) {
       static const char *const kKinds[] = {"audioclip", "button", nullptr, "eps",    "field",
                                            "graphic",   nullptr,  "image", "player", "scrollbar",
                                            nullptr,     "videoclip"};
+      static const QdChunkType kTypes[] = {
+          kQdChunkTypeAudioClip, kQdChunkTypeButton,    kQdChunkTypeCard,  kQdChunkTypeEps,
+          kQdChunkTypeField,     kQdChunkTypeGraphic,   kQdChunkTypeGroup, kQdChunkTypeImage,
+          kQdChunkTypePlayer,    kQdChunkTypeScrollbar, kQdChunkTypeStack, kQdChunkTypeVideoClip};
       const char *kind = target >= 4 && target <= 15 ? kKinds[target - 4] : nullptr;
+      if (kind != nullptr && QdTemplateObjectReset(kTypes[target - 4])) return;
       FailMissingKind(ctx, kind != nullptr ? kind : "template");
       return;
     }

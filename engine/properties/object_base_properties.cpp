@@ -440,9 +440,8 @@ const QdPropertyInfo kObjectRows[] = {
 };
 
 // The appearance rows sit beneath the base rows.
-const QdPropertyTable kObjectPropertyTable = {QdObjectAppearancePropertyTable(),
-                                              sizeof(kObjectRows) / sizeof(kObjectRows[0]),
-                                              kObjectRows};
+const QdPropertyTable kObjectPropertyTable = {
+    QdObjectAppearancePropertyTable(), sizeof(kObjectRows) / sizeof(kObjectRows[0]), kObjectRows};
 
 // Two number or name parameters of a change notification.
 void SendChange(QdObject *object, QdNameRef message, QdValueRef before, QdValueRef after) {
@@ -464,19 +463,18 @@ uint32_t QdObject::getNumber(uint32_t part) {
 }
 
 void QdObjectSetNameProperty(QdObject *object, QdExecContext *ctx, QdStringRef newName) {
-  // Return characters cannot be part of a name: each becomes "_".
-  uint32_t length;
-  const char *chars = QdStringGetNativeCharPtrAndLength(newName, &length);
-  char *copy;
-  if (chars == nullptr || !QdMemoryAllocate(size_t(length) + 1, (void **)&copy)) {
+  // Return characters cannot be part of a name: each becomes "_". The copy keeps every other
+  // character, those beyond the native set too.
+  QdStringRef copy;
+  if (!QdStringMutableCopy(newName, &copy)) {
     ctx->setStatus(kQdExecStatusError);
     return;
   }
-  for (uint32_t i = 0; i < length; i++) copy[i] = chars[i] == '\n' ? '_' : chars[i];
   QdNameRef made;
-  bool done = QdNameCreateWithNativeChars(copy, length, &made);
-  QdMemoryDeallocate(copy);
+  bool done = QdStringFindAndReplaceChar(copy, '\n', '_', kQdStringOptionCompareExact) &&
+              QdNameCreateAndRelease(copy, &made);
   if (!done) {
+    QdValueRelease(copy);
     ctx->setStatus(kQdExecStatusError);
     return;
   }

@@ -7,6 +7,7 @@
 #include "engine/properties/local_url.h"
 #include "engine/properties/named_color.h"
 #include "engine/properties/object_geometry_properties.h"
+#include "engine/properties/properties_list.h"
 #include "engine/properties/property_expression.h"
 #include "engine/properties/property_services.h"
 #include "engine/properties/property_table.h"

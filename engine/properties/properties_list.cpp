@@ -60,7 +60,7 @@ const QdObjectPropertyName kStackEntries[] = {
     {"metal", 373},
     {"minHeight", 325},
     {"minWidth", 324},
-    {"name", 217},
+    {"name", 218},
     {"rect", 264},
     {"resizable", 322},
     {"scalefactor", 308},
@@ -91,7 +91,7 @@ const QdObjectPropertyName kCardEntries[] = {
     {"bottomPattern", 253}, {"blendLevel", 520},    {"cantDelete", 315},    {"defaultButton", 404},
     {"dontSearch", 551},    {"focusColor", 246},    {"focusPattern", 255},  {"foreColor", 239},
     {"forePattern", 248},   {"hiliteColor", 241},   {"hilitePattern", 250}, {"id", 221},
-    {"ink", 292},           {"layer", 459},         {"mark", 403},          {"name", 217},
+    {"ink", 292},           {"layer", 459},         {"mark", 403},          {"name", 218},
     {"shadowColor", 245},   {"shadowPattern", 254}, {"shadowOffset", 267},  {"showBorder", 227},
     {"textFont", 298},      {"textSize", 300},      {"textStyle", 661},     {"threeD", 268},
     {"topColor", 243},      {"topPattern", 252},
@@ -160,8 +160,10 @@ void ReadProperties(QdExecContext *ctx, void *reference, bool effective, void *r
     const QdObjectPropertyName &entry = list->entries[i];
     QdAutoRef<QdValueRef> value;
     ctx->setStatus(kQdExecStatusNormal);
-    // An unnamed object's name is the empty string here, not its id form.
-    if (entry.property == kQdPropertyIdName && QdNameIsEmpty(object->getName())) {
+    // The name is the short name, so that the array sets it back as it was; an unnamed
+    // object's is the empty string here, not its id form.
+    if ((entry.property == kQdPropertyIdName || entry.property == kQdPropertyIdShortName) &&
+        QdNameIsEmpty(object->getName())) {
       value = QdAutoRef<QdValueRef>::Retained(kQdEmptyString);
     } else {
       QdExecValue read;

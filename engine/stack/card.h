@@ -8,6 +8,10 @@
 #include "engine/object/object.h"
 #include "engine/stream/stream.h"
 
+// The "relayerGroupedControls" setting: while on, setting the layer of a control may move it into
+// or out of a group.
+extern bool gRelayerGroupedControls;
+
 class QdCard;
 class QdControl;
 class QdStack;
@@ -51,6 +55,7 @@ class QdCard : public QdObject {
   }
   const char *getTypeName() const override { return "card"; }
   const QdPropertyTable *getPropertyTable() const override;
+  const QdObjectPropertyList *getPropertiesList() const override;
   // A walk for one card (part, a card id; 0 for any) visits nothing of another card.
   bool visit(uint32_t options, uint32_t part, QdObjectVisitor *visitor) override;
 

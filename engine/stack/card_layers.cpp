@@ -7,6 +7,8 @@
 #include "engine/stack/group.h"
 #include "engine/stack/stack_object.h"
 
+bool gRelayerGroupedControls = false;
+
 namespace {
 
 // Counts the controls of a tree up to the target; true when it was found.
@@ -186,19 +188,46 @@ void QdCard::relayerControl(QdObject *control, QdObject *above) {
 }
 
 bool QdCard::setControlLayer(QdObject *control, uint32_t layer) {
-  // Controls inside groups keep their place within the group.
-  if (openCount == 0 || control->getOwner() != this) return false;
+  // Controls inside groups keep their place within the group unless the setting lets them
+  // leave it; a control of another card is never moved from here.
+  QdObject *owner = control->getOwner();
+  const bool grouped = owner != nullptr && owner->getChunkType() == kQdChunkTypeGroup;
+  if (openCount == 0 ||
+      (grouped ? !gRelayerGroupedControls || getLayerOfControl(control) == 0 : owner != this))
+    return false;
   QdStack *stack = getStackObject();
   if (stack == nullptr) return false;
-  // Taking the control out closes it once; opening it first keeps its open count.
-  control->open();
-  removeControlEntry(control);
-  stack->removeControl(control);
+  if (grouped) {
+    owner->removeControl(control);
+  } else {
+    // Taking the control out closes it once; opening it first keeps its open count.
+    control->open();
+    removeControlEntry(control);
+    stack->removeControl(control);
+  }
+
+  QdObject *m = layer >= 2 ? getControlByLayer(layer - 1) : nullptr;
+  QdObject *m_owner = m != nullptr ? m->getOwner() : nullptr;
+  if (gRelayerGroupedControls && m != nullptr &&
+      (m->getChunkType() == kQdChunkTypeGroup ||
+       (m_owner != nullptr && m_owner->getChunkType() == kQdChunkTypeGroup))) {
+    // Into a group: the bottom child of a group that has the layer below, else directly above
+    // the grouped control that has it.
+    QdGroup *target = static_cast<QdGroup *>(m->getChunkType() == kQdChunkTypeGroup ? m : m_owner);
+    QdObject *above = target == m                        ? target->children
+                      : m->getNext() != target->children ? static_cast<QdObject *>(m->getNext())
+                                                         : nullptr;
+    target->addControl(control, above);
+    if (grouped && owner != target)
+      static_cast<QdGroup *>(owner)->forgetChild(control->asControl());
+    control->relayerNativeLayer();
+    return true;
+  }
+  if (grouped) static_cast<QdGroup *>(owner)->forgetChild(control->asControl());
 
   QdCardObjectEntry *entry = new QdCardObjectEntry;
   entry->controlId = control->id;
   entry->control = control;
-  QdObject *m = layer >= 2 ? getControlByLayer(layer - 1) : nullptr;
   if (m == nullptr) {
     linkEntry(entry, layer < 2 ? objects : nullptr);
   } else if (m->getOwner() != this) {

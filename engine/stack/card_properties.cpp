@@ -147,6 +147,10 @@ std::vector<QdPropertyInfo> MakeRows() {
 
 }  // namespace
 
+const QdObjectPropertyList *QdCard::getPropertiesList() const {
+  return &kQdCardPropertiesList;
+}
+
 const QdPropertyTable *QdCard::getPropertyTable() const {
   // Before the property library starts, objects answer as having no properties.
   const QdPropertyTable *parent = gObjectPropertyAccess->getObjectTable();

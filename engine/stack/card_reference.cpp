@@ -108,6 +108,7 @@ QdCard *QdStack::findCardByName(QdStringRef text) {
 }
 
 QdCard *QdStack::findCardByName(QdNameRef name) {
+  if (cards == nullptr) appendNewCard();
   bool marked_only = getStateFlag(kQdStackStateMarkedOnly);
   uint32_t number;
   if (QdReferenceTextToUInt16(QdNameGetString(name), &number)) {

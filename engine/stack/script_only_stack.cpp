@@ -143,6 +143,7 @@ QdIoStatus QdStackFileReadScriptOnlyStack(QdStringRef file_name, QdFileHandle *s
 
 QdIoStatus QdStackFileSaveScriptOnlyStack(QdStack *stack, QdStringRef path,
                                           QdStringRef *r_message) {
+  if (!QdModeCanSaveStack(stack, r_message)) return kQdIoStatusError;
   QdAutoRef<QdStringRef> target = QdAutoRef<QdStringRef>::Retained(
       path != nullptr && !QdStringIsEmpty(path) ? path : stack->fileName.get());
   if (!target || QdStringIsEmpty(target)) return Fail("stack does not have a filename", r_message);

@@ -103,6 +103,7 @@ QdIoStatus QdStackFileLoad(QdStringRef path, QdStack **r_stack, QdStringRef *r_m
 
 QdIoStatus QdStackFileSave(QdStack *stack, QdStringRef path, uint32_t version,
                            QdStringRef *r_message) {
+  if (!QdModeCanSaveStack(stack, r_message)) return kQdIoStatusError;
   QdAutoRef<QdStringRef> target = QdAutoRef<QdStringRef>::Retained(
       path != nullptr && !QdStringIsEmpty(path) ? path : stack->fileName.get());
   if (!target || QdStringIsEmpty(target)) return Fail("stack does not have a filename", r_message);

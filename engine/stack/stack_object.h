@@ -185,6 +185,7 @@ class QdStack : public QdObject {
   const char *getTypeName() const override { return "stack"; }
   QdStack *asStack() override { return this; }
   const QdPropertyTable *getPropertyTable() const override;
+  const QdObjectPropertyList *getPropertiesList() const override;
   // A stack's name holds no comma (each becomes "_") and is never empty ("Untitled").
   void setName(QdExecContext *ctx, QdStringRef newName) override;
   // Ids only grow: a smaller one fails with 557; a larger one sends "idChanged".

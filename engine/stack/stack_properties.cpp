@@ -682,6 +682,10 @@ void QdStack::setId(QdExecContext *ctx, uint32_t newId) {
   QdObjectSendMessage(this, QdNAME("idChanged"), values, 2);
 }
 
+const QdObjectPropertyList *QdStack::getPropertiesList() const {
+  return &kQdStackPropertiesList;
+}
+
 const QdPropertyTable *QdStack::getPropertyTable() const {
   // Before the property library starts, objects answer as having no properties.
   const QdPropertyTable *parent = gObjectPropertyAccess->getObjectTable();

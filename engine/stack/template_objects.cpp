@@ -17,17 +17,42 @@ namespace {
 // The templates made on first use, freed with the others, and the kinds whose library keeps
 // its own.
 std::vector<std::pair<QdChunkType, QdObject *>> gMadeTemplates;
-std::vector<std::pair<QdChunkType, QdObject *(*)()>> gRegisteredTemplates;
+struct RegisteredTemplate {
+  QdChunkType type;
+  QdObject *(*get)();
+  void (*reset)();
+};
+std::vector<RegisteredTemplate> gRegisteredTemplates;
 
 }  // namespace
 
-void QdTemplateObjectRegister(QdChunkType type, QdObject *(*get)()) {
-  for (auto &entry : gRegisteredTemplates)
-    if (entry.first == type) {
-      entry.second = get;
+void QdTemplateObjectRegister(QdChunkType type, QdObject *(*get)(), void (*reset)()) {
+  for (RegisteredTemplate &entry : gRegisteredTemplates)
+    if (entry.type == type) {
+      entry.get = get;
+      entry.reset = reset;
       return;
     }
-  gRegisteredTemplates.emplace_back(type, get);
+  gRegisteredTemplates.push_back({type, get, reset});
+}
+
+bool QdTemplateObjectReset(QdChunkType type) {
+  for (const RegisteredTemplate &entry : gRegisteredTemplates)
+    if (entry.type == type) {
+      if (entry.reset == nullptr) return false;
+      entry.reset();
+      return true;
+    }
+  const QdRecordClass *record_class = QdRecordClassForChunkType(type);
+  if (record_class == nullptr || record_class->create == nullptr) return false;
+  // New objects copy the template, never hold it: the next one asked for is made afresh.
+  for (auto it = gMadeTemplates.begin(); it != gMadeTemplates.end(); ++it)
+    if (it->first == type) {
+      delete it->second;
+      gMadeTemplates.erase(it);
+      break;
+    }
+  return true;
 }
 
 QdObject *QdTemplateObjectGet(QdChunkType type) {
@@ -41,8 +66,8 @@ QdObject *QdTemplateObjectGet(QdChunkType type) {
     default:
       break;
   }
-  for (const auto &entry : gRegisteredTemplates)
-    if (entry.first == type) return entry.second();
+  for (const RegisteredTemplate &entry : gRegisteredTemplates)
+    if (entry.type == type) return entry.get();
   for (const auto &entry : gMadeTemplates)
     if (entry.first == type) return entry.second;
   const QdRecordClass *record_class = QdRecordClassForChunkType(type);

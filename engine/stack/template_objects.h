@@ -20,5 +20,9 @@ void QdStackTemplatesDestroy();
 // for its kind, else a default object of the kind's record class made on first use. Null for a
 // kind this build has no class of, and before start-up.
 QdObject *QdTemplateObjectGet(QdChunkType type);
-// A library that keeps its kind's template itself (the field) answers it here.
-void QdTemplateObjectRegister(QdChunkType type, QdObject *(*get)());
+// A library that keeps its kind's template itself (the field) answers it here, and replaces it
+// with a default object when asked to reset it.
+void QdTemplateObjectRegister(QdChunkType type, QdObject *(*get)(), void (*reset)() = nullptr);
+// Replaces the template of a control kind with a default object of its class (reset the
+// templateButton ...); false for a kind this build has no class of.
+bool QdTemplateObjectReset(QdChunkType type);

@@ -281,7 +281,12 @@ QdField *QdFieldGetTemplate() {
 
 void QdFieldRegisterRecordClass() {
   QdFieldGetTemplate();
-  QdTemplateObjectRegister(kQdChunkTypeField, [] { return static_cast<QdObject *>(QdFieldGetTemplate()); });
+  QdTemplateObjectRegister(
+      kQdChunkTypeField, [] { return static_cast<QdObject *>(QdFieldGetTemplate()); },
+      [] {
+        delete gTemplateField;
+        gTemplateField = new QdField;
+      });
   QdRecordClassRegister(
       QdRecordClass{kQdObjectTagField, kQdChunkTypeField, CreateField, LoadField, SaveField});
   QdLogicalFontCollectorSetBlockReader(ReadBlockFont);

@@ -46,7 +46,9 @@ const char kStackScript[] =
     "  catch tError\n"
     "    put \"format:\" && item 1 of line 1 of tError into msg\n"
     "  end try\n"
-    "  save this stack as $QD_SAVED\n"
+    // The installer's own stack is never saved: a copy of it is.
+    "  clone this stack\n"
+    "  save stack \"Copy of Talk\" as $QD_SAVED\n"
     "  put \"saved:\" && the result into msg\n"
     "  lock messages\n"
     "  go card 2\n"
@@ -210,7 +212,7 @@ TEST(EngineCommandsProgramTest, AStacksScriptClicksSendsWritesTheBoxSavesAndLock
       "mouseUp: 3 card id 1002 up",
       "hidden: false",
       "shown: true 30,30",
-      "assertError: openStack 52 3 true",
+      "assertError: openStack 53 3 true",
       "after assert",
       "show cards: true",
       "lock for effect: true",
@@ -237,13 +239,13 @@ TEST(EngineCommandsProgramTest, AStacksScriptClicksSendsWritesTheBoxSavesAndLock
     ASSERT_NE(at, std::string::npos) << line << "\n" << run.output;
   }
 
-  // The saved file holds the same stack.
+  // The saved file holds the copy of the stack.
   ASSERT_TRUE(QdSInitialize());
   QdStackLibraryInitialize();
   QdStack *loaded = nullptr;
   ASSERT_EQ(QdStackFileLoad(Native(saved.c_str()), &loaded, &message), kQdIoStatusNormal);
   ASSERT_NE(loaded, nullptr);
-  EXPECT_TRUE(QdNameIsEqualToCaseless(loaded->getName(), QdNAME("Talk")));
+  EXPECT_TRUE(QdNameIsEqualToCaseless(loaded->getName(), QdNAME("Copy of Talk")));
   EXPECT_EQ(loaded->countCards(), 2u);
   delete loaded;
   QdSFinalize();

@@ -28,7 +28,9 @@ TEST_F(GraphicProgramTest, AScriptMakesAndReadsAGraphic) {
       "  put \"gradient:\" && the fillGradient[\"type\"] of graphic \"G\" && "
       "the number of lines in the fillGradient[\"ramp\"] of graphic \"G\" into msg\n"
       "  tryIt \"set the dashes of graphic 1 to 999\"\n"
-      "  save this stack as \"" +
+      // The installer's own stack is never saved: a copy of it is.
+      "  clone this stack\n"
+      "  save stack \"Copy of Main\" as \"" +
       file +
       "\"\n"
       "  put \"saved:\" && the result into msg\n");

@@ -39,6 +39,39 @@ TEST_F(ObjectCommandsProgramTest, CardsAndStacksAreCreatedAndClonedIntoTheDefaul
       << run.output;
 }
 
+// A new stack has no card until something needs one: naming its card by number or name, or
+// making a control in it as the default stack, gives it its first card instead of failing.
+TEST_F(ObjectCommandsProgramTest, AStackWithoutACardGetsItsFirstCardWhenOneIsNeeded) {
+  struct Case {
+    const char *statement, *check;
+  };
+  const Case cases[] = {
+      {"put the short id of card 1 of stack \"New\" into msg",
+       "the number of cards of stack \"New\""},
+      {"create button \"B\" in card 1 of stack \"New\"",
+       "the number of buttons of card 1 of stack \"New\""},
+      {"create field \"F\" in card \"1\" of stack \"New\"",
+       "the number of fields of card 1 of stack \"New\""},
+      {"set the defaultStack to \"New\"\n    create button \"B\"\n"
+       "    set the defaultStack to \"Main\"",
+       "the number of buttons of card 1 of stack \"New\""},
+      {"set the defaultStack to \"New\"\n    create group \"G\"\n"
+       "    set the defaultStack to \"Main\"",
+       "the number of groups of card 1 of stack \"New\""},
+  };
+  std::string body, expected;
+  for (const Case &c : cases) {
+    body += std::string("  create stack \"New\"\n  try\n    ") + c.statement +
+            "\n    put \"made\" && the number of cards of stack \"New\" && " + c.check +
+            " into msg\n  catch tError\n    put \"error\" && item 1 of line 1 of tError into "
+            "msg\n  end try\n  delete stack \"New\"\n";
+    expected += "made 1 1\n";
+  }
+  RunResult run = Run(body);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run, "1002\n" + expected);
+}
+
 // A rectangle whose coordinates do not fit 16 bits is refused with the out-of-range error and
 // leaves the object where it was, for a stack and for a control alike; the edges themselves
 // are taken.
@@ -102,6 +135,27 @@ TEST_F(ObjectCommandsProgramTest, GroupsAreMadeUngroupedRegroupedPlacedAndRemove
               "back: 3\n");
 }
 
+// The group being edited in place cannot be cloned by any reference to it: the copy would land
+// inside the group itself. Once editing stops it clones as any group.
+TEST_F(ObjectCommandsProgramTest, TheGroupBeingEditedIsNotCloned) {
+  RunResult run =
+      Run("  create group \"G\"\n"
+          "  create button \"In\" in group \"G\"\n"
+          "  start editing group \"G\"\n"
+          "  tryIt \"clone this background\"\n"
+          "  tryIt \"clone background G\"\n"
+          "  stop editing\n"
+          "  put \"edited:\" && the number of groups && the number of controls into msg\n"
+          "  clone group \"G\"\n"
+          "  put \"after:\" && the number of groups && the short name of the owner of it into msg");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "104\n"
+              "104\n"
+              "edited: 1 2\n"
+              "after: 2 card id 1002\n");
+}
+
 TEST_F(ObjectCommandsProgramTest, APastedGroupJoinsTheCardWithNewIdsForItAndItsChildren) {
   RunResult run = Run(
       "  create group \"G\"\n"
@@ -159,26 +213,66 @@ TEST_F(ObjectCommandsProgramTest, UndoBringsADeletedGroupBackAtItsLayerAndRedoDe
 }
 
 TEST_F(ObjectCommandsProgramTest, TemplatesResetEvenWhileANewObjectIsMadeFromThem) {
-  // The handler of each new group and card resets the template the object was copied from.
-  RunResult run = Run(
-      "  create group \"G\"\n"
-      "  create group \"H\"\n"
-      "  create card \"C\"\n"
-      "  create card \"D\"\n"
-      "  put \"made:\" && the number of groups of card 1 && the number of cards into msg\n"
-      "  reset the templateStack\n"
-      "  create stack \"S\"\n"
-      "  put \"stack:\" && the short name of stack \"S\" into msg\n"
-      "  tryIt \"reset the templateButton\"\n"
-      "  tryIt \"reset paint\"",
-      "on newGroup\n  reset the templateGroup\nend newGroup\n"
-      "on newCard\n  reset the templateCard\nend newCard\n");
+  // The handler of each new group and card resets the template the object was copied from; a
+  // control kind's template goes back to its class's defaults.
+  RunResult run =
+      Run("  create group \"G\"\n"
+          "  create group \"H\"\n"
+          "  create card \"C\"\n"
+          "  create card \"D\"\n"
+          "  put \"made:\" && the number of groups of card 1 && the number of cards into msg\n"
+          "  reset the templateStack\n"
+          "  create stack \"S\"\n"
+          "  put \"stack:\" && the short name of stack \"S\" into msg\n"
+          "  set the width of the templateButton to 77\n"
+          "  set the width of the templateField to 66\n"
+          "  tryIt \"reset the templateButton\"\n"
+          "  tryIt \"reset the templateField\"\n"
+          "  create button \"B\"\n"
+          "  create field \"F\"\n"
+          "  put \"controls:\" && (the width of button \"B\" is not 77) && "
+          "(the width of field \"F\" is not 66) into msg\n"
+          "  tryIt \"reset paint\"",
+          "on newGroup\n  reset the templateGroup\nend newGroup\n"
+          "on newCard\n  reset the templateCard\nend newCard\n");
   EXPECT_EQ(run.exit_code, 0) << run.output;
   ExpectLines(run,
               "made: 2 3\n"
               "stack: S\n"
-              "856\n"
+              "no error: reset the templateButton\n"
+              "no error: reset the templateField\n"
+              "controls: true true\n"
               "no error: reset paint\n");
+}
+
+// On a card holding A, G {In1, In2} and Z (layers 1 to 5), setting a layer with
+// relayerGroupedControls on moves a control into the group whose layer lies below, next to the
+// grouped control below, or out of its group; with the setting off a grouped control stays.
+TEST_F(ObjectCommandsProgramTest, SettingTheLayerMovesControlsAcrossGroupsWhenAllowed) {
+  struct Case {
+    const char *setting, *control, *layer, *result;
+  };
+  const Case cases[] = {
+      {"true", "Z", "3", "ok 3 G 3"},      {"true", "Z", "4", "ok 4 G 3"},
+      {"true", "In2", "1", "ok 1 card 1"}, {"true", "In1", "5", "ok 5 card 1"},
+      {"false", "Z", "3", "ok 5 card 2"},  {"false", "In1", "1", "345 3 G 2"},
+  };
+  std::string body, expected;
+  for (const Case &c : cases) {
+    body += std::string("  create card\n  create button \"A\"\n  create group \"G\"\n") +
+            "  create button \"In1\" in group \"G\"\n  create button \"In2\" in group \"G\"\n" +
+            "  create button \"Z\"\n  set the relayerGroupedControls to " + c.setting +
+            "\n  try\n    set the layer of button \"" + c.control + "\" to " + c.layer +
+            "\n    put \"ok\" into tResult\n  catch tError\n" +
+            "    put item 1 of line 1 of tError into tResult\n  end try\n" +
+            "  put tResult && the layer of button \"" + c.control + "\" && word 1 of the short " +
+            "owner of button \"" + c.control + "\" && the number of buttons of group \"G\" into " +
+            "msg\n";
+    expected += std::string(c.result) + "\n";
+  }
+  RunResult run = Run(body);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run, expected);
 }
 
 TEST_F(ObjectCommandsProgramTest, RelayeringMarkingCopyingAndCutting) {

@@ -26,7 +26,9 @@ TEST_F(ScrollbarProgramTest, AScriptSetsTheValuesAndHearsTheDrags) {
       "  tryIt \"set the startValue of scrollbar 1 to abc\"\n"
       "  set the style of scrollbar \"S\" to \"scrollbar\"\n"
       "  set the thumbPos of scrollbar \"S\" to 50\n"
-      "  save this stack as \"" +
+      // The installer's own stack is never saved: a copy of it is.
+      "  clone this stack\n"
+      "  save stack \"Copy of Main\" as \"" +
           file +
           "\"\n"
           "  put \"saved:\" && the result into msg\n",

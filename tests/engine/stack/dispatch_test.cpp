@@ -9,6 +9,7 @@
 #include "engine/stack/stack_file_header.h"
 #include "tests/engine/object/test_objects.h"
 #include "tests/engine/stack/dispatch_fixture.h"
+#include "tests/support/value_text.h"
 
 namespace {
 
@@ -325,6 +326,8 @@ TEST_F(DispatchTest, ClipsTakeTheNextIdAndHearTheirMessages) {
 }
 
 TEST_F(DispatchTest, SaveStackAsLowersTheVersionWhenNothingNeedsTheNewest) {
+  // The dispatcher's first stack is the installer's own, which is never saved.
+  AddStack("Installer", "");
   QdStack *home = AddStack("Home", "");
   std::string path = "/tmp/dispatch_save_" + std::to_string(getpid()) + ".qd";
   QdAutoRef<QdStringRef> message;
@@ -345,6 +348,16 @@ class TestImage : public QdControl {
   QdChunkType getChunkType() const override { return kQdChunkTypeImage; }
   const char *getTypeName() const override { return "image"; }
 };
+
+TEST_F(DispatchTest, TheInstallersOwnStackIsNeverSaved) {
+  QdStack *installer = AddStack("Installer", "");
+  std::string path = "/tmp/dispatch_installer_" + std::to_string(getpid()) + ".qd";
+  QdAutoRef<QdStringRef> message;
+  EXPECT_EQ(gDispatch->saveStackAs(installer, Str(path.c_str()), 0xFFFFFFFF, &message),
+            kQdIoStatusError);
+  EXPECT_EQ(QdTestText(message), "can't save into installer");
+  EXPECT_NE(access(path.c_str(), F_OK), 0) << "nothing is written";
+}
 
 TEST_F(DispatchTest, ObjectsAreFoundByNameLocallyEvenWithAColon) {
   AddStack("Home", "");

@@ -222,6 +222,11 @@ class SaveRequest : public DispatchFixture {
 };
 
 TEST_F(SaveRequest, AHandlerKeepsTheSaveElseTheMainStackIsSaved) {
+  // The dispatcher's first stack is the installer's own, which is never saved.
+  QdStack *installer = new QdStack;
+  installer->setNameFromCString("Installer");
+  NewCard(installer, "card");
+  gDispatch->addStack(installer);
   QdStack *main = new QdStack;
   main->setNameFromCString("Main");
   NewCard(main, "card");
