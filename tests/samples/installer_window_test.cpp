@@ -7,7 +7,7 @@
 // the installer's input while it is open, "Cancel" and Escape end it with 2, and properties set
 // from a handler are drawn, and a destination that cannot be made is said on the finish page.
 // The licence pages with Page Down and Page Up, a typed folder outlives Back and Next, and Next
-// with an empty field asks for a folder.
+// with an empty field asks for a folder; closing the window ends the folder dialog with it.
 // Skipped when no X server can start.
 #include <ctype.h>
 #include <signal.h>
@@ -531,6 +531,35 @@ TEST_F(InstallerWindowTest, TheFolderDialogHoldsTheInstallersInput) {
   usleep(400000);
   PressKey(XK_Return);
   EXPECT_EQ(installer.waitForExit(10), 0) << Log();
+}
+
+// Closing the installer's window while the folder dialog is open cancels at once: the dialog
+// goes, the installer ends with 2 and writes nothing, without waiting for the dialog's answer.
+TEST_F(InstallerWindowTest, ClosingTheWindowDuringTheFolderDialogEndsAtOnce) {
+  const std::string target = destination_ / "product";
+  InstallerProcess installer({installer_, target}, work_ / "log");
+  FindWindow();
+  const Window window = WaitForWindowTitled(kWindowTitle, 5);
+  ASSERT_NE(window, 0u);
+  GoOnToDestination();
+  usleep(300000);
+  ClickCentreOf(kBrowse);
+  const Window dialog = WaitForWindowTitled("Where should the sample product be installed?", 10);
+  ASSERT_NE(dialog, 0u) << "no folder dialog" << Log();
+  usleep(500000);
+  // What a window manager sends when the window's close box is clicked.
+  XEvent close = {};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = window;
+  close.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  close.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &close);
+  XFlush(display_);
+  EXPECT_EQ(installer.waitForExit(10), 2) << Log();
+  EXPECT_NE(Log().find("Cancelled: nothing was installed."), std::string::npos) << Log();
+  EXPECT_NE(access(target.c_str(), F_OK), 0);
 }
 
 // A relative folder typed into the destination's field is taken below the folder the installer
