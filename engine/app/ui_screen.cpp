@@ -359,6 +359,9 @@ QdScreen *QdUiScreenCreate(bool noUserInterface) {
     }
     QdUiDialogsSetHost(device != nullptr ? gtk->dialogsCreate()
                                          : std::make_unique<QdUiHeadlessDialogs>());
+    // A file dialog open when the engine is told to quit ends, so that the quit is not
+    // held back until the user dismisses it.
+    QdUiDialogsSetStopTest([] { return gQuitRequested != 0; });
     QdUiPrintDialogsSetHost(device != nullptr ? gtk->printDialogsCreate()
                                               : std::make_unique<QdUiHeadlessPrintDialogs>());
     if (device == nullptr) {

@@ -2,7 +2,9 @@
 // foundation's formatter, each taking its argument converted to the type it needs.
 #include "engine/exec/format.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -135,7 +137,7 @@ bool Conversion(const std::u16string &t, size_t *x_i, Arguments *args, QdStringR
     width = static_cast<int32_t>(width);
   } else {
     while (at(i) >= '0' && at(i) <= '9') {
-      if (width < 100000) width = width * 10 + (at(i) - '0');
+      width = std::min<int64_t>(width * 10 + (at(i) - '0'), INT32_MAX);
       i++;
     }
   }
@@ -150,7 +152,7 @@ bool Conversion(const std::u16string &t, size_t *x_i, Arguments *args, QdStringR
       precision = static_cast<uint32_t>(precision);
     } else {
       while (at(i) >= '0' && at(i) <= '9') {
-        if (precision < 100000) precision = precision * 10 + (at(i) - '0');
+        precision = std::min<int64_t>(precision * 10 + (at(i) - '0'), UINT32_MAX);
         i++;
       }
     }

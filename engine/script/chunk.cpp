@@ -222,12 +222,23 @@ QdParseStatus QdChunk::parseEmptyParentheses(QdScriptPoint &point) {
   return kQdParseStatusNormal;
 }
 
+namespace {
+
+// Whether the token is a constant, built in or declared, which nothing can be put into.
+bool NamesConstant(QdScriptPoint &point) {
+  QdExpression *literal = nullptr;
+  const bool constant = point.parseConstant(literal) == kQdParseStatusNormal;
+  delete literal;
+  return constant;
+}
+
+}  // namespace
+
 QdParseStatus QdChunk::parseDestinationVariable(QdScriptPoint &point) {
   QdNameRef name = point.getTokenName();
   if (point.findVariable(name, variable) != kQdParseStatusNormal) {
-    if (gExplicitVariables || point.isConstantValueToken() ||
-        point.findOrCreateVariableWithValue(name, kQdEmptyString, variable) !=
-            kQdParseStatusNormal)
+    if (gExplicitVariables || NamesConstant(point) ||
+        point.findOrCreateVariableWithValue(name, kQdEmptyString, variable) != kQdParseStatusNormal)
       return Fail(point, kQdParseErrorChunkBadVariable);
   }
   if (variable->parseIndexes(point) != kQdParseStatusNormal) return kQdParseStatusError;

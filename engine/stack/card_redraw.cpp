@@ -461,10 +461,18 @@ void QdCardDrawBackground(QdCard *card, QdDrawContext *context, const QdRectangl
 
 void QdControlDrawIfVisible(QdControl *control, QdDrawContext *context, const QdRectangle &dirty) {
   if (!control->isShown()) return;
-  const QdRectangle meet = QdRectangleIntersect(control->getVisibleRectangle(), dirty);
+  QdRectangle meet = QdRectangleIntersect(control->getVisibleRectangle(), dirty);
+  if ((control->layerFlags & kQdLayerFlagHasClipRect) != 0)
+    meet = QdRectangleIntersect(meet, control->layerClipRect);
   if (meet.width == 0 || meet.height == 0) return;
-  // A group draws its children itself, clipped to its view.
-  control->draw(context, dirty, false, false);
+  // Nothing a control draws reaches past its visible rectangle, not even a label longer than
+  // a group is wide. A group draws its children itself, clipped to its view.
+  context->save();
+  context->setOpacity(255);
+  context->setFunction(kInkSrcCopy);
+  context->clipToRect(meet);
+  control->draw(context, meet, false, false);
+  context->restore();
 }
 
 void QdCardDrawControls(QdCard *card, QdDrawContext *context, const QdRectangle &dirty) {

@@ -218,6 +218,7 @@ void QdArithmeticStatement::exec(QdExecContext &ctx) {
       }
     } else {
       double s = source.payload.doubleValue;
+      const uint16_t errors_before = gExecErrors->getCount();
       switch (id_) {
         case kQdCommandIdAdd:
           QdExecMathAddNumberToArray(ctx, d, s, out);
@@ -231,6 +232,10 @@ void QdArithmeticStatement::exec(QdExecContext &ctx) {
         default:
           QdExecMathDivideArrayByNumber(ctx, d, s, out);
       }
+      // An element that is no number fails the walk without a code of its own: the
+      // destination is what held it.
+      if (ctx.hasError() && gExecErrors->getCount() == errors_before)
+        ctx.throwError(codes.destination);
     }
     result.type = kQdExecValueTypeArrayRef;
     result.payload.arrayRef = out;

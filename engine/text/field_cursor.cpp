@@ -173,7 +173,12 @@ void QdField::moveForKey(uint8_t code) {
     if (code == 36) y += page;
     QdParagraph *hit = nullptr;
     int32_t hitTop = 0, index = 0;
-    if (code == 35 || code == 36) scrollVertically(code == 35 ? -page : page, true);
+    if (code == 35 || code == 36) {
+      const int32_t before = vScroll;
+      if (!scrollVertically(code == 35 ? -page : page, true)) return;
+      // The thumb follows the text, which the cursor may not move again.
+      if (vScroll != before) resetScrollbars(true);
+    }
     const int32_t scrolled = getParagraphTop(p) - top;
     y += scrolled;
     if (y < topMargin - vScroll) {

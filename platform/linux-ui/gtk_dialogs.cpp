@@ -41,6 +41,29 @@ uint8_t ToByte(double component) {
   return uint8_t(clamped * 255 + 0.5);
 }
 
+// Shows the dialog and waits in the main loop for its response, as gtk_native_dialog_run
+// does; when `stop` answers true meanwhile (the engine is quitting: a closed window, say) the
+// dialog is hidden and answers as cancelled.
+gint Run(GtkNativeDialog *dialog, bool (*stop)()) {
+  gint response = GTK_RESPONSE_NONE;
+  const gulong handler = g_signal_connect(
+      dialog, "response", G_CALLBACK(+[](GtkNativeDialog *, gint answer, gpointer data) {
+        *static_cast<gint *>(data) = answer;
+      }),
+      &response);
+  gtk_native_dialog_show(dialog);
+  while (response == GTK_RESPONSE_NONE) {
+    if (stop != nullptr && stop()) {
+      gtk_native_dialog_hide(dialog);
+      response = GTK_RESPONSE_CANCEL;
+      break;
+    }
+    g_main_context_iteration(nullptr, TRUE);
+  }
+  g_signal_handler_disconnect(dialog, handler);
+  return response;
+}
+
 class GtkDialogs : public QdUiDialogHost {
  public:
   int32_t runFileDialog(const QdUiFileDialogRequest &request, std::vector<std::string> *r_paths,
@@ -71,7 +94,7 @@ class GtkDialogs : public QdUiDialogHost {
     }
     if (!filters.empty()) gtk_file_chooser_set_filter(chooser, filters[0]);
 
-    const gint response = gtk_native_dialog_run(GTK_NATIVE_DIALOG(native));
+    const gint response = Run(GTK_NATIVE_DIALOG(native), request.stop);
     if (response == GTK_RESPONSE_ACCEPT) {
       GSList *names = gtk_file_chooser_get_filenames(chooser);
       for (GSList *item = names; item != nullptr; item = item->next) {

@@ -15,6 +15,7 @@ constexpr char kAllFilesFromTypes[] = "All Files";
 constexpr char kAnyPattern[] = "*.*";
 
 std::unique_ptr<QdUiDialogHost> gHost;
+bool (*gStopTest)() = nullptr;
 
 // The custom colours of the colour chooser, for the process.
 QdUiRgb gCustomColors[16] = {};
@@ -132,6 +133,7 @@ int32_t QdUiDialogRun(const std::string &prompt, const std::string &filter_list,
   request.prompt = prompt;
   request.options = options;
   request.owner = owner;
+  request.stop = gStopTest;
   std::string folder;
   QdUiDialogSplitInitialPath(initial, (options & kQdUiDialogSave) != 0, IsFolder, &folder,
                              &request.initial_name);
@@ -221,6 +223,10 @@ QdUiDialogHost *QdUiDialogsGetHost() {
 
 void QdUiDialogsSetHost(std::unique_ptr<QdUiDialogHost> host) {
   gHost = std::move(host);
+}
+
+void QdUiDialogsSetStopTest(bool (*stop)()) {
+  gStopTest = stop;
 }
 
 QdUiHeadlessDialogs::Answer QdUiHeadlessDialogs::take() {

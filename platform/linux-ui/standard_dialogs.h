@@ -47,6 +47,9 @@ struct QdUiFileDialogRequest {
   std::string initial_name;  // save dialogs only
   uint32_t options = 0;
   void *owner = nullptr;  // the layer host of the owner window on a GTK display, or null
+  // Asked while the dialog waits: when it answers true (the engine is quitting) the dialog
+  // ends as cancelled. Null never stops it.
+  bool (*stop)() = nullptr;
 };
 
 // 8-bit components.
@@ -108,6 +111,8 @@ class QdUiHeadlessDialogs : public QdUiDialogHost {
 // The host the dialogs use: the headless one until a display installs its own.
 QdUiDialogHost *QdUiDialogsGetHost();
 void QdUiDialogsSetHost(std::unique_ptr<QdUiDialogHost> host);
+// The test every file dialog's request carries as its `stop`.
+void QdUiDialogsSetStopTest(bool (*stop)());
 
 // What a file or folder dialog gave: the answer (chosen paths in engine form, one per line)
 // when one was chosen, and the result (the chosen type's label with types, "Cancel" when the

@@ -6,6 +6,8 @@
 // stack's label, its progress bar fills while a 64 MB file installs, the folder dialog holds
 // the installer's input while it is open, "Cancel" and Escape end it with 2, and properties set
 // from a handler are drawn, and a destination that cannot be made is said on the finish page.
+// The licence pages with Page Down and Page Up, a typed folder outlives Back and Next, and Next
+// with an empty field asks for a folder; closing the window ends the folder dialog with it.
 // Skipped when no X server can start.
 #include <ctype.h>
 #include <signal.h>
@@ -531,6 +533,35 @@ TEST_F(InstallerWindowTest, TheFolderDialogHoldsTheInstallersInput) {
   EXPECT_EQ(installer.waitForExit(10), 0) << Log();
 }
 
+// Closing the installer's window while the folder dialog is open cancels at once: the dialog
+// goes, the installer ends with 2 and writes nothing, without waiting for the dialog's answer.
+TEST_F(InstallerWindowTest, ClosingTheWindowDuringTheFolderDialogEndsAtOnce) {
+  const std::string target = destination_ / "product";
+  InstallerProcess installer({installer_, target}, work_ / "log");
+  FindWindow();
+  const Window window = WaitForWindowTitled(kWindowTitle, 5);
+  ASSERT_NE(window, 0u);
+  GoOnToDestination();
+  usleep(300000);
+  ClickCentreOf(kBrowse);
+  const Window dialog = WaitForWindowTitled("Where should the sample product be installed?", 10);
+  ASSERT_NE(dialog, 0u) << "no folder dialog" << Log();
+  usleep(500000);
+  // What a window manager sends when the window's close box is clicked.
+  XEvent close = {};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = window;
+  close.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  close.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &close);
+  XFlush(display_);
+  EXPECT_EQ(installer.waitForExit(10), 2) << Log();
+  EXPECT_NE(Log().find("Cancelled: nothing was installed."), std::string::npos) << Log();
+  EXPECT_NE(access(target.c_str(), F_OK), 0);
+}
+
 // A relative folder typed into the destination's field is taken below the folder the installer
 // was started in, as a relative one on the command line is: the files go there and the finish
 // page names it whole.
@@ -560,6 +591,70 @@ TEST_F(InstallerWindowTest, ARelativeFolderTypedIntoTheFieldIsBelowTheStartFolde
   usleep(400000);
   PressKey(XK_Return);
   EXPECT_EQ(installer.waitForExit(10), 0) << Log();
+}
+
+// A folder typed into the field stays there through Back and Next, and the files go there.
+TEST_F(InstallerWindowTest, AFolderTypedIntoTheFieldStaysThroughBackAndNext) {
+  const std::string target = destination_ / "d";
+  InstallerProcess installer({installer_, target}, work_ / "log");
+  FindWindow();
+  GoOnToDestination();
+  usleep(400000);
+  ClickAt(kFolder.x + kFolder.width - 8, kFolder.y + kFolder.height / 2);
+  usleep(300000);
+  TypeText("e/typed");
+  usleep(300000);
+  ClickCentreOf(kBack);
+  ASSERT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kLicence); }))
+      << Log();
+  usleep(400000);
+  ClickCentreOf(kNext);
+  ASSERT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kDestination); }))
+      << Log();
+  usleep(400000);
+  PressKey(XK_Return);
+  ASSERT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kInstall); }))
+      << Log();
+  usleep(400000);
+  ReturnUntilFinish();
+  ExpectFilesIn(target + "e/typed");
+  usleep(400000);
+  PressKey(XK_Return);
+  EXPECT_EQ(installer.waitForExit(10), 0) << Log();
+}
+
+// Next with the field emptied stays on the page, whose line then asks for a folder; the log
+// says so too, and nothing is written.
+TEST_F(InstallerWindowTest, NextWithAnEmptyFieldAsksForAFolder) {
+  const std::string target = destination_ / "product";
+  InstallerProcess installer({installer_, target}, work_ / "log");
+  FindWindow();
+  GoOnToDestination();
+  usleep(400000);
+  std::vector<bool> line;
+  {
+    Screenshot shot(display_);
+    line = DarkPixels(shot, kText);
+  }
+  ClickAt(kFolder.x + kFolder.width - 8, kFolder.y + kFolder.height / 2);
+  usleep(300000);
+  // Control-A selects the whole text, which Backspace removes.
+  const KeyCode control = XKeysymToKeycode(display_, XK_Control_L);
+  XTestFakeKeyEvent(display_, control, True, CurrentTime);
+  PressKey(XK_a);
+  XTestFakeKeyEvent(display_, control, False, CurrentTime);
+  PressKey(XK_BackSpace);
+  usleep(300000);
+  PressKey(XK_Return);
+  EXPECT_TRUE(WaitFor(3, [&](const Screenshot &shot) { return DarkPixels(shot, kText) != line; }))
+      << "the page's line did not change" << Log();
+  EXPECT_TRUE(WaitFor(1, [&](const Screenshot &shot) { return PageShows(shot, kDestination); }));
+  EXPECT_NE(Log().find("No destination folder: type one or choose one with Browse.\n"),
+            std::string::npos)
+      << Log();
+  PressKey(XK_Escape);
+  EXPECT_EQ(installer.waitForExit(10), 2) << Log();
+  EXPECT_NE(access(target.c_str(), F_OK), 0);
 }
 
 // While a 64 MB file installs in one handler, the window shows the progress bar growing:
@@ -854,6 +949,39 @@ TEST_F(InstallerWindowTest, TheLicenceScrollsWhenItsScrollBarsTrackIsClicked) {
   ClickCentreOf(kBack);
   EXPECT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kWelcome); }))
       << Log();
+}
+
+// The licence's field has the keyboard focus: Page Down scrolls the text, Page Up brings its
+// start back, and Return still goes on to the destination page.
+TEST_F(InstallerWindowTest, TheLicenceScrollsWithPageDownAndPageUp) {
+  InstallerProcess installer({installer_, destination_ / "product"}, work_ / "log");
+  FindWindow();
+  XTestFakeMotionEvent(display_, -1, x_ + 200, y_ + 300, CurrentTime);
+  ClickCentreOf(kNext);
+  ASSERT_TRUE(WaitFor(1, [&](const Screenshot &shot) {
+    if (!PageShows(shot, kLicence)) return false;
+    const std::vector<bool> dark = DarkPixels(shot, kLicenceText);
+    return std::count(dark.begin(), dark.end(), true) > 200;
+  })) << Log();
+  usleep(400000);
+  std::vector<bool> start;
+  {
+    Screenshot shot(display_);
+    start = DarkPixels(shot, kLicenceText);
+  }
+  PressKey(XK_Next);
+  EXPECT_TRUE(
+      WaitFor(3, [&](const Screenshot &shot) { return DarkPixels(shot, kLicenceText) != start; }))
+      << "Page Down did not scroll the licence" << Log();
+  PressKey(XK_Prior);
+  EXPECT_TRUE(
+      WaitFor(3, [&](const Screenshot &shot) { return DarkPixels(shot, kLicenceText) == start; }))
+      << "Page Up did not scroll back" << Log();
+  PressKey(XK_Return);
+  EXPECT_TRUE(WaitFor(5, [&](const Screenshot &shot) { return PageShows(shot, kDestination); }))
+      << Log();
+  PressKey(XK_Escape);
+  EXPECT_EQ(installer.waitForExit(10), 2) << Log();
 }
 
 // The arrow keys turn no page: Right on the welcome and destination pages stays there (it

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,28 @@ TEST(FormatTest, Conversions) {
   uint32_t error = 0;
   ASSERT_TRUE(QdExecStringsEvalFormat(f, &argument, 1, &text, &error));
   EXPECT_EQ(QdTestUnits(text), u"  e\u0301|");
+}
+
+// Widths and precisions written as digits reach as far as those "*" gives, past six digits.
+TEST(FormatTest, WidthsAndPrecisionsOfManyDigits) {
+  const struct {
+    const char16_t *format;
+    const char *argument;
+    size_t length;
+    const char *begins, *ends;
+  } cases[] = {
+      {u"%1234567d", "1", 1234567, "    ", " 1"},   {u"%-1234567d|", "1", 1234568, "1 ", " |"},
+      {u"%1234567s", "ab", 1234567, "    ", " ab"}, {u"%.1234567f", "1", 1234569, "1.00", "00"},
+      {u"%123456d", "1", 123456, "    ", " 1"},
+  };
+  for (const auto &c : cases) {
+    std::u16string f(c.format);
+    const std::string text = Format(c.format, {c.argument});
+    EXPECT_EQ(text.size(), c.length) << std::string(f.begin(), f.end());
+    EXPECT_EQ(text.rfind(c.begins, 0), 0u) << std::string(f.begin(), f.end());
+    EXPECT_EQ(text.substr(text.size() - strlen(c.ends)), c.ends) << std::string(f.begin(), f.end());
+  }
+  EXPECT_EQ(Format(u"%1234567d", {"7"}), Format(u"%*d", {"1234567", "7"}));
 }
 
 bool Evaluate(void *context, QdStringRef source, bool statements, QdValueRef *r_value) {

@@ -253,6 +253,29 @@ TEST_F(ChunkTest, ParseRefusesPartsOutOfOrderAndBadRanges) {
   EXPECT_EQ(ParseErrors("line 2 of"), "41,1,8\n109,1,8");
 }
 
+// A constant is no container: built-in and declared constants, with or without keys, refuse
+// to be written to, while plain names become variables.
+TEST_F(ChunkTest, ADestinationThatNamesAConstantIsRefused) {
+  handler_.addConstant(QdNAME("kLimit"), QdSTR("9"));
+  const struct {
+    const char *destination, *errors;
+  } cases[] = {
+      {"one", "44,1,1,one"},     {"one[1]", "44,1,1,one"},
+      {"empty", "44,1,1,empty"}, {"pi[\"k\"]", "44,1,1,pi"},
+      {"down", "44,1,1,down"},   {"kLimit", "44,1,1,kLimit"},
+      {"oneMore", ""},           {"tAnswer[1]", ""},
+  };
+  for (const auto &c : cases) {
+    QdScriptPoint point(nullptr, nullptr, Utf8(c.destination));
+    point.setHandler(&handler_);
+    QdChunk chunk(true);
+    const bool parsed = chunk.parse(point, false) == kQdParseStatusNormal;
+    EXPECT_EQ(parsed, *c.errors == '\0') << c.destination;
+    EXPECT_EQ(ListText(gParseErrors), c.errors) << c.destination;
+    gParseErrors->clear();
+  }
+}
+
 TEST_F(ChunkTest, CountsUnitsOfTheChunksText) {
   struct Case {
     const char *chunk;

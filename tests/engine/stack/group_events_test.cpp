@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/render/render.h"
+#include "engine/stack/card_render.h"
 #include "engine/stack/object_drawing.h"
 #include "tests/engine/stack/event_fixture.h"
 #include "tests/engine/stack/group_support.h"
@@ -159,6 +160,49 @@ TEST_F(GroupEvents, AnOpaqueGroupDrawsItsBackgroundAndABorderWithAGapForTheLabel
   EXPECT_NE(pixel(13, top), 0xFF0000u);
   EXPECT_EQ(pixel(30, top), 0xFF0000u) << "the top edge after the gap";
   EXPECT_NE(pixel(30, 4), 0xFF0000u) << "the frame stands below the label's half ascent";
+}
+
+// Draws every text as a red bar 10 pixels to the character, above its baseline.
+class BarText : public QdTextDrawing {
+ public:
+  int32_t measureTextSubstring(QdFont *, QdStringRef, uint32_t, uint32_t length,
+                               QdGAffineTransform) override {
+    return int32_t(length) * 10;
+  }
+  void drawText(QdGContextRef ctx, float x, float y, QdStringRef, uint32_t, uint32_t length,
+                QdFont *, bool, bool) override {
+    QdGContextSetFillRGBAColor(ctx, 1, 0, 0, 1);
+    QdGContextAddRectangle(ctx, QdGRectangle{{x, y - 8}, {float(length) * 10, 8}});
+    QdGContextFill(ctx);
+  }
+};
+
+// A label wider than its group is cut at the group's right edge: nothing of it is drawn beside
+// the group, while its start shows inside.
+TEST_F(GroupEvents, ALabelWiderThanItsGroupStopsAtTheGroupsEdge) {
+  BarText bars;
+  QdTextDrawing *saved = gTextDrawing;
+  gTextDrawing = &bars;
+  constexpr int32_t kWidth = 200, kHeight = 40;
+  std::vector<uint32_t> pixels(size_t(kWidth) * kHeight, 0);
+  QdGraphicsContext context(kWidth, kHeight, kWidth * 4, pixels.data(), true);
+  group_->rect = {4, 4, 60, 24};
+  group_->flags |= kQdGroupFlagShowName;
+  group_->flags &= ~(kQdObjectFlagShowBorder | kQdObjectFlagOpaque);
+  group_->label = Utf8("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+  constexpr uint32_t kForeSlot = 0;
+  ASSERT_TRUE(group_->setColorSlot(kForeSlot, QdColor{0xFFFF, 0, 0}, nullptr));
+  QdControlDrawIfVisible(group_, &context, {0, 0, kWidth, kHeight});
+  QdGContextRef g = nullptr;
+  context.lockGContext(g);
+  context.unlockGContext(g);
+  int inside = 0, beside = 0;
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x)
+      if (((pixels[size_t(y) * kWidth + x] >> 16) & 0xFF) > 0x40) (x < 64 ? inside : beside)++;
+  gTextDrawing = saved;
+  EXPECT_GT(inside, 20);
+  EXPECT_EQ(beside, 0);
 }
 
 // A stand-in of the field drop services that records what the drop asks of it.

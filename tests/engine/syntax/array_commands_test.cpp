@@ -165,6 +165,26 @@ TEST_F(ArrayCommandsTest, ArithmeticFailuresLeaveTheDestination) {
   EXPECT_EQ(Eval("t"), "abc");
 }
 
+// An element that is no number fails the command with its destination's code, and the array
+// stays as it was.
+TEST_F(ArrayCommandsTest, AnArrayElementThatIsNoNumberFailsWithTheDestinationsCode) {
+  const struct {
+    const char *command, *expected;
+  } cases[] = {
+      {"add 1 to t", "error 9"},        {"subtract 1 from t", "error 578"},
+      {"multiply t by 2", "error 333"}, {"divide t by 2", "error 148"},
+      {"add 1 to u[\"k\"]", "error 9"},
+  };
+  for (const auto &c : cases) {
+    Fill("t", "a=1;b=x");
+    ASSERT_EQ(Run("put t into u[\"k\"]"), "");
+    gExecErrors->clear();
+    EXPECT_EQ(Run(c.command), c.expected) << c.command;
+    EXPECT_EQ(Elements("t"), "a=1;b=x") << c.command;
+    EXPECT_EQ(Elements("u[\"k\"]"), "a=1;b=x") << c.command;
+  }
+}
+
 TEST_F(ArrayCommandsTest, ArithmeticIntoTextChunksOfAVariable) {
   Set("x", "\"1,2,3\" & return & \"40\"");
   const struct {

@@ -235,6 +235,30 @@ TEST_F(FieldDrawTest, ScrollbarsOverlapByOnePixelAtTheCorner) {
   EXPECT_EQ(bar->thumbSize, bar->endValue);
 }
 
+// Page Down and Page Up move the text a page and the cursor with it; the scroll bar's thumb
+// follows the text as it does for a scroll by the wheel.
+TEST_F(FieldDrawTest, APageMoveCarriesTheScrollBarsThumbAlong) {
+  std::string text;
+  for (int i = 0; i < 60; i++) text += "line\n";
+  QdField *field = Place({0, 0, 200, 120}, text.c_str());
+  field->setFlag(true, kQdFieldFlagVScrollbar);
+  field->vScrollbar = QdFieldGetScrollbarServices()->create(false);
+  field->layoutScrollbars();
+  auto *bar = static_cast<QdScrollbar *>(field->vScrollbar);
+  field->focusedParagraph = field->paragraphs;
+  field->focusedParagraphY = field->getParagraphTop(field->paragraphs);
+  const uint8_t kPageUp = 35, kPageDown = 36, kWheelDown = 50;
+  for (uint8_t code : {kPageDown, kPageDown, kPageUp, kWheelDown, kPageUp}) {
+    if (code == kWheelDown)
+      field->scrollForKey(code);
+    else
+      field->moveForKey(code);
+    EXPECT_EQ(bar->getThumbPosition(), double(field->vScroll)) << int(code);
+  }
+  field->moveForKey(kPageDown);
+  EXPECT_GT(field->vScroll, 0);
+}
+
 TEST_F(FieldDrawTest, WidthChangeRelaysTheTextAndHeightChangeDoesNot) {
   QdField *field = Place({0, 0, 100, 200}, "many words that wrap in a narrow field");
   const int32_t lines = field->paragraphs->countLines();
