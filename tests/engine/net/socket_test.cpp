@@ -156,6 +156,25 @@ TEST_F(SocketTest, AReadMetByBytesHeldAfterThePeerClosedReportsTheEnd) {
   }
 }
 
+TEST_F(SocketTest, AWriteToAListenerTimesOutAndTheListenerStillAccepts) {
+  RecordingObject server(&ownerCard, "server");
+  const std::string port = Listen(server, "accepted", false);
+  ASSERT_FALSE(port.empty());
+  gSocketTimeoutInterval = 0.1;
+  QdSocket *listener = ListenerOf(port);
+  ASSERT_NE(listener, nullptr);
+  // A listener has no peer to send to: the bytes wait until the write times out.
+  listener->write("lost", &server, nullptr);
+  EXPECT_EQ(ResultText(), "timeout");
+  ASSERT_EQ(QdSocketFind(Name(port)), listener);
+  QdSocket *socket =
+      QdSocketOpen(Name("127.0.0.1:" + port), "", false, &server, nullptr, false, false, nullptr);
+  ASSERT_NE(socket, nullptr);
+  QdSocketListAdd(socket);
+  EXPECT_TRUE(WaitFor([&] { return IndexOf(server, "accepted") >= 0; }));
+  EXPECT_EQ(IndexOf(server, "socketError"), -1);
+}
+
 TEST_F(SocketTest, DatagramsMakePeerSocketsThatAnswerTheSender) {
   RecordingObject server(&ownerCard, "server");
   RecordingObject client(&ownerCard, "client");
