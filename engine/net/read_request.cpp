@@ -8,6 +8,7 @@ namespace {
 QdReadState CompleteWith(QdSocketReadRequest &read, uint32_t count, bool eof) {
   read.count = count;
   read.eof = eof;
+  read.complete = true;
   return QdReadState::kComplete;
 }
 
@@ -43,6 +44,7 @@ bool ScanForTerminators(QdSocketReadRequest &read, const uint8_t *bytes, uint32_
 
 QdReadState QdSocketTestRead(QdSocketReadRequest &read, const uint8_t *bytes, uint32_t held,
                              bool closed, bool failed) {
+  if (read.complete) return QdReadState::kComplete;
   if (read.hasUntil) {
     const std::string &until = read.untilString;
     if (until.empty() || until[0] == '\0') return CompleteWith(read, held, closed);

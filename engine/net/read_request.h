@@ -32,9 +32,13 @@ struct QdSocketReadRequest {
   uint32_t scanned = 0;
   // Set with kComplete when the read ended because the stream did.
   bool eof = false;
+  // Once met, a read keeps its answer: its count has become the bytes to hand over, and
+  // testing that count again must not lose the end of the stream.
+  bool complete = false;
 };
 
 // Tests the request against the held bytes. `closed`: the descriptor is closed; `failed`: an
-// error text is pending. On kComplete the request's count is the bytes to hand over.
+// error text is pending. On kComplete the request's count is the bytes to hand over, and
+// asking again gives the same answer.
 QdReadState QdSocketTestRead(QdSocketReadRequest &read, const uint8_t *bytes, uint32_t held,
                              bool closed, bool failed);

@@ -12,10 +12,10 @@
 #include <algorithm>
 
 #include "engine/app/app.h"
-#include "engine/script/script.h"
 #include "engine/net/host_port.h"
 #include "engine/net/resolver.h"
 #include "engine/net/socket.h"
+#include "engine/script/script.h"
 
 namespace {
 
@@ -36,8 +36,7 @@ bool WouldBlock(int error) {
 }
 
 // Posts a message carrying data, due now, with its parameters in a list.
-void PostWithData(QdObject *object, QdNameRef message, const QdValueRef *values,
-                  uint32_t count) {
+void PostWithData(QdObject *object, QdNameRef message, const QdValueRef *values, uint32_t count) {
   if (object == nullptr || gScreen == nullptr) return;
   QdAutoRef<QdProperListRef> parameters;
   if (!QdProperListCreate(values, count, &parameters)) {
@@ -146,8 +145,7 @@ void QdSocket::receiveStream() {
     notifyClosed();
     return;
   }
-  const ssize_t received =
-      receiveBytes(buffer_.data() + buffer_start_ + buffer_count_, size);
+  const ssize_t received = receiveBytes(buffer_.data() + buffer_start_ + buffer_count_, size);
   if (received > 0) {
     buffer_count_ += static_cast<uint32_t>(received);
     if (!reads.empty()) reads.front().deadline = QdOsGetCurrentTime() + gSocketTimeoutInterval;
@@ -233,7 +231,8 @@ void QdSocket::writeReady() {
     post(connect_message.get(), name.get(), nullptr);
   }
   connected = true;
-  while (!writes.empty() && descriptor >= 0) {
+  // A listener has no peer: what is written to it waits until it times out.
+  while (!writes.empty() && descriptor >= 0 && !accepting) {
     QdSocketWriteRequest &head = writes.front();
     if (head.sent >= head.data.size()) {
       // A finished blocking write waits at the head for its caller.
@@ -255,7 +254,8 @@ void QdSocket::writeReady() {
     QdAutoRef<QdNameRef> write_message = std::move(head.message);
     writes.pop_front();
     if (QdObject *object = write_owner.get())
-      if (gScreen != nullptr) gScreen->delayMessage(object, write_message.get(), name.get(), nullptr);
+      if (gScreen != nullptr)
+        gScreen->delayMessage(object, write_message.get(), name.get(), nullptr);
     activity = true;
   }
   if (closing && writes.empty()) closeDescriptor();
@@ -299,9 +299,8 @@ QdDataRef QdSocket::read(uint32_t count, const char *until, uint32_t occurrences
   busy = true;
   // Bytes already held may meet the read; the descriptor is asked only when they do not.
   bool interrupted = false;
-  if (reads.size() != 1 ||
-      QdSocketTestRead(*mine, heldData(), buffer_count_, descriptor < 0, !errorText.empty()) !=
-          QdReadState::kComplete) {
+  if (reads.size() != 1 || QdSocketTestRead(*mine, heldData(), buffer_count_, descriptor < 0,
+                                            !errorText.empty()) != QdReadState::kComplete) {
     readReady();
     interrupted = gScreen != nullptr && gScreen->wait(0, false, true);
   }
@@ -310,8 +309,8 @@ QdDataRef QdSocket::read(uint32_t count, const char *until, uint32_t occurrences
     const bool is_head = !reads.empty() && &reads.front() == mine;
     QdReadState state = QdReadState::kPending;
     if (is_head)
-      state = QdSocketTestRead(*mine, heldData(), buffer_count_, descriptor < 0,
-                               !errorText.empty());
+      state =
+          QdSocketTestRead(*mine, heldData(), buffer_count_, descriptor < 0, !errorText.empty());
     if (state == QdReadState::kComplete) {
       QdDataRef data = takeBytes(mine->count);
       if (mine->eof) QdResultSetCString("eof");

@@ -68,6 +68,8 @@ TEST_F(NetProgramTest, FailuresReachTheResultOrTheMessages) {
   EXPECT_NE(output.find("file alone: invalid URL: file:"), std::string::npos) << output;
   EXPECT_NE(output.find("error 127.0.0.1:1"), std::string::npos) << output;
   EXPECT_EQ(output.find("connected to a closed port"), std::string::npos) << output;
+  // A listener has no peer: what is written to it times out.
+  EXPECT_NE(output.find("listener write: timeout"), std::string::npos) << output;
   EXPECT_NE(output.find("again: socket is already open"), std::string::npos) << output;
   EXPECT_NE(output.find("close: socket is not open"), std::string::npos) << output;
   // The listener and the socket to it; the failed one is gone.

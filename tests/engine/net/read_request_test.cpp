@@ -81,6 +81,16 @@ TEST(ReadRequestTest, ATerminatorSplitAcrossPiecesIsFoundAndNothingIsScannedTwic
   EXPECT_EQ(lines.scanned, 1000u);
 }
 
+TEST(ReadRequestTest, AReadMetAtTheEndOfTheStreamKeepsItsAnswerWhenAskedAgain) {
+  // A blocking read tests the bytes already held before it waits, and again in its loop.
+  for (QdSocketReadRequest read : {Count(0), Count(100), Until("\n"), Until("\x04")}) {
+    ASSERT_EQ(Scan(read, "tail", true), QdReadState::kComplete);
+    ASSERT_EQ(Scan(read, "tail", true), QdReadState::kComplete);
+    EXPECT_EQ(read.count, 4u);
+    EXPECT_TRUE(read.eof) << read.count;
+  }
+}
+
 TEST(ReadRequestTest, ATerminatorThatNeverComesStopsAtTheLimit) {
   QdSocketReadRequest read = Until("\n");
   std::string held(kQdSocketUntilLimit, 'a');

@@ -144,4 +144,17 @@ TEST_F(RunEndProgramTest, TheRunEndsWhenItsLastSocketIsDone) {
   }
 }
 
+TEST_F(RunEndProgramTest, ReadsForACountThatMeetTheEndOfTheReplySayEof) {
+  // The reply and its end are already held when the last read comes.
+  const RunResult run =
+      Run("  open socket to \"127.0.0.1:@PORT@\"\n"
+          "  write \"GET / HTTP/1.0\" & crlf & crlf to socket \"127.0.0.1:@PORT@\"\n"
+          "  read from socket \"127.0.0.1:@PORT@\" for 4 chars\n"
+          "  wait 300 milliseconds\n"
+          "  read from socket \"127.0.0.1:@PORT@\" for 1000 chars\n"
+          "  put \"rest \" & the result & \" \" & line -1 of it into msg");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("rest eof hello"), std::string::npos) << run.output;
+}
+
 }  // namespace

@@ -21,8 +21,8 @@ TEST_F(SocketTest, ConnectionEchoesALineAndClosingTellsThePeer) {
   ASSERT_FALSE(port.empty());
   ASSERT_NE(port, "0");
 
-  QdSocket *socket = QdSocketOpen(Name("127.0.0.1:" + port), "", false, &client,
-                                  Name("connected"), false, false, nullptr);
+  QdSocket *socket = QdSocketOpen(Name("127.0.0.1:" + port), "", false, &client, Name("connected"),
+                                  false, false, nullptr);
   ASSERT_NE(socket, nullptr);
   QdSocketListAdd(socket);
   ASSERT_TRUE(WaitFor([&] { return IndexOf(server, "accepted") >= 0; }));
@@ -58,8 +58,8 @@ TEST_F(SocketTest, TwoConnectionsFromOneHostGetDistinctNames) {
   const std::string port = Listen(server, "accepted", false);
   ASSERT_FALSE(port.empty());
   for (const char *rest : {"", "|second"}) {
-    QdSocket *socket = QdSocketOpen(Name("127.0.0.1:" + port + rest), "", false, &server,
-                                    nullptr, false, false, nullptr);
+    QdSocket *socket = QdSocketOpen(Name("127.0.0.1:" + port + rest), "", false, &server, nullptr,
+                                    false, false, nullptr);
     ASSERT_NE(socket, nullptr);
     QdSocketListAdd(socket);
   }
@@ -74,8 +74,8 @@ TEST_F(SocketTest, AConnectionToAClosedPortFailsWithSocketError) {
   ASSERT_NE(probe, nullptr);
   const std::string port = Text(QdNameGetString(probe->name.get()));
   delete probe;
-  QdSocket *socket = QdSocketOpen(Name("127.0.0.1:" + port), "", false, &client,
-                                  Name("connected"), false, false, nullptr);
+  QdSocket *socket = QdSocketOpen(Name("127.0.0.1:" + port), "", false, &client, Name("connected"),
+                                  false, false, nullptr);
   ASSERT_NE(socket, nullptr);
   QdSocketListAdd(socket);
   ASSERT_TRUE(WaitFor([&] { return IndexOf(client, "socketError") >= 0; }));
@@ -88,8 +88,8 @@ TEST_F(SocketTest, SilentPeersGiveTimeouts) {
   const std::string port = Listen(server, "accepted", false);
   ASSERT_FALSE(port.empty());
   gSocketTimeoutInterval = 0.1;
-  QdSocket *socket = QdSocketOpen(Name("localhost:" + port), "", false, &server, nullptr, false,
-                                  false, nullptr);
+  QdSocket *socket =
+      QdSocketOpen(Name("localhost:" + port), "", false, &server, nullptr, false, false, nullptr);
   ASSERT_NE(socket, nullptr);
   QdSocketListAdd(socket);
   // The blocking read ends with "timeout" in the result.
@@ -106,8 +106,8 @@ TEST_F(SocketTest, BytesSentBeforeThePeerClosedStillMeetReads) {
   RecordingObject server(&ownerCard, "server");
   const std::string port = Listen(server, "accepted", false);
   ASSERT_FALSE(port.empty());
-  QdSocket *socket = QdSocketOpen(Name("127.0.0.1:" + port), "", false, &server, nullptr,
-                                  false, false, nullptr);
+  QdSocket *socket =
+      QdSocketOpen(Name("127.0.0.1:" + port), "", false, &server, nullptr, false, false, nullptr);
   ASSERT_NE(socket, nullptr);
   QdSocketListAdd(socket);
   ASSERT_TRUE(WaitFor([&] { return IndexOf(server, "accepted") >= 0; }));
@@ -125,13 +125,63 @@ TEST_F(SocketTest, BytesSentBeforeThePeerClosedStillMeetReads) {
   EXPECT_EQ(ResultText(), "eof");
 }
 
+TEST_F(SocketTest, AReadMetByBytesHeldAfterThePeerClosedReportsTheEnd) {
+  // The peer's bytes are held and its end seen before the read comes: count reads must say
+  // "eof" as reads for a terminator do.
+  struct Case {
+    uint32_t count;
+    const char *until;
+  };
+  for (const Case &c : {Case{0, nullptr}, Case{100, nullptr}, Case{0, "#"}}) {
+    RecordingObject server(&ownerCard, "server");
+    const std::string port = Listen(server, "accepted", false);
+    ASSERT_FALSE(port.empty());
+    QdSocket *socket =
+        QdSocketOpen(Name("127.0.0.1:" + port), "", false, &server, nullptr, false, false, nullptr);
+    ASSERT_NE(socket, nullptr);
+    QdSocketListAdd(socket);
+    ASSERT_TRUE(WaitFor([&] { return IndexOf(server, "accepted") >= 0; }));
+    QdSocket *accepted = QdSocketFind(Name(Parameter(server, 0, 0)));
+    ASSERT_NE(accepted, nullptr);
+    socket->write("one\ntwo", &server, nullptr);
+    socket->close();
+    QdAutoRef<QdDataRef> first(accepted->read(2, nullptr, 1, nullptr, &server));
+    ASSERT_NE(first.get(), nullptr) << ResultText();
+    ASSERT_TRUE(WaitFor([&] { return accepted->descriptor < 0; }));
+    QdAutoRef<QdDataRef> rest(accepted->read(c.count, c.until, 1, nullptr, &server));
+    ASSERT_NE(rest.get(), nullptr) << c.count;
+    EXPECT_EQ(QdDataGetLength(rest.get()), 5u) << c.count;
+    EXPECT_EQ(ResultText(), "eof") << c.count;
+    QdSocketsCloseAll();
+  }
+}
+
+TEST_F(SocketTest, AWriteToAListenerTimesOutAndTheListenerStillAccepts) {
+  RecordingObject server(&ownerCard, "server");
+  const std::string port = Listen(server, "accepted", false);
+  ASSERT_FALSE(port.empty());
+  gSocketTimeoutInterval = 0.1;
+  QdSocket *listener = ListenerOf(port);
+  ASSERT_NE(listener, nullptr);
+  // A listener has no peer to send to: the bytes wait until the write times out.
+  listener->write("lost", &server, nullptr);
+  EXPECT_EQ(ResultText(), "timeout");
+  ASSERT_EQ(QdSocketFind(Name(port)), listener);
+  QdSocket *socket =
+      QdSocketOpen(Name("127.0.0.1:" + port), "", false, &server, nullptr, false, false, nullptr);
+  ASSERT_NE(socket, nullptr);
+  QdSocketListAdd(socket);
+  EXPECT_TRUE(WaitFor([&] { return IndexOf(server, "accepted") >= 0; }));
+  EXPECT_EQ(IndexOf(server, "socketError"), -1);
+}
+
 TEST_F(SocketTest, DatagramsMakePeerSocketsThatAnswerTheSender) {
   RecordingObject server(&ownerCard, "server");
   RecordingObject client(&ownerCard, "client");
   const std::string port = Listen(server, "datagram", true);
   ASSERT_FALSE(port.empty());
-  QdSocket *socket = QdSocketOpen(Name("127.0.0.1:" + port), "", true, &client,
-                                  Name("reply"), false, false, nullptr);
+  QdSocket *socket = QdSocketOpen(Name("127.0.0.1:" + port), "", true, &client, Name("reply"),
+                                  false, false, nullptr);
   ASSERT_NE(socket, nullptr);
   QdSocketListAdd(socket);
   socket->write("hello", &client, nullptr);
@@ -160,8 +210,8 @@ TEST_F(SocketTest, ASecureSocketWithoutATlsLayerFailsRatherThanSendInTheClear) {
   RecordingObject server(&ownerCard, "server");
   const std::string port = Listen(server, "accepted", false);
   ASSERT_FALSE(port.empty());
-  QdSocket *socket = QdSocketOpen(Name("127.0.0.1:" + port), "", false, &server, nullptr, true,
-                                  true, nullptr);
+  QdSocket *socket =
+      QdSocketOpen(Name("127.0.0.1:" + port), "", false, &server, nullptr, true, true, nullptr);
   ASSERT_NE(socket, nullptr);
   QdSocketListAdd(socket);
   socket->write("secret\n", &server, nullptr);
@@ -184,8 +234,8 @@ TEST_F(SocketTest, DeletingTheOwnerEndsItsSockets) {
   QdSocket *socket = nullptr;
   {
     RecordingObject client(&ownerCard, "client");
-    socket = QdSocketOpen(Name("127.0.0.1:" + port), "", false, &client, nullptr, false, false,
-                          nullptr);
+    socket =
+        QdSocketOpen(Name("127.0.0.1:" + port), "", false, &client, nullptr, false, false, nullptr);
     ASSERT_NE(socket, nullptr);
     QdSocketListAdd(socket);
     ASSERT_TRUE(WaitFor([&] { return IndexOf(server, "accepted") >= 0; }));
