@@ -40,21 +40,48 @@ void Collect(QdProcessEntry &entry, int status) {
   entry.signalled = false;
 }
 
+// The words of a process name given as a command line, as scripts write it ("ls -l",
+// "\"/opt/my tools/run\" -v"): words part at spaces and tabs, and a double-quoted run keeps
+// its spaces, without its quotes. A name that is a file as it stands is the program alone, so
+// a path holding spaces still starts. No shell reads the line.
+std::vector<std::string> CommandLineWords(const std::string &line) {
+  struct stat info;
+  if (line.empty() || stat(line.c_str(), &info) == 0) return {line};
+  std::vector<std::string> words;
+  std::string word;
+  bool quoted = false, in_word = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+      in_word = true;
+    } else if (!quoted && (c == ' ' || c == '\t')) {
+      if (in_word) words.push_back(std::move(word));
+      word.clear();
+      in_word = false;
+    } else {
+      word += c;
+      in_word = true;
+    }
+  }
+  if (in_word) words.push_back(std::move(word));
+  return words;
+}
+
 }  // namespace
 
 QdOsError QdProcessStart(QdNameRef name, QdStringRef arguments, int32_t mode, bool elevated) {
   // Starting with other rights needs a helper this platform does not have.
   if (elevated) return kQdOsErrorNotSupported;
-  std::string program = QdOsNativePathOf(QdNameGetString(name));
-  std::vector<std::string> argv = {program};
+  std::vector<std::string> argv = CommandLineWords(QdOsNativePathOf(QdNameGetString(name)));
+  const std::string program = argv.empty() ? std::string() : argv[0];
   if (arguments != nullptr && !QdStringIsEmpty(arguments))
     argv.push_back(QdOsNativePathOf(arguments));
   bool reads = mode == kQdOpenModeRead || mode == kQdOpenModeUpdate;
   bool writes = mode == kQdOpenModeAppend || mode == kQdOpenModeWrite || mode == kQdOpenModeUpdate;
   QdSpawnedChild child;
   if (program.empty() || !QdSpawnWithPipes(argv, reads, writes, &child)) return kQdOsErrorNotOpened;
-  QdProcessEntry entry = {static_cast<QdNameRef>(QdValueRetain(name)), mode, nullptr, nullptr,
-                          child.pid, 0, false};
+  QdProcessEntry entry = {
+      static_cast<QdNameRef>(QdValueRetain(name)), mode, nullptr, nullptr, child.pid, 0, false};
   entry.serial = QdOpenEntryNewSerial();
   if (child.output_fd >= 0) entry.read_handle = QdFdFileHandleCreate(child.output_fd, true);
   if (child.input_fd >= 0) entry.write_handle = QdFdFileHandleCreate(child.input_fd, true);
@@ -69,8 +96,10 @@ void QdProcessesCheck() {
     if (entry.pid == 0) continue;
     int status = 0;
     pid_t ended = waitpid(entry.pid, &status, WNOHANG);
-    if (ended == entry.pid) Collect(entry, status);
-    else if (ended < 0) entry.pid = 0;
+    if (ended == entry.pid)
+      Collect(entry, status);
+    else if (ended < 0)
+      entry.pid = 0;
   }
 }
 
@@ -162,8 +191,8 @@ bool QdOpenFileFind(QdNameRef name, uint16_t *r_index) {
 bool QdOpenFileAdd(QdNameRef name, int32_t mode, uint32_t encoding, QdFileHandle *read_handle,
                    QdFileHandle *write_handle) {
   if (gOpenFiles.size() >= UINT16_MAX) return false;
-  QdOpenFileEntry entry = {static_cast<QdNameRef>(QdValueRetain(name)), mode, encoding,
-                           read_handle, write_handle};
+  QdOpenFileEntry entry = {static_cast<QdNameRef>(QdValueRetain(name)), mode, encoding, read_handle,
+                           write_handle};
   entry.serial = QdOpenEntryNewSerial();
   QdFileHandle *handle = read_handle != nullptr ? read_handle : write_handle;
   struct stat info;
@@ -184,7 +213,8 @@ bool QdOpenFileClose(QdNameRef name, bool *r_written) {
   if (!QdOpenFileFind(name, &index)) return false;
   QdOpenFileEntry &entry = gOpenFiles[index];
   // An update handle serves both places; it is closed once.
-  bool written = QdOsCloseFile(entry.read_handle != nullptr ? entry.read_handle : entry.write_handle);
+  bool written =
+      QdOsCloseFile(entry.read_handle != nullptr ? entry.read_handle : entry.write_handle);
   if (entry.write_handle != nullptr && entry.write_handle != entry.read_handle &&
       entry.read_handle != nullptr)
     written = QdOsCloseFile(entry.write_handle) && written;

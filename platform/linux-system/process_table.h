@@ -54,7 +54,8 @@ struct QdOpenFileEntry {
 extern std::vector<QdProcessEntry> gProcesses;
 extern std::vector<QdOpenFileEntry> gOpenFiles;
 
-// Starts name with the arguments as its one argument (none when null or empty). The result
+// Starts name, read as a command line (a program and its words) unless it is a file as it
+// stands, with the arguments as one more argument (none when null or empty). The result
 // is cleared, or says "not opened" (or "not supported" for an elevated start).
 QdOsError QdProcessStart(QdNameRef name, QdStringRef arguments, int32_t mode, bool elevated);
 // Collects every ended process; those with output still to read stay in the table.

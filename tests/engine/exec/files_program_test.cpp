@@ -44,6 +44,8 @@ TEST_F(FilesProgramTest, AScriptTalksToProgramsAndRunsTheShell) {
   EXPECT_NE(output.find("open [cat]"), std::string::npos) << output;
   EXPECT_NE(output.find("closed [0]"), std::string::npos) << output;
   EXPECT_NE(output.find("rest [last] eof"), std::string::npos) << output;
+  // A process's name is a command line: a program and its words.
+  EXPECT_NE(output.find("words [one two\n]"), std::string::npos) << output;
   EXPECT_NE(output.find("shell [a b]"), std::string::npos) << output;
   EXPECT_NE(output.find("exit [3]"), std::string::npos) << output;
   EXPECT_NE(output.find("kill [process is not open]"), std::string::npos) << output;

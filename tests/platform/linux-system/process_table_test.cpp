@@ -1,9 +1,11 @@
 // Processes and the shell: output and exit codes, pipes by mode, collecting and killing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "platform/linux-system/file_handle.h"
@@ -89,6 +91,45 @@ TEST(Processes, ReadModeStreamsOutputAndUpdateEchoes) {
   EXPECT_FALSE(QdProcessFind(cat, &index));
   EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), -1);  // already reaped
   for (int round = 0; round < 200 && QdProcessesCleanUp() > 0; ++round) usleep(10000);
+}
+
+// A name is a command line: its words are the program and its first arguments, a quoted run
+// is one word, and a file whose path holds a space starts as it stands.
+TEST(Processes, ANameIsReadAsACommandLine) {
+  char folder[] = "/tmp/qd-process-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string spaced = std::string(folder) + "/say it";
+  FILE *script = fopen(spaced.c_str(), "w");
+  ASSERT_NE(script, nullptr);
+  fputs("#!/bin/sh\necho \"[$1]\"\n", script);
+  fclose(script);
+  chmod(spaced.c_str(), 0755);
+  const struct {
+    std::string name;
+    const char *arguments, *output;
+  } cases[] = {
+      {"/bin/echo one  two", nullptr, "one two\n"},
+      {"/bin/echo \"one  two\" three", nullptr, "one  two three\n"},
+      {"/bin/echo a \"\" b", nullptr, "a  b\n"},
+      {"/bin/echo -n", "quoted arg", "quoted arg"},
+      {spaced, nullptr, "[]\n"},
+      {"\"" + spaced + "\" x", nullptr, "[x]\n"},
+  };
+  for (const auto &c : cases) {
+    QdAutoRef<QdNameRef> name;
+    ASSERT_TRUE(QdNameCreateWithNativeChars(c.name.data(), uint32_t(c.name.size()), &name));
+    ASSERT_EQ(QdOsStartProcess(name, c.arguments != nullptr ? Text(c.arguments).get() : nullptr,
+                               kQdOpenModeRead, false),
+              kQdOsErrorNone)
+        << c.name;
+    uint16_t index = 0;
+    ASSERT_TRUE(QdProcessFind(name, &index)) << c.name;
+    EXPECT_EQ(ReadOutput(gProcesses[index].read_handle), c.output) << c.name;
+    for (int round = 0; round < 200 && QdProcessFind(name, &index); ++round) usleep(10000);
+  }
+  EXPECT_EQ(QdOsStartProcess(QdNAME("  "), nullptr, kQdOpenModeRead, false), kQdOsErrorNotOpened);
+  unlink(spaced.c_str());
+  rmdir(folder);
 }
 
 TEST(Processes, NeitherModeKeepsNoPipesAndFailuresSayNotOpened) {
