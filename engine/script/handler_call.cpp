@@ -199,18 +199,13 @@ void QdScriptHandlerRef::callOwnHandler(QdExecContext &ctx, uint16_t line, uint1
       QdObject *object = ctx.getObject();
       PlainArgumentsRunner runner(arguments.items(), argumentCount_);
       QdExecStatus outcome = object->runOwnScriptHandler(own, runner);
-      if (QdMessageStatusGoesOn(outcome) || outcome == kQdExecStatusError) [[unlikely]] {
-        // The rest of the path gets the arguments as the caller gave them, read now.
-        QdCallChain chain(ctx, parameters, callDepth_);
-        if (chain.failed()) return;
-        QdArgumentContainers containers;
-        if (QdMessageStatusGoesOn(outcome) &&
-            !evalArguments(ctx, chain, containers, line, column, is_function))
-          return;
-        QdHandlerType kind = is_function ? kQdHandlerTypeFunction : kQdHandlerTypeMessage;
-        outcome = object->passMessageOn(kind, name_, chain.get(), object, outcome);
-        QdParameterListClear(chain.get());
+      if (outcome == kQdExecStatusNormal) [[likely]] {
+        ctx.setStatus(kQdExecStatusNormal);
+        return;
       }
+      if ((QdMessageStatusGoesOn(outcome) || outcome == kQdExecStatusError) &&
+          !passOwnCallOn(ctx, object, outcome, line, column, is_function))
+        return;
       if (outcome == kQdExecStatusNormal)
         ctx.setStatus(kQdExecStatusNormal);
       else
@@ -218,24 +213,47 @@ void QdScriptHandlerRef::callOwnHandler(QdExecContext &ctx, uint16_t line, uint1
       return;
     }
   }
+  sendOwnCall(ctx, line, column, is_function);
+}
+
+bool QdScriptHandlerRef::passOwnCallOn(QdExecContext &ctx, QdObject *object,
+                                       QdExecStatus &x_outcome, uint16_t line, uint16_t column,
+                                       bool is_function) {
+  // The rest of the path gets the arguments as the caller gave them, read now.
+  QdCallChain chain(ctx, parameters, callDepth_);
+  if (chain.failed()) return false;
+  QdArgumentContainers containers;
+  if (QdMessageStatusGoesOn(x_outcome) &&
+      !evalArguments(ctx, chain, containers, line, column, is_function))
+    return false;
+  QdHandlerType kind = is_function ? kQdHandlerTypeFunction : kQdHandlerTypeMessage;
+  x_outcome = object->passMessageOn(kind, name_, chain.get(), object, x_outcome);
+  QdParameterListClear(chain.get());
+  return true;
+}
+
+void QdScriptHandlerRef::sendOwnCall(QdExecContext &ctx, uint16_t line, uint16_t column,
+                                     bool is_function) {
   // The message's way, with the arguments evaluated into the call's chain.
   QdCallChain chain(ctx, parameters, callDepth_);
   if (chain.failed()) return;
   QdArgumentContainers containers;
   if (!evalArguments(ctx, chain, containers, line, column, is_function)) return;
-  QdExecDispatchCall(ctx, nullptr, chain.get(), name_, line, column, is_function, own, nullptr);
+  QdExecDispatchCall(ctx, nullptr, chain.get(), name_, line, column, is_function, ownHandler_,
+                     nullptr);
   QdParameterListClear(chain.get());
 }
 
-void QdScriptHandlerRef::exec(QdExecContext &ctx, uint16_t line, uint16_t column,
-                              bool is_function) {
+void QdScriptHandlerRef::execGeneral(QdExecContext &ctx, uint16_t line, uint16_t column,
+                                     bool is_function) {
   if (!resolved_) {
     QdHandler *found = ctx.findPrivateHandler(name_, is_function);
     privateHandler_ = found != nullptr && found->isPrivate() ? found : nullptr;
     ownHandler_ = found != nullptr && !found->isPrivate() ? found : nullptr;
     resolved_ = true;
+    callsOwnHandlerPlainly_ = plainArguments_ && ownHandler_ != nullptr;
   }
-  if (plainArguments_ && ownHandler_ != nullptr) {
+  if (callsOwnHandlerPlainly_) {
     callOwnHandler(ctx, line, column, is_function);
     return;
   }
