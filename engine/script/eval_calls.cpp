@@ -43,16 +43,6 @@ QdHandler *PrivateHandlerOf(QdExecContext &ctx, QdNameRef name, bool is_function
 
 }  // namespace
 
-bool QdExecPushContext(QdExecContext &ctx) {
-  if (gDebugContextCount >= kQdDebugContextLimit) return false;
-  gDebugContexts[gDebugContextCount++] = &ctx;
-  return true;
-}
-
-void QdExecPopContext(bool pushed) {
-  if (pushed && gDebugContextCount > 0) --gDebugContextCount;
-}
-
 void QdParameterListClear(QdParameter *first) {
   for (QdParameter *p = first; p != nullptr; p = p->next) p->clear();
 }

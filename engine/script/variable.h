@@ -129,12 +129,17 @@ class QdVariable {
   bool deleteRange(QdExecContext &ctx, QdRange range, QdNamePath path);
   // Empties the variable, or deletes the element at the path.
   bool remove(QdExecContext &ctx, QdNamePath path);
-  void clear();
+  // Always inline: a variable without a reference has nothing to release.
+  [[gnu::always_inline]] void clear() {
+    holdsOwnName_ = false;
+    QdExecValueRelease(value_);
+  }
   bool setNativeString(const char *chars, uint32_t count);
   void setDouble(double value);
 
   // After a change: the environment of a "$" variable, then the observers.
-  void notifyChanged(QdExecContext &ctx, bool watches) {
+  // Always inline: every store asks, and nearly always nothing is watching.
+  [[gnu::always_inline]] void notifyChanged(QdExecContext &ctx, bool watches) {
     if (isEnvironment || isMessageVariable || gVariableObserver != nullptr)
       reportChange(ctx, watches);
   }
