@@ -104,13 +104,7 @@ void QdCallArguments::fillChain() {
 }
 
 QdExecStatus QdCallArguments::run(QdObject *object, QdHandler *handler, QdParentScriptUse *use) {
-  if (handler->runsAsResultClear(count_ > 0)) {
-    QdResultClear();
-    return kQdExecStatusNormal;
-  }
-  QdExecContext ctx(object, handler->getHandlerList(), handler);
-  ctx.setParentScript(use);
-  return handler->exec(ctx, items(), count_);
+  return handler->call(object, use, items(), count_);
 }
 
 void QdScriptHandlerRef::prepare() {
@@ -138,26 +132,6 @@ struct PlainArguments {
   QdCallArgument *items() { return reinterpret_cast<QdCallArgument *>(storage); }
 
   alignas(QdCallArgument) unsigned char storage[QdCallArguments::kLimit * sizeof(QdCallArgument)];
-};
-
-// Runs a handler with its parameters bound from a call's literals and variables.
-class PlainArgumentsRunner final : public QdHandlerRunner {
- public:
-  PlainArgumentsRunner(const QdCallArgument *arguments, uint16_t count)
-      : arguments_(arguments), count_(count) {}
-  QdExecStatus run(QdObject *object, QdHandler *handler, QdParentScriptUse *use) override {
-    if (handler->runsAsResultClear(count_ > 0)) {
-      QdResultClear();
-      return kQdExecStatusNormal;
-    }
-    QdExecContext ctx(object, handler->getHandlerList(), handler);
-    ctx.setParentScript(use);
-    return handler->exec(ctx, arguments_, count_);
-  }
-
- private:
-  const QdCallArgument *arguments_;
-  uint16_t count_;
 };
 
 }  // namespace
@@ -197,8 +171,8 @@ void QdScriptHandlerRef::callOwnHandler(QdExecContext &ctx, uint16_t line, uint1
     PlainArguments arguments;
     if (QdExecReachesOwnHandlerFirst(ctx, own) && findPlainArguments(ctx, arguments.items())) {
       QdObject *object = ctx.getObject();
-      PlainArgumentsRunner runner(arguments.items(), argumentCount_);
-      QdExecStatus outcome = object->runOwnScriptHandler(own, runner);
+      QdExecStatus outcome = object->runOwnScriptHandlerWith(
+          [&] { return own->call(object, nullptr, arguments.items(), argumentCount_); });
       if (outcome == kQdExecStatusNormal) [[likely]] {
         ctx.setStatus(kQdExecStatusNormal);
         return;

@@ -112,6 +112,19 @@ class QdVariable {
     }
     takeAnyExecValue(ctx, value);
   }
+  // takeExecValue into an empty variable that is neither an environment nor a message
+  // variable, with no observer installed (the caller knows): a parameter cell of a call's
+  // frame, which the frame's last activation left empty.
+  [[gnu::always_inline]] void takeIntoEmpty(QdExecContext &ctx, QdExecValue &value) {
+    if (value.type > kQdExecValueTypeNumberRef ||
+        (value.type > kQdExecValueTypeValueRef && value.payload.valueRef != nullptr)) {
+      value_ = value;
+      value.type = kQdExecValueTypeNone;
+      value.payload.bits = 0;
+      return;
+    }
+    takeAnyExecValue(ctx, value);
+  }
   // As setExecValue into a path of one key, the name of the native characters, with a key the
   // array lacks made without the name table. just_read: the element was fetched by the same
   // characters a moment ago, so its entry is at hand and needs no early load.
