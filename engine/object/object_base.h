@@ -11,6 +11,7 @@
 #include "engine/object/deleted_object_pool.h"
 #include "engine/object/exec_status.h"
 #include "engine/object/list_node.h"
+#include "engine/object/message_path.h"
 #include "engine/object/object_handle.h"
 #include "engine/stream/stream.h"
 #include "foundation/api/auto_ref.h"
@@ -332,6 +333,28 @@ class QdObject : public QdListNode {
                                            QdParameter *parameters);
   // The part of handleMessageWithOwnHandler before passMessageOn: `own` run by the runner.
   QdExecStatus runOwnScriptHandler(QdHandler *own, QdHandlerRunner &runner);
+  // The same with `run()` running the handler. Inline, so a call of a script's own handler
+  // runs it in the call's frame.
+  template <typename Run>
+  QdExecStatus runOwnScriptHandlerWith(Run &&run) {
+    // runScriptHandlers without a behaviour, the lookup done, and runHeldHandler with this
+    // object as the owner in the same pass: both hold the object for the run, one handle
+    // serves.
+    if (QdMessageRecursionLimitReached()) [[unlikely]]
+      return failAtRecursionLimit();
+    bool targetWasLive = gTarget.getHandle().isValid();
+    QdObjectHandle self(this);
+    scriptDepth += 2;
+    QdExecStatus status = run();
+    if (self.isValid()) {
+      if (status == kQdExecStatusError) [[unlikely]]
+        reportHandlerFailed();
+      scriptDepth -= 2;
+    }
+    if (status != kQdExecStatusError && targetWasLive && !gTarget.getHandle().isValid())
+      status = kQdExecStatusNormal;
+    return status;
+  }
   // True when the behaviour is bound, or cannot be.
   virtual bool resolveParentScript() { return true; }
 
@@ -378,6 +401,10 @@ class QdObject : public QdListNode {
                               QdObject *owner, const QdObjectHandle &ownerHandle);
   QdExecStatus runHeldHandler(QdHandler *handler, QdHandlerRunner &runner, QdParentScriptUse *use,
                               QdObject *owner, const QdObjectHandle &ownerHandle);
+  // What a handler run ends with at the recursion limit (error 2, this the error object), and
+  // the entry naming this object after a handler of its script failed.
+  QdExecStatus failAtRecursionLimit();
+  void reportHandlerFailed();
   // Parses the script first when needed; private handlers are found only when asked for.
   QdHandler *findHandler(QdHandlerType kind, QdNameRef name, bool includePrivate = false);
   bool hasHandler(QdHandlerType kind, QdNameRef name) { return findHandler(kind, name) != nullptr; }

@@ -59,7 +59,7 @@ class QdObjectHandle {
     assign(object);
     return *this;
   }
-  ~QdObjectHandle() { release(); }
+  [[gnu::always_inline]] ~QdObjectHandle() { release(); }
 
   // The object, or null when there is none or it is gone.
   QdObject *get() const { return proxy_->object; }
@@ -80,7 +80,8 @@ class QdObjectHandle {
   void retain() {
     if (proxy_ != &gQdNullObjectProxy) QdObjectProxyRetain(proxy_);
   }
-  void release() {
+  // Always inline: a handle on the stack is made and dropped around every handler run.
+  [[gnu::always_inline]] void release() {
     if (proxy_ != &gQdNullObjectProxy) QdObjectProxyRelease(proxy_);
   }
 

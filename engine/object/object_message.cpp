@@ -216,28 +216,19 @@ QdExecStatus QdObject::handleMessageWithOwnHandler(QdHandler *own, QdHandlerType
 }
 
 QdExecStatus QdObject::runOwnScriptHandler(QdHandler *own, QdHandlerRunner &runner) {
-  // runScriptHandlers without a behaviour, the lookup done, and runHeldHandler with this
-  // object as the owner in the same pass: both hold the object for the run, one handle serves.
-  if (QdMessageRecursionLimitReached()) {
-    gScriptServices->addExecError(kQdMessageErrorRecursionLimit, nullptr);
-    gErrorObject = this;
-    return kQdExecStatusError;
-  }
-  bool targetWasLive = gTarget.getHandle().isValid();
-  QdObjectHandle self(this);
-  scriptDepth += 2;
-  QdExecStatus status = runner.run(this, own, nullptr);
-  if (self.isValid()) {
-    if (status == kQdExecStatusError) {
-      QdAutoRef<QdStringRef> id;
-      if (formatName(kQdPropertyLongId, &id))
-        gScriptServices->addExecError(kExecErrorHandlerFailed, id);
-    }
-    scriptDepth -= 2;
-  }
-  if (status != kQdExecStatusError && targetWasLive && !gTarget.getHandle().isValid())
-    status = kQdExecStatusNormal;
-  return status;
+  return runOwnScriptHandlerWith([&] { return runner.run(this, own, nullptr); });
+}
+
+QdExecStatus QdObject::failAtRecursionLimit() {
+  gScriptServices->addExecError(kQdMessageErrorRecursionLimit, nullptr);
+  gErrorObject = this;
+  return kQdExecStatusError;
+}
+
+void QdObject::reportHandlerFailed() {
+  QdAutoRef<QdStringRef> id;
+  if (formatName(kQdPropertyLongId, &id))
+    gScriptServices->addExecError(kExecErrorHandlerFailed, id);
 }
 
 QdExecStatus QdObject::runBehaviorHandlers(QdHandlerType kind, QdNameRef name,
@@ -305,19 +296,11 @@ QdExecStatus QdObject::runHeldHandler(QdHandler *handler, QdParameter *parameter
 QdExecStatus QdObject::runHeldHandler(QdHandler *handler, QdHandlerRunner &runner,
                                       QdParentScriptUse *use, QdObject *owner,
                                       const QdObjectHandle &ownerHandle) {
-  if (QdMessageRecursionLimitReached()) {
-    gScriptServices->addExecError(kQdMessageErrorRecursionLimit, nullptr);
-    gErrorObject = this;
-    return kQdExecStatusError;
-  }
+  if (QdMessageRecursionLimitReached()) return failAtRecursionLimit();
   ++owner->scriptDepth;
   QdExecStatus status = runner.run(this, handler, use);
   if (ownerHandle.isValid()) {
-    if (status == kQdExecStatusError) {
-      QdAutoRef<QdStringRef> id;
-      if (owner->formatName(kQdPropertyLongId, &id))
-        gScriptServices->addExecError(kExecErrorHandlerFailed, id);
-    }
+    if (status == kQdExecStatusError) owner->reportHandlerFailed();
     --owner->scriptDepth;
   }
   return status;

@@ -30,14 +30,6 @@ void SetCallStatus(QdExecContext &ctx, QdExecStatus outcome) {
   ctx.setStatus(fine ? kQdExecStatusNormal : outcome);
 }
 
-// Whether a message from the context reaches `own`, a handler of the running script, before
-// anything else on the object's path (asked with the message's dynamic path set).
-bool OwnScriptComesFirst(const QdExecContext &ctx, QdObject *object, const QdHandler *own) {
-  QdHandlerList *list = ctx.getHandlerList();
-  return object != nullptr && own != nullptr && own->getHandlerList() == list &&
-         ctx.getParentScript() == nullptr && object->offersOwnScriptFirst(list);
-}
-
 // The private handler of the script that holds the running handler.
 QdHandler *PrivateHandlerOf(QdExecContext &ctx, QdNameRef name, bool is_function) {
   QdHandlerList *list = ctx.getHandlerList();
@@ -50,16 +42,6 @@ QdHandler *PrivateHandlerOf(QdExecContext &ctx, QdNameRef name, bool is_function
 }
 
 }  // namespace
-
-bool QdExecPushContext(QdExecContext &ctx) {
-  if (gDebugContextCount >= kQdDebugContextLimit) return false;
-  gDebugContexts[gDebugContextCount++] = &ctx;
-  return true;
-}
-
-void QdExecPopContext(bool pushed) {
-  if (pushed && gDebugContextCount > 0) --gDebugContextCount;
-}
 
 void QdParameterListClear(QdParameter *first) {
   for (QdParameter *p = first; p != nullptr; p = p->next) p->clear();
@@ -140,10 +122,6 @@ void QdExecEndCall(QdExecContext &ctx, QdExecStatus outcome, QdNameRef name, uin
   SetCallStatus(ctx, outcome);
 }
 
-bool QdExecReachesOwnHandlerFirst(const QdExecContext &ctx, const QdHandler *own) {
-  return !own->hasReferenceParam() && OwnScriptComesFirst(ctx, ctx.getObject(), own);
-}
-
 void QdExecContext::callHandler(QdHandler *handler, QdParameter *parameters, QdNameRef name,
                                 uint16_t line, uint16_t column, bool is_function, QdHandler *own,
                                 QdCallArguments *arguments) {
@@ -216,7 +194,7 @@ void QdExecDispatchCall(QdExecContext &ctx, QdHandler *handler, QdParameter *par
   bool front_passed = outcome == kQdExecStatusPass;
   if (QdMessageStatusGoesOn(outcome) && object != nullptr) {
     QdDynamicPathScope dynamicPath;
-    if (OwnScriptComesFirst(ctx, object, own)) {
+    if (QdExecOwnScriptComesFirst(ctx, object, own)) {
       if (arguments != nullptr && arguments->canBind(own)) {
         outcome = object->runOwnScriptHandler(own, *arguments);
         // The rest of the path gets the arguments as the caller gave them.

@@ -18,9 +18,16 @@ enum : uint16_t {
 constexpr uint16_t kQdDebugContextLimit = 100;
 extern QdExecContext *gDebugContexts[kQdDebugContextLimit];
 extern uint16_t gDebugContextCount;
-// Records the context (false when the stack is full) and forgets it again.
-bool QdExecPushContext(QdExecContext &ctx);
-void QdExecPopContext(bool pushed);
+// Records the context (false when the stack is full) and forgets it again. Inline: every
+// handler call records its caller.
+inline bool QdExecPushContext(QdExecContext &ctx) {
+  if (gDebugContextCount >= kQdDebugContextLimit) return false;
+  gDebugContexts[gDebugContextCount++] = &ctx;
+  return true;
+}
+inline void QdExecPopContext(bool pushed) {
+  if (pushed && gDebugContextCount > 0) --gDebugContextCount;
+}
 
 // Records the context for its extent.
 class QdExecContextPushed {

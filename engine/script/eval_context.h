@@ -42,6 +42,9 @@ class QdExecContext {
   // references to the delimiters, so options the nested text changes last only for its run.
   QdExecContext(const QdExecContext &other);
   QdExecContext &operator=(const QdExecContext &) = delete;
+  // Always inline, like the constructor: a context that kept its default delimiters has
+  // nothing to release.
+  [[gnu::always_inline]] ~QdExecContext() {}
 
   QdExecStatus getStatus() const { return status_; }
   void setStatus(QdExecStatus status) { status_ = status; }
@@ -316,8 +319,9 @@ class QdExecContext {
       if (owned_) QdValueRetain(value_);
     }
     Delimiter &operator=(const Delimiter &) = delete;
-    ~Delimiter() {
-      if (owned_) QdValueRelease(value_);
+    [[gnu::always_inline]] ~Delimiter() {
+      if (owned_) [[unlikely]]
+        QdValueRelease(value_);
     }
     operator QdStringRef() const { return value_; }
     void set(QdStringRef delimiter) {

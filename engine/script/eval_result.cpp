@@ -18,11 +18,6 @@ void Store(QdValueRef value, int32_t kind) {
 
 }  // namespace
 
-void QdResultClear() {
-  gResult->clear();
-  gReturnKind = kQdReturnKindPlain;
-}
-
 void QdResultSetValue(QdValueRef value) {
   Store(value, kQdReturnKindPlain);
 }

@@ -4,9 +4,8 @@
 
 #include <stdint.h>
 
+#include "engine/script/variable.h"
 #include "foundation/foundation.h"
-
-class QdVariable;
 
 // Made by QdScriptStateInitialize with the name "Qdresult".
 extern QdVariable *gResult;
@@ -22,8 +21,11 @@ enum QdReturnKind : int32_t {
 extern int32_t gReturnKind;
 
 // Each stores without change notification and then sets gReturnKind; a value that cannot be
-// made leaves the old result.
-void QdResultClear();
+// made leaves the old result. Clearing is inline: every handler does it on entry.
+[[gnu::always_inline]] inline void QdResultClear() {
+  gResult->clear();
+  gReturnKind = kQdReturnKindPlain;
+}
 void QdResultSetValue(QdValueRef value);
 void QdResultSetCString(const char *text);
 void QdResultSetCStringCopy(const char *text);

@@ -69,8 +69,8 @@ struct QdExecValue {
   QdExecValueType type = kQdExecValueTypeNone;
 
   // Reference kinds (and a None that carries a reference) are copied as values, the others as
-  // they are.
-  bool copy(QdExecValue &r_copy) const {
+  // they are. Always inline: every argument and every read of a variable copies one.
+  [[gnu::always_inline]] bool copy(QdExecValue &r_copy) const {
     if (QdExecValueTypeIsRef(type) || (type == kQdExecValueTypeNone && payload.valueRef))
       return copyRef(r_copy);
     r_copy.payload = payload;

@@ -195,17 +195,6 @@ bool QdHandler::makeParams(Activation &activation) {
   return true;
 }
 
-bool QdCallArgument::copyValue(QdExecContext &ctx, QdExecValue &r_value) const {
-  if (literal != nullptr) {
-    // The literal's own evaluation, named so the call needs no dispatch.
-    literal->QdLiteral::eval(ctx, r_value);
-    return true;
-  }
-  if (variable != nullptr) return variable->copyExecValue(r_value);
-  if (container != nullptr) return container->eval(ctx, r_value);
-  return value.copy(r_value);
-}
-
 namespace {
 
 // The actual parameters of a message, a chain.
@@ -237,23 +226,7 @@ bool QdHandler::beginActivation(QdExecContext &ctx, QdParameter *first) {
   return bindActivation(ctx, ChainActuals{first});
 }
 
-bool QdHandler::beginActivation(QdExecContext &ctx, const QdCallArgument *arguments,
-                                uint16_t count) {
-  // A frame used before at this depth, its cells in place as the declared parameters and its
-  // locals at their declared starts, takes the arguments straight into its cells.
-  if (size_t(depth_) + 1 < frames_.size() && count <= paramDecls_.size() && !hasReferenceParam_) {
-    Activation &next = *frames_[depth_ + 1];
-    if (next.params.size() == paramDecls_.size() && next.readyGeneration == localsGeneration_) {
-      QdContainer *const *cells = next.params.data();
-      for (uint16_t i = 0; i < count; ++i) {
-        QdExecValue value;
-        if (!arguments[i].copyValue(ctx, value)) return failBinding(ctx, next);
-        cells[i]->getVariable()->takeExecValue(ctx, value);
-      }
-      enterActivation(next, count);
-      return true;
-    }
-  }
+bool QdHandler::bindArguments(QdExecContext &ctx, const QdCallArgument *arguments, uint16_t count) {
   return bindActivation(ctx, ArgumentActuals{arguments, arguments + count});
 }
 
@@ -265,16 +238,6 @@ bool QdHandler::failBinding(QdExecContext &ctx, Activation &next) {
   gExecErrors->add(kQdExecErrorParameterBinding, line, 1, name_);
   ctx.setStatus(kQdExecStatusError);
   return false;
-}
-
-void QdHandler::enterActivation(Activation &next, uint16_t passed) {
-  next.boundCells = next.params.size();
-  next.passedCount = passed;
-  next.declaredLocals = localDecls_.size();
-  next.boundGeneration = localsGeneration_;
-  current_ = &next;
-  passedCount_ = passed;
-  ++depth_;
 }
 
 template <typename Actuals>
@@ -325,47 +288,6 @@ bool QdHandler::bindActivation(QdExecContext &ctx, Actuals actual) {
   return true;
 }
 
-void QdHandler::releaseActivation() {
-  Activation &frame = *current_;
-  // Cells past those this activation bound are empty already.
-  size_t bound = frame.boundCells < frame.cells.size() ? frame.boundCells : frame.cells.size();
-  QdContainer *const *cells = frame.cells.data();
-  for (size_t i = 0; i < bound; ++i)
-    if (QdContainer *cell = cells[i]) cell->getVariable()->clear();
-  // Locals declared while the activation ran lose their declaration with it. Without a
-  // declaration made or dropped since it began, the locals are those it began with.
-  if (frame.boundGeneration != localsGeneration_ &&
-      (frame.locals.size() > frame.declaredLocals || localDecls_.size() > frame.declaredLocals))
-      [[unlikely]] {
-    for (size_t i = frame.declaredLocals; i < frame.locals.size(); ++i) delete frame.locals[i];
-    if (frame.locals.size() > frame.declaredLocals) frame.locals.resize(frame.declaredLocals);
-    if (localDecls_.size() > frame.declaredLocals) {
-      localDecls_.resize(frame.declaredLocals);
-      ++localsGeneration_;
-    }
-  }
-  // Each local gives back what it holds and takes its declared start again (its own name, or
-  // the initial value itself), so the next activation at this depth finds it ready.
-  const size_t count = frame.locals.size();
-  QdVariable *const *locals = frame.locals.data();
-  const LocalDecl *declared = localDecls_.data();
-  bool ready = count == localDecls_.size();
-  for (size_t i = 0; i < count; ++i) {
-    QdVariable *local = locals[i];
-    QdValueRef initial = declared[i].initial.get();
-    if (initial == nullptr) {
-      if (!local->holdsOnlyOwnName()) local->setOwnName();
-    } else if (local->holdsValue(initial)) {
-    } else if (declared[i].heldType != kQdExecValueTypeNone) {
-      local->holdImmutable(initial, declared[i].heldType);
-    } else if (!local->setValue(initial)) {
-      local->clear();
-      ready = false;
-    }
-  }
-  frame.readyGeneration = ready ? localsGeneration_ : 0;
-}
-
 void QdHandler::DestroyActivation(Activation &activation) {
   for (QdContainer *cell : activation.cells) {
     if (cell == nullptr) continue;
@@ -377,19 +299,6 @@ void QdHandler::DestroyActivation(Activation &activation) {
   activation.locals.clear();
   activation.params.clear();
   activation.readyGeneration = 0;
-}
-
-void QdHandler::endActivation() {
-  if (depth_ == 0) return;
-  releaseActivation();
-  // By-value cells stay in place for the next activation; callers' containers do not.
-  if (hasReferenceParam_)
-    current_->params.clear();
-  else if (current_->params.size() > paramDecls_.size())
-    current_->params.resize(paramDecls_.size());
-  --depth_;
-  current_ = frames_[depth_].get();
-  passedCount_ = current_->passedCount;
 }
 
 QdParseStatus QdExecContext::findVariable(QdNameRef name, QdVarRef *&r_reference) {

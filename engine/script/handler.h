@@ -107,7 +107,11 @@ class QdHandler {
   // (handler_exec.cpp): from the actual parameters of a message, or from the arguments a
   // call evaluated (by value only: the handler declares no by-reference parameter).
   QdExecStatus exec(QdExecContext &ctx, QdParameter *first);
-  QdExecStatus exec(QdExecContext &ctx, const QdCallArgument *arguments, uint16_t count);
+  // A call's run for `object` (`use`: the behaviour whose handler this is), the parameters
+  // bound from the arguments: the context made, the parameters bound, the statements run and
+  // the activation ended in one frame.
+  QdExecStatus call(QdObject *object, QdParentScriptUse *use, const QdCallArgument *arguments,
+                    uint16_t count);
   // Whether running the handler only empties the result, as every handler does on entry: it
   // has no statements, and binding the arguments (when there are any) can neither fail (no
   // parameter is by reference) nor be watched by a debugger.
@@ -123,7 +127,6 @@ class QdHandler {
   // into new variables) and makes the locals; error 242 and false when a by-reference
   // parameter has no container. The previous activation is kept aside until the end.
   bool beginActivation(QdExecContext &ctx, QdParameter *first);
-  bool beginActivation(QdExecContext &ctx, const QdCallArgument *arguments, uint16_t count);
   void endActivation();
   uint16_t getDepth() const { return depth_; }
   uint16_t getPassedCount() const { return passedCount_; }
@@ -196,10 +199,20 @@ class QdHandler {
   // beginActivation over either kind of actual parameters (handler.cpp).
   template <typename Actuals>
   bool bindActivation(QdExecContext &ctx, Actuals actual);
+  // beginActivation from a call's arguments, for a frame not ready to take them as they come.
+  bool bindArguments(QdExecContext &ctx, const QdCallArgument *arguments, uint16_t count);
   // A parameter that cannot be bound: nothing runs, and the cells filled so far are emptied.
   bool failBinding(QdExecContext &ctx, Activation &next);
   // The bound frame becomes the current activation.
-  void enterActivation(Activation &next, uint16_t passed);
+  void enterActivation(Activation &next, uint16_t passed) {
+    next.boundCells = next.params.size();
+    next.passedCount = passed;
+    next.declaredLocals = localDecls_.size();
+    next.boundGeneration = localsGeneration_;
+    current_ = &next;
+    passedCount_ = passed;
+    ++depth_;
+  }
   // The statements of the activation just begun, then its end (handler_exec.cpp).
   QdExecStatus runActivation(QdExecContext &ctx);
   // The activation's locals made again from the declarations, reusing the kept ones.
@@ -207,6 +220,8 @@ class QdHandler {
   // Empties the activation's cells, puts its locals back at their declared starts and drops
   // the locals declared while it ran.
   void releaseActivation();
+  // releaseActivation, then the previous activation current again.
+  void leaveActivation();
   static void DestroyActivation(Activation &activation);
 
   QdHandlerType type_;

@@ -104,13 +104,7 @@ void QdCallArguments::fillChain() {
 }
 
 QdExecStatus QdCallArguments::run(QdObject *object, QdHandler *handler, QdParentScriptUse *use) {
-  if (handler->runsAsResultClear(count_ > 0)) {
-    QdResultClear();
-    return kQdExecStatusNormal;
-  }
-  QdExecContext ctx(object, handler->getHandlerList(), handler);
-  ctx.setParentScript(use);
-  return handler->exec(ctx, items(), count_);
+  return handler->call(object, use, items(), count_);
 }
 
 void QdScriptHandlerRef::prepare() {
@@ -138,26 +132,6 @@ struct PlainArguments {
   QdCallArgument *items() { return reinterpret_cast<QdCallArgument *>(storage); }
 
   alignas(QdCallArgument) unsigned char storage[QdCallArguments::kLimit * sizeof(QdCallArgument)];
-};
-
-// Runs a handler with its parameters bound from a call's literals and variables.
-class PlainArgumentsRunner final : public QdHandlerRunner {
- public:
-  PlainArgumentsRunner(const QdCallArgument *arguments, uint16_t count)
-      : arguments_(arguments), count_(count) {}
-  QdExecStatus run(QdObject *object, QdHandler *handler, QdParentScriptUse *use) override {
-    if (handler->runsAsResultClear(count_ > 0)) {
-      QdResultClear();
-      return kQdExecStatusNormal;
-    }
-    QdExecContext ctx(object, handler->getHandlerList(), handler);
-    ctx.setParentScript(use);
-    return handler->exec(ctx, arguments_, count_);
-  }
-
- private:
-  const QdCallArgument *arguments_;
-  uint16_t count_;
 };
 
 }  // namespace
@@ -197,20 +171,15 @@ void QdScriptHandlerRef::callOwnHandler(QdExecContext &ctx, uint16_t line, uint1
     PlainArguments arguments;
     if (QdExecReachesOwnHandlerFirst(ctx, own) && findPlainArguments(ctx, arguments.items())) {
       QdObject *object = ctx.getObject();
-      PlainArgumentsRunner runner(arguments.items(), argumentCount_);
-      QdExecStatus outcome = object->runOwnScriptHandler(own, runner);
-      if (QdMessageStatusGoesOn(outcome) || outcome == kQdExecStatusError) [[unlikely]] {
-        // The rest of the path gets the arguments as the caller gave them, read now.
-        QdCallChain chain(ctx, parameters, callDepth_);
-        if (chain.failed()) return;
-        QdArgumentContainers containers;
-        if (QdMessageStatusGoesOn(outcome) &&
-            !evalArguments(ctx, chain, containers, line, column, is_function))
-          return;
-        QdHandlerType kind = is_function ? kQdHandlerTypeFunction : kQdHandlerTypeMessage;
-        outcome = object->passMessageOn(kind, name_, chain.get(), object, outcome);
-        QdParameterListClear(chain.get());
+      QdExecStatus outcome = object->runOwnScriptHandlerWith(
+          [&] { return own->call(object, nullptr, arguments.items(), argumentCount_); });
+      if (outcome == kQdExecStatusNormal) [[likely]] {
+        ctx.setStatus(kQdExecStatusNormal);
+        return;
       }
+      if ((QdMessageStatusGoesOn(outcome) || outcome == kQdExecStatusError) &&
+          !passOwnCallOn(ctx, object, outcome, line, column, is_function))
+        return;
       if (outcome == kQdExecStatusNormal)
         ctx.setStatus(kQdExecStatusNormal);
       else
@@ -218,24 +187,47 @@ void QdScriptHandlerRef::callOwnHandler(QdExecContext &ctx, uint16_t line, uint1
       return;
     }
   }
+  sendOwnCall(ctx, line, column, is_function);
+}
+
+bool QdScriptHandlerRef::passOwnCallOn(QdExecContext &ctx, QdObject *object,
+                                       QdExecStatus &x_outcome, uint16_t line, uint16_t column,
+                                       bool is_function) {
+  // The rest of the path gets the arguments as the caller gave them, read now.
+  QdCallChain chain(ctx, parameters, callDepth_);
+  if (chain.failed()) return false;
+  QdArgumentContainers containers;
+  if (QdMessageStatusGoesOn(x_outcome) &&
+      !evalArguments(ctx, chain, containers, line, column, is_function))
+    return false;
+  QdHandlerType kind = is_function ? kQdHandlerTypeFunction : kQdHandlerTypeMessage;
+  x_outcome = object->passMessageOn(kind, name_, chain.get(), object, x_outcome);
+  QdParameterListClear(chain.get());
+  return true;
+}
+
+void QdScriptHandlerRef::sendOwnCall(QdExecContext &ctx, uint16_t line, uint16_t column,
+                                     bool is_function) {
   // The message's way, with the arguments evaluated into the call's chain.
   QdCallChain chain(ctx, parameters, callDepth_);
   if (chain.failed()) return;
   QdArgumentContainers containers;
   if (!evalArguments(ctx, chain, containers, line, column, is_function)) return;
-  QdExecDispatchCall(ctx, nullptr, chain.get(), name_, line, column, is_function, own, nullptr);
+  QdExecDispatchCall(ctx, nullptr, chain.get(), name_, line, column, is_function, ownHandler_,
+                     nullptr);
   QdParameterListClear(chain.get());
 }
 
-void QdScriptHandlerRef::exec(QdExecContext &ctx, uint16_t line, uint16_t column,
-                              bool is_function) {
+void QdScriptHandlerRef::execGeneral(QdExecContext &ctx, uint16_t line, uint16_t column,
+                                     bool is_function) {
   if (!resolved_) {
     QdHandler *found = ctx.findPrivateHandler(name_, is_function);
     privateHandler_ = found != nullptr && found->isPrivate() ? found : nullptr;
     ownHandler_ = found != nullptr && !found->isPrivate() ? found : nullptr;
     resolved_ = true;
+    callsOwnHandlerPlainly_ = plainArguments_ && ownHandler_ != nullptr;
   }
-  if (plainArguments_ && ownHandler_ != nullptr) {
+  if (callsOwnHandlerPlainly_) {
     callOwnHandler(ctx, line, column, is_function);
     return;
   }

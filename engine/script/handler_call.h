@@ -136,11 +136,22 @@ void QdExecDispatchCall(QdExecContext &ctx, QdHandler *handler, QdParameter *par
 // The outcome made the status, a failed call reported.
 void QdExecEndCall(QdExecContext &ctx, QdExecStatus outcome, QdNameRef name, uint16_t line,
                    uint16_t column, bool is_function, bool front_passed);
+// Whether a message from the context reaches `own`, a handler of the running script, before
+// anything else on the object's path (asked with the message's dynamic path set). Inline: each
+// call of a script's own handler asks.
+inline bool QdExecOwnScriptComesFirst(const QdExecContext &ctx, QdObject *object,
+                                      const QdHandler *own) {
+  QdHandlerList *list = ctx.getHandlerList();
+  return object != nullptr && own != nullptr && own->getHandlerList() == list &&
+         ctx.getParentScript() == nullptr && object->offersOwnScriptFirst(list);
+}
 // Whether a message from the context would reach `own`, the running script's public handler,
 // first, with no behaviour or place on the path before it (asked with the dynamic path set for
 // the message and no front script in place), and no parameter of it is by reference: the call
 // may then run it straight from its arguments.
-bool QdExecReachesOwnHandlerFirst(const QdExecContext &ctx, const QdHandler *own);
+inline bool QdExecReachesOwnHandlerFirst(const QdExecContext &ctx, const QdHandler *own) {
+  return !own->hasReferenceParam() && QdExecOwnScriptComesFirst(ctx, ctx.getObject(), own);
+}
 // The call of `own` from the arguments the call evaluated: run at once where the message
 // would reach it first, else sent the message's way.
 void QdExecCallOwnHandler(QdExecContext &ctx, QdHandler *own, QdNameRef name, uint16_t line,
@@ -156,7 +167,13 @@ class QdScriptHandlerRef {
 
   // After the parameters are parsed.
   void prepare();
-  void exec(QdExecContext &ctx, uint16_t line, uint16_t column, bool is_function);
+  // Inline: a call of the script's own handler with plain arguments goes straight to its route.
+  void exec(QdExecContext &ctx, uint16_t line, uint16_t column, bool is_function) {
+    if (callsOwnHandlerPlainly_)
+      callOwnHandler(ctx, line, column, is_function);
+    else
+      execGeneral(ctx, line, column, is_function);
+  }
   QdNameRef getName() const { return name_; }
 
   QdParameter *parameters = nullptr;
@@ -172,6 +189,17 @@ class QdScriptHandlerRef {
   // runs nothing, so the call finds its way first and binds the handler's parameters straight
   // from them, evaluating them into a chain only where a message needs one.
   void callOwnHandler(QdExecContext &ctx, uint16_t line, uint16_t column, bool is_function);
+  // The rarer parts of that call, apart so its own frame stays small: the rest of the path
+  // after the handler let the message go on (or failed), with the outcome updated, false when
+  // the arguments could not be had; and the message's way when the handler is not first.
+  [[gnu::noinline]] bool passOwnCallOn(QdExecContext &ctx, QdObject *object,
+                                       QdExecStatus &x_outcome, uint16_t line, uint16_t column,
+                                       bool is_function);
+  [[gnu::noinline]] void sendOwnCall(QdExecContext &ctx, uint16_t line, uint16_t column,
+                                     bool is_function);
+  // Every other call, and the first from the site, which resolves the name.
+  [[gnu::noinline]] void execGeneral(QdExecContext &ctx, uint16_t line, uint16_t column,
+                                     bool is_function);
   // Evaluates the arguments into the call's chain, with containers for those that are
   // variables; false, the chain left empty, when that fails.
   bool evalArguments(QdExecContext &ctx, QdCallChain &chain, QdArgumentContainers &containers,
@@ -188,6 +216,8 @@ class QdScriptHandlerRef {
   QdExpression *plainExpressions_[QdCallArguments::kLimit];
   QdCallArguments::Kind argumentKinds_[QdCallArguments::kLimit];
   bool resolved_ = false;
+  // Resolved to ownHandler_ with plainArguments_: the call takes callOwnHandler.
+  bool callsOwnHandlerPlainly_ = false;
   // Calls from this site still running.
   uint32_t callDepth_ = 0;
 };

@@ -2,8 +2,10 @@
 // statements run in order under the execution statuses, each failure traced with the
 // handler's name, and the previous activation put back so the handler can recurse.
 #include "engine/object/object.h"
+#include "engine/script/container.h"
 #include "engine/script/debugger.h"
 #include "engine/script/eval_result.h"
+#include "engine/script/expression_parser.h"
 #include "engine/script/handler.h"
 #include "engine/script/script_error_list.h"
 #include "engine/script/syntax_node.h"
@@ -18,32 +20,65 @@ constexpr uint16_t kExecErrorHandlerStatement = 241;
 
 }  // namespace
 
-QdExecStatus QdHandler::exec(QdExecContext &ctx, QdParameter *first) {
-  QdParameter *seen = first;
-  // A getprop or setprop handler without a key parameter does not see the property's key.
-  if ((type_ == kQdHandlerTypeGetprop || type_ == kQdHandlerTypeSetprop) && !hasKeyParam &&
-      seen != nullptr)
-    seen = seen->next;
-  if (!beginActivation(ctx, seen)) return kQdExecStatusError;
-  if (seen != first) {
-    uint16_t passed = 0;
-    for (QdParameter *p = first; p != nullptr; p = p->next) ++passed;
-    setPassedCount(passed);
+[[gnu::always_inline]] inline void QdHandler::releaseActivation() {
+  Activation &frame = *current_;
+  // Cells past those this activation bound are empty already.
+  size_t bound = frame.boundCells < frame.cells.size() ? frame.boundCells : frame.cells.size();
+  QdContainer *const *cells = frame.cells.data();
+  for (size_t i = 0; i < bound; ++i)
+    if (QdContainer *cell = cells[i]) cell->getVariable()->clear();
+  // Locals declared while the activation ran lose their declaration with it. Without a
+  // declaration made or dropped since it began, the locals are those it began with.
+  if (frame.boundGeneration != localsGeneration_ &&
+      (frame.locals.size() > frame.declaredLocals || localDecls_.size() > frame.declaredLocals))
+      [[unlikely]] {
+    for (size_t i = frame.declaredLocals; i < frame.locals.size(); ++i) delete frame.locals[i];
+    if (frame.locals.size() > frame.declaredLocals) frame.locals.resize(frame.declaredLocals);
+    if (localDecls_.size() > frame.declaredLocals) {
+      localDecls_.resize(frame.declaredLocals);
+      ++localsGeneration_;
+    }
   }
-  return runActivation(ctx);
+  // Each local gives back what it holds and takes its declared start again (its own name, or
+  // the initial value itself), so the next activation at this depth finds it ready.
+  const size_t count = frame.locals.size();
+  QdVariable *const *locals = frame.locals.data();
+  const LocalDecl *declared = localDecls_.data();
+  bool ready = count == localDecls_.size();
+  for (size_t i = 0; i < count; ++i) {
+    QdVariable *local = locals[i];
+    QdValueRef initial = declared[i].initial.get();
+    if (initial == nullptr) {
+      if (!local->holdsOnlyOwnName()) local->setOwnName();
+    } else if (local->holdsValue(initial)) {
+    } else if (declared[i].heldType != kQdExecValueTypeNone) {
+      local->holdImmutable(initial, declared[i].heldType);
+    } else if (!local->setValue(initial)) {
+      local->clear();
+      ready = false;
+    }
+  }
+  frame.readyGeneration = ready ? localsGeneration_ : 0;
 }
 
-QdExecStatus QdHandler::exec(QdExecContext &ctx, const QdCallArgument *arguments, uint16_t count) {
-  if (!beginActivation(ctx, arguments, count)) return kQdExecStatusError;
-  return runActivation(ctx);
+[[gnu::always_inline]] inline void QdHandler::leaveActivation() {
+  releaseActivation();
+  // By-value cells stay in place for the next activation; callers' containers do not.
+  if (hasReferenceParam_)
+    current_->params.clear();
+  else if (current_->params.size() > paramDecls_.size())
+    current_->params.resize(paramDecls_.size());
+  --depth_;
+  current_ = frames_[depth_].get();
+  passedCount_ = current_->passedCount;
 }
 
-bool QdHandler::runsAsResultClear(bool with_arguments) const {
-  return statements == nullptr &&
-         (!with_arguments || (!hasReferenceParam_ && gVariableObserver == nullptr));
+void QdHandler::endActivation() {
+  if (depth_ > 0) leaveActivation();
 }
 
-QdExecStatus QdHandler::runActivation(QdExecContext &ctx) {
+// Inline in both runs: a handler call is mostly this.
+[[gnu::always_inline]] inline QdExecStatus QdHandler::runActivation(QdExecContext &ctx) {
   QdResultClear();
   QdExecStatus answer = kQdExecStatusNormal;
   QdStatement *statement = statements;
@@ -76,7 +111,83 @@ QdExecStatus QdHandler::runActivation(QdExecContext &ctx) {
     answer = status;
     break;
   }
-  endActivation();
+  leaveActivation();
   ctx.setStatus(answer);
   return answer;
+}
+
+QdExecStatus QdHandler::exec(QdExecContext &ctx, QdParameter *first) {
+  QdParameter *seen = first;
+  // A getprop or setprop handler without a key parameter does not see the property's key.
+  if ((type_ == kQdHandlerTypeGetprop || type_ == kQdHandlerTypeSetprop) && !hasKeyParam &&
+      seen != nullptr)
+    seen = seen->next;
+  if (!beginActivation(ctx, seen)) return kQdExecStatusError;
+  if (seen != first) {
+    uint16_t passed = 0;
+    for (QdParameter *p = first; p != nullptr; p = p->next) ++passed;
+    setPassedCount(passed);
+  }
+  return runActivation(ctx);
+}
+
+namespace {
+
+// An argument's value for its parameter: the literal's own evaluation (named, so no dispatch),
+// a copy of the variable, the container's read, or a copy of the evaluated value.
+[[gnu::always_inline]] inline bool CopyArgument(const QdCallArgument &argument, QdExecContext &ctx,
+                                                QdExecValue &r_value) {
+  if (argument.literal != nullptr) {
+    argument.literal->QdLiteral::eval(ctx, r_value);
+    return true;
+  }
+  if (argument.variable != nullptr) return argument.variable->getExecValue().copy(r_value);
+  if (argument.container != nullptr) return argument.container->eval(ctx, r_value);
+  return argument.value.copy(r_value);
+}
+
+}  // namespace
+
+bool QdCallArgument::copyValue(QdExecContext &ctx, QdExecValue &r_value) const {
+  return CopyArgument(*this, ctx, r_value);
+}
+
+QdExecStatus QdHandler::call(QdObject *object, QdParentScriptUse *use,
+                             const QdCallArgument *arguments, uint16_t count) {
+  if (runsAsResultClear(count > 0)) {
+    QdResultClear();
+    return kQdExecStatusNormal;
+  }
+  QdExecContext ctx(object, handlerList_, this);
+  ctx.setParentScript(use);
+  // A frame used before at this depth, its cells in place as the declared parameters and its
+  // locals at their declared starts, takes the arguments straight into its cells.
+  Activation *next = size_t(depth_) + 1 < frames_.size() ? frames_[depth_ + 1].get() : nullptr;
+  if (next != nullptr && count <= paramDecls_.size() && !hasReferenceParam_ &&
+      next->params.size() == paramDecls_.size() && next->readyGeneration == localsGeneration_) {
+    // The cells are empty, and plain parameter variables; only an observer needs telling.
+    QdContainer *const *cells = next->params.data();
+    const bool watched = gVariableObserver != nullptr;
+    for (uint16_t i = 0; i < count; ++i) {
+      QdExecValue value;
+      if (!CopyArgument(arguments[i], ctx, value)) {
+        failBinding(ctx, *next);
+        return kQdExecStatusError;
+      }
+      QdVariable *cell = cells[i]->getVariable();
+      if (watched) [[unlikely]]
+        cell->takeExecValue(ctx, value);
+      else
+        cell->takeIntoEmpty(ctx, value);
+    }
+    enterActivation(*next, count);
+  } else if (!bindArguments(ctx, arguments, count)) {
+    return kQdExecStatusError;
+  }
+  return runActivation(ctx);
+}
+
+bool QdHandler::runsAsResultClear(bool with_arguments) const {
+  return statements == nullptr &&
+         (!with_arguments || (!hasReferenceParam_ && gVariableObserver == nullptr));
 }

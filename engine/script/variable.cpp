@@ -484,11 +484,6 @@ bool QdVariable::remove(QdExecContext &ctx, QdNamePath path) {
   return true;
 }
 
-void QdVariable::clear() {
-  holdsOwnName_ = false;
-  QdExecValueRelease(value_);
-}
-
 bool QdVariable::setNativeString(const char *chars, uint32_t count) {
   QdStringRef text;
   if (!QdStringCreateWithNativeChars(chars, count, &text)) return false;

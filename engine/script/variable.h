@@ -112,6 +112,19 @@ class QdVariable {
     }
     takeAnyExecValue(ctx, value);
   }
+  // takeExecValue into an empty variable that is neither an environment nor a message
+  // variable, with no observer installed (the caller knows): a parameter cell of a call's
+  // frame, which the frame's last activation left empty.
+  [[gnu::always_inline]] void takeIntoEmpty(QdExecContext &ctx, QdExecValue &value) {
+    if (value.type > kQdExecValueTypeNumberRef ||
+        (value.type > kQdExecValueTypeValueRef && value.payload.valueRef != nullptr)) {
+      value_ = value;
+      value.type = kQdExecValueTypeNone;
+      value.payload.bits = 0;
+      return;
+    }
+    takeAnyExecValue(ctx, value);
+  }
   // As setExecValue into a path of one key, the name of the native characters, with a key the
   // array lacks made without the name table. just_read: the element was fetched by the same
   // characters a moment ago, so its entry is at hand and needs no early load.
@@ -129,12 +142,17 @@ class QdVariable {
   bool deleteRange(QdExecContext &ctx, QdRange range, QdNamePath path);
   // Empties the variable, or deletes the element at the path.
   bool remove(QdExecContext &ctx, QdNamePath path);
-  void clear();
+  // Always inline: a variable without a reference has nothing to release.
+  [[gnu::always_inline]] void clear() {
+    holdsOwnName_ = false;
+    QdExecValueRelease(value_);
+  }
   bool setNativeString(const char *chars, uint32_t count);
   void setDouble(double value);
 
   // After a change: the environment of a "$" variable, then the observers.
-  void notifyChanged(QdExecContext &ctx, bool watches) {
+  // Always inline: every store asks, and nearly always nothing is watching.
+  [[gnu::always_inline]] void notifyChanged(QdExecContext &ctx, bool watches) {
     if (isEnvironment || isMessageVariable || gVariableObserver != nullptr)
       reportChange(ctx, watches);
   }

@@ -298,6 +298,18 @@ TEST_F(DebuggerTest, WatchedVariablesSendUpdates) {
   EXPECT_EQ(Global("gOut"), "");
 }
 
+// A watched parameter is reported whenever a call binds it: the first call, which makes the
+// handler's frame, the later ones, which reuse it, and a call of a computed argument.
+TEST_F(DebuggerTest, WatchedParametersAreReportedAtEveryCall) {
+  Run("set the watchedVariables to \"me,keep,pA,\"");
+  button.setScriptRef(
+      Utf8("global gOut\non t\nput empty into gOut\nrepeat with i = 1 to 3\nkeep i\n"
+           "end repeat\nkeep 5 * 2\nend t\non keep pA\nput pA into tLast\nend keep\n"));
+  button.parseScript(true, true);
+  button.message(QdNAME("t"), nullptr);
+  EXPECT_EQ(Global("gOut"), "update:0:pA=1|update:0:pA=2|update:0:pA=3|update:0:pA=10|");
+}
+
 TEST_F(DebuggerTest, DebugDoRunsInTheSuspendedContext) {
   Run("put \"peek\" into gAction\nput \"hidden\" into tSecret\nset the breakpoints to \"me,7\"\n"
       "put empty into gOut\nput \"x|\" after gOut");
