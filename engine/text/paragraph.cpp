@@ -2,6 +2,8 @@
 // it with its field, the block lookup, positions in its text and its selection state.
 #include "engine/text/paragraph.h"
 
+#include <stdlib.h>
+
 #include "engine/text/block.h"
 #include "engine/text/line.h"
 #include "engine/text/text_breaks.h"
@@ -19,6 +21,25 @@ namespace {
 
 constinit QdLastingTextNodePool gParagraphPool(sizeof(QdParagraph));
 
+// Stored texts come from pools of slots in steps of 16 bytes; a longer text is kept as a string,
+// whose record then weighs little beside the text.
+constexpr size_t kStoredTextStep = 16;
+constexpr size_t kStoredTextLargest = 256;
+constinit QdLastingTextNodePool gStoredTextPools[kStoredTextLargest / kStoredTextStep] = {
+    QdLastingTextNodePool(16),  QdLastingTextNodePool(32),  QdLastingTextNodePool(48),
+    QdLastingTextNodePool(64),  QdLastingTextNodePool(80),  QdLastingTextNodePool(96),
+    QdLastingTextNodePool(112), QdLastingTextNodePool(128), QdLastingTextNodePool(144),
+    QdLastingTextNodePool(160), QdLastingTextNodePool(176), QdLastingTextNodePool(192),
+    QdLastingTextNodePool(208), QdLastingTextNodePool(224), QdLastingTextNodePool(240),
+    QdLastingTextNodePool(256)};
+
+// The pool of a stored text of the length (the record fits one), and its slot's size.
+QdTextNodePool &StoredTextPool(size_t bytes, size_t *r_slot) {
+  const size_t index = (bytes - 1) / kStoredTextStep;
+  *r_slot = (index + 1) * kStoredTextStep;
+  return gStoredTextPools[index].get();
+}
+
 }  // namespace
 
 void *QdParagraph::operator new(size_t bytes) {
@@ -30,13 +51,19 @@ void QdParagraph::operator delete(void *block, size_t bytes) {
 }
 
 QdParagraph::QdParagraph() {
-  QdStringCreateMutable(0, &text_);
+  QdStringCreateMutable(0, &text_.string);
   QdParagraphRingChanged();
 }
 
 QdParagraph::QdParagraph(const QdParagraph &other)
     : QdListNode(), field_(other.field_), direction_(other.direction_) {
-  if (!QdStringMutableCopy(other.text_, &text_)) QdStringCreateMutable(0, &text_);
+  // A stored text is copied as it is stored.
+  if (!other.textIsStored_ ||
+      !storeText(reinterpret_cast<const uint8_t *>(other.text_.stored->chars()),
+                 other.text_.stored->length)) {
+    if (!QdStringMutableCopy(other.textString(), &text_.string))
+      QdStringCreateMutable(0, &text_.string);
+  }
   copyBlocksFrom(other);
   copyAttributes(other);
   QdParagraphRingChanged();
@@ -47,7 +74,7 @@ QdParagraph::~QdParagraph() {
   clearLines();
   while (blocks_ != nullptr) unlinkBlock(blocks_);
   clearAttributes();
-  QdValueRelease(text_);
+  replaceText(nullptr);
   // The node unlinks itself from its ring, and its address may be a new paragraph's next.
   QdParagraphRingChanged();
 }
@@ -86,14 +113,62 @@ bool QdParagraph::visit(QdObjectVisitor *visitor) {
 
 int32_t QdParagraph::getTextLength(bool inCharacters) const {
   const int32_t units = getTextLength();
-  if (!inCharacters) return units;
+  // Stored text is ASCII: a character a unit.
+  if (!inCharacters || textIsStored_) return units;
   int32_t characters = 0;
   for (int32_t i = 0; i < units; i = nextCodepointIndex(i)) characters++;
   return characters;
 }
 
 bool QdParagraph::copyText(QdStringRef *r_text) const {
-  return QdStringCopy(text_, r_text);
+  return QdStringCopy(textString(), r_text);
+}
+
+void QdParagraph::makeTextString() {
+  StoredText *stored = text_.stored;
+  QdStringRef string = nullptr;
+  // The string load made before the stored form existed: the same flags and room. Without
+  // memory for it the process ends, as it does without memory for a node.
+  if (!QdStringCreateMutableWithAsciiChars(stored->chars(), stored->length, &string) ||
+      string == nullptr)
+    abort();
+  freeStoredText(stored);
+  text_.string = string;
+  textIsStored_ = false;
+}
+
+void QdParagraph::replaceText(QdStringRef text) {
+  if (textIsStored_)
+    freeStoredText(text_.stored);
+  else if (text_.string != nullptr)
+    QdValueRelease(text_.string);
+  text_.string = text;
+  textIsStored_ = false;
+}
+
+void QdParagraph::freeStoredText(StoredText *stored) {
+  size_t slot = 0;
+  QdTextNodePool &pool = StoredTextPool(sizeof(StoredText) + stored->length, &slot);
+  pool.release(stored, slot);
+}
+
+bool QdParagraph::storeText(const uint8_t *chars, uint32_t length) {
+  static_assert(sizeof(StoredText) + kStoredTextLength <= kStoredTextLargest);
+  if (length > kStoredTextLength) return false;
+  const size_t bytes = sizeof(StoredText) + size_t(length);
+  size_t slot = 0;
+  QdTextNodePool &pool = StoredTextPool(bytes, &slot);
+  auto *stored = static_cast<StoredText *>(pool.allocate(slot));
+  if (!QdMemoryCopyAscii(stored->chars(), chars, length)) {
+    pool.release(stored, slot);
+    return false;
+  }
+  stored->length = length;
+  // A paragraph made for loading holds no text yet.
+  if (textIsStored_ || text_.string != nullptr) replaceText(nullptr);
+  text_.stored = stored;
+  textIsStored_ = true;
+  return true;
 }
 
 void QdParagraph::unlinkBlock(QdBlock *block) {
@@ -146,12 +221,11 @@ void QdParagraph::setText(QdStringRef text) {
   deleteBlocks();
   QdStringRef copy = nullptr;
   if (!QdStringMutableCopy(text != nullptr ? text : kQdEmptyString, &copy)) return;
-  QdValueRelease(text_);
-  text_ = copy;
+  replaceText(copy);
   QdParagraphTextChanged(this);
   if (getTextLength() > kQdParagraphMaxLength)
-    QdStringRemove(text_, QdRangeMake(uint32_t(kQdParagraphMaxLength),
-                                      uint32_t(getTextLength() - kQdParagraphMaxLength)));
+    QdStringRemove(text_.string, QdRangeMake(uint32_t(kQdParagraphMaxLength),
+                                             uint32_t(getTextLength() - kQdParagraphMaxLength)));
   auto *block = new QdBlock(this);
   block->setRange(0, getTextLength());
   QdListNode *ring = nullptr;
@@ -164,8 +238,7 @@ void QdParagraph::replaceTextKeepingBlocks(QdStringRef text) {
   blocks();
   QdStringRef copy = nullptr;
   if (!QdStringMutableCopy(text != nullptr ? text : kQdEmptyString, &copy)) return;
-  QdValueRelease(text_);
-  text_ = copy;
+  replaceText(copy);
   QdParagraphTextChanged(this);
   clearLines();
   if (blocks_ == nullptr) newBlockAfter(nullptr, 0);
@@ -318,9 +391,9 @@ bool QdParagraph::recomputeFonts(QdFont *fieldFont) {
 uint32_t QdParagraph::getCodepointAt(int32_t index) const {
   const int32_t length = getTextLength();
   if (index < 0 || index >= length) return 0;
-  const char16_t unit = QdStringGetCharAtIndex(text_, uint32_t(index));
+  const char16_t unit = QdStringGetCharAtIndex(textString(), uint32_t(index));
   if (unit >= 0xD800 && unit <= 0xDBFF && index + 1 < length) {
-    const char16_t low = QdStringGetCharAtIndex(text_, uint32_t(index + 1));
+    const char16_t low = QdStringGetCharAtIndex(textString(), uint32_t(index + 1));
     if (low >= 0xDC00 && low <= 0xDFFF) return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
   }
   return unit;
@@ -330,7 +403,7 @@ int32_t QdParagraph::nextCodepointIndex(int32_t index) const {
   const int32_t length = getTextLength();
   if (index < 0) return 0;
   if (index < length) {
-    const char16_t unit = QdStringGetCharAtIndex(text_, uint32_t(index));
+    const char16_t unit = QdStringGetCharAtIndex(textString(), uint32_t(index));
     if (unit >= 0xD800 && unit <= 0xDBFF && index + 2 <= length) return index + 2;
   }
   return index + 1;
@@ -339,7 +412,7 @@ int32_t QdParagraph::nextCodepointIndex(int32_t index) const {
 int32_t QdParagraph::previousCodepointIndex(int32_t index) const {
   if (index <= 0) return 0;
   if (index >= 2 && index - 1 < getTextLength()) {
-    const char16_t unit = QdStringGetCharAtIndex(text_, uint32_t(index - 1));
+    const char16_t unit = QdStringGetCharAtIndex(textString(), uint32_t(index - 1));
     if (unit >= 0xDC00 && unit <= 0xDFFF) return index - 2;
   }
   return index - 1;
@@ -372,15 +445,15 @@ int32_t QdParagraph::previousCharBoundary(int32_t index) const {
 }
 
 int32_t QdParagraph::nextWordBoundary(int32_t index) const {
-  return QdTextNextWordBoundary(text_, index);
+  return QdTextNextWordBoundary(textString(), index);
 }
 
 int32_t QdParagraph::previousWordBoundary(int32_t index) const {
-  return QdTextPreviousWordBoundary(text_, index);
+  return QdTextPreviousWordBoundary(textString(), index);
 }
 
 bool QdParagraph::startsRightToLeft(int32_t index) const {
-  return QdBidiFirstStrongIsRtl(text_, uint32_t(index < 0 ? 0 : index));
+  return QdBidiFirstStrongIsRtl(textString(), uint32_t(index < 0 ? 0 : index));
 }
 
 QdStringRef QdParagraph::getLinkTextAt(int32_t index) {
