@@ -431,6 +431,9 @@ class QdParagraph : public QdListNode {
   // Load of a paragraph with no lines, blocks or attributes; through the handle's memory view
   // when it has one, else field by field.
   QdIoStatus loadEmpty(QdFileHandle *stream, uint32_t version, bool hasAttributes, bool mapped);
+  // A plain record of a Unicode format from the bytes in view, short ASCII text with one plain
+  // block record over it: the bytes it took, or 0, nothing changed, for any other record.
+  size_t loadPlainRecord(const uint8_t *bytes, size_t left, uint32_t version);
   // r_covers: whether the blocks read cover the text exactly.
   template <typename Fields>
   QdIoStatus loadFields(Fields &in, uint32_t version, bool hasAttributes, bool mapped,

@@ -517,6 +517,13 @@ bool TakeWholeTextBlock(Fields &in, uint32_t version, int32_t textLength) {
   return true;
 }
 
+// Bytes in memory looked at as TakeWholeTextBlock looks at a reader's.
+struct PlainBytes {
+  const uint8_t *next, *end;
+  const uint8_t *peek(size_t count) const { return size_t(end - next) >= count ? next : nullptr; }
+  void skip(size_t count) { next += count; }
+};
+
 }  // namespace
 
 template <typename Fields>
@@ -790,11 +797,32 @@ QdParagraph *QdParagraph::CreateByLoading(QdFileHandle *stream, uint32_t version
   return paragraph;
 }
 
+inline size_t QdParagraph::loadPlainRecord(const uint8_t *bytes, size_t left, uint32_t version) {
+  if (left < 2) return 0;
+  const uint32_t length = QdReadBigEndian<uint16_t>(bytes);
+  // The compact length's long form has the top bit set.
+  if ((length & 0x8000) != 0 || left - 2 < length) return 0;
+  // ASCII text is as many units as bytes.
+  PlainBytes in = {bytes + 2 + length, bytes + left};
+  if (!TakeWholeTextBlock(in, version, int32_t(length)) || !storeText(bytes + 2, length)) return 0;
+  blockToMake_ = true;
+  return size_t(in.next - bytes);
+}
+
 QdIoStatus QdParagraph::loadEmpty(QdFileHandle *stream, uint32_t version, bool hasAttributes,
                                   bool mapped) {
   QdIoStatus status;
   bool covers = false;
   if (const uint8_t *start = stream->readView(0)) {
+    // Most records of a stack's fields are plain: read whole in one step.
+    if (Unicode(version) && !hasAttributes) {
+      if (const size_t used = loadPlainRecord(start, stream->getRemainingInView(), version)) {
+        stream->readView(used);
+        QdParagraphTextChanged(this);
+        needsLayout_ = true;
+        return kQdIoStatusNormal;
+      }
+    }
     ViewFields in(stream, start);
     status = loadFields(in, version, hasAttributes, mapped, &covers);
   } else {
