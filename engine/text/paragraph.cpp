@@ -21,17 +21,28 @@ namespace {
 
 constinit QdLastingTextNodePool gParagraphPool(sizeof(QdParagraph));
 
-// Stored texts come from pools of slots in steps of 16 bytes; a longer text is kept as a string,
-// whose record then weighs little beside the text.
-constexpr size_t kStoredTextStep = 16;
+// Stored texts come from pools of slots in steps of 8 bytes, their alignment, so that a text
+// takes at most 7 bytes more than it needs; a longer text is kept as a string, whose record then
+// weighs little beside the text.
+constexpr size_t kStoredTextStep = 8;
 constexpr size_t kStoredTextLargest = 256;
 constinit QdLastingTextNodePool gStoredTextPools[kStoredTextLargest / kStoredTextStep] = {
-    QdLastingTextNodePool(16),  QdLastingTextNodePool(32),  QdLastingTextNodePool(48),
-    QdLastingTextNodePool(64),  QdLastingTextNodePool(80),  QdLastingTextNodePool(96),
-    QdLastingTextNodePool(112), QdLastingTextNodePool(128), QdLastingTextNodePool(144),
-    QdLastingTextNodePool(160), QdLastingTextNodePool(176), QdLastingTextNodePool(192),
-    QdLastingTextNodePool(208), QdLastingTextNodePool(224), QdLastingTextNodePool(240),
-    QdLastingTextNodePool(256)};
+    QdLastingTextNodePool(8, kStoredTextStep),   QdLastingTextNodePool(16, kStoredTextStep),
+    QdLastingTextNodePool(24, kStoredTextStep),  QdLastingTextNodePool(32, kStoredTextStep),
+    QdLastingTextNodePool(40, kStoredTextStep),  QdLastingTextNodePool(48, kStoredTextStep),
+    QdLastingTextNodePool(56, kStoredTextStep),  QdLastingTextNodePool(64, kStoredTextStep),
+    QdLastingTextNodePool(72, kStoredTextStep),  QdLastingTextNodePool(80, kStoredTextStep),
+    QdLastingTextNodePool(88, kStoredTextStep),  QdLastingTextNodePool(96, kStoredTextStep),
+    QdLastingTextNodePool(104, kStoredTextStep), QdLastingTextNodePool(112, kStoredTextStep),
+    QdLastingTextNodePool(120, kStoredTextStep), QdLastingTextNodePool(128, kStoredTextStep),
+    QdLastingTextNodePool(136, kStoredTextStep), QdLastingTextNodePool(144, kStoredTextStep),
+    QdLastingTextNodePool(152, kStoredTextStep), QdLastingTextNodePool(160, kStoredTextStep),
+    QdLastingTextNodePool(168, kStoredTextStep), QdLastingTextNodePool(176, kStoredTextStep),
+    QdLastingTextNodePool(184, kStoredTextStep), QdLastingTextNodePool(192, kStoredTextStep),
+    QdLastingTextNodePool(200, kStoredTextStep), QdLastingTextNodePool(208, kStoredTextStep),
+    QdLastingTextNodePool(216, kStoredTextStep), QdLastingTextNodePool(224, kStoredTextStep),
+    QdLastingTextNodePool(232, kStoredTextStep), QdLastingTextNodePool(240, kStoredTextStep),
+    QdLastingTextNodePool(248, kStoredTextStep), QdLastingTextNodePool(256, kStoredTextStep)};
 
 // The pool of a stored text of the length (the record fits one), and its slot's size.
 QdTextNodePool &StoredTextPool(size_t bytes, size_t *r_slot) {
@@ -163,7 +174,7 @@ bool QdParagraph::storeText(const uint8_t *chars, uint32_t length) {
     pool.release(stored, slot);
     return false;
   }
-  stored->length = length;
+  stored->length = uint8_t(length);
   // A paragraph made for loading holds no text yet.
   if (textIsStored_ || text_.string != nullptr) replaceText(nullptr);
   text_.stored = stored;

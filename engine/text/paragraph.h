@@ -446,10 +446,10 @@ class QdParagraph : public QdListNode {
   static constexpr size_t kPlainRecordRoom = 512;
   size_t putPlainRecord(uint8_t *bytes, uint32_t version, QdInheritedFontIndex *fonts) const;
   void copyBlocksFrom(const QdParagraph &other);
-  // A loaded paragraph's ASCII text in its compact form, one small block: the length, then the
-  // characters, without a terminator.
+  // A loaded paragraph's ASCII text in its compact form, one small block: the length (a byte),
+  // then the characters, without a terminator.
   struct StoredText {
-    uint32_t length;
+    uint8_t length;
     char *chars() { return reinterpret_cast<char *>(this + 1); }
   };
   // The text string, made from the stored form first when the paragraph holds that.
@@ -462,7 +462,7 @@ class QdParagraph : public QdListNode {
   // Takes the string (a reference) in place of the text held, in either form.
   void replaceText(QdStringRef text);
   // The longest text held in the stored form.
-  static constexpr uint32_t kStoredTextLength = 252;
+  static constexpr uint32_t kStoredTextLength = 255;
   // Holds the ASCII characters in the stored form in place of the text; false, nothing
   // changed, when some character is not ASCII or the text is longer.
   bool storeText(const uint8_t *chars, uint32_t length);
