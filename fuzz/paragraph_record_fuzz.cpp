@@ -2,7 +2,8 @@
 // stack version and whether the record has attributes; every paragraph that loads must keep
 // blocks that cover its text, and must save and load again. The same bytes go through the
 // reader in place (a memory handle) and the field-by-field one (a handle without a view),
-// which must agree on the status, the text, the blocks and where the record ends.
+// which must agree on the status, the text, the blocks and where the record ends. A paragraph
+// saves the same bytes before and after anything asks for its text and blocks.
 #include <stdlib.h>
 
 #include "engine/script/script.h"
@@ -39,6 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
   const bool mapped = (bytes[0] & 0x40) != 0;
   QdParagraph paragraph;
   const QdIoStatus status = paragraph.load(stream, version, hasAttributes, mapped);
+  // The same record saved as loaded, with what the load leaves to make still unmade.
+  QdFileHandle *asLoaded = QdMemoryFileHandleCreate();
+  QdIoStatus asLoadedStatus = kQdIoStatusError;
+  if (status == kQdIoStatusNormal) {
+    QdFileHandle *again = QdMemoryFileHandleCreateWithBuffer(bytes + 1, count - 1);
+    QdParagraph unmade;
+    if (again == nullptr || unmade.load(again, version, hasAttributes, mapped) != status) abort();
+    asLoadedStatus = unmade.save(asLoaded, 8100);
+    QdOsCloseFile(again);
+  }
   StreamedHandle stepwise(Bytes(bytes + 1, bytes + count));
   QdIoStatus stepwiseStatus = kQdIoStatusNormal;
   QdParagraph *other = QdParagraph::CreateByLoading(&stepwise, version, hasAttributes, mapped,
@@ -52,7 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
   if (status == kQdIoStatusNormal) {
     if (!paragraph.blocksCoverText()) abort();
     QdFileHandle *copy = QdMemoryFileHandleCreate();
-    if (paragraph.save(copy, 8100) == kQdIoStatusNormal && QdOsSeekSet(copy, 1)) {
+    const QdIoStatus copyStatus = paragraph.save(copy, 8100);
+    if (copyStatus != asLoadedStatus || QdOsGetFileSize(copy) != QdOsGetFileSize(asLoaded)) abort();
+    std::vector<uint8_t> made(QdOsGetFileSize(copy)), loaded(made.size());
+    if (QdOsSeekSet(copy, 0) && QdOsSeekSet(asLoaded, 0) &&
+        (QdOsReadFixed(made.data(), made.size(), copy) != kQdOsStatusNormal ||
+         QdOsReadFixed(loaded.data(), loaded.size(), asLoaded) != kQdOsStatusNormal ||
+         made != loaded))
+      abort();
+    if (copyStatus == kQdIoStatusNormal && QdOsSeekSet(copy, 1)) {
       QdParagraph again;
       if (again.load(copy, 8100, paragraph.hasAttributes()) != kQdIoStatusNormal ||
           !again.blocksCoverText() || again.getTextLength() != paragraph.getTextLength())
@@ -61,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t count) {
     QdOsCloseFile(copy);
   }
   if (!paragraph.blocksCoverText()) abort();
+  QdOsCloseFile(asLoaded);
   QdOsCloseFile(stream);
   QdErrorReset();
   return 0;

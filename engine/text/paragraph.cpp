@@ -2,6 +2,8 @@
 // it with its field, the block lookup, positions in its text and its selection state.
 #include "engine/text/paragraph.h"
 
+#include <stdlib.h>
+
 #include "engine/text/block.h"
 #include "engine/text/line.h"
 #include "engine/text/text_breaks.h"
@@ -19,6 +21,36 @@ namespace {
 
 constinit QdLastingTextNodePool gParagraphPool(sizeof(QdParagraph));
 
+// Stored texts come from pools of slots in steps of 8 bytes, their alignment, so that a text
+// takes at most 7 bytes more than it needs; a longer text is kept as a string, whose record then
+// weighs little beside the text.
+constexpr size_t kStoredTextStep = 8;
+constexpr size_t kStoredTextLargest = 256;
+constinit QdLastingTextNodePool gStoredTextPools[kStoredTextLargest / kStoredTextStep] = {
+    QdLastingTextNodePool(8, kStoredTextStep),   QdLastingTextNodePool(16, kStoredTextStep),
+    QdLastingTextNodePool(24, kStoredTextStep),  QdLastingTextNodePool(32, kStoredTextStep),
+    QdLastingTextNodePool(40, kStoredTextStep),  QdLastingTextNodePool(48, kStoredTextStep),
+    QdLastingTextNodePool(56, kStoredTextStep),  QdLastingTextNodePool(64, kStoredTextStep),
+    QdLastingTextNodePool(72, kStoredTextStep),  QdLastingTextNodePool(80, kStoredTextStep),
+    QdLastingTextNodePool(88, kStoredTextStep),  QdLastingTextNodePool(96, kStoredTextStep),
+    QdLastingTextNodePool(104, kStoredTextStep), QdLastingTextNodePool(112, kStoredTextStep),
+    QdLastingTextNodePool(120, kStoredTextStep), QdLastingTextNodePool(128, kStoredTextStep),
+    QdLastingTextNodePool(136, kStoredTextStep), QdLastingTextNodePool(144, kStoredTextStep),
+    QdLastingTextNodePool(152, kStoredTextStep), QdLastingTextNodePool(160, kStoredTextStep),
+    QdLastingTextNodePool(168, kStoredTextStep), QdLastingTextNodePool(176, kStoredTextStep),
+    QdLastingTextNodePool(184, kStoredTextStep), QdLastingTextNodePool(192, kStoredTextStep),
+    QdLastingTextNodePool(200, kStoredTextStep), QdLastingTextNodePool(208, kStoredTextStep),
+    QdLastingTextNodePool(216, kStoredTextStep), QdLastingTextNodePool(224, kStoredTextStep),
+    QdLastingTextNodePool(232, kStoredTextStep), QdLastingTextNodePool(240, kStoredTextStep),
+    QdLastingTextNodePool(248, kStoredTextStep), QdLastingTextNodePool(256, kStoredTextStep)};
+
+// The pool of a stored text of the length (the record fits one), and its slot's size.
+QdTextNodePool &StoredTextPool(size_t bytes, size_t *r_slot) {
+  const size_t index = (bytes - 1) / kStoredTextStep;
+  *r_slot = (index + 1) * kStoredTextStep;
+  return gStoredTextPools[index].get();
+}
+
 }  // namespace
 
 void *QdParagraph::operator new(size_t bytes) {
@@ -30,13 +62,19 @@ void QdParagraph::operator delete(void *block, size_t bytes) {
 }
 
 QdParagraph::QdParagraph() {
-  QdStringCreateMutable(0, &text_);
+  QdStringCreateMutable(0, &text_.string);
   QdParagraphRingChanged();
 }
 
 QdParagraph::QdParagraph(const QdParagraph &other)
     : QdListNode(), field_(other.field_), direction_(other.direction_) {
-  if (!QdStringMutableCopy(other.text_, &text_)) QdStringCreateMutable(0, &text_);
+  // A stored text is copied as it is stored.
+  if (!other.textIsStored_ ||
+      !storeText(reinterpret_cast<const uint8_t *>(other.text_.stored->chars()),
+                 other.text_.stored->length)) {
+    if (!QdStringMutableCopy(other.textString(), &text_.string))
+      QdStringCreateMutable(0, &text_.string);
+  }
   copyBlocksFrom(other);
   copyAttributes(other);
   QdParagraphRingChanged();
@@ -47,7 +85,7 @@ QdParagraph::~QdParagraph() {
   clearLines();
   while (blocks_ != nullptr) unlinkBlock(blocks_);
   clearAttributes();
-  QdValueRelease(text_);
+  replaceText(nullptr);
   // The node unlinks itself from its ring, and its address may be a new paragraph's next.
   QdParagraphRingChanged();
 }
@@ -86,14 +124,62 @@ bool QdParagraph::visit(QdObjectVisitor *visitor) {
 
 int32_t QdParagraph::getTextLength(bool inCharacters) const {
   const int32_t units = getTextLength();
-  if (!inCharacters) return units;
+  // Stored text is ASCII: a character a unit.
+  if (!inCharacters || textIsStored_) return units;
   int32_t characters = 0;
   for (int32_t i = 0; i < units; i = nextCodepointIndex(i)) characters++;
   return characters;
 }
 
 bool QdParagraph::copyText(QdStringRef *r_text) const {
-  return QdStringCopy(text_, r_text);
+  return QdStringCopy(textString(), r_text);
+}
+
+void QdParagraph::makeTextString() {
+  StoredText *stored = text_.stored;
+  QdStringRef string = nullptr;
+  // The string load made before the stored form existed: the same flags and room. Without
+  // memory for it the process ends, as it does without memory for a node.
+  if (!QdStringCreateMutableWithAsciiChars(stored->chars(), stored->length, &string) ||
+      string == nullptr)
+    abort();
+  freeStoredText(stored);
+  text_.string = string;
+  textIsStored_ = false;
+}
+
+void QdParagraph::replaceText(QdStringRef text) {
+  if (textIsStored_)
+    freeStoredText(text_.stored);
+  else if (text_.string != nullptr)
+    QdValueRelease(text_.string);
+  text_.string = text;
+  textIsStored_ = false;
+}
+
+void QdParagraph::freeStoredText(StoredText *stored) {
+  size_t slot = 0;
+  QdTextNodePool &pool = StoredTextPool(sizeof(StoredText) + stored->length, &slot);
+  pool.release(stored, slot);
+}
+
+bool QdParagraph::storeText(const uint8_t *chars, uint32_t length) {
+  static_assert(sizeof(StoredText) + kStoredTextLength <= kStoredTextLargest);
+  if (length > kStoredTextLength) return false;
+  const size_t bytes = sizeof(StoredText) + size_t(length);
+  size_t slot = 0;
+  QdTextNodePool &pool = StoredTextPool(bytes, &slot);
+  auto *stored = static_cast<StoredText *>(pool.allocate(slot));
+  if (!QdMemoryCopyAscii(stored->chars(), chars, length)) {
+    pool.release(stored, slot);
+    return false;
+  }
+  stored->length = uint8_t(length);
+  // A paragraph made for loading holds no text yet.
+  if (textIsStored_ || text_.string != nullptr) replaceText(nullptr);
+  text_.stored = stored;
+  textIsStored_ = true;
+  return true;
 }
 
 void QdParagraph::unlinkBlock(QdBlock *block) {
@@ -146,12 +232,11 @@ void QdParagraph::setText(QdStringRef text) {
   deleteBlocks();
   QdStringRef copy = nullptr;
   if (!QdStringMutableCopy(text != nullptr ? text : kQdEmptyString, &copy)) return;
-  QdValueRelease(text_);
-  text_ = copy;
+  replaceText(copy);
   QdParagraphTextChanged(this);
   if (getTextLength() > kQdParagraphMaxLength)
-    QdStringRemove(text_, QdRangeMake(uint32_t(kQdParagraphMaxLength),
-                                      uint32_t(getTextLength() - kQdParagraphMaxLength)));
+    QdStringRemove(text_.string, QdRangeMake(uint32_t(kQdParagraphMaxLength),
+                                             uint32_t(getTextLength() - kQdParagraphMaxLength)));
   auto *block = new QdBlock(this);
   block->setRange(0, getTextLength());
   QdListNode *ring = nullptr;
@@ -164,8 +249,7 @@ void QdParagraph::replaceTextKeepingBlocks(QdStringRef text) {
   blocks();
   QdStringRef copy = nullptr;
   if (!QdStringMutableCopy(text != nullptr ? text : kQdEmptyString, &copy)) return;
-  QdValueRelease(text_);
-  text_ = copy;
+  replaceText(copy);
   QdParagraphTextChanged(this);
   clearLines();
   if (blocks_ == nullptr) newBlockAfter(nullptr, 0);
@@ -318,9 +402,9 @@ bool QdParagraph::recomputeFonts(QdFont *fieldFont) {
 uint32_t QdParagraph::getCodepointAt(int32_t index) const {
   const int32_t length = getTextLength();
   if (index < 0 || index >= length) return 0;
-  const char16_t unit = QdStringGetCharAtIndex(text_, uint32_t(index));
+  const char16_t unit = QdStringGetCharAtIndex(textString(), uint32_t(index));
   if (unit >= 0xD800 && unit <= 0xDBFF && index + 1 < length) {
-    const char16_t low = QdStringGetCharAtIndex(text_, uint32_t(index + 1));
+    const char16_t low = QdStringGetCharAtIndex(textString(), uint32_t(index + 1));
     if (low >= 0xDC00 && low <= 0xDFFF) return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
   }
   return unit;
@@ -330,7 +414,7 @@ int32_t QdParagraph::nextCodepointIndex(int32_t index) const {
   const int32_t length = getTextLength();
   if (index < 0) return 0;
   if (index < length) {
-    const char16_t unit = QdStringGetCharAtIndex(text_, uint32_t(index));
+    const char16_t unit = QdStringGetCharAtIndex(textString(), uint32_t(index));
     if (unit >= 0xD800 && unit <= 0xDBFF && index + 2 <= length) return index + 2;
   }
   return index + 1;
@@ -339,7 +423,7 @@ int32_t QdParagraph::nextCodepointIndex(int32_t index) const {
 int32_t QdParagraph::previousCodepointIndex(int32_t index) const {
   if (index <= 0) return 0;
   if (index >= 2 && index - 1 < getTextLength()) {
-    const char16_t unit = QdStringGetCharAtIndex(text_, uint32_t(index - 1));
+    const char16_t unit = QdStringGetCharAtIndex(textString(), uint32_t(index - 1));
     if (unit >= 0xDC00 && unit <= 0xDFFF) return index - 2;
   }
   return index - 1;
@@ -372,15 +456,15 @@ int32_t QdParagraph::previousCharBoundary(int32_t index) const {
 }
 
 int32_t QdParagraph::nextWordBoundary(int32_t index) const {
-  return QdTextNextWordBoundary(text_, index);
+  return QdTextNextWordBoundary(textString(), index);
 }
 
 int32_t QdParagraph::previousWordBoundary(int32_t index) const {
-  return QdTextPreviousWordBoundary(text_, index);
+  return QdTextPreviousWordBoundary(textString(), index);
 }
 
 bool QdParagraph::startsRightToLeft(int32_t index) const {
-  return QdBidiFirstStrongIsRtl(text_, uint32_t(index < 0 ? 0 : index));
+  return QdBidiFirstStrongIsRtl(textString(), uint32_t(index < 0 ? 0 : index));
 }
 
 QdStringRef QdParagraph::getLinkTextAt(int32_t index) {

@@ -128,8 +128,10 @@ class QdParagraph : public QdListNode {
 
   // --- Text and blocks ---
   // The text, mutable and owned; indices are UTF-16 code units.
-  QdStringRef getText() const { return text_; }
-  int32_t getTextLength() const { return int32_t(QdStringGetLength(text_)); }
+  QdStringRef getText() const { return textString(); }
+  int32_t getTextLength() const {
+    return textIsStored_ ? int32_t(text_.stored->length) : int32_t(QdStringGetLength(text_.string));
+  }
   // In the foundation's character units when asked.
   int32_t getTextLength(bool inCharacters) const;
   bool isEmpty() const { return getTextLength() == 0; }
@@ -279,6 +281,9 @@ class QdParagraph : public QdListNode {
   // Whether the paragraph holds its one block as loaded, not yet made: a plain block over the
   // whole text, made on the first call that asks for the blocks.
   bool hasBlockToMake() const { return blockToMake_; }
+  // Whether the paragraph holds its text as loaded, not yet made a string: the string is made
+  // on the first call that asks for it.
+  bool hasTextToMake() const { return textIsStored_; }
 
   // --- Layout ---
   // Lays the paragraph out when it needs it (or force); with countLines, whether the number
@@ -426,6 +431,9 @@ class QdParagraph : public QdListNode {
   // Load of a paragraph with no lines, blocks or attributes; through the handle's memory view
   // when it has one, else field by field.
   QdIoStatus loadEmpty(QdFileHandle *stream, uint32_t version, bool hasAttributes, bool mapped);
+  // A plain record of a Unicode format from the bytes in view, short ASCII text with one plain
+  // block record over it: the bytes it took, or 0, nothing changed, for any other record.
+  size_t loadPlainRecord(const uint8_t *bytes, size_t left, uint32_t version);
   // r_covers: whether the blocks read cover the text exactly.
   template <typename Fields>
   QdIoStatus loadFields(Fields &in, uint32_t version, bool hasAttributes, bool mapped,
@@ -438,6 +446,26 @@ class QdParagraph : public QdListNode {
   static constexpr size_t kPlainRecordRoom = 512;
   size_t putPlainRecord(uint8_t *bytes, uint32_t version, QdInheritedFontIndex *fonts) const;
   void copyBlocksFrom(const QdParagraph &other);
+  // A loaded paragraph's ASCII text in its compact form, one small block: the length (a byte),
+  // then the characters, without a terminator.
+  struct StoredText {
+    uint8_t length;
+    char *chars() { return reinterpret_cast<char *>(this + 1); }
+  };
+  // The text string, made from the stored form first when the paragraph holds that.
+  QdStringRef textString() const {
+    if (textIsStored_) const_cast<QdParagraph *>(this)->makeTextString();
+    return text_.string;
+  }
+  void makeTextString();
+  static void freeStoredText(StoredText *stored);
+  // Takes the string (a reference) in place of the text held, in either form.
+  void replaceText(QdStringRef text);
+  // The longest text held in the stored form.
+  static constexpr uint32_t kStoredTextLength = 255;
+  // Holds the ASCII characters in the stored form in place of the text; false, nothing
+  // changed, when some character is not ASCII or the text is longer.
+  bool storeText(const uint8_t *chars, uint32_t length);
   // The blocks, the one still to make made first; null only for a paragraph given none yet.
   QdBlock *blocks() const {
     if (blocks_ == nullptr && blockToMake_) const_cast<QdParagraph *>(this)->makeLoadedBlock();
@@ -460,7 +488,11 @@ class QdParagraph : public QdListNode {
   // The pointers first, then the rest by size, so that the record takes 96 bytes: a field of
   // many paragraphs holds one each.
   QdParagraphOwner *field_ = nullptr;
-  QdStringRef text_ = nullptr;
+  // The string, or while textIsStored_ the stored form.
+  union {
+    QdStringRef string;
+    StoredText *stored;
+  } text_ = {nullptr};
   QdBlock *blocks_ = nullptr;
   QdLineSegment *segments_ = nullptr;
   QdLine *lines_ = nullptr;
@@ -477,6 +509,9 @@ class QdParagraph : public QdListNode {
   // something asks for the blocks: most paragraphs of a stack's cards are loaded and never
   // shown or edited, and a block each is a large part of what a loaded field takes.
   bool blockToMake_ : 1 = false;
+  // Likewise a loaded paragraph's short ASCII text stays in its stored form, without the
+  // string record's fields, until something asks for the string.
+  bool textIsStored_ : 1 = false;
   // -1 automatic, 0 left to right, 1 right to left.
   int8_t direction_ = -1;
   uint8_t baseLevel_ = 0;

@@ -75,7 +75,8 @@ int QdParagraph::deleteForKey(int kind, QdParagraph **r_deleted) {
       // point (the last mark) goes.
       const int32_t start = previousCharBoundary(c);
       std::vector<char16_t> cluster(size_t(c - start));
-      QdStringGetChars(text_, QdRangeMake(uint32_t(start), uint32_t(c - start)), cluster.data());
+      QdStringGetChars(textString(), QdRangeMake(uint32_t(start), uint32_t(c - start)),
+                       cluster.data());
       char16_t *decomposed = nullptr;
       uint32_t decomposedLength = 0;
       if (QdUnicodeNormaliseNFD(cluster.data(), uint32_t(cluster.size()), &decomposed,
@@ -86,8 +87,8 @@ int QdParagraph::deleteForKey(int kind, QdParagraph **r_deleted) {
             QdStringCreateWithChars(decomposed, decomposedLength, &replacement)) {
           // A block still to make covers the text before the change, as a loaded one does.
           blocks();
-          QdStringRemove(text_, QdRangeMake(uint32_t(start), uint32_t(c - start)));
-          QdStringInsert(text_, uint32_t(start), replacement);
+          QdStringRemove(textString(), QdRangeMake(uint32_t(start), uint32_t(c - start)));
+          QdStringInsert(textString(), uint32_t(start), replacement);
           QdParagraphTextChanged(this);
           if (blocks_ == nullptr) resetBlocks();
           bool grown = false;

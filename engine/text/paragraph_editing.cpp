@@ -17,7 +17,7 @@ QdBlock *QdParagraph::appendRun(QdStringRef text) {
   if (count > 0) {
     QdAutoRef<QdStringRef> piece;
     if (QdStringCopySubstring(text, QdRangeMake(0, uint32_t(count)), &piece))
-      QdStringAppend(text_, piece);
+      QdStringAppend(textString(), piece);
     QdParagraphTextChanged(this);
   }
   block->setRange(oldLength, getTextLength() - oldLength);
@@ -35,7 +35,7 @@ void QdParagraph::insertRange(QdStringRef text, int32_t start, int32_t length) {
   if (cursor_ > oldLength) cursor_ = oldLength;
   QdAutoRef<QdStringRef> piece;
   if (!QdStringCopySubstring(text, QdRangeMake(uint32_t(start), uint32_t(length)), &piece) ||
-      !QdStringInsert(text_, uint32_t(cursor_), piece))
+      !QdStringInsert(textString(), uint32_t(cursor_), piece))
     return;
   QdParagraphTextChanged(this);
   length = getTextLength() - oldLength;
@@ -101,7 +101,7 @@ void QdParagraph::deleteRange(int32_t start, int32_t end, int mode) {
     holding->splitAt(start);
     kept = holding;
   }
-  QdStringRemove(text_, QdRangeMake(uint32_t(start), uint32_t(removed)));
+  QdStringRemove(textString(), QdRangeMake(uint32_t(start), uint32_t(removed)));
   QdParagraphTextChanged(this);
   QdBlock *after = nullptr;
   for (QdBlock *block : listBlocks()) {
@@ -146,8 +146,9 @@ QdParagraph *QdParagraph::splitAt(int32_t index) {
   tail->copyAttributes(*this);
   if (tail->hasAttribute(kQdParagraphHasListIndex)) tail->setListIndex(std::nullopt);
   QdAutoRef<QdStringRef> rest;
-  if (QdStringCopySubstring(text_, QdRangeMake(uint32_t(index), uint32_t(length - index)), &rest))
-    QdStringAppend(tail->text_, rest);
+  if (QdStringCopySubstring(textString(), QdRangeMake(uint32_t(index), uint32_t(length - index)),
+                            &rest))
+    QdStringAppend(tail->textString(), rest);
   // The block holding the index is cut there; its tail and every later block move over.
   QdBlock *holding = lookupBlock(index);
   if (holding->getIndex() < index) holding = holding->splitAt(index);
@@ -165,7 +166,7 @@ QdParagraph *QdParagraph::splitAt(int32_t index) {
     if (last) break;
     block = following;
   }
-  QdStringRemove(text_, QdRangeMake(uint32_t(index), uint32_t(length - index)));
+  QdStringRemove(textString(), QdRangeMake(uint32_t(index), uint32_t(length - index)));
   QdParagraphTextChanged(this);
   if (blocks_ == nullptr) resetBlocks();
   if (tail->blocks_ == nullptr) tail->resetBlocks();
@@ -197,7 +198,7 @@ bool QdParagraph::joinNext(bool keepOwnAttributes) {
   // The blocks cover the text before the join, the following paragraph's then cover what it
   // adds: made after the text grew, a block would cover the joined text and overlap them.
   ensureBlocks();
-  QdStringAppend(text_, following->text_);
+  QdStringAppend(textString(), following->textString());
   QdParagraphTextChanged(this);
   following->ensureBlocks();
   const bool open = isOpen(), followingOpen = following->isOpen();

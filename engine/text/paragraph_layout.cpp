@@ -30,10 +30,10 @@ void QdParagraph::splitBlocksByDirection() {
   else if (direction == kQdTextDirectionRightToLeft)
     baseLevel_ = 1;
   else
-    baseLevel_ = QdBidiFirstStrongIsRtl(text_, 0) ? 1 : 0;
+    baseLevel_ = QdBidiFirstStrongIsRtl(textString(), 0) ? 1 : 0;
   uint8_t *levels = nullptr;
   uint32_t count = 0;
-  const bool computed = QdBidiComputeLevels(text_, baseLevel_, &levels, &count);
+  const bool computed = QdBidiComputeLevels(textString(), baseLevel_, &levels, &count);
   if (!computed) QdErrorReset();
   if (!computed || count == 0) {
     for (QdBlock *block : listBlocks()) block->setLevel(baseLevel_);

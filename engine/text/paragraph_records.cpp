@@ -61,12 +61,14 @@ QdIoStatus ReadInterned(uint32_t version, bool mapped, QdFileHandle *stream,
   return kQdIoStatusNormal;
 }
 
-// The UTF-8 text of a Unicode paragraph record as a new mutable string. ASCII (most text) goes
-// from the record's bytes into the string without decoding, checked as it is copied, the
-// string made at its length in one block.
-QdIoStatus MakeStoredText(const uint8_t *bytes, uint32_t length, QdStringRef *r_text) {
+// The UTF-8 text of a Unicode paragraph record as a new mutable string. ASCII goes from the
+// record's bytes into the string without decoding, checked as it is copied, the string made at
+// its length in one block; text known not to be ASCII is decoded at once.
+QdIoStatus MakeStoredText(const uint8_t *bytes, uint32_t length, bool mayBeAscii,
+                          QdStringRef *r_text) {
   QdStringRef text = nullptr;
-  if (!QdStringCreateMutableWithAsciiChars(reinterpret_cast<const char *>(bytes), length, &text))
+  if (mayBeAscii &&
+      !QdStringCreateMutableWithAsciiChars(reinterpret_cast<const char *>(bytes), length, &text))
     return kQdIoStatusError;
   if (text == nullptr) {
     QdStringRef decoded = nullptr;
@@ -78,26 +80,14 @@ QdIoStatus MakeStoredText(const uint8_t *bytes, uint32_t length, QdStringRef *r_
   return kQdIoStatusNormal;
 }
 
-// The same text read through a handle without a view: the bytes are copied out first.
-QdIoStatus ReadStoredText(QdFileHandle *stream, QdStringRef *r_text) {
-  uint32_t length = 0;
-  QdIoStatus status = QdIoReadCompactLength(&length, stream);
-  if (status != kQdIoStatusNormal) return status;
-  void *copy = nullptr;
-  if (length > QdOsGetRemaining(stream) || !QdMemoryAllocate(length, &copy))
-    return kQdIoStatusError;
-  status = QdIoReadBytes(copy, length, stream);
-  if (status == kQdIoStatusNormal)
-    status = MakeStoredText(static_cast<const uint8_t *>(copy), length, r_text);
-  QdMemoryDeallocate(copy);
-  return status;
-}
-
 // The fields of paragraph and block records through a handle's primitives, a call each: the
 // reader for handles that hold no view in memory.
 class StreamFields {
  public:
   explicit StreamFields(QdFileHandle *stream) : stream_(stream) {}
+  ~StreamFields() { QdMemoryDeallocate(text_); }
+  StreamFields(const StreamFields &) = delete;
+  StreamFields &operator=(const StreamFields &) = delete;
   bool readUInt8(uint8_t *r_value) { return QdIoReadUInt8(r_value, stream_) == kQdIoStatusNormal; }
   bool readUInt16(uint16_t *r_value) {
     return QdIoReadUInt16(r_value, stream_) == kQdIoStatusNormal;
@@ -120,7 +110,22 @@ class StreamFields {
     *r_tag = tag;
     return true;
   }
-  QdIoStatus readText(QdStringRef *r_text) { return ReadStoredText(stream_, r_text); }
+  // The UTF-8 bytes of a Unicode paragraph record's text, copied out of the handle into a
+  // buffer the reader keeps until it goes.
+  QdIoStatus readText(const uint8_t **r_bytes, uint32_t *r_length) {
+    uint32_t length = 0;
+    QdIoStatus status = QdIoReadCompactLength(&length, stream_);
+    if (status != kQdIoStatusNormal) return status;
+    void *copy = nullptr;
+    if (length > QdOsGetRemaining(stream_) || !QdMemoryAllocate(length, &copy))
+      return kQdIoStatusError;
+    QdMemoryDeallocate(text_);
+    text_ = static_cast<uint8_t *>(copy);
+    status = QdIoReadBytes(copy, length, stream_);
+    *r_bytes = text_;
+    *r_length = length;
+    return status;
+  }
   // No bytes can be looked at before they are read.
   const uint8_t *peek(size_t) const { return nullptr; }
   void skip(size_t) {}
@@ -135,6 +140,7 @@ class StreamFields {
 
  private:
   QdFileHandle *stream_;
+  uint8_t *text_ = nullptr;
 };
 
 // The same fields read in place from the handle's memory view, without a call per field. The
@@ -168,12 +174,15 @@ class ViewFields {
     *r_tag = *walker_.next++;
     return true;
   }
-  QdIoStatus readText(QdStringRef *r_text) {
+  // The same bytes where they lie in the view.
+  QdIoStatus readText(const uint8_t **r_bytes, uint32_t *r_length) {
     uint32_t length = 0;
     if (!walker_.readCompactLength(&length)) return kQdIoStatusError;
     const uint8_t *bytes = walker_.take(length);
     if (bytes == nullptr) return kQdIoStatusError;
-    return MakeStoredText(bytes, length, r_text);
+    *r_bytes = bytes;
+    *r_length = length;
+    return kQdIoStatusNormal;
   }
   // The next bytes, when there are that many, without moving past them.
   const uint8_t *peek(size_t count) const {
@@ -508,6 +517,13 @@ bool TakeWholeTextBlock(Fields &in, uint32_t version, int32_t textLength) {
   return true;
 }
 
+// Bytes in memory looked at as TakeWholeTextBlock looks at a reader's.
+struct PlainBytes {
+  const uint8_t *next, *end;
+  const uint8_t *peek(size_t count) const { return size_t(end - next) >= count ? next : nullptr; }
+  void skip(size_t count) { next += count; }
+};
+
 }  // namespace
 
 template <typename Fields>
@@ -697,8 +713,9 @@ inline size_t QdParagraph::putPlainRecord(uint8_t *bytes, uint32_t version,
   // Native ASCII text is its own UTF-8. Other text may have a native form that stands '?' for
   // what it cannot hold, so only text held natively is taken here.
   if (!Unicode(version) || hasAttributes()) return 0;
-  const char *chars = QdStringGetNativeCharPtr(text_);
-  const uint32_t length = QdStringGetLength(text_);
+  const char *chars =
+      textIsStored_ ? text_.stored->chars() : QdStringGetNativeCharPtr(text_.string);
+  const uint32_t length = uint32_t(getTextLength());
   if (chars == nullptr || length > kPlainRecordRoom - 3 ||
       !QdMemoryCopyAscii(bytes + 3, chars, length))
     return 0;
@@ -731,10 +748,11 @@ QdIoStatus QdParagraph::saveRecord(QdFileHandle *stream, uint32_t version,
       QdIoWriteUInt8(withAttributes ? kTagParagraphWithAttributes : kTagParagraph, stream);
   // From 7000 on the text is UTF-8 and every block is marked Unicode: no native form needed.
   std::string native;
-  const bool nativeText = !Unicode(version) && NativeBytes(text_, &native);
+  QdStringRef text = textString();
+  const bool nativeText = !Unicode(version) && NativeBytes(text, &native);
   if (status == kQdIoStatusNormal) {
     if (Unicode(version)) {
-      status = QdIoWriteString(text_, true, 2, stream);
+      status = QdIoWriteString(text, true, 2, stream);
     } else if (nativeText) {
       if (native.size() >= 0xFFFF) return kQdIoStatusError;
       status = QdIoWriteCString(native.data(), uint32_t(native.size()), 2, true, stream);
@@ -743,7 +761,7 @@ QdIoStatus QdParagraph::saveRecord(QdFileHandle *stream, uint32_t version,
       if (units * 2ull >= 0xFFFF) return kQdIoStatusError;
       std::string bytes(units * 2, '\0');
       for (uint32_t i = 0; i < units; i++) {
-        const char16_t unit = QdStringGetCharAtIndex(text_, i);
+        const char16_t unit = QdStringGetCharAtIndex(text, i);
         bytes[2 * i] = char(unit >> 8);
         bytes[2 * i + 1] = char(unit & 0xFF);
       }
@@ -779,11 +797,32 @@ QdParagraph *QdParagraph::CreateByLoading(QdFileHandle *stream, uint32_t version
   return paragraph;
 }
 
+inline size_t QdParagraph::loadPlainRecord(const uint8_t *bytes, size_t left, uint32_t version) {
+  if (left < 2) return 0;
+  const uint32_t length = QdReadBigEndian<uint16_t>(bytes);
+  // The compact length's long form has the top bit set.
+  if ((length & 0x8000) != 0 || left - 2 < length) return 0;
+  // ASCII text is as many units as bytes.
+  PlainBytes in = {bytes + 2 + length, bytes + left};
+  if (!TakeWholeTextBlock(in, version, int32_t(length)) || !storeText(bytes + 2, length)) return 0;
+  blockToMake_ = true;
+  return size_t(in.next - bytes);
+}
+
 QdIoStatus QdParagraph::loadEmpty(QdFileHandle *stream, uint32_t version, bool hasAttributes,
                                   bool mapped) {
   QdIoStatus status;
   bool covers = false;
   if (const uint8_t *start = stream->readView(0)) {
+    // Most records of a stack's fields are plain: read whole in one step.
+    if (Unicode(version) && !hasAttributes) {
+      if (const size_t used = loadPlainRecord(start, stream->getRemainingInView(), version)) {
+        stream->readView(used);
+        QdParagraphTextChanged(this);
+        needsLayout_ = true;
+        return kQdIoStatusNormal;
+      }
+    }
     ViewFields in(stream, start);
     status = loadFields(in, version, hasAttributes, mapped, &covers);
   } else {
@@ -791,7 +830,7 @@ QdIoStatus QdParagraph::loadEmpty(QdFileHandle *stream, uint32_t version, bool h
     status = loadFields(in, version, hasAttributes, mapped, &covers);
   }
   // A paragraph made for loading has no text until its record gives one.
-  if (text_ == nullptr) QdStringCreateMutable(0, &text_);
+  if (!textIsStored_ && text_.string == nullptr) QdStringCreateMutable(0, &text_.string);
   QdParagraphTextChanged(this);
   // Whatever was read, the blocks cover the text: blocks that do not give way to one block
   // over it.
@@ -807,11 +846,18 @@ QdIoStatus QdParagraph::loadFields(Fields &in, uint32_t version, bool hasAttribu
   char *data = nullptr;
   uint32_t dataLength = 0;
   if (Unicode(version)) {
-    QdStringRef text = nullptr;
-    status = in.readText(&text);
+    const uint8_t *bytes = nullptr;
+    uint32_t length = 0;
+    status = in.readText(&bytes, &length);
     if (status != kQdIoStatusNormal) return status;
-    if (text_ != nullptr) QdValueRelease(text_);
-    text_ = text;
+    // ASCII text, what most is, stays in the stored form until its string is asked for; a
+    // short text that does not is not ASCII and is decoded at once.
+    if (!storeText(bytes, length)) {
+      QdStringRef text = nullptr;
+      status = MakeStoredText(bytes, length, length > kStoredTextLength, &text);
+      if (status != kQdIoStatusNormal) return status;
+      replaceText(text);
+    }
   } else {
     status = in.throughStream([&](QdFileHandle *stream) {
       return QdIoReadCString(&data, &dataLength, 2, true, false, stream);
@@ -823,8 +869,7 @@ QdIoStatus QdParagraph::loadFields(Fields &in, uint32_t version, bool hasAttribu
       QdMemoryDeallocate(data);
       return kQdIoStatusError;
     }
-    QdValueRelease(text_);
-    text_ = empty;
+    replaceText(empty);
   }
   if (hasAttributes)
     status =
@@ -865,9 +910,9 @@ QdIoStatus QdParagraph::loadFields(Fields &in, uint32_t version, bool hasAttribu
       uint32_t length = std::min(uint32_t(block->getLength()), dataLength - start);
       const int32_t before = getTextLength();
       if (block->hasFlag(kQdBlockFlagUnicode))
-        AppendBigEndianUnits(text_, reinterpret_cast<const uint8_t *>(data) + start, length);
+        AppendBigEndianUnits(textString(), reinterpret_cast<const uint8_t *>(data) + start, length);
       else
-        AppendNativeBytes(text_, data + start, length, mapped);
+        AppendNativeBytes(textString(), data + start, length, mapped);
       block->setRange(before, getTextLength() - before);
     }
     QdListNode *ring = blocks_;
@@ -881,7 +926,7 @@ QdIoStatus QdParagraph::loadFields(Fields &in, uint32_t version, bool hasAttribu
   *r_covers = anyBlock && inOrder && covered == getTextLength();
   if (!Unicode(version) && !anyBlock && data != nullptr && status == kQdIoStatusNormal) {
     if (mapped) QdCharsetMapToNative(reinterpret_cast<uint8_t *>(data), dataLength);
-    QdStringAppendNativeChars(text_, data, dataLength);
+    QdStringAppendNativeChars(textString(), data, dataLength);
   }
   if (data != nullptr) QdMemoryDeallocate(data);
   return status;

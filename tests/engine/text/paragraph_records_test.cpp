@@ -469,105 +469,123 @@ TEST_F(ParagraphRecords, ALoadedParagraphTakesTypingPastItsStoredLength) {
 }
 
 // A paragraph loaded with one plain block over its text leaves that block to be made when it is
-// first asked for. Every kind of edit, query and save of such a paragraph ends as it does on the
-// same paragraph whose block was made at once: the same text, blocks, cursor and saved bytes.
-TEST_F(ParagraphRecords, ABlockLeftToMakeActsAsTheLoadedBlock) {
-  const std::u16string text = u"caf\u00E9 au lait";
-  const std::pair<const char *, std::function<void(QdParagraph *)>> edits[] = {
-      {"nothing", [](QdParagraph *) {}},
-      {"typing inside",
-       [](QdParagraph *p) {
-         p->setCursor(1);
-         p->insertText(QdSTR("-"));
-       }},
-      {"typing at the end",
-       [](QdParagraph *p) {
-         p->setCursor(p->getTextLength());
-         p->insertText(QdSTR(" noir"));
-       }},
-      {"typing a line break",
-       [](QdParagraph *p) {
-         p->setCursor(2);
-         p->insertText(QdSTR("x\ny"));
-       }},
-      {"deleting a mark",
-       [](QdParagraph *p) {
-         p->setCursor(4);
-         QdParagraph *deleted = nullptr;
-         p->deleteForKey(2, &deleted);
-         delete deleted;
-       }},
-      {"deleting a character",
-       [](QdParagraph *p) {
-         p->setCursor(6);
-         QdParagraph *deleted = nullptr;
-         p->deleteForKey(1, &deleted);
-         delete deleted;
-       }},
-      {"deleting a range", [](QdParagraph *p) { p->deleteRange(1, 3, 0); }},
-      {"deleting keeping the style", [](QdParagraph *p) { p->deleteRange(0, 2, 2); }},
-      {"splitting", [](QdParagraph *p) { p->splitAt(5); }},
-      {"splitting at the start", [](QdParagraph *p) { p->splitAt(0); }},
-      {"replacing the text", [](QdParagraph *p) { p->replaceTextKeepingBlocks(QdSTR("other")); }},
-      {"appending a run", [](QdParagraph *p) { p->appendRun(QdSTR(" sucre"))->setTextSize(9); }},
-      {"styling a block", [](QdParagraph *p) { p->findBlock(2)->splitAt(2)->setTextSize(9); }},
-      {"opening and laying out",
-       [this](QdParagraph *p) {
-         p->open(field_.font);
-         p->layout(true, false);
-       }},
-      {"copying a range",
-       [this](QdParagraph *p) {
-         QdParagraph *copy = p->copyRange(1, 6);
-         owned_.push_back(copy);
-         EXPECT_EQ(Blocks(copy), "0+5");
-       }},
-  };
-  for (uint32_t version : {7000u, 8100u}) {
-    const std::vector<uint8_t> record = Saved(Make(text), version);
-    for (const auto &[name, edit] : edits) {
-      QdParagraph *made = Loaded(record, version);
-      ASSERT_NE(made->getBlocks(), nullptr);
-      QdParagraph *left = Loaded(record, version);
-      EXPECT_TRUE(left->hasBlockToMake()) << version << " " << name;
-      edit(made);
-      edit(left);
-      EXPECT_EQ(TextOf(left), TextOf(made)) << version << " " << name;
-      EXPECT_EQ(left->getCursor(), made->getCursor()) << version << " " << name;
-      std::vector<QdParagraph *> rings[2] = {{made}, {left}};
-      for (auto &ring : rings)
-        for (QdParagraph *p = ring[0]->next(); p != ring[0]; p = p->next()) ring.push_back(p);
-      ASSERT_EQ(rings[1].size(), rings[0].size()) << version << " " << name;
-      for (size_t i = 0; i < rings[0].size(); i++) {
-        EXPECT_EQ(Blocks(rings[1][i]), Blocks(rings[0][i])) << version << " " << name;
-        EXPECT_EQ(Saved(rings[1][i], version), Saved(rings[0][i], version))
-            << version << " " << name;
+// first asked for, and ASCII text its string. Every kind of edit, query and save of such a
+// paragraph ends as it does on the same paragraph whose block and string were made at once: the
+// same text, blocks, cursor and saved bytes.
+TEST_F(ParagraphRecords, ABlockOrTextLeftToMakeActsAsTheLoadedOne) {
+  for (const std::u16string text :
+       {std::u16string(u"caf\u00E9 au lait"), std::u16string(u"cafe au lait")}) {
+    const bool ascii = text.find(u'\u00E9') == std::u16string::npos;
+    const std::pair<const char *, std::function<void(QdParagraph *)>> edits[] = {
+        {"nothing", [](QdParagraph *) {}},
+        {"typing inside",
+         [](QdParagraph *p) {
+           p->setCursor(1);
+           p->insertText(QdSTR("-"));
+         }},
+        {"typing at the end",
+         [](QdParagraph *p) {
+           p->setCursor(p->getTextLength());
+           p->insertText(QdSTR(" noir"));
+         }},
+        {"typing a line break",
+         [](QdParagraph *p) {
+           p->setCursor(2);
+           p->insertText(QdSTR("x\ny"));
+         }},
+        {"deleting a mark",
+         [](QdParagraph *p) {
+           p->setCursor(4);
+           QdParagraph *deleted = nullptr;
+           p->deleteForKey(2, &deleted);
+           delete deleted;
+         }},
+        {"deleting a character",
+         [](QdParagraph *p) {
+           p->setCursor(6);
+           QdParagraph *deleted = nullptr;
+           p->deleteForKey(1, &deleted);
+           delete deleted;
+         }},
+        {"deleting a range", [](QdParagraph *p) { p->deleteRange(1, 3, 0); }},
+        {"deleting keeping the style", [](QdParagraph *p) { p->deleteRange(0, 2, 2); }},
+        {"splitting", [](QdParagraph *p) { p->splitAt(5); }},
+        {"splitting at the start", [](QdParagraph *p) { p->splitAt(0); }},
+        {"replacing the text", [](QdParagraph *p) { p->replaceTextKeepingBlocks(QdSTR("other")); }},
+        {"appending a run", [](QdParagraph *p) { p->appendRun(QdSTR(" sucre"))->setTextSize(9); }},
+        {"styling a block", [](QdParagraph *p) { p->findBlock(2)->splitAt(2)->setTextSize(9); }},
+        {"opening and laying out",
+         [this](QdParagraph *p) {
+           p->open(field_.font);
+           p->layout(true, false);
+         }},
+        {"copying a range",
+         [this](QdParagraph *p) {
+           QdParagraph *copy = p->copyRange(1, 6);
+           owned_.push_back(copy);
+           EXPECT_EQ(Blocks(copy), "0+5");
+         }},
+        {"copying the paragraph",
+         [this, &text](QdParagraph *p) {
+           auto *copy = new QdParagraph(*p);
+           owned_.push_back(copy);
+           EXPECT_EQ(TextOf(copy), text);
+           copy->setCursor(2);
+           copy->insertText(QdSTR("+"));
+           EXPECT_EQ(TextOf(p), text);
+         }},
+        {"counting characters",
+         [&text](QdParagraph *p) { EXPECT_EQ(p->getTextLength(true), int32_t(text.size())); }},
+    };
+    for (uint32_t version : {7000u, 8100u}) {
+      const std::vector<uint8_t> record = Saved(Make(text), version);
+      for (const auto &[name, edit] : edits) {
+        QdParagraph *made = Loaded(record, version);
+        ASSERT_NE(made->getBlocks(), nullptr);
+        ASSERT_NE(made->getText(), nullptr);
+        EXPECT_FALSE(made->hasTextToMake());
+        QdParagraph *left = Loaded(record, version);
+        EXPECT_TRUE(left->hasBlockToMake()) << version << " " << name;
+        EXPECT_EQ(left->hasTextToMake(), ascii) << version << " " << name;
+        edit(made);
+        edit(left);
+        EXPECT_EQ(TextOf(left), TextOf(made)) << version << " " << name;
+        EXPECT_EQ(left->getCursor(), made->getCursor()) << version << " " << name;
+        std::vector<QdParagraph *> rings[2] = {{made}, {left}};
+        for (auto &ring : rings)
+          for (QdParagraph *p = ring[0]->next(); p != ring[0]; p = p->next()) ring.push_back(p);
+        ASSERT_EQ(rings[1].size(), rings[0].size()) << version << " " << name;
+        for (size_t i = 0; i < rings[0].size(); i++) {
+          EXPECT_EQ(Blocks(rings[1][i]), Blocks(rings[0][i])) << version << " " << name;
+          EXPECT_EQ(Saved(rings[1][i], version), Saved(rings[0][i], version))
+              << version << " " << name;
+        }
       }
-    }
-    // A join takes the next paragraph's blocks, made or not, into one whose block is made or
-    // not.
-    std::string joinedBlocks;
-    std::vector<uint8_t> joinedBytes;
-    for (int made = 3; made >= 0; made--) {
-      QdParagraph *first = Loaded(record, version);
-      QdTestMemoryHandle stream(record.data() + 1, record.size() - 1);
-      QdIoStatus status = kQdIoStatusError;
-      // The join deletes the paragraph it takes.
-      QdParagraph *second =
-          QdParagraph::CreateByLoading(stream, version, record[0] == 26, false, &table_, &status);
-      ASSERT_EQ(status, kQdIoStatusNormal);
-      if ((made & 1) != 0) first->getBlocks();
-      if ((made & 2) != 0) second->getBlocks();
-      second->insertBefore(first->getNext());
-      ASSERT_TRUE(first->joinNext(false));
-      EXPECT_EQ(TextOf(first), text + text) << version << " " << made;
-      if (made == 3) {
-        joinedBlocks = Blocks(first);
-        joinedBytes = Saved(first, version);
-        continue;
+      // A join takes the next paragraph's blocks, made or not, into one whose block is made or
+      // not.
+      std::string joinedBlocks;
+      std::vector<uint8_t> joinedBytes;
+      for (int made = 3; made >= 0; made--) {
+        QdParagraph *first = Loaded(record, version);
+        QdTestMemoryHandle stream(record.data() + 1, record.size() - 1);
+        QdIoStatus status = kQdIoStatusError;
+        // The join deletes the paragraph it takes.
+        QdParagraph *second =
+            QdParagraph::CreateByLoading(stream, version, record[0] == 26, false, &table_, &status);
+        ASSERT_EQ(status, kQdIoStatusNormal);
+        if ((made & 1) != 0) first->getBlocks();
+        if ((made & 2) != 0) second->getBlocks();
+        second->insertBefore(first->getNext());
+        ASSERT_TRUE(first->joinNext(false));
+        EXPECT_EQ(TextOf(first), text + text) << version << " " << made;
+        if (made == 3) {
+          joinedBlocks = Blocks(first);
+          joinedBytes = Saved(first, version);
+          continue;
+        }
+        EXPECT_EQ(Blocks(first), joinedBlocks) << version << " " << made;
+        EXPECT_EQ(Saved(first, version), joinedBytes) << version << " " << made;
       }
-      EXPECT_EQ(Blocks(first), joinedBlocks) << version << " " << made;
-      EXPECT_EQ(Saved(first, version), joinedBytes) << version << " " << made;
     }
   }
 }
@@ -616,6 +634,7 @@ TEST_F(ParagraphRecords, ABlockLeftToMakeSavesWithoutBeingMade) {
       }
       EXPECT_EQ(saved[0], saved[1]) << version;
       EXPECT_TRUE(loaded[0]->hasBlockToMake()) << version;
+      EXPECT_TRUE(loaded[0]->hasTextToMake()) << version;
       // The index follows the block's tag and flags at the end of the record.
       const size_t offsets = version >= 8100 ? 8 : 4;
       ASSERT_GE(saved[0].size(), 2 * (offsets + 2));

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
+#include <utility>
 #include <vector>
 
 #include "engine/text/paragraph.h"
@@ -25,6 +28,20 @@ TEST(TextNodePool, AFreedSlotIsHandedOutAgain) {
   EXPECT_EQ(pool.getLiveCount(), 0u);
   EXPECT_EQ(pool.getChunkCount(), 1u);
   EXPECT_EQ(pool.getSpareCount(), 1u);
+}
+
+// A slot is the node size rounded up to 16 bytes by default, to 8 when the nodes ask for no more.
+TEST(TextNodePool, SlotsTakeTheAlignmentAskedFor) {
+  for (const auto &[align, apart] : {std::pair<size_t, ptrdiff_t>{16, 48}, {8, 40}}) {
+    QdTextNodePool pool(40, align);
+    auto *first = static_cast<char *>(pool.allocate(40));
+    auto *second = static_cast<char *>(pool.allocate(40));
+    EXPECT_EQ(second - first, apart) << align;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(second) % align, 0u) << align;
+    memset(second, 1, 40);
+    pool.release(first, 40);
+    pool.release(second, 40);
+  }
 }
 
 TEST(TextNodePool, EmptiedChunksAreKeptUpToALimitAndUsedAgain) {
