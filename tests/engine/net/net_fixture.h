@@ -44,6 +44,24 @@ class NetLoopTest : public EngineLoopTest {
 
   static QdNameRef Name(const std::string &text) { return QdNAME(text.c_str()); }
 
+  // A plain socket from a new listener of the object to itself, once accepted: the client's
+  // end, and the accepted end (null when either did not come about).
+  struct ConnectedPair {
+    QdSocket *client = nullptr, *accepted = nullptr;
+  };
+  static ConnectedPair Connect(RecordingObject &owner) {
+    ConnectedPair pair;
+    const std::string port = Listen(owner, "accepted", false);
+    if (port.empty()) return pair;
+    pair.client =
+        QdSocketOpen(Name("127.0.0.1:" + port), "", false, &owner, nullptr, false, false, nullptr);
+    if (pair.client == nullptr) return pair;
+    QdSocketListAdd(pair.client);
+    if (WaitFor([&] { return IndexOf(owner, "accepted") >= 0; }))
+      pair.accepted = QdSocketFind(Name(Parameter(owner, IndexOf(owner, "accepted"), 0)));
+    return pair;
+  }
+
   // The text of a message's parameter.
   static std::string Parameter(const RecordingObject &object, size_t message, size_t index) {
     const QdValueRef value = object.arguments.at(message).at(index).get();

@@ -104,14 +104,8 @@ TEST_F(SocketTest, SilentPeersGiveTimeouts) {
 
 TEST_F(SocketTest, BytesSentBeforeThePeerClosedStillMeetReads) {
   RecordingObject server(&ownerCard, "server");
-  const std::string port = Listen(server, "accepted", false);
-  ASSERT_FALSE(port.empty());
-  QdSocket *socket =
-      QdSocketOpen(Name("127.0.0.1:" + port), "", false, &server, nullptr, false, false, nullptr);
-  ASSERT_NE(socket, nullptr);
-  QdSocketListAdd(socket);
-  ASSERT_TRUE(WaitFor([&] { return IndexOf(server, "accepted") >= 0; }));
-  QdSocket *accepted = QdSocketFind(Name(Parameter(server, 0, 0)));
+  const ConnectedPair pair = Connect(server);
+  QdSocket *socket = pair.client, *accepted = pair.accepted;
   ASSERT_NE(accepted, nullptr);
   socket->write("one\ntwo\nthree", &server, nullptr);
   socket->close();
@@ -134,14 +128,8 @@ TEST_F(SocketTest, AReadMetByBytesHeldAfterThePeerClosedReportsTheEnd) {
   };
   for (const Case &c : {Case{0, nullptr}, Case{100, nullptr}, Case{0, "#"}}) {
     RecordingObject server(&ownerCard, "server");
-    const std::string port = Listen(server, "accepted", false);
-    ASSERT_FALSE(port.empty());
-    QdSocket *socket =
-        QdSocketOpen(Name("127.0.0.1:" + port), "", false, &server, nullptr, false, false, nullptr);
-    ASSERT_NE(socket, nullptr);
-    QdSocketListAdd(socket);
-    ASSERT_TRUE(WaitFor([&] { return IndexOf(server, "accepted") >= 0; }));
-    QdSocket *accepted = QdSocketFind(Name(Parameter(server, 0, 0)));
+    const ConnectedPair pair = Connect(server);
+    QdSocket *socket = pair.client, *accepted = pair.accepted;
     ASSERT_NE(accepted, nullptr);
     socket->write("one\ntwo", &server, nullptr);
     socket->close();
