@@ -562,15 +562,18 @@ void QdExecInterfaceResetTemplate(QdExecContext &ctx, uint32_t target) {
       return;
     }
     default: {
-      static const char *const kKinds[] = {"audioclip", "button", nullptr, "eps",    "field",
-                                           "graphic",   nullptr,  "image", "player", "scrollbar",
-                                           nullptr,     "videoclip"};
-      static const QdChunkType kTypes[] = {
-          kQdChunkTypeAudioClip, kQdChunkTypeButton,    kQdChunkTypeCard,  kQdChunkTypeEps,
-          kQdChunkTypeField,     kQdChunkTypeGraphic,   kQdChunkTypeGroup, kQdChunkTypeImage,
-          kQdChunkTypePlayer,    kQdChunkTypeScrollbar, kQdChunkTypeStack, kQdChunkTypeVideoClip};
-      const char *kind = target >= 4 && target <= 15 ? kKinds[target - 4] : nullptr;
-      if (kind != nullptr && QdTemplateObjectReset(kTypes[target - 4])) return;
+      // The template kinds by target from 4; card, group and stack are handled above.
+      static const struct {
+        const char *kind;
+        QdChunkType type;
+      } kKinds[] = {{"audioclip", kQdChunkTypeAudioClip}, {"button", kQdChunkTypeButton},
+                    {nullptr, kQdChunkTypeCard},          {"eps", kQdChunkTypeEps},
+                    {"field", kQdChunkTypeField},         {"graphic", kQdChunkTypeGraphic},
+                    {nullptr, kQdChunkTypeGroup},         {"image", kQdChunkTypeImage},
+                    {"player", kQdChunkTypePlayer},       {"scrollbar", kQdChunkTypeScrollbar},
+                    {nullptr, kQdChunkTypeStack},         {"videoclip", kQdChunkTypeVideoClip}};
+      const char *kind = target >= 4 && target <= 15 ? kKinds[target - 4].kind : nullptr;
+      if (kind != nullptr && QdTemplateObjectReset(kKinds[target - 4].type)) return;
       FailMissingKind(ctx, kind != nullptr ? kind : "template");
       return;
     }
