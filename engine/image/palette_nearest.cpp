@@ -220,26 +220,6 @@ class NearestFinder {
   __attribute__((target("avx2"))) static __m256i field(__m256i v, int shift, int32_t mask) {
     return _mm256_and_si256(_mm256_srli_epi32(v, shift), _mm256_set1_epi32(mask));
   }
-  // The table's words at eight positions, read one by one into r_words and answered side by
-  // side: on the processors measured, eight plain loads cost less than one gather.
-  __attribute__((target("avx2"))) static __m256i LoadWords(const uint32_t *table, __m256i at,
-                                                           uint32_t r_words[8]) {
-    const __m128i lo = _mm256_castsi256_si128(at), hi = _mm256_extracti128_si256(at, 1);
-    r_words[0] = table[uint32_t(_mm_cvtsi128_si32(lo))];
-    r_words[1] = table[uint32_t(_mm_extract_epi32(lo, 1))];
-    r_words[2] = table[uint32_t(_mm_extract_epi32(lo, 2))];
-    r_words[3] = table[uint32_t(_mm_extract_epi32(lo, 3))];
-    r_words[4] = table[uint32_t(_mm_cvtsi128_si32(hi))];
-    r_words[5] = table[uint32_t(_mm_extract_epi32(hi, 1))];
-    r_words[6] = table[uint32_t(_mm_extract_epi32(hi, 2))];
-    r_words[7] = table[uint32_t(_mm_extract_epi32(hi, 3))];
-    const auto word = [&](uint32_t j) { return int32_t(r_words[j]); };
-    __m128i a = _mm_cvtsi32_si128(word(0)), b = _mm_cvtsi32_si128(word(4));
-    a = _mm_insert_epi32(a, word(1), 1), b = _mm_insert_epi32(b, word(5), 1);
-    a = _mm_insert_epi32(a, word(2), 2), b = _mm_insert_epi32(b, word(6), 2);
-    a = _mm_insert_epi32(a, word(3), 3), b = _mm_insert_epi32(b, word(7), 3);
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1);
-  }
   // The least keys of eight pixels over four candidates each, read from each pixel's `at`:
   // the pixels' rows of four are turned into four rows of one candidate per pixel.
   __attribute__((target("avx2"))) static void SearchBlock(const uint32_t *lanes,
@@ -265,6 +245,16 @@ class NearestFinder {
     }
   }
 
+  // The words of the cells of eight pixels, read one by one: on the processors measured, eight
+  // plain loads cost less than one gather.
+  __attribute__((target("avx2"))) static void ReadWords(const uint32_t *cell_words,
+                                                        const uint32_t *eight, uint32_t *r_words) {
+    alignas(32) uint32_t cells[8];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(cells),
+                       ColourCells(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(eight))));
+    for (uint32_t j = 0; j < 8; ++j) r_words[j] = cell_words[cells[j]];
+  }
+
   // Eight pixels side by side, each lane searching its own cube's candidates four at a time:
   // in block b a lane reads its candidates from 4b on, or its last four-aligned ones when it
   // has fewer, which changes no least key. Plain loads of four lanes per pixel cost less than
@@ -273,64 +263,63 @@ class NearestFinder {
   __attribute__((target("avx2"))) uint32_t mapEights(Tables &tables, const uint32_t *pixels,
                                                      uint32_t n, uint8_t *out) {
     // The cells' words of the next eight are read before this eight is searched, so the
-    // loads' wait overlaps the search. The cell table never moves; a cell made meanwhile
-    // reads as not made, and makeCells passes over it.
+    // loads' wait overlaps the search; the two eights' words alternate between two rows. The
+    // cell table never moves; a cell made meanwhile reads as not made, and makeCells passes
+    // over it.
     const uint32_t *cell_words = tables.cells;
-    uint32_t i = 0, next_scalar[8] = {};
-    __m256i next_p = _mm256_setzero_si256(), next_cells = next_p, next_words = next_p;
-    if (n >= 8) {
-      next_p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels));
-      next_cells = ColourCells(next_p);
-      next_words = LoadWords(cell_words, next_cells, next_scalar);
-    }
-    for (; i + 8 <= n; i += 8) {
-      const __m256i p = next_p, cells = next_cells;
-      __m256i words = next_words;
-      uint32_t scalar[8];
-      for (uint32_t j = 0; j < 8; ++j) scalar[j] = next_scalar[j];
-      if (i + 16 <= n) {
-        next_p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels + i + 8));
-        next_cells = ColourCells(next_p);
-        next_words = LoadWords(cell_words, next_cells, next_scalar);
-      }
-      if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(words, _mm256_setzero_si256())) != 0) {
+    alignas(32) uint32_t rows[2][8];
+    uint32_t i = 0, now = 0;
+    if (n >= 8) ReadWords(cell_words, pixels, rows[0]);
+    for (; i + 8 <= n; i += 8, now ^= 1) {
+      if (i + 16 <= n) ReadWords(cell_words, pixels + i + 8, rows[now ^ 1]);
+      const uint32_t *words = rows[now];
+      __m256i word_lanes = _mm256_load_si256(reinterpret_cast<const __m256i *>(words));
+      if (!_mm256_testz_si256(_mm256_cmpeq_epi32(word_lanes, _mm256_setzero_si256()),
+                              _mm256_set1_epi32(-1))) {
         if (!makeCells(tables, pixels + i)) {
           memset(out + i, 0, n - i);
           return n;
         }
-        words = LoadWords(cell_words, cells, scalar);
+        ReadWords(cell_words, pixels + i, rows[now]);
+        word_lanes = _mm256_load_si256(reinterpret_cast<const __m256i *>(words));
       }
-      const __m256i last = _mm256_sub_epi32(_mm256_srli_epi32(words, 20), _mm256_set1_epi32(1));
-      const __m256i first = _mm256_slli_epi32(field(words, 0, 0xFFFFF), 3);
-      __m128i most = _mm_max_epu32(_mm256_castsi256_si128(last), _mm256_extracti128_si256(last, 1));
-      most = _mm_max_epu32(most, _mm_shuffle_epi32(most, 0x4E));
-      most = _mm_max_epu32(most, _mm_shuffle_epi32(most, 0xB1));
-      const uint32_t blocks = uint32_t(_mm_cvtsi128_si32(most)) / 4 + 1;
       // The pixels as red | green << 16 and blue, the candidates' words likewise.
+      const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(pixels + i));
       const __m256i red_green = _mm256_shuffle_epi8(p, bytes(0x80018002u)),
                     blue = _mm256_shuffle_epi8(p, bytes(0x80808000u));
-      // The last block of four that starts within each lane's candidates.
-      const __m256i last_block = _mm256_andnot_si256(_mm256_set1_epi32(3), last);
       __m256i best = _mm256_set1_epi32(-1);
-      // The first block's places come from the words one by one, without a trip through memory.
       uint32_t first_at[8];
-      for (uint32_t j = 0; j < 8; ++j) first_at[j] = FirstGroup(scalar[j]) * 8;
+      for (uint32_t j = 0; j < 8; ++j) first_at[j] = FirstGroup(words[j]) * 8;
       SearchBlock(tables.lanes, first_at, red_green, blue, &best);
-      for (uint32_t b = 1; b < blocks; ++b) {
-        alignas(32) uint32_t at[8];
-        _mm256_store_si256(
-            reinterpret_cast<__m256i *>(at),
-            _mm256_add_epi32(first,
-                             _mm256_min_epu32(_mm256_set1_epi32(int32_t(4 * b)), last_block)));
-        SearchBlock(tables.lanes, at, red_green, blue, &best);
+      // Lanes with more than four candidates search further blocks.
+      const __m256i many =
+          _mm256_cmpgt_epi32(word_lanes, _mm256_set1_epi32(int32_t(4u << 20 | 0xFFFFF)));
+      if (!_mm256_testz_si256(many, many)) {
+        const __m256i last =
+            _mm256_sub_epi32(_mm256_srli_epi32(word_lanes, 20), _mm256_set1_epi32(1));
+        const __m256i first = _mm256_slli_epi32(field(word_lanes, 0, 0xFFFFF), 3);
+        __m128i most =
+            _mm_max_epu32(_mm256_castsi256_si128(last), _mm256_extracti128_si256(last, 1));
+        most = _mm_max_epu32(most, _mm_shuffle_epi32(most, 0x4E));
+        most = _mm_max_epu32(most, _mm_shuffle_epi32(most, 0xB1));
+        const uint32_t blocks = uint32_t(_mm_cvtsi128_si32(most)) / 4 + 1;
+        // The last block of four that starts within each lane's candidates.
+        const __m256i last_block = _mm256_andnot_si256(_mm256_set1_epi32(3), last);
+        for (uint32_t b = 1; b < blocks; ++b) {
+          alignas(32) uint32_t at[8];
+          _mm256_store_si256(
+              reinterpret_cast<__m256i *>(at),
+              _mm256_add_epi32(first,
+                               _mm256_min_epu32(_mm256_set1_epi32(int32_t(4 * b)), last_block)));
+          SearchBlock(tables.lanes, at, red_green, blue, &best);
+        }
       }
       // The low byte of each key, four to a 32-bit word in each half.
       const __m256i packed =
           _mm256_shuffle_epi8(best, _mm256_set1_epi64x(int64_t(0x808080800C080400)));
-      const uint32_t low = uint32_t(_mm256_extract_epi32(packed, 0)),
-                     high = uint32_t(_mm256_extract_epi32(packed, 4));
-      memcpy(out + i, &low, 4);
-      memcpy(out + i + 4, &high, 4);
+      const __m128i both =
+          _mm_unpacklo_epi32(_mm256_castsi256_si128(packed), _mm256_extracti128_si256(packed, 1));
+      _mm_storel_epi64(reinterpret_cast<__m128i *>(out + i), both);
     }
     return i;
   }
