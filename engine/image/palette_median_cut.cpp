@@ -88,46 +88,95 @@ uint64_t ByteRange(uint32_t low, uint32_t high) {
   return (~uint64_t(0) >> (8 * (7 - (high - low)))) << (8 * low);
 }
 
+#if defined(__x86_64__)
+// CountWithin over the byte counts alone, for processors with AVX2: each 32 bytes are four
+// green values' rows of blues, summed as CountWithin sums two.
+__attribute__((target("avx2"))) void CountBytesWithinAvx2(const uint8_t *cell, const uint8_t low[3],
+                                                          const uint8_t high[3],
+                                                          uint32_t r_values[3][8]) {
+  const uint64_t blues = ByteRange(low[2], high[2]);
+  const auto row = [&](uint32_t green) {
+    return green >= low[1] && green <= high[1] ? int64_t(blues) : 0;
+  };
+  const __m256i rows[2] = {_mm256_setr_epi64x(row(0), row(1), row(2), row(3)),
+                           _mm256_setr_epi64x(row(4), row(5), row(6), row(7))};
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i by_green[2] = {zero, zero}, by_blue = zero;
+  for (uint32_t red = low[0]; red <= high[0]; ++red) {
+    const auto *line = reinterpret_cast<const __m256i *>(cell + red * 64);
+    const __m256i v0 = _mm256_and_si256(_mm256_load_si256(line), rows[0]),
+                  v1 = _mm256_and_si256(_mm256_load_si256(line + 1), rows[1]);
+    const __m256i sums0 = _mm256_sad_epu8(v0, zero), sums1 = _mm256_sad_epu8(v1, zero);
+    by_green[0] = _mm256_add_epi64(by_green[0], sums0);
+    by_green[1] = _mm256_add_epi64(by_green[1], sums1);
+    const __m256i sums = _mm256_add_epi64(sums0, sums1);
+    const __m128i half =
+        _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+    r_values[0][red] +=
+        uint32_t(_mm_cvtsi128_si32(_mm_add_epi64(half, _mm_unpackhi_epi64(half, half))));
+    // Each 128-bit half widens its two green rows to 16 bits and adds them up.
+    by_blue = _mm256_add_epi16(
+        by_blue,
+        _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_unpacklo_epi8(v0, zero), _mm256_unpackhi_epi8(v0, zero)),
+            _mm256_add_epi16(_mm256_unpacklo_epi8(v1, zero), _mm256_unpackhi_epi8(v1, zero))));
+  }
+  alignas(32) uint64_t greens[8];
+  _mm256_store_si256(reinterpret_cast<__m256i *>(greens), by_green[0]);
+  _mm256_store_si256(reinterpret_cast<__m256i *>(greens + 4), by_green[1]);
+  for (uint32_t green = 0; green < 8; ++green) r_values[1][green] += uint32_t(greens[green]);
+  alignas(16) uint16_t blue_sums[8];
+  _mm_store_si128(
+      reinterpret_cast<__m128i *>(blue_sums),
+      _mm_add_epi16(_mm256_castsi256_si128(by_blue), _mm256_extracti128_si256(by_blue, 1)));
+  for (uint32_t blue = 0; blue < 8; ++blue) r_values[2][blue] += blue_sums[blue];
+}
+#endif
+
 // The pixels at each value of each channel among the colours of a cell within the values low
 // to high of each channel (0..7 within the cell), added to r_values. `wide` is the cell's wide
 // counts, or null.
 void CountWithin(const uint8_t *cell, const uint32_t *wide, const uint8_t low[3],
                  const uint8_t high[3], uint32_t r_values[3][8]) {
 #if defined(__x86_64__)
-  const uint64_t blues = ByteRange(low[2], high[2]);
-  // Each 16 bytes are two green values' rows of blues: the sum of absolute differences from 0
-  // adds up each row, and the rows widened to 16 bits add up the blues, at most 8 × 8 × 255.
-  __m128i rows[4];
-  for (uint32_t pair = 0; pair < 4; ++pair) {
-    const auto row = [&](uint32_t green) {
-      return green >= low[1] && green <= high[1] ? int64_t(blues) : 0;
-    };
-    rows[pair] = _mm_set_epi64x(row(2 * pair + 1), row(2 * pair));
-  }
-  __m128i by_green[4] = {}, by_blue = _mm_setzero_si128();
-  for (uint32_t red = low[0]; red <= high[0]; ++red) {
-    __m128i by_red = _mm_setzero_si128();
+  if (UseAvx2()) {
+    CountBytesWithinAvx2(cell, low, high, r_values);
+  } else {
+    const uint64_t blues = ByteRange(low[2], high[2]);
+    // Each 16 bytes are two green values' rows of blues: the sum of absolute differences from 0
+    // adds up each row, and the rows widened to 16 bits add up the blues, at most 8 × 8 × 255.
+    __m128i rows[4];
     for (uint32_t pair = 0; pair < 4; ++pair) {
-      const __m128i v = _mm_and_si128(
-          _mm_load_si128(reinterpret_cast<const __m128i *>(cell + red * 64 + pair * 16)),
-          rows[pair]);
-      const __m128i sums = _mm_sad_epu8(v, _mm_setzero_si128());
-      by_red = _mm_add_epi64(by_red, sums);
-      by_green[pair] = _mm_add_epi64(by_green[pair], sums);
-      by_blue = _mm_add_epi16(by_blue, _mm_add_epi16(_mm_unpacklo_epi8(v, _mm_setzero_si128()),
-                                                     _mm_unpackhi_epi8(v, _mm_setzero_si128())));
+      const auto row = [&](uint32_t green) {
+        return green >= low[1] && green <= high[1] ? int64_t(blues) : 0;
+      };
+      rows[pair] = _mm_set_epi64x(row(2 * pair + 1), row(2 * pair));
     }
-    r_values[0][red] += uint32_t(_mm_cvtsi128_si32(by_red)) +
-                        uint32_t(_mm_cvtsi128_si32(_mm_unpackhi_epi64(by_red, by_red)));
+    __m128i by_green[4] = {}, by_blue = _mm_setzero_si128();
+    for (uint32_t red = low[0]; red <= high[0]; ++red) {
+      __m128i by_red = _mm_setzero_si128();
+      for (uint32_t pair = 0; pair < 4; ++pair) {
+        const __m128i v = _mm_and_si128(
+            _mm_load_si128(reinterpret_cast<const __m128i *>(cell + red * 64 + pair * 16)),
+            rows[pair]);
+        const __m128i sums = _mm_sad_epu8(v, _mm_setzero_si128());
+        by_red = _mm_add_epi64(by_red, sums);
+        by_green[pair] = _mm_add_epi64(by_green[pair], sums);
+        by_blue = _mm_add_epi16(by_blue, _mm_add_epi16(_mm_unpacklo_epi8(v, _mm_setzero_si128()),
+                                                       _mm_unpackhi_epi8(v, _mm_setzero_si128())));
+      }
+      r_values[0][red] += uint32_t(_mm_cvtsi128_si32(by_red)) +
+                          uint32_t(_mm_cvtsi128_si32(_mm_unpackhi_epi64(by_red, by_red)));
+    }
+    for (uint32_t pair = 0; pair < 4; ++pair) {
+      r_values[1][2 * pair] += uint32_t(_mm_cvtsi128_si32(by_green[pair]));
+      r_values[1][2 * pair + 1] +=
+          uint32_t(_mm_cvtsi128_si32(_mm_unpackhi_epi64(by_green[pair], by_green[pair])));
+    }
+    alignas(16) uint16_t blue_sums[8];
+    _mm_store_si128(reinterpret_cast<__m128i *>(blue_sums), by_blue);
+    for (uint32_t blue = 0; blue < 8; ++blue) r_values[2][blue] += blue_sums[blue];
   }
-  for (uint32_t pair = 0; pair < 4; ++pair) {
-    r_values[1][2 * pair] += uint32_t(_mm_cvtsi128_si32(by_green[pair]));
-    r_values[1][2 * pair + 1] +=
-        uint32_t(_mm_cvtsi128_si32(_mm_unpackhi_epi64(by_green[pair], by_green[pair])));
-  }
-  alignas(16) uint16_t blue_sums[8];
-  _mm_store_si128(reinterpret_cast<__m128i *>(blue_sums), by_blue);
-  for (uint32_t blue = 0; blue < 8; ++blue) r_values[2][blue] += blue_sums[blue];
 #else
   for (uint32_t red = low[0]; red <= high[0]; ++red)
     for (uint32_t green = low[1]; green <= high[1]; ++green)
