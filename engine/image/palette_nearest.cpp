@@ -171,10 +171,14 @@ class NearestFinder {
     return Kernel::bestOfColour(tables.groups + FirstGroup(word), GroupCount(word), rgb) & 0xFF;
   }
 
-  // A cell's word is 0 before its cube is made, else its candidate count << 20 | its first
-  // group; the candidates are the group's lanes in order, at least one.
-  static uint32_t FirstGroup(uint32_t word) { return word & 0xFFFFF; }
-  static uint32_t GroupCount(uint32_t word) { return ((word >> 20) + 7) / 8; }
+  // A cell's word is 0 before its cube is made, else its candidate count << 23 | the place of
+  // its first group's lanes, eight to a group, so that the eight-pixel search reads its
+  // candidates' lanes from the word with one mask; the candidates are the group's lanes in
+  // order, at least one. A cell has at most 32 groups, so the places of 2^15 cells' lanes
+  // stay below 2^23.
+  static uint32_t FirstLane(uint32_t word) { return word & 0x7FFFFF; }
+  static uint32_t FirstGroup(uint32_t word) { return FirstLane(word) / 8; }
+  static uint32_t GroupCount(uint32_t word) { return ((word >> 23) + 7) / 8; }
 
   // The nearest entry of a colour.
   template <typename Kernel>
@@ -289,15 +293,14 @@ class NearestFinder {
                     blue = _mm256_shuffle_epi8(p, bytes(0x80808000u));
       __m256i best = _mm256_set1_epi32(-1);
       uint32_t first_at[8];
-      for (uint32_t j = 0; j < 8; ++j) first_at[j] = FirstGroup(words[j]) * 8;
+      for (uint32_t j = 0; j < 8; ++j) first_at[j] = FirstLane(words[j]);
       SearchBlock(tables.lanes, first_at, red_green, blue, &best);
       // Lanes with more than four candidates search further blocks.
-      const __m256i many =
-          _mm256_cmpgt_epi32(word_lanes, _mm256_set1_epi32(int32_t(4u << 20 | 0xFFFFF)));
+      const __m256i counts = _mm256_srli_epi32(word_lanes, 23);
+      const __m256i many = _mm256_cmpgt_epi32(counts, _mm256_set1_epi32(4));
       if (!_mm256_testz_si256(many, many)) {
-        const __m256i last =
-            _mm256_sub_epi32(_mm256_srli_epi32(word_lanes, 20), _mm256_set1_epi32(1));
-        const __m256i first = _mm256_slli_epi32(field(word_lanes, 0, 0xFFFFF), 3);
+        const __m256i last = _mm256_sub_epi32(counts, _mm256_set1_epi32(1));
+        const __m256i first = field(word_lanes, 0, 0x7FFFFF);
         __m128i most =
             _mm_max_epu32(_mm256_castsi256_si128(last), _mm256_extracti128_si256(last, 1));
         most = _mm_max_epu32(most, _mm_shuffle_epi32(most, 0x4E));
@@ -743,7 +746,7 @@ class NearestFinder {
     for (uint32_t g = 0; g < count; ++g)
       SetGroup(lanes + 8 * g, kept_count - std::min(kept_count, 8 * g), &groups_[first + g]);
     // An empty palette's cube has one candidate, the unused lane of index 0.
-    cells_[ColourCell(rgb)] = *r_word = std::max(kept_count, 1u) << 20 | first;
+    cells_[ColourCell(rgb)] = *r_word = std::max(kept_count, 1u) << 23 | first * 8;
     return true;
   }
 
