@@ -241,11 +241,12 @@ class NearestFinder {
     const __m256i candidates[4] = {_mm256_unpacklo_epi64(t0, t2), _mm256_unpackhi_epi64(t0, t2),
                                    _mm256_unpacklo_epi64(t1, t3), _mm256_unpackhi_epi64(t1, t3)};
     for (const __m256i &lane : candidates) {
-      const __m256i a = _mm256_sub_epi16(_mm256_shuffle_epi8(lane, bytes(0x80018000u)), red_green),
-                    b = _mm256_sub_epi16(_mm256_shuffle_epi8(lane, bytes(0x80808002u)), blue);
+      const __m256i a = _mm256_sub_epi16(_mm256_shuffle_epi8(lane, bytes(0x80028001u)), red_green),
+                    b = _mm256_sub_epi16(_mm256_shuffle_epi8(lane, bytes(0x80808003u)), blue);
       const __m256i distance = _mm256_add_epi32(_mm256_madd_epi16(a, a), _mm256_madd_epi16(b, b));
-      *x_best = _mm256_min_epu32(
-          *x_best, _mm256_or_si256(_mm256_slli_epi32(distance, 8), _mm256_srli_epi32(lane, 24)));
+      // The key takes the index from the lane's low byte.
+      *x_best = _mm256_min_epu32(*x_best, _mm256_blendv_epi8(_mm256_slli_epi32(distance, 8), lane,
+                                                             _mm256_set1_epi32(0xFF)));
     }
   }
 
@@ -745,6 +746,7 @@ class NearestFinder {
       lanes[i] = i < kept_count ? kept[i] : i == 0 ? 0 : lanes[i - 1];
     for (uint32_t g = 0; g < count; ++g)
       SetGroup(lanes + 8 * g, kept_count - std::min(kept_count, 8 * g), &groups_[first + g]);
+    for (uint32_t i = 0; i < count * 8; ++i) lanes[i] = lanes[i] << 8 | lanes[i] >> 24;
     // An empty palette's cube has one candidate, the unused lane of index 0.
     cells_[ColourCell(rgb)] = *r_word = std::max(kept_count, 1u) << 23 | first * 8;
     return true;
@@ -761,7 +763,7 @@ class NearestFinder {
   Block<uint8_t> masks_;
   Block<uint32_t> cells_, pool_;
   Block<EntryGroup> groups_;
-  // The groups' lanes again, one word each, red | green << 8 | blue << 16 | index << 24: the
+  // The groups' lanes again, one word each, index | red << 8 | green << 16 | blue << 24: the
   // eight-pixel search reads four lanes at a time per pixel from them. Unused lanes repeat the
   // last candidate, so such a read within the groups changes no least key.
   Block<uint32_t> lanes_;
