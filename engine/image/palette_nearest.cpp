@@ -742,11 +742,11 @@ class NearestFinder {
     if (!groups_.resize(first + count) || !lanes_.resize(size_t(first + count) * 8)) return false;
     uint32_t *lanes = lanes_.data() + size_t(first) * 8;
     // Unused lanes repeat the last candidate's word, and in the groups lie far away with index 0.
-    for (uint32_t i = 0; i < count * 8; ++i)
-      lanes[i] = i < kept_count ? kept[i] : i == 0 ? 0 : lanes[i - 1];
+    const uint32_t last = kept_count == 0 ? 0 : kept[kept_count - 1];
+    for (uint32_t i = kept_count; i < count * 8; ++i) kept[i] = last;
     for (uint32_t g = 0; g < count; ++g)
-      SetGroup(lanes + 8 * g, kept_count - std::min(kept_count, 8 * g), &groups_[first + g]);
-    for (uint32_t i = 0; i < count * 8; ++i) lanes[i] = lanes[i] << 8 | lanes[i] >> 24;
+      SetGroup(kept + 8 * g, kept_count - std::min(kept_count, 8 * g), &groups_[first + g]);
+    for (uint32_t i = 0; i < count * 8; ++i) lanes[i] = kept[i] << 8 | kept[i] >> 24;
     // An empty palette's cube has one candidate, the unused lane of index 0.
     cells_[ColourCell(rgb)] = *r_word = std::max(kept_count, 1u) << 23 | first * 8;
     return true;
