@@ -75,7 +75,7 @@ bool QdDateTimeFromSeconds(double seconds, QdDateTime *r_when);
 // Parsing.
 bool QdDateTimeIsLeapYear(int32_t year);
 bool QdDateTimeIsValid(const QdDateTime &when);
-void QdDateTimeNormalize(QdDateTime *x_when);
+bool QdDateTimeNormalize(QdDateTime *x_when);
 bool QdDateTimeReadNumber(QdStringRef text, uint32_t *x_position, int32_t *r_value);
 bool QdDateTimeParseWithFormat(const QdDateTimeLocale *table, int32_t century_cutoff, bool lenient,
                                QdStringRef format, QdStringRef text, uint32_t *x_position,

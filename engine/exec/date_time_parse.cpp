@@ -59,15 +59,23 @@ int32_t MonthLength(int32_t year, int32_t month) {
   return kLengths[month - 1];
 }
 
-int32_t FloorDiv(int32_t a, int32_t b) {
+int64_t FloorDiv(int64_t a, int64_t b) {
   return a / b - ((a % b != 0 && (a < 0) != (b < 0)) ? 1 : 0);
 }
 
 // Moves whole units of a field into the next larger one, borrowing below zero.
-void Carry(int32_t *small, int32_t *large, int32_t base) {
-  int32_t q = FloorDiv(*small, base);
+void Carry(int64_t *small, int64_t *large, int64_t base) {
+  int64_t q = FloorDiv(*small, base);
   *small -= q * base;
   *large += q;
+}
+
+// Years further than this from year 0 are refused: within it the weekday formula and the
+// C library's broken-down years stay inside 32-bit arithmetic.
+constexpr int64_t kYearLimit = 1000000000;
+
+bool YearIsInRange(int64_t year) {
+  return year >= -kYearLimit && year <= kYearLimit;
 }
 
 }  // namespace
@@ -78,27 +86,37 @@ bool QdDateTimeIsValid(const QdDateTime &when) {
          when.minute >= 0 && when.minute <= 59 && when.second >= 0 && when.second <= 59;
 }
 
-void QdDateTimeNormalize(QdDateTime *x_when) {
-  Carry(&x_when->second, &x_when->minute, 60);
-  Carry(&x_when->minute, &x_when->hour, 60);
-  Carry(&x_when->hour, &x_when->day, 24);
-  int32_t month0 = x_when->month - 1;
-  Carry(&month0, &x_when->year, 12);
-  x_when->month = month0 + 1;
-  while (x_when->day < 1) {
-    if (--x_when->month < 1) {
-      x_when->month = 12;
-      x_when->year--;
+bool QdDateTimeNormalize(QdDateTime *x_when) {
+  // Every field may hold any 32-bit value, so the carries are made in 64 bits.
+  int64_t second = x_when->second, minute = x_when->minute, hour = x_when->hour;
+  int64_t day = x_when->day, month0 = int64_t{x_when->month} - 1, year = x_when->year;
+  Carry(&second, &minute, 60);
+  Carry(&minute, &hour, 60);
+  Carry(&hour, &day, 24);
+  Carry(&month0, &year, 12);
+  // Any 400 years from a given month hold 146097 days, so whole cycles move at once and the
+  // month steps below stay few.
+  constexpr int64_t kCycleDays = 146097;
+  int64_t cycles = FloorDiv(day - 1, kCycleDays);
+  day -= cycles * kCycleDays;
+  year += cycles * 400;
+  if (!YearIsInRange(year)) return false;
+  int32_t y = static_cast<int32_t>(year), month = static_cast<int32_t>(month0) + 1;
+  while (day > MonthLength(y, month)) {
+    day -= MonthLength(y, month);
+    if (++month > 12) {
+      month = 1;
+      y++;
     }
-    x_when->day += MonthLength(x_when->year, x_when->month);
   }
-  while (x_when->day > MonthLength(x_when->year, x_when->month)) {
-    x_when->day -= MonthLength(x_when->year, x_when->month);
-    if (++x_when->month > 12) {
-      x_when->month = 1;
-      x_when->year++;
-    }
-  }
+  if (!YearIsInRange(y)) return false;
+  x_when->year = y;
+  x_when->month = month;
+  x_when->day = static_cast<int32_t>(day);
+  x_when->hour = static_cast<int32_t>(hour);
+  x_when->minute = static_cast<int32_t>(minute);
+  x_when->second = static_cast<int32_t>(second);
+  return true;
 }
 
 bool QdDateTimeReadNumber(QdStringRef text, uint32_t *x_position, int32_t *r_value) {
@@ -117,12 +135,15 @@ bool QdDateTimeReadNumber(QdStringRef text, uint32_t *x_position, int32_t *r_val
   while (pos < length) {
     char16_t c = QdStringGetCharAtIndex(text, pos);
     if (c < '0' || c > '9') break;
-    // Digits beyond what a field can hold only keep the value out of range.
-    if (value < 100000000) value = value * 10 + (c - '0');
+    // Past 32 bits the value only needs to stay too large.
+    if (value <= INT32_MAX) value = value * 10 + (c - '0');
     pos++;
   }
   if (pos == start) return false;
-  *r_value = static_cast<int32_t>(negative ? -value : value);
+  if (negative) value = -value;
+  // A number no field can hold is no number of this text, rather than another number.
+  if (value < INT32_MIN || value > INT32_MAX) return false;
+  *r_value = static_cast<int32_t>(value);
   *x_position = pos;
   return true;
 }
@@ -308,8 +329,8 @@ struct FormatParse {
 bool QdDateTimeParseWithFormat(const QdDateTimeLocale *table, int32_t century_cutoff, bool lenient,
                                QdStringRef format, QdStringRef text, uint32_t *x_position,
                                QdDateTime *x_when, uint32_t *x_flags) {
-  FormatParse parse{table, century_cutoff, Units(format), 0, 0, text, QdStringGetLength(text),
-                    *x_position, lenient, lenient};
+  FormatParse parse{table, century_cutoff,          Units(format), 0,       0,
+                    text,  QdStringGetLength(text), *x_position,   lenient, lenient};
   parse.fl = static_cast<uint32_t>(parse.f.size());
   parse.got = *x_when;
   const std::u16string &f = parse.f;
@@ -326,7 +347,8 @@ bool QdDateTimeParseWithFormat(const QdDateTimeLocale *table, int32_t century_cu
   }
   if (!parse.fieldsAgree()) return false;
   QdDateTime &got = parse.got;
-  if (parse.pm) got.hour += 12;
+  // An hour that cannot be one stays out of range rather than overflowing.
+  if (parse.pm && got.hour <= 23) got.hour += 12;
   x_when->bias = got.bias;
   if (parse.flags & kYear) x_when->year = got.year;
   if (parse.flags & kMonth) x_when->month = got.month;
@@ -378,9 +400,10 @@ bool MatchFixed(QdStringRef text, int32_t cutoff, const char *format, QdDateTime
 
 bool ParseDateItems(QdStringRef text, int32_t cutoff, QdDateTime *r_when) {
   QdDateTime when = {};
-  if (!MatchFixed(text, cutoff, kQdDateTimeDateItemsFormat, &when)) return false;
-  QdDateTimeNormalize(&when);
-  if (!QdDateTimeLocalToUniversal(&when)) return false;
+  if (!MatchFixed(text, cutoff, kQdDateTimeDateItemsFormat, &when) || !QdDateTimeNormalize(&when) ||
+      !QdDateTimeLocalToUniversal(&when)) {
+    return false;
+  }
   *r_when = when;
   return true;
 }
@@ -392,7 +415,7 @@ bool ParseInternet(QdStringRef text, int32_t cutoff, QdDateTime *r_when) {
   }
   when.minute -= when.bias;
   when.bias = 0;
-  QdDateTimeNormalize(&when);
+  if (!QdDateTimeNormalize(&when)) return false;
   *r_when = when;
   return true;
 }
@@ -412,7 +435,9 @@ bool Finish(QdDateTime when, uint32_t flags, QdDateTime *r_when) {
   } else if (!(flags & kSecond)) {
     when.second = 0;
   }
-  if (!QdDateTimeIsValid(when) || !QdDateTimeLocalToUniversal(&when)) return false;
+  if (!QdDateTimeIsValid(when) || !YearIsInRange(when.year) || !QdDateTimeLocalToUniversal(&when)) {
+    return false;
+  }
   *r_when = when;
   return true;
 }

@@ -260,12 +260,13 @@ void QdBinarydecodeFunction::eval(QdExecContext &ctx, QdExecValue &r_value) {
   std::vector<QdValueRef> slots(n);
   uint32_t produced = 0;
   QdExecFiltersEvalBinarydecode(ctx, format, data, slots.data(), n, &produced);
+  // A skipped field takes a slot but produces no value, so the values can stand in slots past
+  // the produced count: every slot is offered, and the result is the number of variables set.
   uint32_t empty = 0;
-  bool given =
-      !ctx.hasError() && GiveSlots(ctx, first_, 2, slots.data(), std::min(n, produced), 45, &empty);
+  bool given = !ctx.hasError() && GiveSlots(ctx, first_, 2, slots.data(), n, 45, &empty);
   ReleaseSlots(slots);
   if (!given) return;
-  SetInt(r_value, produced > empty ? static_cast<int32_t>(produced - empty) : 0);
+  SetInt(r_value, static_cast<int32_t>(n - empty));
 }
 
 QdParameterFunction::~QdParameterFunction() {

@@ -206,6 +206,33 @@ TEST_F(DateTimeTest, FreeText) {
   }
 }
 
+// A field of dateItems holds any 32-bit number and normalises from it exactly; a number
+// beyond, or a year no conversion can hold, is no date rather than another one.
+TEST_F(DateTimeTest, DateItemsFieldsNormaliseFromAnyThirtyTwoBitValue) {
+  struct Case {
+    const char *text;
+    QdDateTime local;
+  } cases[] = {
+      {"1970,1,1,0,0,1234567890,5", {2009, 2, 13, 23, 31, 30, 0}},
+      {"1970,1,1,0,0,2147483647,5", {2038, 1, 19, 3, 14, 7, 0}},
+      {"1970,1,1,0,0,-2147483648,5", {1901, 12, 13, 20, 45, 52, 0}},
+      {"2000,1,2147483647,0,0,0,1", {5881610, 7, 10, 0, 0, 0, 0}},
+      {"2000,-2147483647,1,0,0,0,1", {-178954971, 5, 1, 0, 0, 0, 0}},
+  };
+  for (const Case &c : cases) {
+    for (uint32_t from : {0u, 6u}) {
+      QdDateTime when = {};
+      ASSERT_TRUE(Parse(c.text, from, &when)) << c.text << " from " << from;
+      EXPECT_EQ(Seconds(when), LocalSeconds(c.local)) << c.text << " from " << from;
+    }
+  }
+  for (const char *bad : {"1970,1,1,0,0,2147483648,5", "1970,1,1,0,0,-2147483649,5",
+                          "2000000000,1,1,0,0,0,1", "12/20/2147483647", "2147483647:00 PM"}) {
+    QdDateTime when = {};
+    EXPECT_FALSE(Parse(bad, 0, &when)) << bad;
+  }
+}
+
 TEST_F(DateTimeTest, NamesAndFormats) {
   QdAutoRef<QdStringRef> text;
   ASSERT_TRUE(QdExecDateTimeGetMonthNames(settings_, 1, &text));

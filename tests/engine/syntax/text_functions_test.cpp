@@ -79,6 +79,13 @@ TEST_F(TextFunctionsTest, BinaryEncodeAndDecode) {
       {"binarydecode(\"a1x1\", binaryencode(\"a2\", \"pq\"), tX, tY)", "1"},
       {"tX", "p"},
       {"tY", "y"},  // the skipped field leaves tY as it was
+      // A skipped field before a value: the value goes to the variable after the skipped one.
+      {"binarydecode(\"x2a1\", binaryencode(\"a3\", \"pqr\"), tX, tY)", "1"},
+      {"tX", "p"},
+      {"tY", "r"},
+      {"binarydecode(\"x1a1x1n\", binaryencode(\"a3n\", \"pqr\", 7), tX, tY, tZ, tW)", "2"},
+      {"tY", "q"},
+      {"tW", "7"},
       {"binaryencode(\"i3\", 1, 2)", "error 50"},
       {"binaryencode()", "parse 29"},
       {"binarydecode(\"a1\")", "error 47"},
