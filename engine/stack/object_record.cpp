@@ -572,9 +572,10 @@ QdIoStatus LoadColors(QdObject *object, QdFileHandle *stream, const QdStackFileR
   QdIoStatus status = QdIoReadUInt16(&object->colorPatternMask, stream);
   if (status == kQdIoStatusNormal) status = QdIoReadUInt16(&color_count, stream);
   if (status != kQdIoStatusNormal) return status;
-  // Each colour set in the mask has its slot, and nothing else does: a count that disagrees
-  // with the mask would index past the arrays. Each colour takes at least eight bytes.
-  if (color_count != __builtin_popcount(object->colorPatternMask & 0xFFu)) return kQdIoStatusError;
+  // Each colour set in the mask needs its entry: fewer colours than slots would index past
+  // the arrays. More colours than slots are allowed, since an image keeps its whole palette
+  // there under a mask of at most seven slots. Each colour takes at least eight bytes.
+  if (color_count < __builtin_popcount(object->colorPatternMask & 0xFFu)) return kQdIoStatusError;
   if (uint64_t(color_count) * 8 > QdOsGetRemaining(stream)) return kQdIoStatusError;
   if (color_count == 0) return kQdIoStatusNormal;
   if (object->colors != nullptr || object->colorNames != nullptr) return kQdIoStatusError;

@@ -65,4 +65,41 @@ TEST_F(ImageProgramTest, ButtonsShowImagesNamedAsTheirIcons) {
   ExpectLines(run, "true true 64\n0 false\n");
 }
 
+// A run-length picture with a palette keeps it in the image's object record, seven colour slots
+// and every colour after them; each palette size, with and without a transparent pixel, must
+// come back from a saved stack with the same pixels.
+TEST_F(ImageProgramTest, SavedPalettesOfEverySizeReload) {
+  const RunResult run =
+      Run("  repeat for each item n in \"2,7,8,9,16,20,255,300\"\n"
+          "    repeat for each item tr in \"0,1\"\n"
+          "      create stack \"Pal\"\n"
+          "      go stack \"Pal\"\n"
+          "      create image \"x\"\n"
+          "      set the rect of image \"x\" to 0,0,n,1\n"
+          "      put empty into d\n"
+          "      repeat with i = 0 to n - 1\n"
+          "        put numToByte(255) & numToByte(i mod 256) & numToByte(i div 256) & numToByte(7) "
+          "after d\n"
+          "      end repeat\n"
+          "      set the imagedata of image \"x\" to d\n"
+          "      if tr = 1 then set the maskdata of image \"x\" to numToByte(0)\n"
+          "      put the imagedata of image \"x\" into tPixels\n"
+          "      put the alphadata of image \"x\" into tAlpha\n"
+          "      put the temporary folder & \"/palette.qd\" into tPath\n"
+          "      save stack \"Pal\" as tPath\n"
+          "      delete stack \"Pal\"\n"
+          "      put n & \"/\" & tr && the number of images of stack tPath && "
+          "(the imagedata of image 1 of stack tPath = tPixels) && "
+          "(the alphadata of image 1 of stack tPath = tAlpha) & return after tLines\n"
+          "      delete stack tPath\n"
+          "    end repeat\n"
+          "  end repeat\n"
+          "  put tLines into msg\n");
+  ExpectLines(run,
+              "2/0 1 true true\n2/1 1 true true\n7/0 1 true true\n7/1 1 true true\n"
+              "8/0 1 true true\n8/1 1 true true\n9/0 1 true true\n9/1 1 true true\n"
+              "16/0 1 true true\n16/1 1 true true\n20/0 1 true true\n20/1 1 true true\n"
+              "255/0 1 true true\n255/1 1 true true\n300/0 1 true true\n300/1 1 true true\n");
+}
+
 }  // namespace

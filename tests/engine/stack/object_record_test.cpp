@@ -65,7 +65,7 @@ TEST(ObjectRecord, OpacityByVersion) {
   EXPECT_EQ(back.opacity, 50);
 }
 
-TEST(ObjectRecord, ColourAndPatternCountsMustAgreeWithTheMask) {
+TEST(ObjectRecord, ColourAndPatternCountsMustCoverTheMask) {
   QdGroup group;
   group.rect = QdRectangle{1, 2, 30, 40};
   const Bytes plain = Record(&group, 7000);
@@ -75,7 +75,6 @@ TEST(ObjectRecord, ColourAndPatternCountsMustAgreeWithTheMask) {
   } cases[] = {
       {0x00, 0x01, 0, 0},  // a colour slot in the mask and no colour
       {0x01, 0x00, 0, 0},  // a pattern slot and no pattern
-      {0x00, 0x00, 1, 0},  // a colour and no slot for it
       {0x00, 0x00, 0, 1},  // a pattern and no slot for it
   };
   for (const Case &c : cases) {
@@ -91,6 +90,25 @@ TEST(ObjectRecord, ColourAndPatternCountsMustAgreeWithTheMask) {
   }
   QdGroup back;
   EXPECT_EQ(Load(&back, plain, 7000), kQdIoStatusNormal);
+}
+
+// An image keeps its whole palette among its object colours under a mask of seven slots; the
+// colours past the slots load with the others.
+TEST(ObjectRecord, ColoursBeyondTheSlotsLoad) {
+  QdGroup group;
+  const uint16_t count = 9;
+  ASSERT_TRUE(
+      QdMemoryNewZeroedArray(count, sizeof(QdColor), reinterpret_cast<void **>(&group.colors)));
+  ASSERT_TRUE(QdMemoryNewZeroedArray(count, sizeof(QdStringRef),
+                                     reinterpret_cast<void **>(&group.colorNames)));
+  for (uint16_t i = 0; i < count; ++i) group.colors[i] = {uint16_t(i << 8), 0, 0};
+  group.colorCount = count;
+  group.colorPatternMask = 127;
+  QdGroup back;
+  ASSERT_EQ(Load(&back, Record(&group, 7000), 7000), kQdIoStatusNormal);
+  ASSERT_EQ(back.colorCount, count);
+  EXPECT_EQ(back.colorPatternMask, 127);
+  EXPECT_EQ(back.colors[8].red, 8 << 8);
 }
 
 TEST(ObjectRecord, ThemeAloneWritesTheExtendedBlock) {
