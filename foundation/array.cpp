@@ -699,6 +699,30 @@ bool RemoveOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, 
   return true;
 }
 
+// Whether destroying the record only frees it: a number, or an unlinked name holding its own
+// text, that is not interned.
+inline bool DestroysAlone(QdValueRef value) {
+  uint32_t flags = QdValueGetFlagsOf(value);
+  switch (QdValueTypeCodeOf(value)) {
+    case kQdValueTypeCodeNumber:
+      return (flags & kQdValueFlagInterned) == 0;
+    case kQdValueTypeCodeName:
+      return QdNameIsUnlinkedAndBare(static_cast<QdNameRef>(value));
+    default:
+      return false;
+  }
+}
+
+// Releases a key or value of a table being destroyed: a record the table alone holds whose
+// destruction has nothing else to do goes back to the memory it came from at once, without
+// the generic destruction's steps for the records that do.
+inline void ReleaseDropped(QdValueRef value) {
+  if (QdValueHeader(value)->references == 1 && DestroysAlone(value))
+    QdValueDeallocateRaw(value);
+  else
+    QdValueRelease(value);
+}
+
 void Finalize(QdValueRef value) {
   __QdArray *array = static_cast<__QdArray *>(value);
   if (IsIndirect(array)) {
@@ -718,8 +742,8 @@ void Finalize(QdValueRef value) {
     if (near < end && IsLive(slots[near])) QdNamePrefetchChainForRelease(slots[near].key);
     QdArraySlot &slot = slots[i];
     if (!IsLive(slot)) continue;
-    QdValueRelease(slot.key);
-    QdValueRelease(slot.value);
+    ReleaseDropped(slot.key);
+    ReleaseDropped(slot.value);
   }
   FreeSlots(slots, CapacityIndex(array));
 }
