@@ -620,7 +620,7 @@ void ReplaceValue(__QdArray *array, QdArraySlot &slot, QdValueRef value) {
 // pages committed together (see QdTableMemoryPrefault) rather than faulting in one by one.
 constexpr uint32_t kPrefaultedEntries = 1u << 14;
 
-void PrefaultEntries(__QdArray *array, uint32_t first) {
+[[gnu::noinline]] void PrefaultEntries(__QdArray *array, uint32_t first) {
   uint32_t count = RoomOf(CapacityIndex(array)) - first;
   if (count > kPrefaultedEntries) count = kPrefaultedEntries;
   QdTableMemoryPrefault(&array->slots[first], sizeof(QdArraySlot) * size_t(count));
