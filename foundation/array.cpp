@@ -356,6 +356,11 @@ bool ResizeFor(__QdArray *array, uint64_t wanted) {
   const uint32_t *old_placements = PlacementsOf(array->slots, old_index);
   const uint32_t *old_probes = ProbesOf(array->slots, old_index);
   uint32_t old_bits = kEntryBits.of[CapacityIndex(array)];
+  // The rebuild writes the probe words all over and the entries from the start: their pages
+  // are committed together rather than each faulting in as it is first written.
+  QdTableMemoryPrefault(probes, sizeof(uint32_t) * size_t(capacity));
+  QdTableMemoryPrefault(slots, sizeof(QdArraySlot) * size_t(array->count));
+  QdTableMemoryPrefault(placements, sizeof(uint32_t) * size_t(array->count));
   // Without removed entries the entries stay where they are, copied in one run; otherwise the
   // live ones are gathered in traversal order.
   bool compact = array->deleted != 0;
@@ -611,12 +616,25 @@ void ReplaceValue(__QdArray *array, QdArraySlot &slot, QdValueRef value) {
   NoteStoredValue(array, value);
 }
 
+// Entries are added from the start of the block, so each run of this many starts with its
+// pages committed together (see QdTableMemoryPrefault) rather than faulting in one by one.
+constexpr uint32_t kPrefaultedEntries = 1u << 14;
+
+[[gnu::noinline]] void PrefaultEntries(__QdArray *array, uint32_t first) {
+  uint32_t count = RoomOf(CapacityIndex(array)) - first;
+  if (count > kPrefaultedEntries) count = kPrefaultedEntries;
+  QdTableMemoryPrefault(&array->slots[first], sizeof(QdArraySlot) * size_t(count));
+  QdTableMemoryPrefault(&PlacementsOf(array->slots, CapacityIndex(array))[first],
+                        sizeof(uint32_t) * size_t(count));
+}
+
 // Adds a new entry after the others, taking over the references to its key and value, with its
 // probe word at the free probe slot a look-up found.
 void AddEntry(__QdArray *array, bool case_sensitive, uint32_t probe, QdNameRef key,
               uint32_t placement, QdValueRef stored) {
   if (case_sensitive) array->flags |= kQdArrayFlagMayHoldCasePairs;
   uint32_t entry = UsedOf(array);
+  if ((entry & (kPrefaultedEntries - 1)) == 0 && entry != 0) PrefaultEntries(array, entry);
   array->slots[entry] = {key, stored};
   PlacementsOf(array->slots, CapacityIndex(array))[entry] = placement;
   ProbesOf(array->slots, CapacityIndex(array))[probe] =
@@ -699,6 +717,30 @@ bool RemoveOnPath(__QdArray *array, bool case_sensitive, const QdNameRef *path, 
   return true;
 }
 
+// Whether destroying the record only frees it: a number, or an unlinked name holding its own
+// text, that is not interned.
+inline bool DestroysAlone(QdValueRef value) {
+  uint32_t flags = QdValueGetFlagsOf(value);
+  switch (QdValueTypeCodeOf(value)) {
+    case kQdValueTypeCodeNumber:
+      return (flags & kQdValueFlagInterned) == 0;
+    case kQdValueTypeCodeName:
+      return QdNameIsUnlinkedAndBare(static_cast<QdNameRef>(value));
+    default:
+      return false;
+  }
+}
+
+// Releases a key or value of a table being destroyed: a record the table alone holds whose
+// destruction has nothing else to do goes back to the memory it came from at once, without
+// the generic destruction's steps for the records that do.
+inline void ReleaseDropped(QdValueRef value) {
+  if (QdValueHeader(value)->references == 1 && DestroysAlone(value))
+    QdValueDeallocateRaw(value);
+  else
+    QdValueRelease(value);
+}
+
 void Finalize(QdValueRef value) {
   __QdArray *array = static_cast<__QdArray *>(value);
   if (IsIndirect(array)) {
@@ -718,8 +760,8 @@ void Finalize(QdValueRef value) {
     if (near < end && IsLive(slots[near])) QdNamePrefetchChainForRelease(slots[near].key);
     QdArraySlot &slot = slots[i];
     if (!IsLive(slot)) continue;
-    QdValueRelease(slot.key);
-    QdValueRelease(slot.value);
+    ReleaseDropped(slot.key);
+    ReleaseDropped(slot.value);
   }
   FreeSlots(slots, CapacityIndex(array));
 }

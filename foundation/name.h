@@ -35,6 +35,12 @@ inline bool QdNameIsUnlinked(const __QdName *name) {
   return (name->key & ~(kQdNameKeyIsIndexName | 3)) == 0;
 }
 
+// Whether destroying the name releases and unlinks nothing: an unlinked name that holds its
+// text itself rather than in a string of its own.
+inline bool QdNameIsUnlinkedAndBare(const __QdName *name) {
+  return QdNameIsUnlinked(name) && (name->text & 3) != 0;
+}
+
 extern "C" {
 // The index of an index name whose text field holds its string.
 uint32_t QdNameGetIndexOfIndexNameText(const __QdName *name);

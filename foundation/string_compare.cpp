@@ -170,12 +170,20 @@ bool RunEqualsNative(QdStringRef string, QdTextRun run, QdTextRun native, QdStri
 uint32_t HashNative(QdTextRun run, QdStringOptions options) {
   const QdNativeFoldTables &tables = QdNativeFoldTablesGet();
   const char16_t *units = QdStringOptionsAreCaseless(options) ? tables.folded_unit : tables.widened;
+  constexpr uint32_t kPrime = 16777619u;
+  constexpr uint32_t kPrimeSquared = kPrime * kPrime;
   uint32_t hash = 0x811C9DC5u;
   const uint8_t *bytes = run.bytes();
   for (uint32_t i = 0; i < run.length; ++i) {
     char16_t unit = units[bytes[i]];
-    hash = (hash ^ (unit & 0xFFu)) * 16777619u;
-    hash = (hash ^ (unit >> 8)) * 16777619u;
+    // A unit whose high byte is zero makes its second round a plain multiplication, so both
+    // rounds are one by the squared prime: the same hash, one multiplication shorter.
+    if (unit < 0x100) {
+      hash = (hash ^ unit) * kPrimeSquared;
+      continue;
+    }
+    hash = (hash ^ (unit & 0xFFu)) * kPrime;
+    hash = (hash ^ (unit >> 8)) * kPrime;
   }
   return hash;
 }

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -110,6 +111,21 @@ void *QdTableMemoryAllocateUncleared(uint32_t count, size_t element_size) {
   size_t bytes = BytesOf(count, element_size);
   if (bytes == 0 || bytes >= kMappedTableBytes) return QdTableMemoryAllocate(count, element_size);
   return malloc(bytes);
+}
+
+void QdTableMemoryPrefault(void *start, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  // Below this a part spans few pages, whose faults cost less than the call.
+  constexpr size_t kPrefaultedBytes = size_t(64) << 10;
+  if (bytes < kPrefaultedBytes) return;
+  static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+  uintptr_t first = (reinterpret_cast<uintptr_t>(start) + page - 1) & ~(page - 1);
+  uintptr_t end = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(page - 1);
+  if (end > first) madvise(reinterpret_cast<void *>(first), end - first, MADV_POPULATE_WRITE);
+#else
+  (void)start;
+  (void)bytes;
+#endif
 }
 
 void QdTableMemoryFree(void *block, uint32_t count, size_t element_size) {

@@ -17,4 +17,8 @@ void *QdTableMemoryAllocate(uint32_t count, size_t element_size);
 void *QdTableMemoryAllocateUncleared(uint32_t count, size_t element_size);
 // Frees a block from either of them, given the same count and element size.
 void QdTableMemoryFree(void *block, uint32_t count, size_t element_size);
+// Commits at once the pages of a large part of a block that is about to be written in full,
+// which a fresh mapping would otherwise fault in one page at a time as they are written. Only
+// a hint: a part too small to matter, or a system that refuses, leaves the pages as they are.
+void QdTableMemoryPrefault(void *start, size_t bytes);
 }

@@ -239,7 +239,21 @@ bool QdVariable::setExecValueElement(QdExecContext &ctx, QdExecValue &value, Sto
   QdExecPayload boxed;
   QdExecValueType type = value.type;
   value.type = kQdExecValueTypeNone;
-  if (!ctx.convertToType(type, value.payload, kQdExecValueTypeValueRef, boxed)) return false;
+  if (type == kQdExecValueTypeDouble) {
+    // A native number (a counter's value, say) is boxed directly, as the conversion boxes it.
+    QdNumberRef number;
+    if (!QdNumberCreateWithReal(value.payload.doubleValue, &number)) {
+      ctx.setStatus(kQdExecStatusError);
+      return false;
+    }
+    if (ctx.hasError()) {
+      QdValueRelease(number);
+      return false;
+    }
+    boxed.valueRef = number;
+  } else if (!ctx.convertToType(type, value.payload, kQdExecValueTypeValueRef, boxed)) {
+    return false;
+  }
   value.payload.bits = 0;
   QdAutoRef<QdValueRef> held(boxed.valueRef);
   clearOwnName();

@@ -429,8 +429,9 @@ bool JoinNativePieces(const QdConcatOperator::ChainResult &result, char *buffer,
       continue;
     }
     if (!QdStringIsNative(result.texts[k])) return false;
-    uint32_t count = 0;
-    const char *chars = QdStringGetNativeCharPtrAndLength(result.texts[k], &count);
+    // Native text is read where it lies, with its length, without the rendering step.
+    const char *chars = QdStringGetNativeCharPtr(result.texts[k]);
+    uint32_t count = QdStringGetLength(result.texts[k]);
     if (count > capacity - length) return false;
     memcpy(buffer + length, chars, count);
     length += count;
@@ -678,6 +679,7 @@ bool QdConcatOperator::evalChain(QdExecContext &ctx, ChainResult &x_result) {
     }
     x_result.texts[0] = left_text;
     x_result.owned[0] = true;
+    x_result.integers[0] = 0;
     x_result.count = 1;
     x_result.value.reset();
   }

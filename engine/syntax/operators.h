@@ -82,10 +82,11 @@ class QdConcatOperator : public QdRankedOperator<9> {
     QdAutoRef<QdValueRef> value;
     // The first `count` pieces: a text (a reference of its own where `owned` is set, else
     // borrowed from a literal of the tree) or, where the text is null, an integer whose
-    // digits the join writes straight into the result.
-    QdStringRef texts[kRoom] = {};
-    int32_t integers[kRoom] = {};
-    bool owned[kRoom] = {};
+    // digits the join writes straight into the result. Only those are ever read, and each is
+    // written as it is added, so the rest are left unset.
+    QdStringRef texts[kRoom];
+    int32_t integers[kRoom];
+    bool owned[kRoom];
     uint32_t count = 0;  // 0 while the result is still the value
   };
 

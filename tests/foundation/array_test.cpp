@@ -391,6 +391,52 @@ TEST(ArrayTest, ReleasingALargeTableReleasesEveryEntryOnce) {
   EXPECT_EQ(QdNameLookupCaseless(probe), nullptr);
 }
 
+// Releasing a table frees the keys and numbers only it holds and leaves alone those held
+// elsewhere too: numbers kept by the caller, keys a walk handed out, and a key and value of a
+// copy that shares them.
+TEST(ArrayTest, ReleasingATableFreesOnlyWhatItAloneHolds) {
+  constexpr int kCount = 1000;
+  QdArrayRef array = nullptr;
+  ASSERT_TRUE(QdArrayCreateMutable(&array));
+  std::vector<QdNumberRef> kept;
+  for (int i = 0; i < kCount; ++i) {
+    std::string text = "text key " + std::to_string(i);
+    QdNumberRef number = nullptr;
+    ASSERT_TRUE(QdNumberCreateWithReal(i + 0.5, &number));
+    ASSERT_TRUE(
+        QdArrayStoreValueWithNativeKey(array, false, text.data(), uint32_t(text.size()), number));
+    if (i % 3 == 0)
+      kept.push_back(number);
+    else
+      QdValueRelease(number);
+  }
+  std::vector<QdNameRef> handed_out;
+  uintptr_t iterator = 0;
+  QdNameRef key = nullptr;
+  QdValueRef value = nullptr;
+  for (int i = 0; i < 10 && QdArrayIterate(array, &iterator, &key, &value); ++i)
+    handed_out.push_back(static_cast<QdNameRef>(QdValueRetain(key)));
+  QdArrayRef copy = nullptr;
+  ASSERT_TRUE(QdArrayMutableCopy(array, &copy));
+  // The copy takes a table of its own, holding the entries along with the original's.
+  ASSERT_TRUE(QdArrayStoreValueWithNativeKey(copy, false, "extra", 5, kQdNull));
+  QdValueRelease(array);
+  ASSERT_EQ(QdArrayGetCount(copy), uint32_t(kCount + 1));
+  QdValueRef found = nullptr;
+  ASSERT_TRUE(QdArrayFetchValueWithNativeKey(copy, false, "text key 7", 10, &found));
+  EXPECT_EQ(QdNumberFetchAsReal(static_cast<QdNumberRef>(found)), 7.5);
+  QdValueRelease(copy);
+  for (size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(QdValueGetRetainCount(kept[i]), 1u);
+    EXPECT_EQ(QdNumberFetchAsReal(kept[i]), double(i * 3) + 0.5);
+    QdValueRelease(kept[i]);
+  }
+  for (QdNameRef name : handed_out) {
+    EXPECT_EQ(KeyText(name).rfind("text key ", 0), 0u);
+    QdValueRelease(name);
+  }
+}
+
 TEST(ArrayTest, ReservingGivesTheCapacityOfStepByStepGrowth) {
   for (uint32_t count : {1u, 3u, 4u, 118u, 119u, 1000u}) {
     SCOPED_TRACE(count);

@@ -118,6 +118,12 @@ TEST(StringCompareTest, HashIsFnvOverTheUtf16Form) {
   EXPECT_EQ(QdStringHash(unicode, kExact), QdHashChars(units, 4));
   const char16_t euro[] = {'a', 0x20AC};
   EXPECT_EQ(QdStringHash(Native("a\x80"), kExact), QdHashChars(euro, 2));
+  // Units of one byte and of two in one text, either way round.
+  const char16_t mixed[] = {'k', 0x20AC, '1', '2', 0x20AC};
+  EXPECT_EQ(QdStringHash(Native("k\x80"
+                                "12\x80"),
+                         kExact),
+            QdHashChars(mixed, 5));
   EXPECT_NE(QdStringHash(Native("abc"), kExact), QdStringHash(Native("ABC"), kExact));
 }
 
