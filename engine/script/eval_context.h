@@ -31,13 +31,7 @@ class QdExecContext {
   // Any argument may be null; the options start at their defaults and the status is Normal.
   // Inline: every handler call makes one.
   QdExecContext(QdObject *object, QdHandlerList *handler_list, QdHandler *handler)
-      : object_(object),
-        handlerList_(handler_list),
-        handler_(handler),
-        itemDelimiter_(kQdCommaString),
-        columnDelimiter_(kQdTabString),
-        lineDelimiter_(kQdLineEndString),
-        rowDelimiter_(kQdLineEndString) {}
+      : object_(object), handlerList_(handler_list), handler_(handler) {}
   // The context of a nested run in the same setting: every field and option, with new
   // references to the delimiters, so options the nested text changes last only for its run.
   QdExecContext(const QdExecContext &other);
@@ -97,14 +91,16 @@ class QdExecContext {
   void setItToExecValue(QdExecValue &value);
 
   // The options, read and written as the script's global properties see them.
-  QdStringRef getItemDelimiter() const { return itemDelimiter_; }
-  QdStringRef getColumnDelimiter() const { return columnDelimiter_; }
-  QdStringRef getLineDelimiter() const { return lineDelimiter_; }
-  QdStringRef getRowDelimiter() const { return rowDelimiter_; }
-  void setItemDelimiter(QdStringRef delimiter) { replace(itemDelimiter_, delimiter); }
-  void setColumnDelimiter(QdStringRef delimiter) { replace(columnDelimiter_, delimiter); }
-  void setLineDelimiter(QdStringRef delimiter) { replace(lineDelimiter_, delimiter); }
-  void setRowDelimiter(QdStringRef delimiter) { replace(rowDelimiter_, delimiter); }
+  QdStringRef getItemDelimiter() const { return delimiters_.get(Delimiters::kItem); }
+  QdStringRef getColumnDelimiter() const { return delimiters_.get(Delimiters::kColumn); }
+  QdStringRef getLineDelimiter() const { return delimiters_.get(Delimiters::kLine); }
+  QdStringRef getRowDelimiter() const { return delimiters_.get(Delimiters::kRow); }
+  void setItemDelimiter(QdStringRef delimiter) { delimiters_.set(Delimiters::kItem, delimiter); }
+  void setColumnDelimiter(QdStringRef delimiter) {
+    delimiters_.set(Delimiters::kColumn, delimiter);
+  }
+  void setLineDelimiter(QdStringRef delimiter) { delimiters_.set(Delimiters::kLine, delimiter); }
+  void setRowDelimiter(QdStringRef delimiter) { delimiters_.set(Delimiters::kRow, delimiter); }
   QdNumberFormat getNumberFormat() const { return numberFormat_; }
   void setNumberFormat(QdNumberFormat format) { numberFormat_ = format; }
   uint16_t getCenturyCutoff() const { return centuryCutoff_; }
@@ -258,8 +254,8 @@ class QdExecContext {
   // Control structures (the execution library's control routines). Each leaves its outcome
   // in the status; a failing statement of a chain raises the chain's code.
   QdExecStatus execStatementList(QdStatement *first, uint16_t code);
-  void execIf(QdExpression *condition, QdStatement *then_statements,
-              QdStatement *else_statements, uint16_t line, uint16_t column);
+  void execIf(QdExpression *condition, QdStatement *then_statements, QdStatement *else_statements,
+              uint16_t line, uint16_t column);
   void execSwitch(QdExpression *value, QdExpression *const *cases, const uint16_t *case_starts,
                   uint16_t case_count, int32_t default_start, QdStatement *statements,
                   uint16_t line, uint16_t column);
@@ -267,13 +263,11 @@ class QdExecContext {
   void execRepeatForEach(QdStatement *body, QdExpression *container, QdVarRef *variable,
                          uint32_t unit, uint16_t line, uint16_t column);
   void execRepeatWithCounter(QdStatement *body, QdExpression *step, QdExpression *start,
-                             QdExpression *end, QdVarRef *variable, double direction,
-                             uint16_t line, uint16_t column);
+                             QdExpression *end, QdVarRef *variable, double direction, uint16_t line,
+                             uint16_t column);
   void execRepeatForever(QdStatement *body, uint16_t line, uint16_t column);
-  void execRepeatUntil(QdStatement *body, QdExpression *condition, uint16_t line,
-                       uint16_t column);
-  void execRepeatWhile(QdStatement *body, QdExpression *condition, uint16_t line,
-                       uint16_t column);
+  void execRepeatUntil(QdStatement *body, QdExpression *condition, uint16_t line, uint16_t column);
+  void execRepeatWhile(QdStatement *body, QdExpression *condition, uint16_t line, uint16_t column);
   void execTry(QdStatement *try_statements, QdStatement *catch_statements,
                QdStatement *finally_statements, QdVarRef *catch_variable, uint16_t line,
                uint16_t column);
@@ -309,35 +303,41 @@ class QdExecContext {
   static constexpr uint8_t kUseSystemDate = 4;
   static constexpr uint8_t kUseUnicode = 8;
 
-  // A delimiter slot. The defaults are the foundation's constant strings, borrowed; a text a
-  // script sets is held with a reference. A context made for every handler call thus costs no
-  // reference counting for its delimiters.
-  class Delimiter {
+  // The item, column, line and row delimiters. The defaults are the foundation's constant
+  // strings, borrowed; a text a script sets is held with a reference, its slot's bit set in
+  // owned_. A context made for every handler call thus costs no reference counting for its
+  // delimiters, and one test when it ends.
+  class Delimiters {
    public:
-    explicit Delimiter(QdStringRef constant) : value_(constant) {}
-    Delimiter(const Delimiter &other) : value_(other.value_), owned_(other.owned_) {
-      if (owned_) QdValueRetain(value_);
+    enum Slot : uint8_t { kItem, kColumn, kLine, kRow, kSlotCount };
+    Delimiters() : values_{kQdCommaString, kQdTabString, kQdLineEndString, kQdLineEndString} {}
+    Delimiters(const Delimiters &other) : owned_(other.owned_) {
+      for (uint8_t slot = 0; slot < kSlotCount; ++slot) {
+        values_[slot] = other.values_[slot];
+        if (owns(slot)) QdValueRetain(values_[slot]);
+      }
     }
-    Delimiter &operator=(const Delimiter &) = delete;
-    [[gnu::always_inline]] ~Delimiter() {
-      if (owned_) [[unlikely]]
-        QdValueRelease(value_);
+    Delimiters &operator=(const Delimiters &) = delete;
+    [[gnu::always_inline]] ~Delimiters() {
+      if (owned_ != 0) [[unlikely]]
+        for (uint8_t slot = 0; slot < kSlotCount; ++slot)
+          if (owns(slot)) QdValueRelease(values_[slot]);
     }
-    operator QdStringRef() const { return value_; }
-    void set(QdStringRef delimiter) {
-      if (delimiter == value_) return;
+    QdStringRef get(Slot slot) const { return values_[slot]; }
+    void set(Slot slot, QdStringRef delimiter) {
+      if (delimiter == values_[slot]) return;
       QdValueRetain(delimiter);
-      if (owned_) QdValueRelease(value_);
-      value_ = delimiter;
-      owned_ = true;
+      if (owns(slot)) QdValueRelease(values_[slot]);
+      values_[slot] = delimiter;
+      owned_ = static_cast<uint8_t>(owned_ | (1u << slot));
     }
 
    private:
-    QdStringRef value_;
-    bool owned_ = false;
-  };
+    bool owns(uint8_t slot) const { return (owned_ & (1u << slot)) != 0; }
 
-  static void replace(Delimiter &slot, QdStringRef delimiter) { slot.set(delimiter); }
+    QdStringRef values_[kSlotCount];
+    uint8_t owned_ = 0;
+  };
   void setOption(QdStringOptions bit, bool on) {
     stringOptions_ = on ? (stringOptions_ | bit) : (stringOptions_ & ~bit);
   }
@@ -351,10 +351,7 @@ class QdExecContext {
   QdParentScriptUse *parentScript_ = nullptr;
   QdHandlerList *handlerList_;
   QdHandler *handler_;
-  Delimiter itemDelimiter_;
-  Delimiter columnDelimiter_;
-  Delimiter lineDelimiter_;
-  Delimiter rowDelimiter_;
+  Delimiters delimiters_;
   QdNumberFormat numberFormat_ = kQdDefaultNumberFormat;
   uint16_t centuryCutoff_ = 35;
   uint16_t line_ = 0;

@@ -220,6 +220,18 @@ struct ArgumentActuals {
   void next() { ++at; }
 };
 
+// The plain arguments of a call, in order.
+struct PlainActuals {
+  const QdPlainArgument *at;
+  const QdPlainArgument *end;
+  bool more() const { return at != end; }
+  QdContainer *getContainer() const { return nullptr; }
+  bool copyValue(QdExecContext &ctx, QdExecValue &r_value) const {
+    return at->copyValue(ctx, r_value);
+  }
+  void next() { ++at; }
+};
+
 }  // namespace
 
 bool QdHandler::beginActivation(QdExecContext &ctx, QdParameter *first) {
@@ -228,6 +240,11 @@ bool QdHandler::beginActivation(QdExecContext &ctx, QdParameter *first) {
 
 bool QdHandler::bindArguments(QdExecContext &ctx, const QdCallArgument *arguments, uint16_t count) {
   return bindActivation(ctx, ArgumentActuals{arguments, arguments + count});
+}
+
+bool QdHandler::bindArguments(QdExecContext &ctx, const QdPlainArgument *arguments,
+                              uint16_t count) {
+  return bindActivation(ctx, PlainActuals{arguments, arguments + count});
 }
 
 bool QdHandler::failBinding(QdExecContext &ctx, Activation &next) {

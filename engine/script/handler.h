@@ -69,6 +69,16 @@ struct QdCallArgument {
   QdLiteral *literal = nullptr;
 };
 
+// An argument of a call whose arguments are all literals or whole variables: the literal, or
+// else the variable, read when its parameter is bound. Reading either runs nothing, so the call
+// finds them before the handler runs and nothing needs releasing after.
+struct QdPlainArgument {
+  QdLiteral *literal;
+  QdVariable *variable;
+
+  bool copyValue(QdExecContext &ctx, QdExecValue &r_value) const;
+};
+
 class QdHandler {
  public:
   QdHandler(QdHandlerType type, bool is_private);
@@ -112,6 +122,8 @@ class QdHandler {
   // the activation ended in one frame.
   QdExecStatus call(QdObject *object, QdParentScriptUse *use, const QdCallArgument *arguments,
                     uint16_t count);
+  // The same run from plain arguments, for no behaviour.
+  QdExecStatus call(QdObject *object, const QdPlainArgument *arguments, uint16_t count);
   // Whether running the handler only empties the result, as every handler does on entry: it
   // has no statements, and binding the arguments (when there are any) can neither fail (no
   // parameter is by reference) nor be watched by a debugger.
@@ -182,7 +194,8 @@ class QdHandler {
     size_t declaredLocals = 0;
     // How many parameters the activation bound, the cells among them filled.
     size_t boundCells = 0;
-    // The generation of the declared locals the frame's locals stand ready for (0: none).
+    // The generation of the declared locals the frame's locals stand ready for (0: none); while
+    // it is current, declaredLocals counts them.
     uint64_t readyGeneration = 0;
     // The generation of the declared locals when the activation began.
     uint64_t boundGeneration = 0;
@@ -201,8 +214,23 @@ class QdHandler {
   bool bindActivation(QdExecContext &ctx, Actuals actual);
   // beginActivation from a call's arguments, for a frame not ready to take them as they come.
   bool bindArguments(QdExecContext &ctx, const QdCallArgument *arguments, uint16_t count);
+  bool bindArguments(QdExecContext &ctx, const QdPlainArgument *arguments, uint16_t count);
+  // The body of both calls (handler_exec.cpp).
+  template <typename Argument>
+  QdExecStatus callWith(QdObject *object, QdParentScriptUse *use, const Argument *arguments,
+                        uint16_t count);
   // A parameter that cannot be bound: nothing runs, and the cells filled so far are emptied.
   bool failBinding(QdExecContext &ctx, Activation &next);
+  // enterActivation for a frame that stood ready (readyGeneration current): its cells are the
+  // declared parameters, and its locals still those its release counted.
+  void enterReadyActivation(Activation &next, uint16_t passed, size_t declared) {
+    next.boundCells = declared;
+    next.passedCount = passed;
+    next.boundGeneration = localsGeneration_;
+    current_ = &next;
+    passedCount_ = passed;
+    ++depth_;
+  }
   // The bound frame becomes the current activation.
   void enterActivation(Activation &next, uint16_t passed) {
     next.boundCells = next.params.size();

@@ -123,26 +123,15 @@ void QdScriptHandlerRef::prepare() {
   argumentCount_ = static_cast<uint16_t>(evaluatesArguments_ ? count : 0);
 }
 
-namespace {
-
-// The arguments of a call of literals and whole variables as the handler binds them: each a
-// variable read when its parameter is bound, or a literal. None holds a value, so none needs
-// its destructor run.
-struct PlainArguments {
-  QdCallArgument *items() { return reinterpret_cast<QdCallArgument *>(storage); }
-
-  alignas(QdCallArgument) unsigned char storage[QdCallArguments::kLimit * sizeof(QdCallArgument)];
-};
-
-}  // namespace
-
-bool QdScriptHandlerRef::findPlainArguments(QdExecContext &ctx, QdCallArgument *r_arguments) const {
+bool QdScriptHandlerRef::findPlainArguments(QdExecContext &ctx,
+                                            QdPlainArgument *r_arguments) const {
   for (uint16_t i = 0; i < argumentCount_; ++i) {
-    QdCallArgument &argument = *new (&r_arguments[i]) QdCallArgument;
+    QdPlainArgument &argument = r_arguments[i];
     if (argumentKinds_[i] == QdCallArguments::kLiteral) {
       argument.literal = static_cast<QdLiteral *>(plainExpressions_[i]);
       continue;
     }
+    argument.literal = nullptr;
     argument.variable = static_cast<QdVarRef *>(plainExpressions_[i])->findWholeVariable(ctx);
     if (argument.variable == nullptr) return false;
   }
@@ -168,11 +157,11 @@ void QdScriptHandlerRef::callOwnHandler(QdExecContext &ctx, uint16_t line, uint1
   QdHandler *own = ownHandler_;
   if (gFrontScripts.empty()) {
     QdDynamicPathScope dynamicPath;
-    PlainArguments arguments;
-    if (QdExecReachesOwnHandlerFirst(ctx, own) && findPlainArguments(ctx, arguments.items())) {
+    QdPlainArgument arguments[QdCallArguments::kLimit];
+    if (QdExecReachesOwnHandlerFirst(ctx, own) && findPlainArguments(ctx, arguments)) {
       QdObject *object = ctx.getObject();
       QdExecStatus outcome = object->runOwnScriptHandlerWith(
-          [&] { return own->call(object, nullptr, arguments.items(), argumentCount_); });
+          [&] { return own->call(object, arguments, argumentCount_); });
       if (outcome == kQdExecStatusNormal) [[likely]] {
         ctx.setStatus(kQdExecStatusNormal);
         return;

@@ -206,7 +206,7 @@ class QdScriptHandlerRef {
                      uint16_t line, uint16_t column, bool is_function) const;
   // The variables and literals of the arguments; false when a variable is a parameter bound to
   // an element, which only a container reads.
-  bool findPlainArguments(QdExecContext &ctx, QdCallArgument *r_arguments) const;
+  bool findPlainArguments(QdExecContext &ctx, QdPlainArgument *r_arguments) const;
 
   // Few enough parameters for the call to evaluate its arguments itself, and what they are.
   bool evaluatesArguments_ = false;

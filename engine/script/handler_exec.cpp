@@ -28,23 +28,27 @@ constexpr uint16_t kExecErrorHandlerStatement = 241;
   for (size_t i = 0; i < bound; ++i)
     if (QdContainer *cell = cells[i]) cell->getVariable()->clear();
   // Locals declared while the activation ran lose their declaration with it. Without a
-  // declaration made or dropped since it began, the locals are those it began with.
-  if (frame.boundGeneration != localsGeneration_ &&
-      (frame.locals.size() > frame.declaredLocals || localDecls_.size() > frame.declaredLocals))
-      [[unlikely]] {
-    for (size_t i = frame.declaredLocals; i < frame.locals.size(); ++i) delete frame.locals[i];
-    if (frame.locals.size() > frame.declaredLocals) frame.locals.resize(frame.declaredLocals);
-    if (localDecls_.size() > frame.declaredLocals) {
-      localDecls_.resize(frame.declaredLocals);
-      ++localsGeneration_;
+  // declaration made or dropped since it began, the locals are those it began with, one for
+  // each declaration.
+  size_t count = frame.declaredLocals;
+  bool ready = true;
+  if (frame.boundGeneration != localsGeneration_) [[unlikely]] {
+    if (frame.locals.size() > frame.declaredLocals || localDecls_.size() > frame.declaredLocals) {
+      for (size_t i = frame.declaredLocals; i < frame.locals.size(); ++i) delete frame.locals[i];
+      if (frame.locals.size() > frame.declaredLocals) frame.locals.resize(frame.declaredLocals);
+      if (localDecls_.size() > frame.declaredLocals) {
+        localDecls_.resize(frame.declaredLocals);
+        ++localsGeneration_;
+      }
     }
+    count = frame.locals.size();
+    ready = count == localDecls_.size();
+    if (ready) frame.declaredLocals = count;
   }
   // Each local gives back what it holds and takes its declared start again (its own name, or
   // the initial value itself), so the next activation at this depth finds it ready.
-  const size_t count = frame.locals.size();
   QdVariable *const *locals = frame.locals.data();
   const LocalDecl *declared = localDecls_.data();
-  bool ready = count == localDecls_.size();
   for (size_t i = 0; i < count; ++i) {
     QdVariable *local = locals[i];
     QdValueRef initial = declared[i].initial.get();
@@ -146,14 +150,31 @@ namespace {
   return argument.value.copy(r_value);
 }
 
+// A plain argument's value: the literal's own evaluation, or a copy of the variable.
+[[gnu::always_inline]] inline bool CopyArgument(const QdPlainArgument &argument, QdExecContext &ctx,
+                                                QdExecValue &r_value) {
+  if (argument.literal != nullptr) {
+    argument.literal->QdLiteral::eval(ctx, r_value);
+    return true;
+  }
+  return argument.variable->getExecValue().copy(r_value);
+}
+
 }  // namespace
 
 bool QdCallArgument::copyValue(QdExecContext &ctx, QdExecValue &r_value) const {
   return CopyArgument(*this, ctx, r_value);
 }
 
-QdExecStatus QdHandler::call(QdObject *object, QdParentScriptUse *use,
-                             const QdCallArgument *arguments, uint16_t count) {
+bool QdPlainArgument::copyValue(QdExecContext &ctx, QdExecValue &r_value) const {
+  return CopyArgument(*this, ctx, r_value);
+}
+
+template <typename Argument>
+[[gnu::always_inline]] inline QdExecStatus QdHandler::callWith(QdObject *object,
+                                                               QdParentScriptUse *use,
+                                                               const Argument *arguments,
+                                                               uint16_t count) {
   if (runsAsResultClear(count > 0)) {
     QdResultClear();
     return kQdExecStatusNormal;
@@ -163,8 +184,9 @@ QdExecStatus QdHandler::call(QdObject *object, QdParentScriptUse *use,
   // A frame used before at this depth, its cells in place as the declared parameters and its
   // locals at their declared starts, takes the arguments straight into its cells.
   Activation *next = size_t(depth_) + 1 < frames_.size() ? frames_[depth_ + 1].get() : nullptr;
-  if (next != nullptr && count <= paramDecls_.size() && !hasReferenceParam_ &&
-      next->params.size() == paramDecls_.size() && next->readyGeneration == localsGeneration_) {
+  const size_t declared = paramDecls_.size();
+  if (next != nullptr && count <= declared && !hasReferenceParam_ &&
+      next->params.size() == declared && next->readyGeneration == localsGeneration_) {
     // The cells are empty, and plain parameter variables; only an observer needs telling.
     QdContainer *const *cells = next->params.data();
     const bool watched = gVariableObserver != nullptr;
@@ -180,11 +202,23 @@ QdExecStatus QdHandler::call(QdObject *object, QdParentScriptUse *use,
       else
         cell->takeIntoEmpty(ctx, value);
     }
-    enterActivation(*next, count);
+    enterReadyActivation(*next, count, declared);
   } else if (!bindArguments(ctx, arguments, count)) {
     return kQdExecStatusError;
   }
   return runActivation(ctx);
+}
+
+QdExecStatus QdHandler::call(QdObject *object, QdParentScriptUse *use,
+                             const QdCallArgument *arguments, uint16_t count) {
+  return callWith(object, use, arguments, count);
+}
+
+// Apart from its one caller: inlined there, the two frames' values spill into one and every
+// call waits on the stack.
+[[gnu::noinline]] QdExecStatus QdHandler::call(QdObject *object, const QdPlainArgument *arguments,
+                                               uint16_t count) {
+  return callWith(object, nullptr, arguments, count);
 }
 
 bool QdHandler::runsAsResultClear(bool with_arguments) const {

@@ -34,6 +34,23 @@ on doKeepsDelimiter
   put "|" & item 2 of "a,b" after gOut
 end doKeepsDelimiter
 
+on delimitersStayWithTheirRun
+  set the itemDelimiter to ";"
+  set the lineDelimiter to "/"
+  set the columnDelimiter to ":"
+  set the rowDelimiter to "#"
+  do "put the itemDelimiter & the lineDelimiter & the columnDelimiter & the rowDelimiter into gOut; set the columnDelimiter to " & quote & "=" & quote & "; put the columnDelimiter after gOut"
+  put "|" & the itemDelimiter & the lineDelimiter & the columnDelimiter & the rowDelimiter after gOut
+  showDelimiters
+  put "|" & the itemDelimiter & the lineDelimiter & the columnDelimiter & the rowDelimiter after gOut
+end delimitersStayWithTheirRun
+
+on showDelimiters
+  put "|" & (the itemDelimiter is comma) & (the lineDelimiter is return) after gOut
+  put (the columnDelimiter is tab) & (the rowDelimiter is return) after gOut
+  set the itemDelimiter to "!"
+end showDelimiters
+
 on deleteItems
   put "a,b,c" into x
   delete item 2 of x
@@ -114,6 +131,14 @@ TEST_F(SetDeleteScriptTest, SetTheItemDelimiterSplitsLaterItems) {
 TEST_F(SetDeleteScriptTest, DoSetsItsOwnDelimiterOnly) {
   EXPECT_EQ(Run(kScript, "doKeepsDelimiter"), kQdExecStatusNormal) << ListText(gExecErrors);
   EXPECT_EQ(Global("gOut"), "y|b");
+}
+
+// Each run holds its own four delimiters: a do starts from its handler's and keeps its changes,
+// a called handler starts from the defaults, and neither changes the caller's.
+TEST_F(SetDeleteScriptTest, DelimitersStayWithTheirRun) {
+  EXPECT_EQ(Run(kScript, "delimitersStayWithTheirRun"), kQdExecStatusNormal)
+      << ListText(gExecErrors);
+  EXPECT_EQ(Global("gOut"), ";/:#=|;/:#|truetruetruetrue|;/:#");
 }
 
 TEST_F(SetDeleteScriptTest, DeleteRemovesChunksWithTheirDelimiters) {
