@@ -183,7 +183,9 @@ void CopyOrCutObjectsTo(QdExecContext &ctx, const QdObjectPtr *objects, uint32_t
     if (type == kQdChunkTypeCard) {
       DefaultStackKeeper keeper;
       gDefaultStack = destination;
-      made = static_cast<QdCard *>(object)->clone(true, true, static_cast<QdStack *>(destination));
+      QdStack *stack = static_cast<QdStack *>(destination);
+      made = QdExecInterfaceCardWithEditingEnded(static_cast<QdCard *>(object), stack)
+                 ->clone(true, true, stack);
     } else if (object->isControl() && type != kQdChunkTypeMagnifier) {
       QdObject *container = ContainerOrCurrentCard(destination);
       made = container != nullptr ? CopyControlInto(object->asControl(), container, 0) : nullptr;
@@ -341,6 +343,14 @@ void QdExecInterfaceCreateScriptOnlyStack(QdExecContext &ctx, QdStringRef name) 
   QdExecInterfacePutLongIdIntoIt(ctx, made);
 }
 
+QdCard *QdExecInterfaceCardWithEditingEnded(QdCard *card, QdStack *target) {
+  QdStack *own = card->getStackObject();
+  const bool temporary = own != nullptr && own->editedGroup != nullptr && card == own->currentCard;
+  if (own != nullptr) own->stopEditingGroup();
+  if (target != nullptr) target->stopEditingGroup();
+  return temporary ? own->currentCard : card;
+}
+
 void QdExecInterfaceCreateCard(QdExecContext &ctx, QdStringRef name, QdObject *stack, bool) {
   QdStack *target = stack != nullptr ? AsStack(stack) : QdStackGetDefault();
   if (target == nullptr) {
@@ -351,6 +361,8 @@ void QdExecInterfaceCreateCard(QdExecContext &ctx, QdStringRef name, QdObject *s
     ctx.throwError(kErrorCreateCantModify);
     return;
   }
+  // The new card joins the stack's own cards, not the one that shows an edited background.
+  target->stopEditingGroup();
   if (gTemplateCard == nullptr) gTemplateCard = new QdCard;
   QdCard *pattern = gTemplateCard;
   TemplateUse use(pattern);
@@ -454,7 +466,8 @@ void QdExecInterfaceClone(QdExecContext &ctx, QdObject *object, QdStringRef name
         ctx.throwError(kErrorCloneCantModify);
         return;
       }
-      made = static_cast<QdCard *>(object)->clone(true, true, target);
+      made = QdExecInterfaceCardWithEditingEnded(static_cast<QdCard *>(object), target)
+                 ->clone(true, true, target);
       break;
     }
     case kQdChunkTypeGroup: {

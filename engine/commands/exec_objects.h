@@ -16,6 +16,11 @@ void QdExecInterfaceCreateStack(QdExecContext &ctx, QdObject *mainStack, QdStrin
 void QdExecInterfaceCreateStackWithGroup(QdExecContext &ctx, QdObject *group, QdStringRef name,
                                          bool invisible);
 void QdExecInterfaceCreateScriptOnlyStack(QdExecContext &ctx, QdStringRef name);
+// Ends the edit of a background in place on the card's stack and on the target stack (may be
+// null): a card made while a stack shows its temporary card would go with that card, and a
+// card copied then would lack the background's children. The temporary card stands for the
+// stack's current card, which is the card answered then.
+QdCard *QdExecInterfaceCardWithEditingEnded(QdCard *card, QdStack *target);
 // The card joins the stack (else the default stack) after its current card and is gone to.
 void QdExecInterfaceCreateCard(QdExecContext &ctx, QdStringRef name, QdObject *stack,
                                bool invisible);

@@ -42,7 +42,12 @@ bool StoreOnClipboard(Add add) {
 
 bool WriteObjects(QdExecContext &ctx, const QdObjectPtr *objects, uint32_t count) {
   QdObjectBlobWriter writer(true);
-  for (uint32_t i = 0; i < count; ++i) writer.writeObject(objects[i].object, CardIdOf(objects[i]));
+  for (uint32_t i = 0; i < count; ++i) {
+    QdObject *object = objects[i].object;
+    if (object->getChunkType() == kQdChunkTypeCard)
+      object = QdExecInterfaceCardWithEditingEnded(static_cast<QdCard *>(object), nullptr);
+    writer.writeObject(object, CardIdOf(objects[i]));
+  }
   QdAutoRef<QdDataRef> data;
   if (writer.hasFailed() || !writer.takeData(&data) || QdDataGetLength(data) == 0) {
     ctx.throwError(kErrorObjectsNotWritten);

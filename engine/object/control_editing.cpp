@@ -74,10 +74,19 @@ void QdControl::sendNewMessage() {
 void QdControl::placeNew(uint32_t placement, bool invisible) {
   QdObject *owner = getOwner();
   const bool on_card = owner != nullptr && owner->getChunkType() == kQdChunkTypeCard;
-  if (placement == 3 && rect.x == -1 && rect.y == -1 && on_card) {
-    const QdRectangle &card = owner->rect;
-    rect.x = int16_t(card.x - ((int32_t(rect.width) - int32_t(card.width)) >> 1));
-    rect.y = int16_t(card.y - ((int32_t(rect.height) - int32_t(card.height)) >> 1));
+  if (placement == 3 && rect.x == -1 && rect.y == -1 && owner != nullptr) {
+    // A control made in a group is centred on the card the group stands on, as one made on
+    // the card is.
+    QdObject *placing = owner;
+    while (placing != nullptr && placing->getChunkType() == kQdChunkTypeGroup)
+      placing = placing->getOwner();
+    if (placing == nullptr || placing->getChunkType() != kQdChunkTypeCard)
+      placing = owner->getCard(0);
+    if (placing != nullptr) {
+      const QdRectangle &card = placing->rect;
+      rect.x = int16_t(card.x - ((int32_t(rect.width) - int32_t(card.width)) >> 1));
+      rect.y = int16_t(card.y - ((int32_t(rect.height) - int32_t(card.height)) >> 1));
+    }
   } else if (placement == 11) {
     const int32_t offset = int32_t(gDuplicateOffset);
     setRectangleAndLayer(QdRectangleOffset(rect, offset, offset));

@@ -119,8 +119,10 @@ QdExecStatus SendPropertyMessage(QdObject *object, QdExecContext *ctx, QdHandler
 
   QdExecStatus status = QdFrontScriptsHandleMessage(kind, message, &key);
   if (status == kQdExecStatusPass || status == kQdExecStatusNotHandled) {
+    // The message travels the object's path on up, so that a card's or a stack's handler
+    // serves the custom properties of the objects it holds.
     QdExecStatus handled =
-        self.isValid() ? object->handleMessage(kind, message, &key, nullptr) : kQdExecStatusNormal;
+        self.isValid() ? object->handleMessage(kind, message, &key, object) : kQdExecStatusNormal;
     // A pass by the front scripts stays a pass when nothing else handles the message.
     if (!(status == kQdExecStatusPass && handled == kQdExecStatusNotHandled)) status = handled;
   }

@@ -105,6 +105,8 @@ void QdCard::paste() {
       target->getFlag(kQdStackFlagCantModify))
     return;
   QdStack *stack = static_cast<QdStack *>(target);
+  // Its controls join the stack's own, not the children of a background edited in place.
+  stack->stopEditingGroup();
   id = stack->allocateObjectId();
   parent = stack;
   for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(objects)) {
@@ -121,7 +123,11 @@ void QdCard::paste() {
 
 bool QdCard::isDeletableChecking(bool checkCantDelete) {
   const bool refused = !QdObject::isDeletable();
-  if (!refused && checkCantDelete && getFlag(kQdCardFlagCantDelete)) {
+  // While a background is edited in place the stack shows a temporary card, and its own
+  // cards are put aside.
+  QdStack *stack = getStackObject();
+  const bool editing = stack != nullptr && stack->editedGroup != nullptr;
+  if (!refused && ((checkCantDelete && getFlag(kQdCardFlagCantDelete)) || editing)) {
     QdAutoRef<QdStringRef> long_name;
     if (!formatName(kQdPropertyLongName, &long_name)) long_name.reset();
     gScriptServices->addExecError(kExecErrorCantDelete, long_name.get());

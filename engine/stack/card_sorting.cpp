@@ -53,6 +53,8 @@ class DefaultStackScope {
 bool QdStack::sortCards(QdExecContext &ctx, uint32_t direction, uint32_t type, QdExpression *key,
                         bool markedOnly) {
   if (key == nullptr) return false;
+  // The cards sorted are the stack's own, not the one that shows an edited background.
+  stopEditingGroup();
   if (cards == nullptr) return true;
   DefaultStackScope default_stack(this);
   QdCard *start = currentCard != nullptr ? currentCard : cards;

@@ -55,6 +55,19 @@ QdControl *QdGroup::findById(QdChunkType type, uint32_t controlId, bool alternat
 }
 
 bool QdGroup::countUpTo(QdChunkType type, QdObject *stop, int16_t *io_count) {
+  if (type == kQdChunkTypeCard) {
+    // The cards of the stack, up to the one asked, that the group is placed on.
+    QdStack *stack = QdObjectFindStack(this);
+    if (stack == nullptr) return false;
+    const uint32_t filter = stack->backgroundFilter;
+    stack->setBackgroundFilter(this);
+    const QdCard *card = stop != nullptr && stop->getChunkType() == kQdChunkTypeCard
+                             ? static_cast<const QdCard *>(stop)
+                             : nullptr;
+    *io_count = int16_t(*io_count + stack->getCardNumber(card));
+    stack->backgroundFilter = filter;
+    return card != nullptr;
+  }
   if (QdControl::countUpTo(type, stop, io_count)) return true;
   for (QdObject *child : QdListRange<QdObject>(children)) {
     if (!child->isControl()) continue;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/object/object.h"
+#include "engine/script/script.h"
 #include "engine/stack/dispatch.h"
 
 namespace {
@@ -74,6 +75,12 @@ bool CopyFileNameOfStackName(QdStringRef name, QdStringRef *r_leaf) {
     }
   }
   return QdStringCreateWithChars(units.data(), length, r_leaf);
+}
+
+// A file that was found but did not load leaves the loader's reason in the result, so that
+// the script learns why the stack was not found.
+void ReportLoadFailure(QdStringRef message) {
+  if (message != nullptr && !QdStringIsEmpty(message)) QdResultSetValue(message);
 }
 
 }  // namespace
@@ -153,8 +160,10 @@ QdStack *QdStack::findStackInStackFiles(QdNameRef stackName) {
   QdStack *loaded = nullptr;
   QdAutoRef<QdStringRef> message;
   if (gDispatch->loadStackFromPath(path, trust, &loaded, &message) != kQdIoStatusNormal ||
-      loaded == nullptr)
+      loaded == nullptr) {
+    ReportLoadFailure(message);
     return nullptr;
+  }
   QdStack *named = loaded->findSubstackByName(stackName);
   return named != nullptr ? named : loaded;
 }
@@ -175,13 +184,19 @@ QdStack *QdDispatch::findStackByName(QdNameRef stackName, QdObject *requester) {
   QdStringRef name = QdNameGetString(stackName);
   if (locateStackFile(name, requester, &stack, &message) == kQdIoStatusNormal && stack != nullptr)
     return stack;
+  // The file the name itself found tells why it did not load; the derived names rarely exist.
+  QdAutoRef<QdStringRef> failure = message;
   QdAutoRef<QdStringRef> leaf;
-  if (!CopyFileNameOfStackName(name, &leaf)) return nullptr;
-  for (const char *format : {"%@.qd", "%@.quv"}) {
-    QdAutoRef<QdStringRef> file;
-    if (QdStringFormat(&file, format, leaf.get()) &&
-        locateStackFile(file, requester, &stack, &message) == kQdIoStatusNormal && stack != nullptr)
-      return stack;
+  if (CopyFileNameOfStackName(name, &leaf)) {
+    for (const char *format : {"%@.qd", "%@.quv"}) {
+      QdAutoRef<QdStringRef> file;
+      if (!QdStringFormat(&file, format, leaf.get())) continue;
+      if (locateStackFile(file, requester, &stack, &message) == kQdIoStatusNormal &&
+          stack != nullptr)
+        return stack;
+      if (failure.get() == nullptr) failure = message;
+    }
   }
+  ReportLoadFailure(failure);
   return nullptr;
 }

@@ -511,6 +511,8 @@ void QdGoStatement::exec(QdExecContext &ctx) {
     stack = resolveStack(ctx, card, home);
     if (ctx.getStatus() == kQdExecStatusError) return;
   }
+  // Cards are found among the stack's own, so an edit of a background in place ends first.
+  if (stack != nullptr) stack->stopEditingGroup();
   if (background_ != nullptr && stack != nullptr) {
     QdObject *background = nullptr;
     if (background_->start == nullptr) {

@@ -39,6 +39,30 @@ TEST_F(ObjectCommandsProgramTest, CardsAndStacksAreCreatedAndClonedIntoTheDefaul
       << run.output;
 }
 
+// A control made without a place is centred on its card, whether it is made on the card, in a
+// group or in a group nested in another; the group grows around it.
+TEST_F(ObjectCommandsProgramTest, NewControlsAreCentredOnTheCardAlsoInsideGroups) {
+  RunResult run =
+      Run("  create button \"OnCard\"\n"
+          "  create group \"Outer\"\n"
+          "  create group \"Inner\" in group \"Outer\"\n"
+          "  create button \"InOuter\" in group \"Outer\"\n"
+          "  create field \"InInner\" in group \"Inner\"\n"
+          "  put the loc of this card into tCentre\n"
+          "  repeat for each item tName in \"OnCard,InOuter\"\n"
+          "    put tName && (the loc of button tName = tCentre) into msg\n"
+          "  end repeat\n"
+          "  put \"InInner\" && (the loc of field \"InInner\" = tCentre) into msg\n"
+          "  put \"Outer holds it:\" && (the left of group \"Outer\" <= the left of button "
+          "\"InOuter\") into msg");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "OnCard true\n"
+              "InOuter true\n"
+              "InInner true\n"
+              "Outer holds it: true\n");
+}
+
 // A new stack has no card until something needs one: naming its card by number or name, or
 // making a control in it as the default stack, gives it its first card instead of failing.
 TEST_F(ObjectCommandsProgramTest, AStackWithoutACardGetsItsFirstCardWhenOneIsNeeded) {

@@ -33,4 +33,39 @@ TEST_F(StackSavingProgramTest, TheInstallersOwnStackIsRefusedAndOtherStacksAreSa
   ExpectLines(again, "over: can't save into installer\n");
 }
 
+// A stack file cut short or overwritten in its middle does not open: "go" leaves the reason in
+// the result, and the stack of the same name that is open keeps all it holds.
+TEST_F(StackSavingProgramTest, ADamagedStackFileTellsWhyAndTheOpenStackKeepsItsContent) {
+  const std::string path = work_ / "kept.qd";
+  RunResult run =
+      Run("  create stack \"Kept\"\n"
+          "  create field \"Notes\" in card 1 of stack \"Kept\"\n"
+          "  put \"all here\" into field \"Notes\" of card 1 of stack \"Kept\"\n"
+          "  save stack \"Kept\" as \"" +
+          path +
+          "\"\n"
+          "  put URL (\"binfile:" +
+          path +
+          "\") into tBytes\n"
+          "  put byte 1 to 40 of tBytes into URL (\"binfile:" +
+          path +
+          ".cut\")\n"
+          "  put tBytes into tBad\n"
+          "  put \"QUAV9999\" into byte 1 to 8 of tBad\n"
+          "  put tBad into URL (\"binfile:" +
+          path +
+          ".new\")\n"
+          "  repeat for each item tEnd in \"cut,new\"\n"
+          "    go stack (\"" +
+          path +
+          ".\" & tEnd)\n"
+          "    put tEnd & \":\" && the result && \"|\" && "
+          "field \"Notes\" of card 1 of stack \"Kept\" into msg\n"
+          "  end repeat");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "cut: stack is corrupted, check for ~ backup file | all here\n"
+              "new: stack was produced by a newer version | all here\n");
+}
+
 }  // namespace

@@ -31,8 +31,7 @@ TEST_F(PropertyExpressionScriptTest, AdjectivesReachTheDateAndClockForms) {
   localtime_r(&now, &local);
   const std::string year = std::to_string(local.tm_year + 1900);
   // The long English date names the year in full; the short one does not.
-  EXPECT_EQ(Run("put the long english date into gOut"),
-            Run("put the long english date into gOut"));
+  EXPECT_EQ(Run("put the long english date into gOut"), Run("put the long english date into gOut"));
   EXPECT_NE(Run("put the long english date into gOut").find(year), std::string::npos);
   EXPECT_EQ(Run("put the english date is the date into gOut"), "true");
   EXPECT_EQ(Run("put the long english date is the english date into gOut"), "false");
@@ -64,12 +63,16 @@ TEST_F(PropertyExpressionScriptTest, NumberOfCountsObjectsAndTextChunks) {
       {"the number of lines of (\"a\" & return & \"b\")", "2"},
       {"the number of items in \"a,b,c\"", "3"},
       {"the number of marked cards", "0"},
+      // A background counts the cards it is placed on.
+      {"the number of cards of background \"Background\"", "2"},
+      {"the number of cards of group \"Background\"", "2"},
       // Text chunks need a container.
       {"the number of lines", "parse"},
   };
   for (const Case &c : cases) {
     std::string result = Run(std::string("put ") + c.expression + " into gOut");
-    EXPECT_EQ(result.substr(0, std::string(c.result).size()), c.result) << c.expression << " " << result;
+    EXPECT_EQ(result.substr(0, std::string(c.result).size()), c.result)
+        << c.expression << " " << result;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,54 @@ TEST_F(StackSearchTest, StackFilesEntriesAndRelativePaths) {
   EXPECT_EQ(Text(resolved), At("a/images/logo.png"));
   QdStack unsaved;
   EXPECT_FALSE(unsaved.resolveRelativePath(Str("images/logo.png"), &resolved));
+}
+
+// A file that is found but does not load gives no stack, and its loader's reason stays in the
+// result for the script that asked; a name that finds no file leaves the result as it was.
+TEST_F(StackSearchTest, AFileFoundThatDoesNotLoadLeavesItsReasonInTheResult) {
+  SaveStack("a/whole.qd", "Whole");
+  std::ifstream saved(At("a/whole.qd"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(saved)), {});
+  ASSERT_GT(bytes.size(), 20u);
+  struct Case {
+    const char *file;
+    std::string content;
+    const char *name;
+    const char *result;
+  } cases[] = {
+      {"a/garbage.qd", "garbage", nullptr, "file is not a stack"},
+      {"a/short.qd", bytes.substr(0, bytes.size() / 2), nullptr,
+       "stack is corrupted, check for ~ backup file"},
+      {"a/no_end.qd", bytes.substr(0, bytes.size() - 1), nullptr,
+       "stack is corrupted, check for ~ backup file"},
+      {"a/newer.qd", "QUAV9100" + bytes.substr(8), nullptr,
+       "stack was produced by a newer version"},
+      // Found on the search path through the file name made from the stack name.
+      {"b/cut_short.qd", bytes.substr(0, 30), "Cut Short",
+       "stack is corrupted, check for ~ backup file"},
+  };
+  auto result = [] {
+    QdAutoRef<QdValueRef> value;
+    QdAutoRef<QdStringRef> text;
+    QdExecContext ctx(nullptr, nullptr, nullptr);
+    if (!gResult->copyValue(&value) || !ctx.convertToString(value, &text)) return std::string("?");
+    return Text(text);
+  };
+  // With a main stack loaded, a file that is no stack is not run as a script.
+  QdResultClear();
+  ASSERT_NE(Find(At("a/whole.qd").c_str()), nullptr);
+  EXPECT_EQ(result(), "");
+  for (const Case &c : cases) {
+    std::ofstream(At(c.file), std::ios::binary) << c.content;
+    QdResultClear();
+    const std::string name = c.name != nullptr ? c.name : At(c.file);
+    EXPECT_EQ(Find(name.c_str()), nullptr) << c.file;
+    EXPECT_EQ(result(), c.result) << c.file;
+  }
+  QdResultSetCStringCopy("before");
+  EXPECT_EQ(Find("Nowhere At All"), nullptr);
+  EXPECT_EQ(result(), "before");
+  EXPECT_EQ(FileOf(Find("Whole")), At("a/whole.qd")) << "the stack loaded before stays";
 }
 
 TEST_F(StackSearchTest, ABehaviourInAStackNotLoadedYetLoadsItAndLetsGoWhenItGoes) {
