@@ -20,6 +20,12 @@ QdStack *QdUiScreen::Input::stack(uint32_t window) const {
   return screen_->findStackByWindow(window);
 }
 
+// The engine times what the input does by the display's clock (an option menu released soon
+// after it opened stays open), so each event's time is taken before it is handed on.
+void QdUiScreen::Input::noteEventTime() {
+  gEventTime = screen_->getEventProcedure()->getEventTime();
+}
+
 QdAutoRef<QdStringRef> QdUiScreen::Input::text(const std::u16string &chars) {
   QdStringRef string = nullptr;
   if (!QdStringCreateWithChars(chars.data(), uint32_t(chars.size()), &string)) {
@@ -30,6 +36,7 @@ QdAutoRef<QdStringRef> QdUiScreen::Input::text(const std::u16string &chars) {
 }
 
 bool QdUiScreen::Input::keyDown(uint32_t window, const std::u16string &chars, uint32_t code) {
+  noteEventTime();
   QdStack *target = stack(window);
   if (target == nullptr) return false;
   gEventModifiers = screen_->queryModifiers();
@@ -37,6 +44,7 @@ bool QdUiScreen::Input::keyDown(uint32_t window, const std::u16string &chars, ui
 }
 
 void QdUiScreen::Input::keyUp(uint32_t window, const std::u16string &chars, uint32_t code) {
+  noteEventTime();
   if (QdStack *target = stack(window)) {
     gEventModifiers = screen_->queryModifiers();
     QdInputKeyUp(target, text(chars), code);
@@ -44,6 +52,7 @@ void QdUiScreen::Input::keyUp(uint32_t window, const std::u16string &chars, uint
 }
 
 void QdUiScreen::Input::mouseMove(uint32_t window, int32_t x, int32_t y) {
+  noteEventTime();
   QdStack *target = stack(window);
   if (target == nullptr) return;
   screen_->setMouseLoc(target, x, y);
@@ -53,6 +62,7 @@ void QdUiScreen::Input::mouseMove(uint32_t window, int32_t x, int32_t y) {
 }
 
 void QdUiScreen::Input::mouseDown(uint32_t window, uint32_t button) {
+  noteEventTime();
   QdStack *target = stack(window);
   if (target == nullptr) return;
   int32_t x, y;
@@ -63,22 +73,26 @@ void QdUiScreen::Input::mouseDown(uint32_t window, uint32_t button) {
 }
 
 void QdUiScreen::Input::mouseUp(uint32_t window, uint32_t button) {
+  noteEventTime();
   gMouseButtons = screen_->getEventProcedure()->getButtonState();
   // A release over the window is a plain mouse up; only a release elsewhere is a "release".
   if (QdStack *target = stack(window)) QdInputMouseUp(target, uint16_t(button), false);
 }
 
 void QdUiScreen::Input::doubleDown(uint32_t window, uint32_t button) {
+  noteEventTime();
   gMouseButtons = screen_->getEventProcedure()->getButtonState();
   if (QdStack *target = stack(window)) target->doubleDown(uint16_t(button));
 }
 
 void QdUiScreen::Input::doubleUp(uint32_t window, uint32_t button) {
+  noteEventTime();
   gMouseButtons = screen_->getEventProcedure()->getButtonState();
   if (QdStack *target = stack(window)) target->doubleUp(uint16_t(button));
 }
 
 void QdUiScreen::Input::wheel(uint32_t window, uint32_t code) {
+  noteEventTime();
   QdStack *target = stack(window);
   if (target == nullptr) return;
   QdObject *control = QdInputGetWheelTarget(target);
@@ -170,9 +184,9 @@ void QdUiScreen::setTextInputCursorArea(QdObject *stack, const QdRectangle &area
   int32_t x = area.x, y = area.y;
   QdInputStackToWindow(stack, &x, &y);
   const float scale = device_->getPixelScale();
-  device_->setTextInputArea(window, {int32_t(float(x) * scale), int32_t(float(y) * scale),
-                                     uint32_t(float(area.width) * scale),
-                                     uint32_t(float(area.height) * scale)});
+  device_->setTextInputArea(
+      window, {int32_t(float(x) * scale), int32_t(float(y) * scale),
+               uint32_t(float(area.width) * scale), uint32_t(float(area.height) * scale)});
 }
 
 void QdUiScreen::cancelImeComposition(QdObject *stack) {

@@ -31,13 +31,14 @@ class ButtonTracking : public HeadlessEventFixture {
     font_.reset();
     HeadlessEventFixture::TearDown();
   }
-  QdButton *AddPulldown(const char *name, QdRectangle rect, const char *items) {
+  QdButton *AddPulldown(const char *name, QdRectangle rect, const char *items,
+                        uint8_t mode = kQdButtonMenuPulldown) {
     QdButton *button = new QdButton;
     button->id = stack_->allocateObjectId();
     button->setNameFromCString(name);
     button->rect = rect;
     button->setStyle(kQdButtonStyleMenu);
-    button->menuMode = kQdButtonMenuPulldown;
+    button->menuMode = mode;
     button->text = Utf8(items);
     button->setScriptRef(Utf8(std::string("global gLog\non menuPick p\n  put \"pick ") + name +
                               " \" & p & \";\" after gLog\nend menuPick\non mouseDown\n  put "
@@ -119,6 +120,35 @@ TEST_F(ButtonTracking, APressAndReleaseInTheMenusWindowPicksTheItemUnderThePoint
   EXPECT_FALSE(IsOpen(edit_));
   EXPECT_EQ(Log(), "pick Edit Copy;");
   EXPECT_EQ(device_->getGrabWindow(), 0u);
+}
+
+// An option list clicked open stays up for the release of that click and picks at the next
+// one: the release is timed by the display's clock, which each event brings.
+TEST_F(ButtonTracking, AnOptionListClickedOpenPicksTheLineOfTheNextClick) {
+  QdButton *option =
+      AddPulldown("Size", {130, 0, 80, 20}, "Small\nMedium\nLarge", kQdButtonMenuOption);
+  Send(window_, kQdUiEventMotion, 150, 10);
+  Send(window_, kQdUiEventButtonPress, 150, 10, 1);
+  ASSERT_TRUE(IsOpen(option));
+  // The release of the same click, a tenth of a second later.
+  time_ -= 400;
+  Send(window_, kQdUiEventButtonRelease, 150, 10, 1);
+  ASSERT_TRUE(IsOpen(option));
+  QdStack *menu = MenuOf(option);
+  ASSERT_NE(menu, nullptr);
+  QdField *list = option->getListField();
+  ASSERT_NE(list, nullptr);
+  // Down the list until the pointer is over its third line.
+  int32_t y = 0;
+  while (y < menu->rect.height && list->getHilitedLines() != std::vector<uint32_t>{3})
+    Send(menu->window, kQdUiEventMotion, 20, ++y);
+  ASSERT_LT(y, menu->rect.height);
+  Log();
+  Send(menu->window, kQdUiEventButtonPress, 20, y, 1);
+  Send(menu->window, kQdUiEventButtonRelease, 20, y, 1);
+  EXPECT_FALSE(IsOpen(option));
+  EXPECT_EQ(Log(), "pick Size Large;");
+  EXPECT_EQ(option->menuHistory, 3);
 }
 
 // Pressed on File and dragged along the bar, the menu follows the pointer to Edit.
