@@ -13,6 +13,7 @@
 #include "engine/controls/controls.h"
 #include "tests/engine/app/headless_event_fixture.h"
 #include "tests/engine/controls/golden_image.h"
+#include "tests/support/value_text.h"
 
 namespace {
 
@@ -149,6 +150,22 @@ TEST_F(ButtonTracking, AnOptionListClickedOpenPicksTheLineOfTheNextClick) {
   EXPECT_FALSE(IsOpen(option));
   EXPECT_EQ(Log(), "pick Size Large;");
   EXPECT_EQ(option->menuHistory, 3);
+}
+
+// A click in a combo box's text gives its entry field the focus, so what is typed next goes
+// there.
+TEST_F(ButtonTracking, AClickInAComboBoxsTextLetsTheUserTypeIntoIt) {
+  QdButton *combo = AddPulldown("Size", {130, 0, 100, 20}, "Small\nLarge", kQdButtonMenuComboBox);
+  ASSERT_NE(combo->entryField, nullptr);
+  combo->entryField->setPlainText(Utf8(""));
+  Send(window_, kQdUiEventMotion, 140, 10);
+  Send(window_, kQdUiEventButtonPress, 140, 10, 1);
+  Send(window_, kQdUiEventButtonRelease, 140, 10, 1);
+  EXPECT_TRUE(combo->entryField->hasKeyFocus());
+  Key('q', 'q');
+  QdAutoRef<QdStringRef> typed;
+  ASSERT_TRUE(combo->entryField->copyText(0, 100, &typed));
+  EXPECT_EQ(QdTestText(typed.get()), "q");
 }
 
 // Pressed on File and dragged along the bar, the menu follows the pointer to Edit.
