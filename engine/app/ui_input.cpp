@@ -26,6 +26,14 @@ void QdUiScreen::Input::noteEventTime() {
   gEventTime = screen_->getEventProcedure()->getEventTime();
 }
 
+// A press reads the modifier keys held with it (a shift-click extends): they come with each
+// pointer event, not only with the keys' own events, whose state is the one before the key.
+void QdUiScreen::Input::notePointerEvent() {
+  noteEventTime();
+  gEventModifiers = screen_->queryModifiers();
+  gModifierState = gEventModifiers;
+}
+
 QdAutoRef<QdStringRef> QdUiScreen::Input::text(const std::u16string &chars) {
   QdStringRef string = nullptr;
   if (!QdStringCreateWithChars(chars.data(), uint32_t(chars.size()), &string)) {
@@ -52,7 +60,7 @@ void QdUiScreen::Input::keyUp(uint32_t window, const std::u16string &chars, uint
 }
 
 void QdUiScreen::Input::mouseMove(uint32_t window, int32_t x, int32_t y) {
-  noteEventTime();
+  notePointerEvent();
   QdStack *target = stack(window);
   if (target == nullptr) return;
   screen_->setMouseLoc(target, x, y);
@@ -62,7 +70,7 @@ void QdUiScreen::Input::mouseMove(uint32_t window, int32_t x, int32_t y) {
 }
 
 void QdUiScreen::Input::mouseDown(uint32_t window, uint32_t button) {
-  noteEventTime();
+  notePointerEvent();
   QdStack *target = stack(window);
   if (target == nullptr) return;
   int32_t x, y;
@@ -73,26 +81,26 @@ void QdUiScreen::Input::mouseDown(uint32_t window, uint32_t button) {
 }
 
 void QdUiScreen::Input::mouseUp(uint32_t window, uint32_t button) {
-  noteEventTime();
+  notePointerEvent();
   gMouseButtons = screen_->getEventProcedure()->getButtonState();
   // A release over the window is a plain mouse up; only a release elsewhere is a "release".
   if (QdStack *target = stack(window)) QdInputMouseUp(target, uint16_t(button), false);
 }
 
 void QdUiScreen::Input::doubleDown(uint32_t window, uint32_t button) {
-  noteEventTime();
+  notePointerEvent();
   gMouseButtons = screen_->getEventProcedure()->getButtonState();
   if (QdStack *target = stack(window)) target->doubleDown(uint16_t(button));
 }
 
 void QdUiScreen::Input::doubleUp(uint32_t window, uint32_t button) {
-  noteEventTime();
+  notePointerEvent();
   gMouseButtons = screen_->getEventProcedure()->getButtonState();
   if (QdStack *target = stack(window)) target->doubleUp(uint16_t(button));
 }
 
 void QdUiScreen::Input::wheel(uint32_t window, uint32_t code) {
-  noteEventTime();
+  notePointerEvent();
   QdStack *target = stack(window);
   if (target == nullptr) return;
   QdObject *control = QdInputGetWheelTarget(target);
