@@ -352,13 +352,7 @@ void QdField::setCursorFromPoint(int32_t x, int32_t y) {
   const bool extending = getStateFlag(kQdFieldStateSelecting) && focusedParagraph != nullptr &&
                          selectionAnchor_.paragraph != nullptr;
   if (getFlag(kQdFieldFlagListBehavior)) {
-    if (!getFlag(kQdFieldFlagMultipleHilites))
-      for (QdParagraph *p : QdListRange<QdParagraph>(paragraphs))
-        if (p != hit) p->setWhollySelected(false);
-    hit->setWhollySelected(true);
-    focusedParagraph = hit;
-    focusedParagraphY = top;
-    layerRedrawAll();
+    setListCursorFromPoint(hit, top);
     return;
   }
   if (!extending) {
@@ -430,6 +424,53 @@ QdField::Anchor QdField::currentSelectionAnchor() const {
   return {focused, std::clamp(anchor, 0, focused->getTextLength())};
 }
 
+bool QdField::holdsParagraph(const QdParagraph *paragraph) const {
+  for (QdParagraph *p : QdListRange<QdParagraph>(paragraphs))
+    if (p == paragraph) return true;
+  return false;
+}
+
+void QdField::hiliteListRun(QdParagraph *anchor, QdParagraph *to) {
+  bool inside = false;
+  for (QdParagraph *p : QdListRange<QdParagraph>(paragraphs)) {
+    const bool end = p == anchor || p == to;
+    const bool inRun = inside || end;
+    if (end) inside = !inside && anchor != to;
+    p->setWhollySelected(inRun || std::find(listHilitesAtPress_.begin(), listHilitesAtPress_.end(),
+                                            p) != listHilitesAtPress_.end());
+  }
+}
+
+// The press places the anchor on its line; a press that toggles takes a hilited line's hilite
+// away and ends the selecting. Later points of a drag, and a shift-press, hilite the run from
+// the anchor when the list takes multiple hilites, else only the line reached.
+void QdField::setListCursorFromPoint(QdParagraph *hit, int32_t top) {
+  QdObjectHandle self(this);
+  QdParagraph *anchor =
+      holdsParagraph(selectionAnchor_.paragraph) ? selectionAnchor_.paragraph : nullptr;
+  const bool multiple = getFlag(kQdFieldFlagMultipleHilites);
+  focusedParagraph = hit;
+  focusedParagraphY = top;
+  if (anchor == nullptr && listToggles_ && hit->isWhollySelected()) {
+    hit->setWhollySelected(false);
+    selectionAnchor_ = {hit, 0};
+    state &= ~kQdFieldStateSelecting;
+    layerRedrawAll();
+    if (getStateFlag(kQdObjectStatePressed)) {
+      markPropertyChanged(kQdPropertyIdHilitedlines);
+      QdObjectSendMessage(this, gNameSelectionChanged);
+    }
+    return;
+  }
+  if (anchor == nullptr) selectionAnchor_ = {anchor = hit, 0};
+  if (multiple) {
+    hiliteListRun(anchor, hit);
+  } else {
+    for (QdParagraph *p : QdListRange<QdParagraph>(paragraphs)) p->setWhollySelected(p == hit);
+  }
+  layerRedrawAll();
+}
+
 void QdField::startSelection(int32_t x, int32_t y, int unit) {
   if (getFlag(kQdFieldFlagNoAutoHilite)) return;
   eraseCursor();
@@ -439,12 +480,27 @@ void QdField::startSelection(int32_t x, int32_t y, int unit) {
     static_cast<QdField *>(active)->unselect(false, true);
   const bool shift = (gModifierState & 1) != 0;
   const bool list = getFlag(kQdFieldFlagListBehavior);
-  if (!shift || (list && !getFlag(kQdFieldFlagMultipleHilites))) {
+  const bool multiple = getFlag(kQdFieldFlagMultipleHilites);
+  listToggles_ = false;
+  if (!shift || (list && !multiple)) {
     if (!list) unselect(false, false);
     selectionAnchor_ = {nullptr, 0};
+    if (list) {
+      const bool control = (gModifierState & kQdModifierCommand) != 0;
+      listToggles_ = (control && getFlag(kQdFieldFlagNoncontiguousHilites)) ||
+                     getFlag(kQdFieldFlagToggleHilites);
+      if (!listToggles_)
+        for (QdParagraph *p : QdListRange<QdParagraph>(paragraphs)) p->setWhollySelected(false);
+    }
   } else if (!list) {
     selectionAnchor_ = currentSelectionAnchor();
+  } else if (!holdsParagraph(selectionAnchor_.paragraph)) {
+    selectionAnchor_ = {focusedParagraph, 0};
   }
+  listHilitesAtPress_.clear();
+  if (list)
+    for (QdParagraph *p : QdListRange<QdParagraph>(paragraphs))
+      if (p->isWhollySelected()) listHilitesAtPress_.push_back(p);
   state |= kQdFieldStateSelecting;
   setCursorFromPoint(x, y);
   if (getFlag(kQdObjectFlagTraversalOn)) gActiveField = QdObjectHandle(this);
