@@ -9,6 +9,7 @@
 #include "engine/text/field.h"
 #include "engine/text/field_editing.h"
 #include "engine/text/line.h"
+#include "engine/text/text_breaks.h"
 
 namespace {
 
@@ -345,6 +346,46 @@ bool QdField::hitTest(int32_t x, int32_t y, QdParagraph **r_paragraph, int32_t *
   return true;
 }
 
+namespace {
+
+// The word (unit 1) or the whole paragraph (unit 2) a double or triple press selects around
+// the index: a press on white space or past the end takes the word before it.
+void UnitAround(const QdParagraph *p, int unit, int32_t index, int32_t *r_start, int32_t *r_end) {
+  const int32_t n = p->getTextLength();
+  *r_start = *r_end = index;
+  if (unit == 2) {
+    *r_start = 0;
+    *r_end = n;
+  } else if (unit == 1 && n > 0) {
+    int32_t start = index;
+    if (start >= n || QdTextIsWhitespace(p->getCodepointAt(start)))
+      start = p->previousCodepointIndex(start);
+    start = p->previousWordBoundary(p->nextCodepointIndex(start));
+    while (start < n && QdTextIsWhitespace(p->getCodepointAt(start)) && start < index)
+      start = p->nextCodepointIndex(start);
+    *r_start = std::min(start, n);
+    *r_end = std::min(std::max(p->nextWordBoundary(start), start), n);
+  }
+}
+
+// A run extended by words or paragraphs starts at a word's (paragraph's) start and ends at its
+// end; an end on white space stays.
+void WidenToUnit(const QdParagraph *first, const QdParagraph *last, int unit, int32_t *io_start,
+                 int32_t *io_end) {
+  if (unit == 2) {
+    *io_start = 0;
+    *io_end = last->getTextLength();
+  } else if (unit == 1) {
+    if (*io_start < first->getTextLength() && !QdTextIsWhitespace(first->getCodepointAt(*io_start)))
+      *io_start = first->previousWordBoundary(first->nextCodepointIndex(*io_start));
+    if (*io_end > 0 && *io_end < last->getTextLength() &&
+        !QdTextIsWhitespace(last->getCodepointAt(*io_end)))
+      *io_end = last->nextWordBoundary(*io_end);
+  }
+}
+
+}  // namespace
+
 void QdField::setCursorFromPoint(int32_t x, int32_t y) {
   QdParagraph *hit = nullptr;
   int32_t top = 0, index = 0;
@@ -363,6 +404,16 @@ void QdField::setCursorFromPoint(int32_t x, int32_t y) {
     focusedParagraphY = top;
     selectionAnchor_ = {hit, index};
     selectionFirstParagraph = selectionLastParagraph = nullptr;
+    int32_t start = index, end = index;
+    UnitAround(hit, selectionUnit_, index, &start, &end);
+    if (start < end) {
+      hit->setSelectedRange(start, end, false, false);
+      hit->setCursor(end);
+      selectionAnchor_ = {hit, start};
+      selectionFirstParagraph = selectionLastParagraph = hit;
+      selectionFirstParagraphY = top;
+      layerRedrawAll();
+    }
     return;
   }
   // Extending: the selection runs between the anchor and the point, in text order.
@@ -380,6 +431,7 @@ void QdField::setCursorFromPoint(int32_t x, int32_t y) {
     std::swap(first, last);
     std::swap(firstIndex, lastIndex);
   }
+  WidenToUnit(first, last, selectionUnit_, &firstIndex, &lastIndex);
   bool inside = false;
   for (QdParagraph *p : QdListRange<QdParagraph>(paragraphs)) {
     if (p == first) inside = true;
