@@ -152,6 +152,29 @@ TEST_F(ButtonTracking, AnOptionListClickedOpenPicksTheLineOfTheNextClick) {
   EXPECT_EQ(option->menuHistory, 3);
 }
 
+// Return in an open option list picks the line under the pointer, as a release there would.
+TEST_F(ButtonTracking, ReturnInAnOptionListPicksItsHilitedLine) {
+  QdButton *option =
+      AddPulldown("Size", {130, 0, 80, 20}, "Small\nMedium\nLarge", kQdButtonMenuOption);
+  Send(window_, kQdUiEventMotion, 150, 10);
+  Send(window_, kQdUiEventButtonPress, 150, 10, 1);
+  time_ -= 400;
+  Send(window_, kQdUiEventButtonRelease, 150, 10, 1);
+  ASSERT_TRUE(IsOpen(option));
+  QdStack *menu = MenuOf(option);
+  QdField *list = option->getListField();
+  ASSERT_NE(list, nullptr);
+  int32_t y = 0;
+  while (y < menu->rect.height && list->getHilitedLines() != std::vector<uint32_t>{2})
+    Send(menu->window, kQdUiEventMotion, 20, ++y);
+  ASSERT_LT(y, menu->rect.height);
+  Log();
+  Key(0xFF0D);
+  EXPECT_FALSE(IsOpen(option));
+  EXPECT_EQ(Log(), "pick Size Medium;");
+  EXPECT_EQ(option->menuHistory, 2);
+}
+
 // A click in a combo box's text gives its entry field the focus, so what is typed next goes
 // there.
 TEST_F(ButtonTracking, AClickInAComboBoxsTextLetsTheUserTypeIntoIt) {
