@@ -465,9 +465,15 @@ bool QdButton::menuKeyDown(QdStringRef keyText, uint32_t key) {
     }
     return false;
   }
-  if (menu->currentCard != nullptr) {
-    if (key == kQdKeyDown) return menu->currentCard->focusNext(false);
-    if (key == kQdKeyUp) return menu->currentCard->focusPrevious(false);
+  if (menu->currentCard != nullptr && (key == kQdKeyDown || key == kQdKeyUp)) {
+    // The menu's focused item takes them first: a list moves its hilite by a line.
+    QdObjectHandle card(menu->currentCard);
+    if (menu->currentCard->getFocusedControl() != nullptr &&
+        menu->currentCard->keyDown(keyText, key))
+      return true;
+    if (!self.isValid() || !card.isValid()) return true;
+    return key == kQdKeyDown ? menu->currentCard->focusNext(false)
+                             : menu->currentCard->focusPrevious(false);
   }
   // Any other key is the mnemonic of an item of the menu.
   if (QdObject *found = menu->findActiveMnemonicButton(key)) {

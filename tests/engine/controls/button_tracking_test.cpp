@@ -175,6 +175,24 @@ TEST_F(ButtonTracking, ReturnInAnOptionListPicksItsHilitedLine) {
   EXPECT_EQ(option->menuHistory, 2);
 }
 
+// Opened from the keyboard, an option list moves its hilite with the arrow keys, and Return
+// picks the line reached.
+TEST_F(ButtonTracking, TheArrowKeysChooseALineOfAnOptionList) {
+  QdButton *option =
+      AddPulldown("Size", {130, 0, 80, 20}, "Small\nMedium\nLarge", kQdButtonMenuOption);
+  card_->focusControl(option);
+  ASSERT_TRUE(option->getStateFlag(kQdObjectStateFocused));
+  Key(0xFF54);
+  ASSERT_TRUE(IsOpen(option));
+  Key(0xFF54);
+  Key(0xFF54);
+  Key(0xFF52);
+  Log();
+  Key(0xFF0D);
+  EXPECT_FALSE(IsOpen(option));
+  EXPECT_EQ(Log(), "pick Size Medium;");
+}
+
 // A click in a combo box's text gives its entry field the focus, so what is typed next goes
 // there.
 TEST_F(ButtonTracking, AClickInAComboBoxsTextLetsTheUserTypeIntoIt) {
