@@ -70,15 +70,18 @@ void QdInputMouseEnterWindow(QdObject *stack) {
   if (QdStack *target = AsStack(stack)) target->mouseEnterWindow();
 }
 
+// The pointer's events carry the modifier keys held with them, as the keys' events do: a
+// shift-click extends a selection.
 bool QdInputMouseMove(QdObject *object, int32_t x, int32_t y) {
+  gModifierState = gEventModifiers;
   QdStack *stack = AsStack(object);
-  if (stack == nullptr || gDispatch == nullptr)
-    return object != nullptr && object->mouseMove(x, y);
+  if (stack == nullptr || gDispatch == nullptr) return object != nullptr && object->mouseMove(x, y);
   gDispatch->mouseMoveInStack(stack, x, y);
   return true;
 }
 
 bool QdInputMouseDown(QdObject *object, uint16_t button) {
+  gModifierState = gEventModifiers;
   QdStack *stack = AsStack(object);
   if (stack == nullptr || gDispatch == nullptr)
     return object != nullptr && object->mouseDown(button);
@@ -87,6 +90,7 @@ bool QdInputMouseDown(QdObject *object, uint16_t button) {
 }
 
 bool QdInputMouseUp(QdObject *object, uint16_t button, bool release) {
+  gModifierState = gEventModifiers;
   QdStack *stack = AsStack(object);
   if (stack == nullptr || gDispatch == nullptr)
     return object != nullptr && object->mouseUp(button, release);

@@ -20,6 +20,20 @@ QdStack *QdUiScreen::Input::stack(uint32_t window) const {
   return screen_->findStackByWindow(window);
 }
 
+// The engine times what the input does by the display's clock (an option menu released soon
+// after it opened stays open), so each event's time is taken before it is handed on.
+void QdUiScreen::Input::noteEventTime() {
+  gEventTime = screen_->getEventProcedure()->getEventTime();
+}
+
+// A press reads the modifier keys held with it (a shift-click extends): they come with each
+// pointer event, not only with the keys' own events, whose state is the one before the key.
+void QdUiScreen::Input::notePointerEvent() {
+  noteEventTime();
+  gEventModifiers = screen_->queryModifiers();
+  gModifierState = gEventModifiers;
+}
+
 QdAutoRef<QdStringRef> QdUiScreen::Input::text(const std::u16string &chars) {
   QdStringRef string = nullptr;
   if (!QdStringCreateWithChars(chars.data(), uint32_t(chars.size()), &string)) {
@@ -30,6 +44,7 @@ QdAutoRef<QdStringRef> QdUiScreen::Input::text(const std::u16string &chars) {
 }
 
 bool QdUiScreen::Input::keyDown(uint32_t window, const std::u16string &chars, uint32_t code) {
+  noteEventTime();
   QdStack *target = stack(window);
   if (target == nullptr) return false;
   gEventModifiers = screen_->queryModifiers();
@@ -37,6 +52,7 @@ bool QdUiScreen::Input::keyDown(uint32_t window, const std::u16string &chars, ui
 }
 
 void QdUiScreen::Input::keyUp(uint32_t window, const std::u16string &chars, uint32_t code) {
+  noteEventTime();
   if (QdStack *target = stack(window)) {
     gEventModifiers = screen_->queryModifiers();
     QdInputKeyUp(target, text(chars), code);
@@ -44,6 +60,7 @@ void QdUiScreen::Input::keyUp(uint32_t window, const std::u16string &chars, uint
 }
 
 void QdUiScreen::Input::mouseMove(uint32_t window, int32_t x, int32_t y) {
+  notePointerEvent();
   QdStack *target = stack(window);
   if (target == nullptr) return;
   screen_->setMouseLoc(target, x, y);
@@ -53,6 +70,7 @@ void QdUiScreen::Input::mouseMove(uint32_t window, int32_t x, int32_t y) {
 }
 
 void QdUiScreen::Input::mouseDown(uint32_t window, uint32_t button) {
+  notePointerEvent();
   QdStack *target = stack(window);
   if (target == nullptr) return;
   int32_t x, y;
@@ -63,22 +81,26 @@ void QdUiScreen::Input::mouseDown(uint32_t window, uint32_t button) {
 }
 
 void QdUiScreen::Input::mouseUp(uint32_t window, uint32_t button) {
+  notePointerEvent();
   gMouseButtons = screen_->getEventProcedure()->getButtonState();
   // A release over the window is a plain mouse up; only a release elsewhere is a "release".
   if (QdStack *target = stack(window)) QdInputMouseUp(target, uint16_t(button), false);
 }
 
 void QdUiScreen::Input::doubleDown(uint32_t window, uint32_t button) {
+  notePointerEvent();
   gMouseButtons = screen_->getEventProcedure()->getButtonState();
   if (QdStack *target = stack(window)) target->doubleDown(uint16_t(button));
 }
 
 void QdUiScreen::Input::doubleUp(uint32_t window, uint32_t button) {
+  notePointerEvent();
   gMouseButtons = screen_->getEventProcedure()->getButtonState();
   if (QdStack *target = stack(window)) target->doubleUp(uint16_t(button));
 }
 
 void QdUiScreen::Input::wheel(uint32_t window, uint32_t code) {
+  notePointerEvent();
   QdStack *target = stack(window);
   if (target == nullptr) return;
   QdObject *control = QdInputGetWheelTarget(target);
@@ -170,9 +192,9 @@ void QdUiScreen::setTextInputCursorArea(QdObject *stack, const QdRectangle &area
   int32_t x = area.x, y = area.y;
   QdInputStackToWindow(stack, &x, &y);
   const float scale = device_->getPixelScale();
-  device_->setTextInputArea(window, {int32_t(float(x) * scale), int32_t(float(y) * scale),
-                                     uint32_t(float(area.width) * scale),
-                                     uint32_t(float(area.height) * scale)});
+  device_->setTextInputArea(
+      window, {int32_t(float(x) * scale), int32_t(float(y) * scale),
+               uint32_t(float(area.width) * scale), uint32_t(float(area.height) * scale)});
 }
 
 void QdUiScreen::cancelImeComposition(QdObject *stack) {

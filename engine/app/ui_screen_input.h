@@ -31,6 +31,8 @@ class QdUiScreen::Input : public QdUiInputSink {
 
  private:
   QdStack *stack(uint32_t window) const;
+  void noteEventTime();
+  void notePointerEvent();
   static QdAutoRef<QdStringRef> text(const std::u16string &chars);
 
   QdUiScreen *screen_;

@@ -153,6 +153,7 @@ class QdButton : public QdControl {
 
   // Input (button_input.cpp).
   void takeKeyFocus() override;
+  bool setFocusTarget(QdObject *object) override;
   bool focusNext(bool fromTop) override;
   bool focusPrevious(bool fromBottom) override;
   void releaseKeyFocus() override;

@@ -53,13 +53,18 @@ void QdButton::takeKeyFocus() {
   if (getStyleBits() == kQdButtonBitsStandard && getFlag(kQdObjectFlagShowBorder)) {
     if (QdCard *card = getOpenCard()) {
       card->setDefaultButton(this);
-      if (card->standingDefaultButton.isValid())
-        setStateFlag(true, kQdButtonStateDrawnDefault);
+      if (card->standingDefaultButton.isValid()) setStateFlag(true, kQdButtonStateDrawnDefault);
     }
   }
   if (entryField != nullptr) entryField->takeKeyFocus();
   if (!(isMenuButton() && menuMode == kQdButtonMenuTabbed)) layerOutsetChanged(outset);
   QdObjectSendMessage(this, gNameFocusIn);
+}
+
+// A combo box holds the focus for its entry field, which is no control of the card: a press in
+// the field focuses the box, which hands the focus on to the field.
+bool QdButton::setFocusTarget(QdObject *object) {
+  return object == this || (object != nullptr && object == entryField);
 }
 
 bool QdButton::focusNext(bool fromTop) {

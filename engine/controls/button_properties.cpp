@@ -300,7 +300,13 @@ void SetGravity(QdExecContext *, void *reference, const void *value) {
 }
 
 void GetLabel(QdExecContext *, void *reference, void *r_value) {
-  PutText(r_value, Self(reference)->label.get());
+  QdButton *button = Self(reference);
+  // A combo box's label is what its entry field holds now.
+  if (button->entryField != nullptr) {
+    PutText(r_value, button->getLabelOrName().get());
+    return;
+  }
+  PutText(r_value, button->label.get());
 }
 
 void GetLabelOrName(QdExecContext *, void *reference, void *r_value) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/app/app.h"
 #include "engine/controls/button.h"
@@ -407,12 +408,27 @@ bool QdButton::menuKeyDown(QdStringRef keyText, uint32_t key) {
     return true;
   }
   if (key == ' ' || key == kQdKeyReturn || key == kQdKeyKeypadEnter) {
+    // A list's hilite goes with its menu, so the line the keys moved to is read first: it is
+    // the pick, as under the pointer.
+    QdAutoRef<QdStringRef> listPick;
+    uint16_t listLine = 0;
+    if (QdField *list = getListField()) {
+      const std::vector<uint32_t> lines = list->getHilitedLines();
+      if (!lines.empty()) {
+        listPick = QdAutoRef<QdStringRef>(list->getSelectedText());
+        listLine = uint16_t(std::min<uint32_t>(lines.front(), UINT16_MAX));
+      }
+    }
     closeMenu(false, true);
     if (!self.isValid()) return true;
     QdAutoRef<QdStringRef> pick;
     uint16_t item = 0;
     menu->menuKeyDown(keyText, key, &pick, &item);
     if (!self.isValid()) return true;
+    if (IsEmpty(pick.get()) && listPick.get() != nullptr) {
+      pick = listPick;
+      item = listLine;
+    }
     if (IsEmpty(pick.get())) {
       SendNumber(this, gNameMouseRelease, menuMouseButton);
       return true;
@@ -449,9 +465,15 @@ bool QdButton::menuKeyDown(QdStringRef keyText, uint32_t key) {
     }
     return false;
   }
-  if (menu->currentCard != nullptr) {
-    if (key == kQdKeyDown) return menu->currentCard->focusNext(false);
-    if (key == kQdKeyUp) return menu->currentCard->focusPrevious(false);
+  if (menu->currentCard != nullptr && (key == kQdKeyDown || key == kQdKeyUp)) {
+    // The menu's focused item takes them first: a list moves its hilite by a line.
+    QdObjectHandle card(menu->currentCard);
+    if (menu->currentCard->getFocusedControl() != nullptr &&
+        menu->currentCard->keyDown(keyText, key))
+      return true;
+    if (!self.isValid() || !card.isValid()) return true;
+    return key == kQdKeyDown ? menu->currentCard->focusNext(false)
+                             : menu->currentCard->focusPrevious(false);
   }
   // Any other key is the mnemonic of an item of the menu.
   if (QdObject *found = menu->findActiveMnemonicButton(key)) {

@@ -293,8 +293,8 @@ class QdField : public QdControl, public QdParagraphOwner {
   // blank line with the single line feeds as spaces.
   bool setText(uint32_t cardId, QdStringRef text, bool formatted);
   // Replaces [from, to) by plain text (line feeds split paragraphs); from = INT32_MAX appends.
-  bool replaceTextRange(uint32_t cardId, int32_t from, int32_t to, QdStringRef text,
-                        bool keepUndo, int mode);
+  bool replaceTextRange(uint32_t cardId, int32_t from, int32_t to, QdStringRef text, bool keepUndo,
+                        int mode);
   // Takes the ring as the card's text, whole (from = INT32_MIN) or in place of [from, to);
   // with merge the joined paragraphs keep the ring's attributes.
   void setParagraphs(QdParagraph *ring, uint32_t cardId, int32_t from, int32_t to, bool merge);
@@ -353,8 +353,7 @@ class QdField : public QdControl, public QdParagraphOwner {
   bool spanLines(int32_t *io_start, int32_t *io_end);
   bool copyText(int32_t from, int32_t to, QdStringRef *r_text);
   // Searches the card's text on from the last found range (with record), never wrapping.
-  bool find(QdStringOptions options, uint32_t cardId, uint32_t mode, QdStringRef text,
-            bool record);
+  bool find(QdStringOptions options, uint32_t cardId, uint32_t mode, QdStringRef text, bool record);
   // Lines and paragraphs keep their styles; any other unit sorts the plain text.
   bool sort(QdExecContext &ctx, uint32_t cardId, uint32_t chunkType, uint32_t order,
             uint32_t sortType, QdExpression *key);
@@ -369,8 +368,8 @@ class QdField : public QdControl, public QdParagraphOwner {
   QdParagraph *pasteParagraphs(QdParagraph *ring, bool free);
   void dropParagraphs(QdParagraph *ring, int32_t index);
   void deleteRangeWithUndo(int32_t from, int32_t to);
-  bool getLinkRunAt(int32_t *io_start, int32_t *io_end, QdRectangle *r_rectangle,
-                    QdBlock **r_first, QdBlock **r_last);
+  bool getLinkRunAt(int32_t *io_start, int32_t *io_end, QdRectangle *r_rectangle, QdBlock **r_first,
+                    QdBlock **r_last);
   bool getIndexLocation(int32_t index, int32_t *r_x, int32_t *r_y);
   // The ring of the card's text and its entry; the shown ring while the field shows that card.
   QdParagraph *getRingForCard(uint32_t cardId, QdCardData **r_entry);
@@ -570,6 +569,15 @@ class QdField : public QdControl, public QdParagraphOwner {
   // shift-press extends from; text may have changed since the last press.
   Anchor currentSelectionAnchor() const;
   int selectionUnit_ = 0;
+  // A list's press that toggles its line, and the lines hilited when the press came, which a
+  // run dragged or shift-pressed from the anchor adds to.
+  bool listToggles_ = false;
+  std::vector<QdParagraph *> listHilitesAtPress_;
+  // Hilites the lines of a list from the anchor's to the paragraph's, in either order, and of
+  // the others only those hilited at the press.
+  void hiliteListRun(QdParagraph *anchor, QdParagraph *to);
+  void setListCursorFromPoint(QdParagraph *hit, int32_t top);
+  bool holdsParagraph(const QdParagraph *paragraph) const;
   // The name getEffectiveFontAttributes lends.
   mutable QdAutoRef<QdNameRef> effectiveFontName_;
 };

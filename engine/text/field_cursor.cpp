@@ -94,7 +94,7 @@ void QdField::selectIndices(int32_t start, int32_t end) {
       p->setSelectedRange(kQdNoSelection, kQdNoSelection, false, false);
     } else {
       const int32_t from = std::max(low, pStart) - at, to = std::min(high, pEnd) - at;
-      p->setSelectedRange(from, to, low < pStart, high > pEnd);
+      p->setSelectedRange(from, to, (low < pStart), (high > pEnd));
       if (selectionFirstParagraph == nullptr) {
         selectionFirstParagraph = p;
         selectionFirstParagraphY = getParagraphTop(p);
@@ -127,9 +127,16 @@ void QdField::moveForKey(uint8_t code) {
     else if (code == 36 || code == 38)
       target = paragraphs->prev();
     if (target == nullptr) return;
-    for (QdParagraph *p : QdListRange<QdParagraph>(paragraphs))
-      if (p != target) p->setWhollySelected(false);
-    target->setWhollySelected(true);
+    // With shift a list of multiple hilites extends the run from its anchor, as a shift-click
+    // does; otherwise the line moved to is the only one hilited.
+    if ((gModifierState & kQdModifierShift) != 0 && getFlag(kQdFieldFlagMultipleHilites)) {
+      if (!holdsParagraph(selectionAnchor_.paragraph)) selectionAnchor_ = {focusedParagraph, 0};
+      listHilitesAtPress_.clear();
+      hiliteListRun(selectionAnchor_.paragraph, target);
+    } else {
+      for (QdParagraph *p : QdListRange<QdParagraph>(paragraphs)) p->setWhollySelected(p == target);
+      selectionAnchor_ = {target, 0};
+    }
     focusedParagraph = target;
     focusedParagraphY = getParagraphTop(target);
     layerRedrawAll();
@@ -145,7 +152,8 @@ void QdField::moveForKey(uint8_t code) {
   // The end of the selection that stays put while shift extends it.
   const int32_t anchor = cursorIndex == selectionStart ? selectionEnd : selectionStart;
   if (!extend && selectionStart != selectionEnd && (code == 23 || code == 28)) {
-    selectIndices(code == 23 ? selectionStart : selectionEnd, code == 23 ? selectionStart : selectionEnd);
+    selectIndices(code == 23 ? selectionStart : selectionEnd,
+                  code == 23 ? selectionStart : selectionEnd);
     showCursor(true, true);
     QdObjectSendMessage(this, gNameSelectionChanged);
     return;

@@ -9,6 +9,7 @@
 #include "engine/text/field.h"
 #include "engine/text/field_editing.h"
 #include "engine/text/line.h"
+#include "engine/text/text_breaks.h"
 
 namespace {
 
@@ -345,6 +346,46 @@ bool QdField::hitTest(int32_t x, int32_t y, QdParagraph **r_paragraph, int32_t *
   return true;
 }
 
+namespace {
+
+// The word (unit 1) or the whole paragraph (unit 2) a double or triple press selects around
+// the index: a press on white space or past the end takes the word before it.
+void UnitAround(const QdParagraph *p, int unit, int32_t index, int32_t *r_start, int32_t *r_end) {
+  const int32_t n = p->getTextLength();
+  *r_start = *r_end = index;
+  if (unit == 2) {
+    *r_start = 0;
+    *r_end = n;
+  } else if (unit == 1 && n > 0) {
+    int32_t start = index;
+    if (start >= n || QdTextIsWhitespace(p->getCodepointAt(start)))
+      start = p->previousCodepointIndex(start);
+    start = p->previousWordBoundary(p->nextCodepointIndex(start));
+    while (start < n && QdTextIsWhitespace(p->getCodepointAt(start)) && start < index)
+      start = p->nextCodepointIndex(start);
+    *r_start = std::min(start, n);
+    *r_end = std::min(std::max(p->nextWordBoundary(start), start), n);
+  }
+}
+
+// A run extended by words or paragraphs starts at a word's (paragraph's) start and ends at its
+// end; an end on white space stays.
+void WidenToUnit(const QdParagraph *first, const QdParagraph *last, int unit, int32_t *io_start,
+                 int32_t *io_end) {
+  if (unit == 2) {
+    *io_start = 0;
+    *io_end = last->getTextLength();
+  } else if (unit == 1) {
+    if (*io_start < first->getTextLength() && !QdTextIsWhitespace(first->getCodepointAt(*io_start)))
+      *io_start = first->previousWordBoundary(first->nextCodepointIndex(*io_start));
+    if (*io_end > 0 && *io_end < last->getTextLength() &&
+        !QdTextIsWhitespace(last->getCodepointAt(*io_end)))
+      *io_end = last->nextWordBoundary(*io_end);
+  }
+}
+
+}  // namespace
+
 void QdField::setCursorFromPoint(int32_t x, int32_t y) {
   QdParagraph *hit = nullptr;
   int32_t top = 0, index = 0;
@@ -352,13 +393,7 @@ void QdField::setCursorFromPoint(int32_t x, int32_t y) {
   const bool extending = getStateFlag(kQdFieldStateSelecting) && focusedParagraph != nullptr &&
                          selectionAnchor_.paragraph != nullptr;
   if (getFlag(kQdFieldFlagListBehavior)) {
-    if (!getFlag(kQdFieldFlagMultipleHilites))
-      for (QdParagraph *p : QdListRange<QdParagraph>(paragraphs))
-        if (p != hit) p->setWhollySelected(false);
-    hit->setWhollySelected(true);
-    focusedParagraph = hit;
-    focusedParagraphY = top;
-    layerRedrawAll();
+    setListCursorFromPoint(hit, top);
     return;
   }
   if (!extending) {
@@ -369,6 +404,16 @@ void QdField::setCursorFromPoint(int32_t x, int32_t y) {
     focusedParagraphY = top;
     selectionAnchor_ = {hit, index};
     selectionFirstParagraph = selectionLastParagraph = nullptr;
+    int32_t start = index, end = index;
+    UnitAround(hit, selectionUnit_, index, &start, &end);
+    if (start < end) {
+      hit->setSelectedRange(start, end, false, false);
+      hit->setCursor(end);
+      selectionAnchor_ = {hit, start};
+      selectionFirstParagraph = selectionLastParagraph = hit;
+      selectionFirstParagraphY = top;
+      layerRedrawAll();
+    }
     return;
   }
   // Extending: the selection runs between the anchor and the point, in text order.
@@ -386,6 +431,7 @@ void QdField::setCursorFromPoint(int32_t x, int32_t y) {
     std::swap(first, last);
     std::swap(firstIndex, lastIndex);
   }
+  WidenToUnit(first, last, selectionUnit_, &firstIndex, &lastIndex);
   bool inside = false;
   for (QdParagraph *p : QdListRange<QdParagraph>(paragraphs)) {
     if (p == first) inside = true;
@@ -430,6 +476,53 @@ QdField::Anchor QdField::currentSelectionAnchor() const {
   return {focused, std::clamp(anchor, 0, focused->getTextLength())};
 }
 
+bool QdField::holdsParagraph(const QdParagraph *paragraph) const {
+  for (QdParagraph *p : QdListRange<QdParagraph>(paragraphs))
+    if (p == paragraph) return true;
+  return false;
+}
+
+void QdField::hiliteListRun(QdParagraph *anchor, QdParagraph *to) {
+  bool inside = false;
+  for (QdParagraph *p : QdListRange<QdParagraph>(paragraphs)) {
+    const bool end = p == anchor || p == to;
+    const bool inRun = inside || end;
+    if (end) inside = !inside && anchor != to;
+    p->setWhollySelected(inRun || std::find(listHilitesAtPress_.begin(), listHilitesAtPress_.end(),
+                                            p) != listHilitesAtPress_.end());
+  }
+}
+
+// The press places the anchor on its line; a press that toggles takes a hilited line's hilite
+// away and ends the selecting. Later points of a drag, and a shift-press, hilite the run from
+// the anchor when the list takes multiple hilites, else only the line reached.
+void QdField::setListCursorFromPoint(QdParagraph *hit, int32_t top) {
+  QdObjectHandle self(this);
+  QdParagraph *anchor =
+      holdsParagraph(selectionAnchor_.paragraph) ? selectionAnchor_.paragraph : nullptr;
+  const bool multiple = getFlag(kQdFieldFlagMultipleHilites);
+  focusedParagraph = hit;
+  focusedParagraphY = top;
+  if (anchor == nullptr && listToggles_ && hit->isWhollySelected()) {
+    hit->setWhollySelected(false);
+    selectionAnchor_ = {hit, 0};
+    state &= ~kQdFieldStateSelecting;
+    layerRedrawAll();
+    if (getStateFlag(kQdObjectStatePressed)) {
+      markPropertyChanged(kQdPropertyIdHilitedlines);
+      QdObjectSendMessage(this, gNameSelectionChanged);
+    }
+    return;
+  }
+  if (anchor == nullptr) selectionAnchor_ = {anchor = hit, 0};
+  if (multiple) {
+    hiliteListRun(anchor, hit);
+  } else {
+    for (QdParagraph *p : QdListRange<QdParagraph>(paragraphs)) p->setWhollySelected(p == hit);
+  }
+  layerRedrawAll();
+}
+
 void QdField::startSelection(int32_t x, int32_t y, int unit) {
   if (getFlag(kQdFieldFlagNoAutoHilite)) return;
   eraseCursor();
@@ -439,12 +532,27 @@ void QdField::startSelection(int32_t x, int32_t y, int unit) {
     static_cast<QdField *>(active)->unselect(false, true);
   const bool shift = (gModifierState & 1) != 0;
   const bool list = getFlag(kQdFieldFlagListBehavior);
-  if (!shift || (list && !getFlag(kQdFieldFlagMultipleHilites))) {
+  const bool multiple = getFlag(kQdFieldFlagMultipleHilites);
+  listToggles_ = false;
+  if (!shift || (list && !multiple)) {
     if (!list) unselect(false, false);
     selectionAnchor_ = {nullptr, 0};
+    if (list) {
+      const bool control = (gModifierState & kQdModifierCommand) != 0;
+      listToggles_ = (control && getFlag(kQdFieldFlagNoncontiguousHilites)) ||
+                     getFlag(kQdFieldFlagToggleHilites);
+      if (!listToggles_)
+        for (QdParagraph *p : QdListRange<QdParagraph>(paragraphs)) p->setWhollySelected(false);
+    }
   } else if (!list) {
     selectionAnchor_ = currentSelectionAnchor();
+  } else if (!holdsParagraph(selectionAnchor_.paragraph)) {
+    selectionAnchor_ = {focusedParagraph, 0};
   }
+  listHilitesAtPress_.clear();
+  if (list)
+    for (QdParagraph *p : QdListRange<QdParagraph>(paragraphs))
+      if (p->isWhollySelected()) listHilitesAtPress_.push_back(p);
   state |= kQdFieldStateSelecting;
   setCursorFromPoint(x, y);
   if (getFlag(kQdObjectFlagTraversalOn)) gActiveField = QdObjectHandle(this);

@@ -111,6 +111,7 @@ QdUiEventProcedure::Result QdUiEventProcedure::process(const QdUiEvent &event, b
                                                        bool dispatching) {
   Result result;
   modifiers_ = event.modifiers;
+  time_ = event.time;
   const uint32_t window = event.window;
   switch (event.kind) {
     case kQdUiEventButtonPress:
@@ -319,7 +320,8 @@ QdUiEventProcedure::Result QdUiEventProcedure::character(const QdUiEvent &event,
   uint32_t code = QdUiKeyCodeFromKeyval(event.keyval);
   if (code == 0) code = event.character;
   last_key_code_ = code;
-  if ((modifiers_ & (kQdUiModifierControl | kQdUiModifierAlt)) == (kQdUiModifierControl | kQdUiModifierAlt))
+  if ((modifiers_ & (kQdUiModifierControl | kQdUiModifierAlt)) ==
+      (kQdUiModifierControl | kQdUiModifierAlt))
     modifiers_ = 0;
   const std::u16string text = Utf16(event.character);
   last_character_ = IsControlCharacter(event.character) ? 0 : event.character;

@@ -143,6 +143,8 @@ class QdUiEventProcedure {
   // Bit 0 left, 1 middle, 2 right.
   uint32_t getButtonState() const { return buttons_; }
   uint16_t getModifiers() const { return modifiers_; }
+  // The display's time of the event being processed, in milliseconds.
+  uint32_t getEventTime() const { return time_; }
   // The key codes of the keys held, in the order they went down.
   std::vector<uint32_t> getKeysDown() const;
   // The pointer grab the engine holds (set while a script grabs the pointer).
@@ -174,6 +176,7 @@ class QdUiEventProcedure {
   QdUiInputSink *sink_;
   std::deque<QdUiEvent> held_;
   uint16_t modifiers_ = 0;
+  uint32_t time_ = 0;
   uint32_t buttons_ = 0;
   // Buttons whose press reached the engine, so each gets at most one release.
   uint32_t delivered_presses_ = 0;

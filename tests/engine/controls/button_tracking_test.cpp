@@ -13,6 +13,7 @@
 #include "engine/controls/controls.h"
 #include "tests/engine/app/headless_event_fixture.h"
 #include "tests/engine/controls/golden_image.h"
+#include "tests/support/value_text.h"
 
 namespace {
 
@@ -31,13 +32,14 @@ class ButtonTracking : public HeadlessEventFixture {
     font_.reset();
     HeadlessEventFixture::TearDown();
   }
-  QdButton *AddPulldown(const char *name, QdRectangle rect, const char *items) {
+  QdButton *AddPulldown(const char *name, QdRectangle rect, const char *items,
+                        uint8_t mode = kQdButtonMenuPulldown) {
     QdButton *button = new QdButton;
     button->id = stack_->allocateObjectId();
     button->setNameFromCString(name);
     button->rect = rect;
     button->setStyle(kQdButtonStyleMenu);
-    button->menuMode = kQdButtonMenuPulldown;
+    button->menuMode = mode;
     button->text = Utf8(items);
     button->setScriptRef(Utf8(std::string("global gLog\non menuPick p\n  put \"pick ") + name +
                               " \" & p & \";\" after gLog\nend menuPick\non mouseDown\n  put "
@@ -119,6 +121,92 @@ TEST_F(ButtonTracking, APressAndReleaseInTheMenusWindowPicksTheItemUnderThePoint
   EXPECT_FALSE(IsOpen(edit_));
   EXPECT_EQ(Log(), "pick Edit Copy;");
   EXPECT_EQ(device_->getGrabWindow(), 0u);
+}
+
+// An option list clicked open stays up for the release of that click and picks at the next
+// one: the release is timed by the display's clock, which each event brings.
+TEST_F(ButtonTracking, AnOptionListClickedOpenPicksTheLineOfTheNextClick) {
+  QdButton *option =
+      AddPulldown("Size", {130, 0, 80, 20}, "Small\nMedium\nLarge", kQdButtonMenuOption);
+  Send(window_, kQdUiEventMotion, 150, 10);
+  Send(window_, kQdUiEventButtonPress, 150, 10, 1);
+  ASSERT_TRUE(IsOpen(option));
+  // The release of the same click, a tenth of a second later.
+  time_ -= 400;
+  Send(window_, kQdUiEventButtonRelease, 150, 10, 1);
+  ASSERT_TRUE(IsOpen(option));
+  QdStack *menu = MenuOf(option);
+  ASSERT_NE(menu, nullptr);
+  QdField *list = option->getListField();
+  ASSERT_NE(list, nullptr);
+  // Down the list until the pointer is over its third line.
+  int32_t y = 0;
+  while (y < menu->rect.height && list->getHilitedLines() != std::vector<uint32_t>{3})
+    Send(menu->window, kQdUiEventMotion, 20, ++y);
+  ASSERT_LT(y, menu->rect.height);
+  Log();
+  Send(menu->window, kQdUiEventButtonPress, 20, y, 1);
+  Send(menu->window, kQdUiEventButtonRelease, 20, y, 1);
+  EXPECT_FALSE(IsOpen(option));
+  EXPECT_EQ(Log(), "pick Size Large;");
+  EXPECT_EQ(option->menuHistory, 3);
+}
+
+// Return in an open option list picks the line under the pointer, as a release there would.
+TEST_F(ButtonTracking, ReturnInAnOptionListPicksItsHilitedLine) {
+  QdButton *option =
+      AddPulldown("Size", {130, 0, 80, 20}, "Small\nMedium\nLarge", kQdButtonMenuOption);
+  Send(window_, kQdUiEventMotion, 150, 10);
+  Send(window_, kQdUiEventButtonPress, 150, 10, 1);
+  time_ -= 400;
+  Send(window_, kQdUiEventButtonRelease, 150, 10, 1);
+  ASSERT_TRUE(IsOpen(option));
+  QdStack *menu = MenuOf(option);
+  QdField *list = option->getListField();
+  ASSERT_NE(list, nullptr);
+  int32_t y = 0;
+  while (y < menu->rect.height && list->getHilitedLines() != std::vector<uint32_t>{2})
+    Send(menu->window, kQdUiEventMotion, 20, ++y);
+  ASSERT_LT(y, menu->rect.height);
+  Log();
+  Key(0xFF0D);
+  EXPECT_FALSE(IsOpen(option));
+  EXPECT_EQ(Log(), "pick Size Medium;");
+  EXPECT_EQ(option->menuHistory, 2);
+}
+
+// Opened from the keyboard, an option list moves its hilite with the arrow keys, and Return
+// picks the line reached.
+TEST_F(ButtonTracking, TheArrowKeysChooseALineOfAnOptionList) {
+  QdButton *option =
+      AddPulldown("Size", {130, 0, 80, 20}, "Small\nMedium\nLarge", kQdButtonMenuOption);
+  card_->focusControl(option);
+  ASSERT_TRUE(option->getStateFlag(kQdObjectStateFocused));
+  Key(0xFF54);
+  ASSERT_TRUE(IsOpen(option));
+  Key(0xFF54);
+  Key(0xFF54);
+  Key(0xFF52);
+  Log();
+  Key(0xFF0D);
+  EXPECT_FALSE(IsOpen(option));
+  EXPECT_EQ(Log(), "pick Size Medium;");
+}
+
+// A click in a combo box's text gives its entry field the focus, so what is typed next goes
+// there.
+TEST_F(ButtonTracking, AClickInAComboBoxsTextLetsTheUserTypeIntoIt) {
+  QdButton *combo = AddPulldown("Size", {130, 0, 100, 20}, "Small\nLarge", kQdButtonMenuComboBox);
+  ASSERT_NE(combo->entryField, nullptr);
+  combo->entryField->setPlainText(Utf8(""));
+  Send(window_, kQdUiEventMotion, 140, 10);
+  Send(window_, kQdUiEventButtonPress, 140, 10, 1);
+  Send(window_, kQdUiEventButtonRelease, 140, 10, 1);
+  EXPECT_TRUE(combo->entryField->hasKeyFocus());
+  Key('q', 'q');
+  QdAutoRef<QdStringRef> typed;
+  ASSERT_TRUE(combo->entryField->copyText(0, 100, &typed));
+  EXPECT_EQ(QdTestText(typed.get()), "q");
 }
 
 // Pressed on File and dragged along the bar, the menu follows the pointer to Edit.

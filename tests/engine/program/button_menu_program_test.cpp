@@ -109,4 +109,23 @@ TEST_F(ButtonMenuProgramTest, AStackShownAsAButtonsMenuTakesTheClickOnItsItem) {
               "after: 0\n");
 }
 
+// What is typed into a combo box is its label, which the pick of a line replaces.
+TEST_F(ButtonMenuProgramTest, AComboBoxsLabelIsWhatItsFieldHolds) {
+  const std::string body =
+      "  create button \"Size\"\n"
+      "  set the style of button \"Size\" to \"menu\"\n"
+      "  set the menuMode of button \"Size\" to \"comboBox\"\n"
+      "  set the rect of button \"Size\" to 10,10,110,30\n"
+      "  set the text of button \"Size\" to \"Small\" & return & \"Large\"\n"
+      "  put \"set:\" && the label of button \"Size\" into msg\n"
+      // Past the end of the text.
+      "  click at 80,20\n"
+      "  type \"er\"\n"
+      "  put \"typed:\" && the label of button \"Size\" & \",\" & the effective label of "
+      "button \"Size\" into msg\n"
+      "  set the menuHistory of button \"Size\" to 2\n"
+      "  put \"picked:\" && the label of button \"Size\" into msg\n";
+  ExpectLines(Run(body), "set: Small\ntyped: Smaller,Smaller\npicked: Large\n");
+}
+
 }  // namespace

@@ -379,6 +379,40 @@ TEST_F(FieldEditing, AShiftClickGrowsTheSelectionFromWhereItStandsNow) {
   EXPECT_EQ(SelectionOf(field), "4-12");
 }
 
+// The second press of a double click selects the word under it (the one before, past the end
+// of a line); dragging on from it takes whole words.
+TEST_F(FieldEditing, ADoublePressSelectsTheWordAndADragOnTakesWholeWords) {
+  QdField *field = Focused("alpha beta gamma\nnext line");
+  QdParagraph *p = field->paragraphs;
+  // The point of a character index in the first line.
+  auto at = [&](int32_t index, int32_t *r_x, int32_t *r_y) {
+    QdRectangle caret;
+    ASSERT_TRUE(field->getCursorRectangle(p, index, &caret));
+    *r_x = field->getTextOriginX() + caret.x + 2;
+    *r_y = field->getTextOriginY() + field->getParagraphTop(p) + caret.y + 3;
+  };
+  struct Case {
+    int32_t index;
+    const char *selection;
+  } cases[] = {{1, "0-5"}, {7, "6-10"}, {13, "11-16"}};
+  for (const Case &c : cases) {
+    int32_t x = 0, y = 0;
+    at(c.index, &x, &y);
+    Click(field, x, y);
+    field->doubleDown(1);
+    field->doubleUp(1);
+    EXPECT_EQ(SelectionOf(field), c.selection) << c.index;
+  }
+  int32_t x = 0, y = 0, to_x = 0, to_y = 0;
+  at(1, &x, &y);
+  at(7, &to_x, &to_y);
+  Click(field, x, y);
+  field->doubleDown(1);
+  field->mouseMove(to_x, to_y);
+  field->doubleUp(1);
+  EXPECT_EQ(SelectionOf(field), "0-10");
+}
+
 TEST_F(FieldEditing, ClickingALinkSendsItsText) {
   QdField *field = Place("go to the place now");
   field->setFlag(true, kQdFieldFlagLockText);
