@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -115,6 +116,49 @@ TEST_F(SystemLayer, AFailedWriteLeavesTheOldContent) {
   ASSERT_EQ(stat(path.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
   EXPECT_EQ(info.st_size, 0);
+}
+
+TEST_F(SystemLayer, AWriteThroughALinkReachesTheFileItNames) {
+  ASSERT_EQ(mkdir((folder_ + "/sub").c_str(), 0700), 0);
+  WriteBytes(folder_ + "/sub/real.txt", "old");
+  WriteBytes(folder_ + "/shared.txt", "old");
+  ASSERT_EQ(symlink("sub/real.txt", (folder_ + "/relative").c_str()), 0);
+  ASSERT_EQ(symlink((folder_ + "/relative").c_str(), (folder_ + "/chain").c_str()), 0);
+  ASSERT_EQ(symlink("sub/made.txt", (folder_ + "/dangling").c_str()), 0);
+  ASSERT_EQ(link((folder_ + "/shared.txt").c_str(), (folder_ + "/other-name.txt").c_str()), 0);
+  ASSERT_EQ(symlink("loop", (folder_ + "/loop").c_str()), 0);
+  struct Case {
+    const char *written, *read_back;
+    bool binary;
+    const char *bytes;
+  };
+  // The link stays a link, and every name of the file sees the new bytes.
+  const Case cases[] = {
+      {"relative", "sub/real.txt", false, "text"},
+      {"chain", "sub/real.txt", true, "bytes"},
+      {"dangling", "sub/made.txt", false, "made"},
+      {"shared.txt", "other-name.txt", true, "both"},
+  };
+  for (const Case &c : cases) {
+    const std::string path = folder_ + "/" + c.written;
+    QdAutoRef<QdDataRef> data;
+    ASSERT_TRUE(QdDataCreateWithBytes(reinterpret_cast<const uint8_t *>(c.bytes),
+                                      uint32_t(strlen(c.bytes)), &data));
+    EXPECT_EQ(c.binary ? QdOsSaveBinaryFileUrl(Text(path), data.get())
+                       : QdOsSaveTextFileUrl(Text(path), Text(c.bytes)),
+              kQdOsErrorNone)
+        << c.written;
+    EXPECT_EQ(FileBytes(folder_ + "/" + c.read_back), c.bytes) << c.written;
+    EXPECT_EQ(FileBytes(path), c.bytes) << c.written;
+  }
+  struct stat info;
+  for (const char *name : {"relative", "chain", "dangling"}) {
+    ASSERT_EQ(lstat((folder_ + "/" + name).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << name;
+  }
+  ASSERT_EQ(stat((folder_ + "/shared.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_nlink, 2u);
+  EXPECT_EQ(QdOsSaveTextFileUrl(Text(folder_ + "/loop"), Text("x")), kQdOsErrorCantOpen);
 }
 
 TEST_F(SystemLayer, APipeAtTheUrlTakesTheBytesAndStaysAPipe) {
