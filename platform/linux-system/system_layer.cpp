@@ -187,6 +187,9 @@ QdOsError ReplaceWhole(QdStringRef path, const uint8_t *bytes, uint64_t count) {
   if (exists && S_ISDIR(old.st_mode)) return kQdOsErrorCantOpen;
   if (exists && !S_ISREG(old.st_mode)) return WriteInPlace(target, bytes, count, false);
   if (exists && old.st_nlink > 1) return WriteInPlace(target, bytes, count, true);
+  // The replacement needs only the folder's permission; the file's own must allow the write.
+  if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+    return kQdOsErrorCantOpen;
   QdReplacingFile file;
   if (!file.openPath(target.c_str())) return kQdOsErrorCantOpen;
   if (!file.write(bytes, count) || !file.commit(true)) return kQdOsErrorWriteFailed;

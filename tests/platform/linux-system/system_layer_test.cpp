@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -159,6 +160,30 @@ TEST_F(SystemLayer, AWriteThroughALinkReachesTheFileItNames) {
   ASSERT_EQ(stat((folder_ + "/shared.txt").c_str(), &info), 0);
   EXPECT_EQ(info.st_nlink, 2u);
   EXPECT_EQ(QdOsSaveTextFileUrl(Text(folder_ + "/loop"), Text("x")), kQdOsErrorCantOpen);
+}
+
+TEST_F(SystemLayer, AFileTheUserMayNotWriteStaysAsItWas) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  // The folder lets anyone make files; only the file's own permissions protect it.
+  ASSERT_EQ(chmod(folder_.c_str(), 0777), 0);
+  const std::string locked = folder_ + "/locked.txt", open_to_all = folder_ + "/open.txt";
+  WriteBytes(locked, "old");
+  WriteBytes(open_to_all, "old");
+  ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
+  ASSERT_EQ(chmod(open_to_all.c_str(), 0666), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    const bool refused = QdOsSaveTextFileUrl(Text(locked), Text("new")) == kQdOsErrorCantOpen;
+    const bool written = QdOsSaveTextFileUrl(Text(open_to_all), Text("new")) == kQdOsErrorNone;
+    _exit(refused && written ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(FileBytes(locked), "old");
+  EXPECT_EQ(FileBytes(open_to_all), "new");
 }
 
 TEST_F(SystemLayer, APipeAtTheUrlTakesTheBytesAndStaysAPipe) {
