@@ -113,9 +113,16 @@ QdOsError ReadWhole(QdStringRef path, QdDataRef *r_data) {
   std::string native = QdOsResolvedNativePath(path);
   // A folder opens for reading but holds no bytes: it fails as a missing file does.
   struct stat info;
-  const bool folder = !native.empty() && stat(native.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-  QdFileHandle *handle =
-      native.empty() || folder ? nullptr : QdOsOpenNative(native, kQdOsOpenRead, false);
+  const bool found = !native.empty() && stat(native.c_str(), &info) == 0;
+  const bool folder = found && S_ISDIR(info.st_mode);
+  QdFileHandle *handle = nullptr;
+  if (found && S_ISFIFO(info.st_mode)) {
+    // A pipe has no size to read, and waiting for a writer to open it would hold the engine.
+    const int fd = open(native.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) handle = QdFdFileHandleCreate(fd, false);
+  } else if (!native.empty() && !folder) {
+    handle = QdOsOpenNative(native, kQdOsOpenRead, false);
+  }
   if (handle == nullptr) return kQdOsErrorCantOpen;
   uint64_t size = QdOsGetFileSize(handle);
   void *block = nullptr;

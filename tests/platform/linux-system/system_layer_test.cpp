@@ -211,6 +211,27 @@ TEST_F(SystemLayer, APipeAtTheUrlTakesTheBytesAndStaysAPipe) {
   EXPECT_EQ(Utf8(listed.get()), "pipe");
 }
 
+TEST_F(SystemLayer, ReadingAPipeWithoutAWriterDoesNotWait) {
+  const std::string path = folder_ + "/pipe";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  // In a child with an alarm, so that a read that waits fails the test instead of holding it.
+  pid_t child = fork();
+  if (child == 0) {
+    alarm(5);
+    QdAutoRef<QdValueRef> text, bytes;
+    const bool read = QdOsLoadTextFileUrl(Text(path), &text) == kQdOsErrorNone &&
+                      QdOsLoadBinaryFileUrl(Text(path), &bytes) == kQdOsErrorNone;
+    _exit(read && Utf8(text.get()).empty() &&
+                  QdDataGetLength(static_cast<QdDataRef>(bytes.get())) == 0
+              ? 0
+              : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST_F(SystemLayer, ListingsOfFilesFoldersAndDetails) {
   WriteBytes(folder_ + "/a b.txt", "12345");
   WriteBytes(folder_ + "/caf\xC3\xA9", "");
