@@ -5,9 +5,11 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -117,6 +119,73 @@ TEST_F(SystemLayer, AFailedWriteLeavesTheOldContent) {
   EXPECT_EQ(info.st_size, 0);
 }
 
+TEST_F(SystemLayer, AWriteThroughALinkReachesTheFileItNames) {
+  ASSERT_EQ(mkdir((folder_ + "/sub").c_str(), 0700), 0);
+  WriteBytes(folder_ + "/sub/real.txt", "old");
+  WriteBytes(folder_ + "/shared.txt", "old");
+  ASSERT_EQ(symlink("sub/real.txt", (folder_ + "/relative").c_str()), 0);
+  ASSERT_EQ(symlink((folder_ + "/relative").c_str(), (folder_ + "/chain").c_str()), 0);
+  ASSERT_EQ(symlink("sub/made.txt", (folder_ + "/dangling").c_str()), 0);
+  ASSERT_EQ(link((folder_ + "/shared.txt").c_str(), (folder_ + "/other-name.txt").c_str()), 0);
+  ASSERT_EQ(symlink("loop", (folder_ + "/loop").c_str()), 0);
+  struct Case {
+    const char *written, *read_back;
+    bool binary;
+    const char *bytes;
+  };
+  // The link stays a link, and every name of the file sees the new bytes.
+  const Case cases[] = {
+      {"relative", "sub/real.txt", false, "text"},
+      {"chain", "sub/real.txt", true, "bytes"},
+      {"dangling", "sub/made.txt", false, "made"},
+      {"shared.txt", "other-name.txt", true, "both"},
+  };
+  for (const Case &c : cases) {
+    const std::string path = folder_ + "/" + c.written;
+    QdAutoRef<QdDataRef> data;
+    ASSERT_TRUE(QdDataCreateWithBytes(reinterpret_cast<const uint8_t *>(c.bytes),
+                                      uint32_t(strlen(c.bytes)), &data));
+    EXPECT_EQ(c.binary ? QdOsSaveBinaryFileUrl(Text(path), data.get())
+                       : QdOsSaveTextFileUrl(Text(path), Text(c.bytes)),
+              kQdOsErrorNone)
+        << c.written;
+    EXPECT_EQ(FileBytes(folder_ + "/" + c.read_back), c.bytes) << c.written;
+    EXPECT_EQ(FileBytes(path), c.bytes) << c.written;
+  }
+  struct stat info;
+  for (const char *name : {"relative", "chain", "dangling"}) {
+    ASSERT_EQ(lstat((folder_ + "/" + name).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << name;
+  }
+  ASSERT_EQ(stat((folder_ + "/shared.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_nlink, 2u);
+  EXPECT_EQ(QdOsSaveTextFileUrl(Text(folder_ + "/loop"), Text("x")), kQdOsErrorCantOpen);
+}
+
+TEST_F(SystemLayer, AFileTheUserMayNotWriteStaysAsItWas) {
+  if (getuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  // The folder lets anyone make files; only the file's own permissions protect it.
+  ASSERT_EQ(chmod(folder_.c_str(), 0777), 0);
+  const std::string locked = folder_ + "/locked.txt", open_to_all = folder_ + "/open.txt";
+  WriteBytes(locked, "old");
+  WriteBytes(open_to_all, "old");
+  ASSERT_EQ(chmod(locked.c_str(), 0444), 0);
+  ASSERT_EQ(chmod(open_to_all.c_str(), 0666), 0);
+  pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(2);
+    const bool refused = QdOsSaveTextFileUrl(Text(locked), Text("new")) == kQdOsErrorCantOpen;
+    const bool written = QdOsSaveTextFileUrl(Text(open_to_all), Text("new")) == kQdOsErrorNone;
+    _exit(refused && written ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(FileBytes(locked), "old");
+  EXPECT_EQ(FileBytes(open_to_all), "new");
+}
+
 TEST_F(SystemLayer, APipeAtTheUrlTakesTheBytesAndStaysAPipe) {
   const std::string path = folder_ + "/pipe";
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
@@ -140,6 +209,27 @@ TEST_F(SystemLayer, APipeAtTheUrlTakesTheBytesAndStaysAPipe) {
   QdAutoRef<QdStringRef> listed;
   ASSERT_TRUE(QdListCopyAsString(files.get(), &listed));
   EXPECT_EQ(Utf8(listed.get()), "pipe");
+}
+
+TEST_F(SystemLayer, ReadingAPipeWithoutAWriterDoesNotWait) {
+  const std::string path = folder_ + "/pipe";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  // In a child with an alarm, so that a read that waits fails the test instead of holding it.
+  pid_t child = fork();
+  if (child == 0) {
+    alarm(5);
+    QdAutoRef<QdValueRef> text, bytes;
+    const bool read = QdOsLoadTextFileUrl(Text(path), &text) == kQdOsErrorNone &&
+                      QdOsLoadBinaryFileUrl(Text(path), &bytes) == kQdOsErrorNone;
+    _exit(read && Utf8(text.get()).empty() &&
+                  QdDataGetLength(static_cast<QdDataRef>(bytes.get())) == 0
+              ? 0
+              : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(SystemLayer, ListingsOfFilesFoldersAndDetails) {
