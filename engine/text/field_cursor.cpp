@@ -94,7 +94,7 @@ void QdField::selectIndices(int32_t start, int32_t end) {
       p->setSelectedRange(kQdNoSelection, kQdNoSelection, false, false);
     } else {
       const int32_t from = std::max(low, pStart) - at, to = std::min(high, pEnd) - at;
-      p->setSelectedRange(from, to, (low < pStart), (high > pEnd));
+      p->setSelectedRange(from, to, low < pStart, high > pEnd);
       if (selectionFirstParagraph == nullptr) {
         selectionFirstParagraph = p;
         selectionFirstParagraphY = getParagraphTop(p);

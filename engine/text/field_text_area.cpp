@@ -488,8 +488,9 @@ void QdField::hiliteListRun(QdParagraph *anchor, QdParagraph *to) {
     const bool end = p == anchor || p == to;
     const bool inRun = inside || end;
     if (end) inside = !inside && anchor != to;
-    p->setWhollySelected(inRun || std::find(listHilitesAtPress_.begin(), listHilitesAtPress_.end(),
-                                            p) != listHilitesAtPress_.end());
+    p->setWhollySelected(inRun ||
+                         std::binary_search(listHilitesAtPress_.begin(), listHilitesAtPress_.end(),
+                                            p, std::less<QdParagraph *>()));
   }
 }
 
@@ -497,7 +498,6 @@ void QdField::hiliteListRun(QdParagraph *anchor, QdParagraph *to) {
 // away and ends the selecting. Later points of a drag, and a shift-press, hilite the run from
 // the anchor when the list takes multiple hilites, else only the line reached.
 void QdField::setListCursorFromPoint(QdParagraph *hit, int32_t top) {
-  QdObjectHandle self(this);
   QdParagraph *anchor =
       holdsParagraph(selectionAnchor_.paragraph) ? selectionAnchor_.paragraph : nullptr;
   const bool multiple = getFlag(kQdFieldFlagMultipleHilites);
@@ -550,9 +550,12 @@ void QdField::startSelection(int32_t x, int32_t y, int unit) {
     selectionAnchor_ = {focusedParagraph, 0};
   }
   listHilitesAtPress_.clear();
-  if (list)
+  if (list) {
     for (QdParagraph *p : QdListRange<QdParagraph>(paragraphs))
       if (p->isWhollySelected()) listHilitesAtPress_.push_back(p);
+    // Sorted, so that each point of a drag over a long list looks a line up quickly.
+    std::sort(listHilitesAtPress_.begin(), listHilitesAtPress_.end(), std::less<QdParagraph *>());
+  }
   state |= kQdFieldStateSelecting;
   setCursorFromPoint(x, y);
   if (getFlag(kQdObjectFlagTraversalOn)) gActiveField = QdObjectHandle(this);
