@@ -716,7 +716,10 @@ class Reader {
           fontName_.clear();
           break;
         case kWordFcharset: fontCharset_ = token.parameter; break;
-        case kWordU: fontName_ += char16_t(uint32_t(int64_t(token.parameter) & 0xFFFF)); break;
+        case kWordU:
+          fontName_ += char16_t(uint32_t(int64_t(token.parameter) & 0xFFFF));
+          skipCount_ = state().skipValue;
+          break;
         case kWordStar: state().destination = kDestSkip; break;
         default: break;
       }
@@ -840,10 +843,12 @@ class Reader {
 
   void numberingText(const Token &token) {
     char16_t unit = 0;
-    if (token.kind == TokenKind::Char)
+    if (token.kind == TokenKind::Char) {
       unit = convertOne(token.byte);
-    else if (token.word == kWordU)
+    } else if (token.word == kWordU) {
       unit = char16_t(uint32_t(int64_t(token.parameter) & 0xFFFF));
+      skipCount_ = state().skipValue;
+    }
     if (unit != 0) numberingStyle_ = BulletStyle(unit);
   }
 

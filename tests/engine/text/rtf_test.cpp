@@ -151,6 +151,20 @@ TEST_F(RtfFormat, UnicodeWordsSkipTheirReplacement) {
   EXPECT_EQ(Texts(ReadRtf("{\\rtf1\\uc2 \\u8364??x}")), "\u20AC" "x");
   EXPECT_EQ(Texts(ReadRtf("{\\rtf1\\uc2 {\\u8364?}x}")), "\u20AC" "x");
   EXPECT_EQ(Texts(ReadRtf("{\\rtf1 \\u-3913?}")), "\uF0B7");
+
+  // In a font name, as the writer puts a name the code page cannot hold.
+  QdAutoRef<QdNameRef> name;
+  ASSERT_TRUE(QdNameCreate(Text(u"MS \u660E\u671D"), &name));
+  QdParagraph *ring = nullptr;
+  Add(&ring, {{u"x", [&](QdBlock *b) { b->setTextFont(name); }}});
+  const std::string rtf = Rtf(Keep(ring));
+  EXPECT_NE(rtf.find("MS \\u26126?\\u26397?;"), std::string::npos) << rtf;
+  QdNameRef font = nullptr;
+  ASSERT_TRUE(BlockAt(ReadRtf(rtf), 0)->getTextFont(&font));
+  EXPECT_EQ(Utf8(QdNameGetString(font)), "MS \u660E\u671D");
+  // In the bullet text of old-style numbering, where the replacement would choose another bullet.
+  EXPECT_EQ(ReadRtf("{\\rtf1{\\*\\pn\\pnlvlblt{\\pntxtb\\u9642 ?}}x}")->getListStyle(),
+            kQdListStyleSquare);
 }
 
 TEST_F(RtfFormat, ReadsFieldsAndCharacterSwitches) {
