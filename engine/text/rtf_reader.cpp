@@ -627,14 +627,18 @@ class Reader {
       case kWordI: setFlag(kFlagItalic, token); attributesChanged_ = true; break;
       case kWordUl: setFlag(kFlagUnderline, token); attributesChanged_ = true; break;
       case kWordStrike: setFlag(kFlagStrike, token); attributesChanged_ = true; break;
+      // Superscript and subscript exclude each other: turning one on turns the other off, as
+      // the writer switches straight from one to the other.
       case kWordSuper:
       case kWordUp:
         setFlag(kFlagSuperscript, token);
+        if (s.flags & kFlagSuperscript) s.flags &= ~kFlagSubscript;
         attributesChanged_ = true;
         break;
       case kWordSub:
       case kWordDn:
         setFlag(kFlagSubscript, token);
+        if (s.flags & kFlagSubscript) s.flags &= ~kFlagSuperscript;
         attributesChanged_ = true;
         break;
       case kWordUlnone: s.flags &= ~kFlagUnderline; attributesChanged_ = true; break;

@@ -73,6 +73,33 @@ TEST_F(RtfFormat, SuperscriptThenPlain) {
   EXPECT_NE(rtf.find("\\super \\f0 \\fs18 \\cf1 2\\nosupersub x"), std::string::npos) << rtf;
 }
 
+// Switching straight from superscript to subscript, or back, gives the later one.
+TEST_F(RtfFormat, SuperscriptAndSubscriptExcludeEachOther) {
+  QdParagraph *ring = nullptr;
+  Add(&ring, {{u"a", [](QdBlock *b) { b->setTextShift(-4); }},
+              {u"b", [](QdBlock *b) { b->setTextShift(4); }},
+              {u"c", [](QdBlock *b) { b->setTextShift(-4); }},
+              {u"d", nullptr}});
+  const std::string rtf = Rtf(Keep(ring));
+  EXPECT_NE(rtf.find("a\\sub b\\super c\\nosupersub d"), std::string::npos) << rtf;
+  struct Case {
+    const char *rtf;
+    int16_t shifts[3];  // 0 for a run without a shift
+  } cases[] = {{rtf.c_str(), {-4, 4, -4}},
+               {"{\\rtf1 \\up a\\dn b\\up c}", {-4, 4, -4}},
+               {"{\\rtf1 \\super a\\sub0 \\b b\\super0 c}", {-4, -4, 0}}};
+  for (const Case &c : cases) {
+    QdParagraph *back = ReadRtf(c.rtf);
+    for (int i = 0; i < 3; i++) {
+      QdBlock *block = BlockAt(back, i);
+      ASSERT_NE(block, nullptr) << c.rtf << " run " << i;
+      int16_t shift = 0;
+      block->getTextShift(&shift);
+      EXPECT_EQ(shift, c.shifts[i]) << c.rtf << " run " << i;
+    }
+  }
+}
+
 TEST_F(RtfFormat, WritesAListParagraphAtDepthTwo) {
   QdParagraph *ring = nullptr;
   Add(&ring, {{u"item", nullptr}}, [](QdParagraph *p) {
