@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -212,12 +213,22 @@ void QdField::setParagraphs(QdParagraph *ring, uint32_t cardId, int32_t from, in
     return;
   }
   // In place of a range: the range goes, and the ring is spliced in where it was, its first
-  // paragraph joining the text before it and its last the text after it.
+  // paragraph joining the text before it and its last the text after it. As a paste does, the
+  // paragraph the range starts in keeps its attributes: deleting alone would give one that the
+  // range empties those of the paragraph where the range ends, whose place the ring takes.
+  int32_t startOffset = from;
+  QdParagraph *starting = QdFieldFindParagraph(old, &startOffset, nullptr, nullptr);
+  std::unique_ptr<QdParagraph> startingAttributes;
+  if (startOffset == 0 && to > from + Length(starting)) {
+    startingAttributes = std::make_unique<QdParagraph>();
+    startingAttributes->copyAttributes(*starting);
+  }
   replaceTextRange(cardId, from, to, kQdEmptyString, false, 1);
   QdParagraph *head = getRingForCard(cardId, &entry);
   if (shown) QdFieldCloseParagraphs(head);
   int32_t at = from;
   QdParagraph *before = QdFieldFindParagraph(head, &at, nullptr, nullptr);
+  if (startingAttributes != nullptr) before->copyAttributes(*startingAttributes);
   QdParagraph *after = before->splitAt(at);
   const bool single = ring->next() == ring;
   QdParagraph *last = ring->prev();

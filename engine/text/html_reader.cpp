@@ -666,7 +666,18 @@ class Reader {
         pushInline(element, a);
         const std::u16string *character = a.get(kAtChar);
         if (character != nullptr && !character->empty()) {
-          for (char16_t unit : *character) appendUnit(unit);
+          // By characters: each one starts an image run of its own, and a surrogate pair is
+          // one character.
+          for (size_t i = 0; i < character->size(); i++) {
+            const char16_t unit = (*character)[i];
+            const char16_t low = i + 1 < character->size() ? (*character)[i + 1] : u'\0';
+            if (unit >= 0xD800 && unit < 0xDC00 && low >= 0xDC00 && low < 0xE000) {
+              appendCodepoint(0x10000 + ((uint32_t(unit) - 0xD800) << 10) + (low - 0xDC00));
+              i++;
+            } else {
+              appendUnit(unit);
+            }
+          }
         } else {
           appendUnit(u' ');
         }

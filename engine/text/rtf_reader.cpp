@@ -627,14 +627,18 @@ class Reader {
       case kWordI: setFlag(kFlagItalic, token); attributesChanged_ = true; break;
       case kWordUl: setFlag(kFlagUnderline, token); attributesChanged_ = true; break;
       case kWordStrike: setFlag(kFlagStrike, token); attributesChanged_ = true; break;
+      // Superscript and subscript exclude each other: turning one on turns the other off, as
+      // the writer switches straight from one to the other.
       case kWordSuper:
       case kWordUp:
         setFlag(kFlagSuperscript, token);
+        if (s.flags & kFlagSuperscript) s.flags &= ~kFlagSubscript;
         attributesChanged_ = true;
         break;
       case kWordSub:
       case kWordDn:
         setFlag(kFlagSubscript, token);
+        if (s.flags & kFlagSubscript) s.flags &= ~kFlagSuperscript;
         attributesChanged_ = true;
         break;
       case kWordUlnone: s.flags &= ~kFlagUnderline; attributesChanged_ = true; break;
@@ -716,7 +720,10 @@ class Reader {
           fontName_.clear();
           break;
         case kWordFcharset: fontCharset_ = token.parameter; break;
-        case kWordU: fontName_ += char16_t(uint32_t(int64_t(token.parameter) & 0xFFFF)); break;
+        case kWordU:
+          fontName_ += char16_t(uint32_t(int64_t(token.parameter) & 0xFFFF));
+          skipCount_ = state().skipValue;
+          break;
         case kWordStar: state().destination = kDestSkip; break;
         default: break;
       }
@@ -840,10 +847,12 @@ class Reader {
 
   void numberingText(const Token &token) {
     char16_t unit = 0;
-    if (token.kind == TokenKind::Char)
+    if (token.kind == TokenKind::Char) {
       unit = convertOne(token.byte);
-    else if (token.word == kWordU)
+    } else if (token.word == kWordU) {
       unit = char16_t(uint32_t(int64_t(token.parameter) & 0xFFFF));
+      skipCount_ = state().skipValue;
+    }
     if (unit != 0) numberingStyle_ = BulletStyle(unit);
   }
 

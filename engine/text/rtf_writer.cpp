@@ -227,6 +227,7 @@ struct Writer {
   CharState levels[4];
   int level = 0;
   size_t paragraph = 0;
+  bool paragraphHasText = false;  // a run of the paragraph being written has been written
 
   CharState makeState(const QdCharacterStyle &s) const {
     CharState state;
@@ -459,17 +460,20 @@ bool WriteCallback(void *context, uint32_t event, const QdFieldExportRecord &rec
   switch (event) {
     case kQdExportEventParagraphStart:
       w.paragraphStart(record);
+      w.paragraphHasText = false;
       break;
     case kQdExportEventNativeRun:
     case kQdExportEventUnicodeRun:
       w.run(record, event == kQdExportEventUnicodeRun);
+      if (record.length > 0) w.paragraphHasText = true;
       break;
     case kQdExportEventParagraphEnd:
       w.closeGroups();
       if (!record.last) w.out += '\n';
-      // A last paragraph without text is kept by a break of its own; a reader drops a
-      // paragraph that a final break merely starts.
-      if (record.last && !record.first && QdStringIsEmpty(record.text)) w.out += "\\par ";
+      // A last paragraph that gives no text, an empty one or one a range ends at the start of,
+      // is kept by a break of its own; a reader drops a paragraph that a final break merely
+      // starts.
+      if (record.last && !record.first && !w.paragraphHasText) w.out += "\\par ";
       break;
     case kQdExportEventLineBreak:
       break;

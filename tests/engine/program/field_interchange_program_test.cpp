@@ -1,6 +1,8 @@
 // Styled text of fields in a real installer: the stack's script sets a field's htmlText, reads
 // it and its rtfText back, carries the RTF into a second field and the styled-text array into a
-// third, and pastes HTML whose image sources name a file and a URL, which open nothing.
+// third, and pastes HTML whose image sources name a file and a URL, which open nothing; raised
+// and lowered runs and an image of a character outside the Basic Multilingual Plane survive
+// HTML and RTF.
 #include "engine/controls/controls.h"
 #include "engine/stack/stack.h"
 #include "engine/text/text.h"
@@ -20,6 +22,12 @@ const char kStackScript[] =
     "  set the htmlText of field 3 to \"<img src=\" & quote & \"/etc/passwd\" & quote & "
     "\"><img src=\" & quote & \"http://127.0.0.1:9/a.png\" & quote & \">\"\n"
     "  put \"image:\" && the number of chars of field 3 && the result into msg\n"
+    "  set the htmlText of field 2 to \"<sup>a</sup><sub>b</sub><img src=x char=&#128512;>\"\n"
+    "  set the htmlText of field 1 to the htmlText of field 2\n"
+    "  put \"again:\" && the htmlText of field 1 into msg\n"
+    "  set the rtfText of field 1 to the rtfText of field 2\n"
+    "  put \"shifts:\" && the textShift of char 1 of field 1 && the textShift of char 2 of field 1 "
+    "into msg\n"
     "end openStack\n";
 
 }  // namespace
@@ -70,4 +78,11 @@ TEST(FieldInterchangeProgramTest, StyledTextMovesBetweenFieldsThroughScripts) {
   EXPECT_NE(run.output.find("styled: " + html + "\n"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("rtf: <p>"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("image: 2 \n"), std::string::npos) << run.output;
+  // A raised run then a lowered one, and an image of a character outside the Basic
+  // Multilingual Plane, come back as they were.
+  EXPECT_NE(run.output.find("again: <p><sup shift=\"-4\">a</sup><sub shift=\"4\">b</sub>"
+                            "<img src=\"x\" char=\"&#128512;\"></p>\n"),
+            std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("shifts: -4 4\n"), std::string::npos) << run.output;
 }

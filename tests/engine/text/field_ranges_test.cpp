@@ -112,6 +112,42 @@ TEST_F(FieldRanges, AParagraphARangeEmptiesTakesTheAttributesOfTheTextThatStays)
   }
 }
 
+// Styled text put in place of a range that starts a paragraph and crosses its break: the
+// paragraph keeps its own attributes, not those of the paragraph where the range ends, so
+// setting a range to its own styled text changes nothing.
+TEST_F(FieldRanges, StyledTextInPlaceOfWholeLinesKeepsTheFirstLinesAttributes) {
+  const std::string setUp =
+      "put \"one\" & return & \"two\" & return & \"three\" & return into field 1\n"
+      "set the textAlign of line 1 of field 1 to \"center\"\n"
+      "set the textAlign of line 2 of field 1 to \"right\"\n"
+      "set the leftIndent of line 4 of field 1 to 9\n";
+  const std::string report =
+      "put the effective textAlign of line 1 of field 1 && the effective textAlign of line 2 of "
+      "field 1 && the effective textAlign of line 3 of field 1 && \"[\" & the leftIndent of line "
+      "3 of field 1 & \"]\" && the leftIndent of line 4 of field 1 && the number of lines of "
+      "field 1 && field 1 into gOut";
+  for (const char *property : {"htmlText", "rtfText", "styledText"}) {
+    for (const char *chunk : {"line 1 to 2", "char 1 to 6", "char 1 to 8", "line 2 to 3",
+                              "char 9 to 14", "char 1 to -1", "char 3 to 6", "char 4"}) {
+      const std::string range = std::string(" of ") + chunk + " of field 1";
+      const std::string set =
+          std::string("set the ") + property + range + " to the " + property + range + "\n";
+      EXPECT_EQ(Run(setUp + set + report), "center right left [] 9 3 one\ntwo\nthree\n")
+          << property << range;
+    }
+  }
+  // Into another field's lines, the first line keeps that field's attributes, as a single line
+  // does.
+  EXPECT_EQ(Run("put \"one\" & return & \"two\" into field 1\n"
+                "set the textAlign of line 2 of field 1 to \"right\"\n"
+                "put the htmlText of field 1 into tSource\n"
+                "put \"a\" & return & \"b\" & return & \"c\" into field 1\n"
+                "set the textAlign of line 1 of field 1 to \"center\"\n"
+                "set the htmlText of line 1 to 2 of field 1 to tSource\n"
+                "put the htmlText of field 1 into gOut"),
+            "<p align=\"center\">one</p>\n<p align=\"right\">two</p>\n<p>c</p>");
+}
+
 TEST_F(FieldRanges, ParagraphsSplicedInPlaceOfARangeJoinBothEnds) {
   Set("abcdef");
   field_->setParagraphs(QdFieldSplitText(field_, Str("X"), false), 0, 2, 4, false);

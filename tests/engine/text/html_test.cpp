@@ -164,6 +164,29 @@ TEST_F(HtmlFormat, ImageSourcesAreRecordedAndNothingIsOpened) {
   EXPECT_EQ(Ascii(BlockAt(back, 1)->getImageSource()), "http://example.invalid/a.png");
 }
 
+// Each character of an image's "char" gives one image run; a character outside the Basic
+// Multilingual Plane is one character, so its surrogate pair stays in one run.
+TEST_F(HtmlFormat, AnImageCharacterOutsideTheBasicPlaneIsOneImage) {
+  struct Case {
+    const char *html;
+    const char *runs;
+  } cases[] = {{"<img src=\"i\" char=\"&#128512;\">", "\xF0\x9F\x98\x80"},
+               {"<img src=\"i\" char=\"&#xD83D;&#xDE00;\">", "\xF0\x9F\x98\x80"},
+               {"<img src=\"i\" char=\"a&#128512;b\">", "a|\xF0\x9F\x98\x80|b"}};
+  for (const Case &c : cases) {
+    QdParagraph *back = ReadHtml(c.html);
+    EXPECT_EQ(Texts(back), c.runs) << c.html;
+    EXPECT_EQ(Ascii(BlockAt(back, 0)->getImageSource()), "i") << c.html;
+  }
+  QdParagraph *ring = nullptr;
+  Add(&ring, {{u"a", nullptr},
+              {u"\U0001F600", [](QdBlock *b) { b->setImageSource(QdSTR("i")); }},
+              {u"b", nullptr}});
+  const std::string html = Html(Keep(ring));
+  EXPECT_EQ(html, "<p>a<img src=\"i\" char=\"&#128512;\">b</p>");
+  EXPECT_EQ(StyledDump(ReadHtml(html), false), StyledDump(ring, false));
+}
+
 TEST_F(HtmlFormat, StyledParagraphsSurviveARoundTrip) {
   QdParagraph *ring = nullptr;
   Add(&ring,

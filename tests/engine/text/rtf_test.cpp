@@ -21,8 +21,8 @@ TEST_F(RtfFormat, EscapesTextAndWritesOtherCharactersAsUnicodeWords) {
   struct Case {
     std::u16string text;
     const char *written;
-  } cases[] = {{u"{", "\\'7B"},       {u"}", "\\'7D"},         {u"\\", "\\'5C"},
-               {u"\u00E9", "\\'E9"},  {u"\u20AC", "\\'80"},    {u"\u03B1", "\\u945?"},
+  } cases[] = {{u"{", "\\'7B"},       {u"}", "\\'7D"},           {u"\\", "\\'5C"},
+               {u"\u00E9", "\\'E9"},  {u"\u20AC", "\\'80"},      {u"\u03B1", "\\u945?"},
                {u"e\u0301", "\\'E9"}, {u"a\u000Bb", "a\\line b"}};
   for (const Case &c : cases) {
     const std::string rtf = Rtf(Plain({c.text}));
@@ -48,7 +48,8 @@ TEST_F(RtfFormat, WritesLinkAndMetadataFieldsThatCloseBeforeThePlainRun) {
 TEST_F(RtfFormat, QuotesAndBracesInLinksMetadataAndFontNamesKeepTheDocumentsGroups) {
   QdParagraph *ring = nullptr;
   const char *link = "a\"b\\c{d}e;f";
-  Add(&ring, {{u"x", [&](QdBlock *b) {
+  Add(&ring, {{u"x",
+               [&](QdBlock *b) {
                  b->setLinkText(QdSTR(link));
                  b->setMetadata(QdSTR("q\"}"));
                  b->setTextFont(Name("Odd;Font}"));
@@ -71,6 +72,33 @@ TEST_F(RtfFormat, SuperscriptThenPlain) {
   Add(&ring, {{u"2", [](QdBlock *b) { b->setTextShift(-4); }}, {u"x", nullptr}});
   const std::string rtf = Rtf(Keep(ring));
   EXPECT_NE(rtf.find("\\super \\f0 \\fs18 \\cf1 2\\nosupersub x"), std::string::npos) << rtf;
+}
+
+// Switching straight from superscript to subscript, or back, gives the later one.
+TEST_F(RtfFormat, SuperscriptAndSubscriptExcludeEachOther) {
+  QdParagraph *ring = nullptr;
+  Add(&ring, {{u"a", [](QdBlock *b) { b->setTextShift(-4); }},
+              {u"b", [](QdBlock *b) { b->setTextShift(4); }},
+              {u"c", [](QdBlock *b) { b->setTextShift(-4); }},
+              {u"d", nullptr}});
+  const std::string rtf = Rtf(Keep(ring));
+  EXPECT_NE(rtf.find("a\\sub b\\super c\\nosupersub d"), std::string::npos) << rtf;
+  struct Case {
+    const char *rtf;
+    int16_t shifts[3];  // 0 for a run without a shift
+  } cases[] = {{rtf.c_str(), {-4, 4, -4}},
+               {"{\\rtf1 \\up a\\dn b\\up c}", {-4, 4, -4}},
+               {"{\\rtf1 \\super a\\sub0 \\b b\\super0 c}", {-4, -4, 0}}};
+  for (const Case &c : cases) {
+    QdParagraph *back = ReadRtf(c.rtf);
+    for (int i = 0; i < 3; i++) {
+      QdBlock *block = BlockAt(back, i);
+      ASSERT_NE(block, nullptr) << c.rtf << " run " << i;
+      int16_t shift = 0;
+      block->getTextShift(&shift);
+      EXPECT_EQ(shift, c.shifts[i]) << c.rtf << " run " << i;
+    }
+  }
 }
 
 TEST_F(RtfFormat, WritesAListParagraphAtDepthTwo) {
@@ -125,6 +153,26 @@ TEST_F(RtfFormat, ReadsParagraphsWithoutATrailingEmptyOne) {
   EXPECT_EQ(Count(ReadRtf("")), 1);
 }
 
+// A range that ends at the start of a paragraph, or a last paragraph without text, ends with a
+// break the reader keeps.
+TEST_F(RtfFormat, ARangeEndingAtAParagraphStartKeepsItsLastBreak) {
+  QdParagraph *ring = Plain({u"one", u"two", u"three"});
+  struct Case {
+    int32_t start, end;
+    const char *texts;
+  } cases[] = {{0, 8, "one\ntwo\n"},
+               {3, 4, "\n"},
+               {4, 8, "two\n"},
+               {0, 5, "one\nt"},
+               {0, INT32_MAX, "one\ntwo\nthree"}};
+  for (const Case &c : cases) {
+    std::string rtf;
+    ASSERT_TRUE(QdTextExportRtf(ring, c.start, c.end, &rtf));
+    EXPECT_EQ(Texts(ReadRtf(rtf)), c.texts) << rtf;
+  }
+  EXPECT_EQ(Texts(ReadRtf(Rtf(Plain({u"a", u""})))), "a\n");
+}
+
 TEST_F(RtfFormat, ReadsCodePageBytes) {
   struct Case {
     const char *rtf;
@@ -147,10 +195,30 @@ TEST_F(RtfFormat, ReadsCodePageBytes) {
 }
 
 TEST_F(RtfFormat, UnicodeWordsSkipTheirReplacement) {
-  EXPECT_EQ(Texts(ReadRtf("{\\rtf1 \\u8364?x}")), "\u20AC" "x");
-  EXPECT_EQ(Texts(ReadRtf("{\\rtf1\\uc2 \\u8364??x}")), "\u20AC" "x");
-  EXPECT_EQ(Texts(ReadRtf("{\\rtf1\\uc2 {\\u8364?}x}")), "\u20AC" "x");
+  EXPECT_EQ(Texts(ReadRtf("{\\rtf1 \\u8364?x}")),
+            "\u20AC"
+            "x");
+  EXPECT_EQ(Texts(ReadRtf("{\\rtf1\\uc2 \\u8364??x}")),
+            "\u20AC"
+            "x");
+  EXPECT_EQ(Texts(ReadRtf("{\\rtf1\\uc2 {\\u8364?}x}")),
+            "\u20AC"
+            "x");
   EXPECT_EQ(Texts(ReadRtf("{\\rtf1 \\u-3913?}")), "\uF0B7");
+
+  // In a font name, as the writer puts a name the code page cannot hold.
+  QdAutoRef<QdNameRef> name;
+  ASSERT_TRUE(QdNameCreate(Text(u"MS \u660E\u671D"), &name));
+  QdParagraph *ring = nullptr;
+  Add(&ring, {{u"x", [&](QdBlock *b) { b->setTextFont(name); }}});
+  const std::string rtf = Rtf(Keep(ring));
+  EXPECT_NE(rtf.find("MS \\u26126?\\u26397?;"), std::string::npos) << rtf;
+  QdNameRef font = nullptr;
+  ASSERT_TRUE(BlockAt(ReadRtf(rtf), 0)->getTextFont(&font));
+  EXPECT_EQ(Utf8(QdNameGetString(font)), "MS \u660E\u671D");
+  // In the bullet text of old-style numbering, where the replacement would choose another bullet.
+  EXPECT_EQ(ReadRtf("{\\rtf1{\\*\\pn\\pnlvlblt{\\pntxtb\\u9642 ?}}x}")->getListStyle(),
+            kQdListStyleSquare);
 }
 
 TEST_F(RtfFormat, ReadsFieldsAndCharacterSwitches) {
@@ -229,7 +297,8 @@ TEST_F(RtfFormat, StyledParagraphsSurviveARoundTrip) {
         p->setListStyle(kQdListStyleSquare);
         p->setListDepth(2);
       });
-  Add(&ring, {{u"anchor", Link("a", false)}, {u"meta", [](QdBlock *b) { b->setMetadata(QdSTR("m")); }}});
+  Add(&ring,
+      {{u"anchor", Link("a", false)}, {u"meta", [](QdBlock *b) { b->setMetadata(QdSTR("m")); }}});
   Keep(ring);
   QdParagraph *back = ReadRtf(Rtf(ring));
   EXPECT_EQ(StyledDump(back, true), StyledDump(ring, true));
