@@ -17,9 +17,9 @@ class NetProgramTest : public testing::Test {
   }
 
   std::string RunStack(const std::string &path) {
-    RunResult packaged = RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM, "--stack",
-                                     path, "--payload-folder", payload_.path(), "--output",
-                                     installer_});
+    RunResult packaged =
+        RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM, "--stack", path,
+                    "--payload-folder", payload_.path(), "--output", installer_});
     EXPECT_EQ(packaged.exit_code, 0) << packaged.output;
     RunResult run = RunProgram({"timeout", "60", installer_, "-ui"});
     EXPECT_EQ(run.exit_code, 0) << run.output;
@@ -40,9 +40,9 @@ TEST_F(NetProgramTest, ALineIsEchoedAndClosingTellsThePeer) {
 
 TEST_F(NetProgramTest, CiphersRunThroughTheSecurityModule) {
   const std::string output = Run("cipher_stack.txt");
-  for (const char *line : {"envelope Salted__", "back payload text",
-                           "key invalid keystring for specified keysize", "random 24",
-                           "listed true"})
+  for (const char *line :
+       {"envelope Salted__", "back payload text", "older older text\n",
+        "key invalid keystring for specified keysize", "random 24", "listed true"})
     EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
 }
 
@@ -50,16 +50,14 @@ TEST_F(NetProgramTest, FailuresReachTheResultOrTheMessages) {
   const std::string output = Run("failure_stack.txt");
   EXPECT_NE(output.find("HTTP: not a valid port"), std::string::npos) << output;
   EXPECT_NE(output.find("colon: not a valid port"), std::string::npos) << output;
-  EXPECT_NE(output.find("url: page of http://example.invalid/page"), std::string::npos)
-      << output;
+  EXPECT_NE(output.find("url: page of http://example.invalid/page"), std::string::npos) << output;
   EXPECT_NE(output.find("file: can't open file"), std::string::npos) << output;
   EXPECT_NE(output.find("address 127.0.0.1"), std::string::npos) << output;
   EXPECT_NE(output.find("name localhost"), std::string::npos) << output;
   // With a message the answer comes later.
   EXPECT_NE(output.find("later []"), std::string::npos) << output;
   EXPECT_NE(output.find("resolved localhost:80 as 127.0.0.1"), std::string::npos) << output;
-  EXPECT_NE(output.find("posted took form data at http://example.invalid/form"),
-            std::string::npos)
+  EXPECT_NE(output.find("posted took form data at http://example.invalid/form"), std::string::npos)
       << output;
   EXPECT_NE(output.find("deleting http://example.invalid/old"), std::string::npos) << output;
   EXPECT_NE(output.find("loading http://example.invalid/big then loaded"), std::string::npos)

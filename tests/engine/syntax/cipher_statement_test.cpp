@@ -39,6 +39,33 @@ TEST_F(CipherCommandTest, OutputMatchesTheClassicFormat) {
             "Salted__abcdefgh|fMGRb+mUCP0OEgNTwV+4ng==|Z0x+8454yr2c7JwSWCOmOQ==");
 }
 
+// The older listed ciphers run too: the bytes `openssl enc -provider legacy -provider default`
+// writes for "hello" with the same key and a zero IV, and one password envelope.
+TEST_F(CipherCommandTest, TheOlderListedCiphersEncryptAsTheToolDoes) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"bf-cbc", "pu4gkbAXjrE="},
+      {"cast5-cbc", "15tCjuvWvSs="},
+      {"rc2-cbc", "seDklV6/cVA="},
+      {"rc4", "7A0sNZI="},
+      {"seed-cbc", "OHimzAoWGf1h8LseI+IUEA=="},
+  };
+  for (const auto &[cipher, expected] : cases)
+    EXPECT_EQ(Run(std::string("encrypt \"hello\" using \"") + cipher +
+                  "\" with key \"0123456789abcdef\"\n"
+                  "put the result & \"|\" & base64Encode(it) & \"|\" into gOut\n"
+                  "decrypt it using \"" +
+                  cipher + "\" with key \"0123456789abcdef\"\nput it after gOut"),
+              std::string("|") + expected + "|hello")
+        << cipher;
+  EXPECT_EQ(Run("encrypt \"hello\" using \"des-cbc\" with key \"01234567\"\n"
+                "put base64Encode(it) into gOut\n"
+                "encrypt \"hello\" using \"des-cbc\" with password \"secret\" and salt "
+                "\"abcdefgh\"\n"
+                "put \"|\" & base64Encode(char 17 to -1 of it) after gOut\n"
+                "decrypt it using \"des-cbc\" with password \"secret\"\nput \"|\" & it after gOut"),
+            "EPWZJQJI3R4=|/1eQ67hQfQI=|hello");
+}
+
 TEST_F(CipherCommandTest, AGivenSaltWinsOverTheEnvelopesOwn) {
   EXPECT_EQ(Run("encrypt \"abc\" using \"aes-128-cbc\" with password \"p\" and salt \"12345678\"\n"
                 "put it into tData\n"
