@@ -127,6 +127,11 @@ TEST_F(CipherCommandTest, CipherNamesAndRandomBytes) {
             "true|0|32|false");
 }
 
+TEST_F(CipherCommandTest, RandomBytesRefusesACountThatIsNoNumber) {
+  const std::string result = Run("put randomBytes(\"many\") into gOut");
+  EXPECT_EQ(result.rfind("error 717,", 0), 0u) << result;
+}
+
 using CipherParseTest = CommandParseTest;
 
 TEST_F(CipherParseTest, SyntaxErrors) {
@@ -142,6 +147,12 @@ TEST_F(CipherParseTest, SyntaxErrors) {
       {"encrypt x using \"aes-128-cbc\" with password p at 128 bogus", "462"},
   };
   for (const auto &[script, code] : cases) EXPECT_EQ(ParseCode(kEncrypt, script), code) << script;
+}
+
+TEST_F(CipherParseTest, RandomBytesTakesOneParameter) {
+  constexpr QdCommandId kPut = 85;
+  EXPECT_EQ(ParseCode(kPut, "put randomBytes(1, 2) into x"), "497");
+  EXPECT_EQ(ParseCode(kPut, "put randomBytes(8) into x"), "");
 }
 
 }  // namespace
