@@ -116,6 +116,8 @@ TEST_F(NetProgramTest, SecureSocketsVerifyTheServerAndItsName) {
   const std::string output = RunStack(stack_path);
   EXPECT_NE(output.find("certificates true"), std::string::npos) << output;
   EXPECT_NE(output.find("secure echo ping\n"), std::string::npos) << output;
+  // Marking a socket clears the result a refused one (not open) left.
+  EXPECT_NE(output.find("marked: []"), std::string::npos) << output;
   // A plain socket made secure checks the host given for it.
   EXPECT_NE(output.find("secured echo pong\n"), std::string::npos) << output;
   // The engine has nothing to serve TLS with, and says so rather than listen in the clear.
