@@ -3,6 +3,7 @@
 // with -u.
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "tests/engine/installer/installer_fixture.h"
 #include "tests/engine/net/tls_test_server.h"
@@ -16,12 +17,16 @@ class NetProgramTest : public testing::Test {
     return RunStack(std::string(QD_TEST_DATA_DIR) + "/engine/net/data/" + stack);
   }
 
-  std::string RunStack(const std::string &path) {
+  // `environment` holds "NAME=value" settings for the installer's run.
+  std::string RunStack(const std::string &path, const std::vector<std::string> &environment = {}) {
     RunResult packaged =
         RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM, "--stack", path,
                     "--payload-folder", payload_.path(), "--output", installer_});
     EXPECT_EQ(packaged.exit_code, 0) << packaged.output;
-    RunResult run = RunProgram({"timeout", "60", installer_, "-ui"});
+    std::vector<std::string> command = {"env"};
+    command.insert(command.end(), environment.begin(), environment.end());
+    command.insert(command.end(), {"timeout", "60", installer_, "-ui"});
+    RunResult run = RunProgram(command);
     EXPECT_EQ(run.exit_code, 0) << run.output;
     return run.output;
   }
@@ -43,6 +48,19 @@ TEST_F(NetProgramTest, CiphersRunThroughTheSecurityModule) {
   for (const char *line :
        {"envelope Salted__", "back payload text", "older older text\n",
         "key invalid keystring for specified keysize", "random 24", "listed true"})
+    EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+}
+
+// A library under the security module's name that lacks its functions is refused: each kind
+// of caller reports it in its own way, and plain sockets go on working.
+TEST_F(NetProgramTest, ARefusedSecurityModuleIsReportedByEachCaller) {
+  const std::string output =
+      RunStack(std::string(QD_TEST_DATA_DIR) + "/engine/net/data/refused_security_stack.txt",
+               {std::string("LD_LIBRARY_PATH=") + QD_REFUSED_SECURITY_DIR});
+  for (const char *line :
+       {"cipher: ssl library not found|kept\n",
+        "rsa: error: ssl library initialization failed|kept\n", "names: [] ssl library not found\n",
+        "random: 720\n", "listening true\n", "secure: cannot load SSL library\n", "plain: []\n"})
     EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
 }
 
