@@ -188,6 +188,12 @@ void QdExecNetworkSecure(QdExecContext &ctx, QdNameRef name, bool verify, QdName
     QdResultSetCString("socket is not open");
     return;
   }
+  // A listener accepts plain connections and a datagram socket sends in the clear: neither can
+  // carry TLS, so neither may pass for secure.
+  if (socket->accepting || socket->datagram) {
+    QdResultSetCString("not supported");
+    return;
+  }
   socket->makeSecure(verify, host);
   QdResultClear();
 }

@@ -140,6 +140,9 @@ TEST_F(NetProgramTest, SecureSocketsVerifyTheServerAndItsName) {
   EXPECT_NE(output.find("secured echo pong\n"), std::string::npos) << output;
   // The engine has nothing to serve TLS with, and says so rather than listen in the clear.
   EXPECT_NE(output.find("accept: not supported"), std::string::npos) << output;
+  // Nor may a listener or a datagram socket be marked secure: neither would carry TLS.
+  EXPECT_NE(output.find("listener: not supported"), std::string::npos) << output;
+  EXPECT_NE(output.find("datagram: not supported"), std::string::npos) << output;
   // The connect host is checked when none is given; the certificate names localhost only.
   EXPECT_NE(output.find("refused IP address mismatch"), std::string::npos) << output;
 }
