@@ -67,8 +67,8 @@ void OpenSocket(QdExecContext &ctx, QdNameRef name, QdNameRef local_address, QdN
     return;
   }
   QdResultClear();
-  QdSocket *socket = QdSocketOpen(name, NameText(local_address), datagram, ctx.getObject(),
-                                  message, secure, verify, verify_host);
+  QdSocket *socket = QdSocketOpen(name, NameText(local_address), datagram, ctx.getObject(), message,
+                                  secure, verify, verify_host);
   if (socket != nullptr) QdSocketListAdd(socket);
 }
 
@@ -113,9 +113,8 @@ void QdExecNetworkOpenSecureSocketTo(QdExecContext &ctx, QdNameRef name, QdNameR
   OpenSocket(ctx, name, local_address, message, false, true, verify, verify_host);
 }
 
-void QdExecNetworkOpenDatagramSocketTo(QdExecContext &ctx, QdNameRef name,
-                                       QdNameRef local_address, QdNameRef message,
-                                       QdNameRef verify_host) {
+void QdExecNetworkOpenDatagramSocketTo(QdExecContext &ctx, QdNameRef name, QdNameRef local_address,
+                                       QdNameRef message, QdNameRef verify_host) {
   OpenSocket(ctx, name, local_address, message, true, false, false, verify_host);
 }
 
@@ -189,7 +188,14 @@ void QdExecNetworkSecure(QdExecContext &ctx, QdNameRef name, bool verify, QdName
     QdResultSetCString("socket is not open");
     return;
   }
+  // A listener accepts plain connections and a datagram socket sends in the clear: neither can
+  // carry TLS, so neither may pass for secure.
+  if (socket->accepting || socket->datagram) {
+    QdResultSetCString("not supported");
+    return;
+  }
   socket->makeSecure(verify, host);
+  QdResultClear();
 }
 
 void QdExecNetworkEvalHostName(QdExecContext &ctx, QdStringRef &r_value) {
@@ -275,8 +281,8 @@ void QdExecNetworkEvalHostNameToAddress(QdExecContext &ctx, QdStringRef host, Qd
     Answer(lines, r_value);
     return;
   }
-  auto *request = new AddressRequest{ctx.getObject(), text,
-                                     QdAutoRef<QdNameRef>::Retained(message), std::string()};
+  auto *request = new AddressRequest{ctx.getObject(), text, QdAutoRef<QdNameRef>::Retained(message),
+                                     std::string()};
   if (host_part.empty() || !QdSocketResolveHost(host_part, false, CollectForMessage, request)) {
     delete request;
     QdResultSetCString("invalid host address");
@@ -352,9 +358,8 @@ std::string gProxyScript;
 
 void AnswerProxy(QdStringRef url, QdStringRef host, QdStringRef &r_value) {
   std::string answer;
-  if (!gProxyScript.empty() &&
-      !QdProxyScriptFind(gProxyScript, NativeText(url), NativeText(host),
-                         QdProxyScriptBudget(), &answer))
+  if (!gProxyScript.empty() && !QdProxyScriptFind(gProxyScript, NativeText(url), NativeText(host),
+                                                  QdProxyScriptBudget(), &answer))
     answer.clear();
   Answer(answer, r_value);
 }
@@ -368,8 +373,8 @@ void QdExecNetworkEvalHttpProxyForUrl(QdExecContext &ctx, QdStringRef url, QdStr
   const std::string text = NativeText(script);
   std::string answer;
   // A text that does not run, or runs out of its budget, is not kept.
-  if (!text.empty() && QdProxyScriptFind(text, NativeText(url), NativeText(host),
-                                         QdProxyScriptBudget(), &answer))
+  if (!text.empty() &&
+      QdProxyScriptFind(text, NativeText(url), NativeText(host), QdProxyScriptBudget(), &answer))
     gProxyScript = text;
   Answer(answer, r_value);
 }

@@ -31,6 +31,7 @@ static_assert(sizeof(QdSecurityTlsTable) == sizeof(kTlsNames) / sizeof(char *) *
 
 void *gCryptoHandle = nullptr;
 void *gTlsHandle = nullptr;
+OSSL_PROVIDER *gLegacyProvider = nullptr;
 
 template <typename Table, size_t kCount>
 void *BindTable(const char *module, const char *const (&names)[kCount], Table &r_table) {
@@ -57,6 +58,20 @@ void SeedGenerators() {
   QdRandomSeed();
 }
 
+// The library lists its older ciphers (DES, Blowfish, CAST, RC2, RC4, SEED) but runs them only
+// through its legacy provider; without it they are refused and envelopes made with them no
+// longer open. The default provider stays loaded beside it; a library without the legacy
+// provider still offers the rest.
+void LoadLegacyCiphers() {
+  gLegacyProvider = gSecurityCrypto.OSSL_PROVIDER_try_load(nullptr, "legacy", 1);
+  gSecurityCrypto.ERR_clear_error();
+}
+
+void UnloadLegacyCiphers() {
+  if (gLegacyProvider != nullptr) gSecurityCrypto.OSSL_PROVIDER_unload(gLegacyProvider);
+  gLegacyProvider = nullptr;
+}
+
 }  // namespace
 
 void *QdSecurityBindModule(const char *module, const char *const *names, size_t count,
@@ -78,6 +93,7 @@ void *QdSecurityBindModule(const char *module, const char *const *names, size_t 
 bool QdSecurityInitialize() {
   if (gSecurityInitialized) return true;
   QdSecurityReleaseClientContext();
+  UnloadLegacyCiphers();
   Release(gCryptoHandle);
   Release(gTlsHandle);
   gCryptoHandle = BindTable(kCryptoModule, kCryptoNames, gSecurityCrypto);
@@ -91,6 +107,7 @@ bool QdSecurityInitialize() {
     QdSecurityFinalize();
     return false;
   }
+  LoadLegacyCiphers();
   SeedGenerators();
   gSecurityInitialized = true;
   return true;
@@ -98,6 +115,7 @@ bool QdSecurityInitialize() {
 
 void QdSecurityFinalize() {
   QdSecurityReleaseClientContext();
+  UnloadLegacyCiphers();
   Release(gTlsHandle);
   Release(gCryptoHandle);
   gSecurityInitialized = false;

@@ -9,6 +9,7 @@
 #include <openssl/evp.h>
 #include <openssl/objects.h>
 #include <openssl/pem.h>
+#include <openssl/provider.h>
 #include <openssl/rand.h>
 #include <openssl/rsa.h>
 #include <openssl/ssl.h>
@@ -35,7 +36,7 @@
   X(X509_STORE_CTX_get_ex_data) X(X509_get_issuer_name) X(X509_get_subject_name) \
   X(X509_NAME_oneline) X(X509_check_host) X(X509_check_ip_asc) X(X509_free) \
   X(X509_get_default_cert_file) X(X509_get_default_cert_dir) X(X509_get_default_cert_file_env) \
-  X(X509_get_default_cert_dir_env)
+  X(X509_get_default_cert_dir_env) X(OSSL_PROVIDER_try_load) X(OSSL_PROVIDER_unload)
 
 #define QD_SECURITY_TLS_FUNCTIONS(X) \
   X(OPENSSL_init_ssl) X(TLS_client_method) X(SSL_CTX_new) X(SSL_CTX_free) X(SSL_CTX_ctrl) \

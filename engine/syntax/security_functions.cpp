@@ -4,6 +4,7 @@
 #include "engine/commands/commands.h"
 #include "engine/script/script.h"
 #include "engine/syntax/clock_functions.h"
+#include "engine/syntax/function_parse.h"
 
 namespace {
 
@@ -11,11 +12,11 @@ class QdRandombytesFunction : public QdExpression {
  public:
   ~QdRandombytesFunction() override { delete count_; }
   QdParseStatus parse(QdScriptPoint &point, bool the_form) override {
-    initPoint(point);
-    return parseOneParameter(point, the_form, count_);
+    constexpr uint16_t kParseErrorCount = 497;
+    return QdFunctionParseOneParameter(*this, point, the_form, kParseErrorCount, count_);
   }
   void eval(QdExecContext &ctx, QdExecValue &r_value) override {
-    constexpr uint16_t kErrorCount = 250;
+    constexpr uint16_t kErrorCount = 717;
     uint32_t count = 0;
     if (!ctx.evalExprAsUInt(count_, kErrorCount, &count)) return;
     QdDataRef bytes = nullptr;

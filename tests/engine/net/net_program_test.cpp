@@ -3,6 +3,7 @@
 // with -u.
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "tests/engine/installer/installer_fixture.h"
 #include "tests/engine/net/tls_test_server.h"
@@ -16,12 +17,16 @@ class NetProgramTest : public testing::Test {
     return RunStack(std::string(QD_TEST_DATA_DIR) + "/engine/net/data/" + stack);
   }
 
-  std::string RunStack(const std::string &path) {
-    RunResult packaged = RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM, "--stack",
-                                     path, "--payload-folder", payload_.path(), "--output",
-                                     installer_});
+  // `environment` holds "NAME=value" settings for the installer's run.
+  std::string RunStack(const std::string &path, const std::vector<std::string> &environment = {}) {
+    RunResult packaged =
+        RunProgram({QD_PACKAGE_TOOL, "--engine", QD_ENGINE_PROGRAM, "--stack", path,
+                    "--payload-folder", payload_.path(), "--output", installer_});
     EXPECT_EQ(packaged.exit_code, 0) << packaged.output;
-    RunResult run = RunProgram({"timeout", "60", installer_, "-ui"});
+    std::vector<std::string> command = {"env"};
+    command.insert(command.end(), environment.begin(), environment.end());
+    command.insert(command.end(), {"timeout", "60", installer_, "-ui"});
+    RunResult run = RunProgram(command);
     EXPECT_EQ(run.exit_code, 0) << run.output;
     return run.output;
   }
@@ -40,9 +45,22 @@ TEST_F(NetProgramTest, ALineIsEchoedAndClosingTellsThePeer) {
 
 TEST_F(NetProgramTest, CiphersRunThroughTheSecurityModule) {
   const std::string output = Run("cipher_stack.txt");
-  for (const char *line : {"envelope Salted__", "back payload text",
-                           "key invalid keystring for specified keysize", "random 24",
-                           "listed true"})
+  for (const char *line :
+       {"envelope Salted__", "back payload text", "older older text\n",
+        "key invalid keystring for specified keysize", "random 24", "listed true"})
+    EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
+}
+
+// A library under the security module's name that lacks its functions is refused: each kind
+// of caller reports it in its own way, and plain sockets go on working.
+TEST_F(NetProgramTest, ARefusedSecurityModuleIsReportedByEachCaller) {
+  const std::string output =
+      RunStack(std::string(QD_TEST_DATA_DIR) + "/engine/net/data/refused_security_stack.txt",
+               {std::string("LD_LIBRARY_PATH=") + QD_REFUSED_SECURITY_DIR});
+  for (const char *line :
+       {"cipher: ssl library not found|kept\n",
+        "rsa: error: ssl library initialization failed|kept\n", "names: [] ssl library not found\n",
+        "random: 720\n", "listening true\n", "secure: cannot load SSL library\n", "plain: []\n"})
     EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
 }
 
@@ -50,16 +68,14 @@ TEST_F(NetProgramTest, FailuresReachTheResultOrTheMessages) {
   const std::string output = Run("failure_stack.txt");
   EXPECT_NE(output.find("HTTP: not a valid port"), std::string::npos) << output;
   EXPECT_NE(output.find("colon: not a valid port"), std::string::npos) << output;
-  EXPECT_NE(output.find("url: page of http://example.invalid/page"), std::string::npos)
-      << output;
+  EXPECT_NE(output.find("url: page of http://example.invalid/page"), std::string::npos) << output;
   EXPECT_NE(output.find("file: can't open file"), std::string::npos) << output;
   EXPECT_NE(output.find("address 127.0.0.1"), std::string::npos) << output;
   EXPECT_NE(output.find("name localhost"), std::string::npos) << output;
   // With a message the answer comes later.
   EXPECT_NE(output.find("later []"), std::string::npos) << output;
   EXPECT_NE(output.find("resolved localhost:80 as 127.0.0.1"), std::string::npos) << output;
-  EXPECT_NE(output.find("posted took form data at http://example.invalid/form"),
-            std::string::npos)
+  EXPECT_NE(output.find("posted took form data at http://example.invalid/form"), std::string::npos)
       << output;
   EXPECT_NE(output.find("deleting http://example.invalid/old"), std::string::npos) << output;
   EXPECT_NE(output.find("loading http://example.invalid/big then loaded"), std::string::npos)
@@ -118,10 +134,15 @@ TEST_F(NetProgramTest, SecureSocketsVerifyTheServerAndItsName) {
   const std::string output = RunStack(stack_path);
   EXPECT_NE(output.find("certificates true"), std::string::npos) << output;
   EXPECT_NE(output.find("secure echo ping\n"), std::string::npos) << output;
+  // Marking a socket clears the result a refused one (not open) left.
+  EXPECT_NE(output.find("marked: []"), std::string::npos) << output;
   // A plain socket made secure checks the host given for it.
   EXPECT_NE(output.find("secured echo pong\n"), std::string::npos) << output;
   // The engine has nothing to serve TLS with, and says so rather than listen in the clear.
   EXPECT_NE(output.find("accept: not supported"), std::string::npos) << output;
+  // Nor may a listener or a datagram socket be marked secure: neither would carry TLS.
+  EXPECT_NE(output.find("listener: not supported"), std::string::npos) << output;
+  EXPECT_NE(output.find("datagram: not supported"), std::string::npos) << output;
   // The connect host is checked when none is given; the certificate names localhost only.
   EXPECT_NE(output.find("refused IP address mismatch"), std::string::npos) << output;
 }

@@ -39,6 +39,33 @@ TEST_F(CipherCommandTest, OutputMatchesTheClassicFormat) {
             "Salted__abcdefgh|fMGRb+mUCP0OEgNTwV+4ng==|Z0x+8454yr2c7JwSWCOmOQ==");
 }
 
+// The older listed ciphers run too: the bytes `openssl enc -provider legacy -provider default`
+// writes for "hello" with the same key and a zero IV, and one password envelope.
+TEST_F(CipherCommandTest, TheOlderListedCiphersEncryptAsTheToolDoes) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"bf-cbc", "pu4gkbAXjrE="},
+      {"cast5-cbc", "15tCjuvWvSs="},
+      {"rc2-cbc", "seDklV6/cVA="},
+      {"rc4", "7A0sNZI="},
+      {"seed-cbc", "OHimzAoWGf1h8LseI+IUEA=="},
+  };
+  for (const auto &[cipher, expected] : cases)
+    EXPECT_EQ(Run(std::string("encrypt \"hello\" using \"") + cipher +
+                  "\" with key \"0123456789abcdef\"\n"
+                  "put the result & \"|\" & base64Encode(it) & \"|\" into gOut\n"
+                  "decrypt it using \"" +
+                  cipher + "\" with key \"0123456789abcdef\"\nput it after gOut"),
+              std::string("|") + expected + "|hello")
+        << cipher;
+  EXPECT_EQ(Run("encrypt \"hello\" using \"des-cbc\" with key \"01234567\"\n"
+                "put base64Encode(it) into gOut\n"
+                "encrypt \"hello\" using \"des-cbc\" with password \"secret\" and salt "
+                "\"abcdefgh\"\n"
+                "put \"|\" & base64Encode(char 17 to -1 of it) after gOut\n"
+                "decrypt it using \"des-cbc\" with password \"secret\"\nput \"|\" & it after gOut"),
+            "EPWZJQJI3R4=|/1eQ67hQfQI=|hello");
+}
+
 TEST_F(CipherCommandTest, AGivenSaltWinsOverTheEnvelopesOwn) {
   EXPECT_EQ(Run("encrypt \"abc\" using \"aes-128-cbc\" with password \"p\" and salt \"12345678\"\n"
                 "put it into tData\n"
@@ -100,6 +127,11 @@ TEST_F(CipherCommandTest, CipherNamesAndRandomBytes) {
             "true|0|32|false");
 }
 
+TEST_F(CipherCommandTest, RandomBytesRefusesACountThatIsNoNumber) {
+  const std::string result = Run("put randomBytes(\"many\") into gOut");
+  EXPECT_EQ(result.rfind("error 717,", 0), 0u) << result;
+}
+
 using CipherParseTest = CommandParseTest;
 
 TEST_F(CipherParseTest, SyntaxErrors) {
@@ -115,6 +147,12 @@ TEST_F(CipherParseTest, SyntaxErrors) {
       {"encrypt x using \"aes-128-cbc\" with password p at 128 bogus", "462"},
   };
   for (const auto &[script, code] : cases) EXPECT_EQ(ParseCode(kEncrypt, script), code) << script;
+}
+
+TEST_F(CipherParseTest, RandomBytesTakesOneParameter) {
+  constexpr QdCommandId kPut = 85;
+  EXPECT_EQ(ParseCode(kPut, "put randomBytes(1, 2) into x"), "497");
+  EXPECT_EQ(ParseCode(kPut, "put randomBytes(8) into x"), "");
 }
 
 }  // namespace
