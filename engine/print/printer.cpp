@@ -429,14 +429,16 @@ void QdPrinter::printCardInto(QdCard *card, QdRectangle area, QdRectangle pageAr
 }
 
 void QdPrinter::printCardsOfStack(QdStack *stack, bool markedOnly, const QdRectangle *area) {
-  if (stack->cards == nullptr) return;
+  // One turn of the ring of cards, from the current card on, as going to the next card walks.
+  QdCard *first = stack->currentCard != nullptr ? stack->currentCard : stack->cards;
+  if (first == nullptr) return;
   beginJob();
-  QdCard *card = stack->cards;
+  QdCard *card = first;
   do {
     if (jobState != 0) break;
     if (!markedOnly || card->isMarked()) printCard(card, area);
     card = static_cast<QdCard *>(card->getNext());
-  } while (card != stack->cards);
+  } while (card != first);
   endJob();
 }
 
