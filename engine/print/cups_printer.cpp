@@ -1,6 +1,6 @@
 // The CUPS printer: destinations and their default media, our settings as CUPS options, the
 // settings blob ("NMEA" the destination, "W32A" our settings record), and jobs rendered to a
-// temporary PDF that CUPS prints.
+// temporary PDF that CUPS prints, or into the file the printer's output names.
 #include "engine/print/cups_printer.h"
 
 #include <stdlib.h>
@@ -245,7 +245,8 @@ std::vector<std::pair<std::string, std::string>> QdCupsPrinter::getOptions() con
 
 namespace {
 
-// A job rendered into a temporary PDF, handed to CUPS when it finishes.
+// A job rendered into a PDF: a temporary one handed to CUPS when it finishes, or, when the
+// output is a file, the file itself, which is kept and never printed.
 class CupsDevice final : public QdCustomPrinterDevice {
  public:
   CupsDevice(QdPrintLibraryPrinter *library, QdCupsPrinter *printer, const QdCupsFunctions *cups,
@@ -259,12 +260,12 @@ class CupsDevice final : public QdCustomPrinterDevice {
         title(std::move(title)) {}
   ~CupsDevice() override {
     library->destroy();
-    unlink(file.c_str());
+    if (!destination.empty()) unlink(file.c_str());
   }
 
   int32_t finish() override {
     int32_t code = QdCustomPrinterDevice::finish();
-    if (code != kQdPrintResultSuccess) return code;
+    if (code != kQdPrintResultSuccess || destination.empty()) return code;
     // The option list borrows the strings of the settings' options, which outlive the call.
     std::vector<std::pair<std::string, std::string>> settings = printer->getOptions();
     std::vector<cups_option_t> options;
@@ -278,6 +279,7 @@ class CupsDevice final : public QdCustomPrinterDevice {
   QdPrintLibraryPrinter *library;
   QdCupsPrinter *printer;
   const QdCupsFunctions *cups;
+  // The destination is empty when the job prints into a file of the script's.
   std::string file, destination, title;
 };
 
@@ -286,18 +288,26 @@ class CupsDevice final : public QdCustomPrinterDevice {
 int32_t QdCupsPrinter::doCreateDevice(const char *title, QdPrinterDevice *&r_device) {
   if (!selected) return kQdPrintResultFailed;
   if (isSettingsChanged()) doResync();
+  if (getOutputKind() == kQdPrinterOutputFile && !getOutputPath().empty())
+    return createDevice(title, getOutputPath(), "", r_device);
   char pattern[] = "/tmp/quaverline-print-XXXXXX";
   int fd = mkstemp(pattern);
   if (fd < 0) return kQdPrintResultFailed;
   close(fd);
+  const int32_t code = createDevice(title, pattern, name, r_device);
+  if (code != kQdPrintResultSuccess) unlink(pattern);
+  return code;
+}
+
+int32_t QdCupsPrinter::createDevice(const char *title, const std::string &file,
+                                    const std::string &destination, QdPrinterDevice *&r_device) {
   QdPrintLibraryPrinter *library = QdCustomPrinterCreate();
-  QdPrintLibraryDocument document = {title, pattern, 0, nullptr, nullptr};
+  QdPrintLibraryDocument document = {title, file.c_str(), 0, nullptr, nullptr};
   if (library == nullptr || !library->beginDocument(document)) {
     if (library != nullptr) library->destroy();
-    unlink(pattern);
     return kQdPrintResultFailed;
   }
-  r_device = new CupsDevice(library, this, cups, pattern, name, title);
+  r_device = new CupsDevice(library, this, cups, file, destination, title);
   return kQdPrintResultSuccess;
 }
 

@@ -1,7 +1,8 @@
 // Printing on the system's printers through CUPS. The selected destination and our own
 // settings record travel in the settings blob; each job is recorded and rendered through the
-// linked-in PDF writer into a temporary file that CUPS then prints with the settings as options.
-// Without CUPS the printer knows no destinations, and selecting or printing fails.
+// linked-in PDF writer into a temporary file that CUPS then prints with the settings as options,
+// or, when the printer's output is a file, into that file, which is not printed. Without CUPS the
+// printer knows no destinations, and selecting or printing fails.
 #pragma once
 
 #include <string>
@@ -49,6 +50,9 @@ class QdCupsPrinter : public QdPrinter {
  private:
   bool adopt(const std::string &printer, const QdCupsSettings *stored);
   int32_t runDialog(bool pageSetup, bool sheet, void *owner);
+  // A device rendering into the file; with a destination CUPS prints the file when it finishes.
+  int32_t createDevice(const char *title, const std::string &file, const std::string &destination,
+                       QdPrinterDevice *&r_device);
 
   const QdCupsFunctions *cups;
   bool selected = false;

@@ -4,6 +4,7 @@
 #include "engine/print/printer.h"
 
 #include <math.h>
+#include <stdint.h>
 
 #include <algorithm>
 
@@ -62,7 +63,9 @@ void QdPrinter::setName(const char *name) {
   if (!doResetSettings(name == nullptr ? "" : name)) QdResultSetCString("unknown printer");
 }
 
-std::string QdPrinter::getName() { return doFetchName(); }
+std::string QdPrinter::getName() {
+  return doFetchName();
+}
 
 void QdPrinter::setSettings(const uint8_t *bytes, uint32_t length) {
   if (length == 0) {
@@ -72,7 +75,9 @@ void QdPrinter::setSettings(const uint8_t *bytes, uint32_t length) {
   if (!doResetSettingsFromData(bytes, length)) QdResultSetCString("unknown printer");
 }
 
-std::vector<uint8_t> QdPrinter::getSettings() { return doFetchSettings(); }
+std::vector<uint8_t> QdPrinter::getSettings() {
+  return doFetchSettings();
+}
 
 void QdPrinter::setOutputLocation(int32_t kind, const char *path) {
   outputKind = kind;
@@ -280,33 +285,54 @@ void QdPrinter::printBreak() {
   endJob();
 }
 
+namespace {
+
+// A card's side on the page; a scale so large that the side leaves the 32-bit range gives the
+// largest side, which fits on no page.
+int64_t ScaledSide(uint16_t side, double scale) {
+  const double scaled = ceil(side * scale);
+  if (!(scaled > 0)) return 0;
+  return scaled < double(INT32_MAX) ? int64_t(scaled) : INT32_MAX;
+}
+
+int32_t Saturated(int64_t value) {
+  return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
+// Worked out in 64 bits, since gaps, paper sizes and scaled cards may each take any 32-bit
+// value; the positions kept between cards saturate rather than wrap.
 bool QdPrinter::layoutCard(QdRectangle card, QdRectangle &r_pageArea) {
-  int32_t w = int32_t(ceil(card.width * scale)), h = int32_t(ceil(card.height * scale));
-  int32_t right = paperWidth - marginRight, bottom = paperHeight - marginBottom;
+  const int64_t w = ScaledSide(card.width, scale), h = ScaledSide(card.height, scale);
+  const int64_t right = int64_t(paperWidth) - marginRight;
+  const int64_t bottom = int64_t(paperHeight) - marginBottom;
+  int64_t x = layoutX, y = layoutY, extent = layoutExtent;
   bool newPage = false;
-  if (!(layoutX == marginLeft && layoutY == marginTop)) {
-    if (rowsFirst && layoutX + w > right) {
-      layoutY += rowGap + layoutExtent;
-      layoutX = marginLeft;
-      layoutExtent = h;
-      newPage = layoutY + h > bottom;
-    } else if (!rowsFirst && layoutY + h > bottom) {
-      layoutY = marginTop;
-      layoutX += columnGap + layoutExtent;
-      layoutExtent = w;
-      newPage = layoutX + w > right;
+  if (!(x == marginLeft && y == marginTop)) {
+    if (rowsFirst && x + w > right) {
+      y += rowGap + extent;
+      x = marginLeft;
+      extent = h;
+      newPage = y + h > bottom;
+    } else if (!rowsFirst && y + h > bottom) {
+      y = marginTop;
+      x += columnGap + extent;
+      extent = w;
+      newPage = x + w > right;
     }
-    if (newPage) layoutX = marginLeft, layoutY = marginTop;
+    if (newPage) x = marginLeft, y = marginTop;
   }
-  r_pageArea = {int16_t(layoutX), int16_t(layoutY), uint16_t(std::clamp(w, 0, 65535)),
-                uint16_t(std::clamp(h, 0, 65535))};
+  r_pageArea = {int16_t(Saturated(x)), int16_t(Saturated(y)), uint16_t(std::min<int64_t>(w, 65535)),
+                uint16_t(std::min<int64_t>(h, 65535))};
   if (rowsFirst) {
-    layoutExtent = std::max(layoutExtent, h);
-    layoutX += columnGap + w;
+    extent = std::max(extent, h);
+    x += columnGap + w;
   } else {
-    layoutExtent = std::max(layoutExtent, w);
-    layoutY += rowGap + h;
+    extent = std::max(extent, w);
+    y += rowGap + h;
   }
+  layoutX = Saturated(x), layoutY = Saturated(y), layoutExtent = Saturated(extent);
   return newPage;
 }
 
@@ -359,7 +385,8 @@ class CardOnShow {
   explicit CardOnShow(QdCard *card) : card_(card), stack_(card->getStackObject()) {
     if (card->getOpenCount() != 0 || stack_ == nullptr) return;
     for (QdCardObjectEntry *entry : QdListRange<QdCardObjectEntry>(card->objects))
-      if (QdObject *control = card->resolveEntry(entry)) parents_.emplace_back(control, control->parent);
+      if (QdObject *control = card->resolveEntry(entry))
+        parents_.emplace_back(control, control->parent);
     shown_ = stack_->currentCard;
     stack_->currentCard = card;
     card->open();
@@ -402,14 +429,16 @@ void QdPrinter::printCardInto(QdCard *card, QdRectangle area, QdRectangle pageAr
 }
 
 void QdPrinter::printCardsOfStack(QdStack *stack, bool markedOnly, const QdRectangle *area) {
-  if (stack->cards == nullptr) return;
+  // One turn of the ring of cards, from the current card on, as going to the next card walks.
+  QdCard *first = stack->currentCard != nullptr ? stack->currentCard : stack->cards;
+  if (first == nullptr) return;
   beginJob();
-  QdCard *card = stack->cards;
+  QdCard *card = first;
   do {
     if (jobState != 0) break;
     if (!markedOnly || card->isMarked()) printCard(card, area);
     card = static_cast<QdCard *>(card->getNext());
-  } while (card != stack->cards);
+  } while (card != first);
   endJob();
 }
 
@@ -435,10 +464,10 @@ void QdPrinter::printAnchor(const char *name, int16_t x, int16_t y) {
 void QdPrinter::printLink(const char *destination, QdRectangle area, int32_t type) {
   beginJob();
   if (jobState == 0 && isPagePrintable() && device != nullptr)
-    setJobResult(device->makeLink(destination,
-                                  {double(area.x), double(area.y), double(area.x) + area.width,
-                                   double(area.y) + area.height},
-                                  type));
+    setJobResult(device->makeLink(
+        destination,
+        {double(area.x), double(area.y), double(area.x) + area.width, double(area.y) + area.height},
+        type));
   endJob();
 }
 

@@ -154,7 +154,8 @@ class QdPrinter {
   void printAreaInto(QdRectangle area, QdRectangle pageArea, QdPrintDrawer drawer, void *info);
   void printCard(QdCard *card, const QdRectangle *area);
   void printCardInto(QdCard *card, QdRectangle area, QdRectangle pageArea);
-  // Every card of the stack (only the marked ones when asked) in card order, in one job.
+  // Every card of the stack (only the marked ones when asked) from its current card on, in one
+  // job.
   void printCardsOfStack(QdStack *stack, bool markedOnly, const QdRectangle *area);
   // count cards of the stack from its current card on, in one job.
   void printCards(QdStack *stack, uint32_t count, const QdRectangle *area);

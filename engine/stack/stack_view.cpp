@@ -141,7 +141,8 @@ StackRedrawServices gStackRedrawServices;
 
 QdStackView::~QdStackView() {
   for (QdStackPendingMove &move : pendingMoves)
-    if (QdObject *control = move.control.get()) static_cast<QdControl *>(control)->layerMovePending = false;
+    if (QdObject *control = move.control.get())
+      static_cast<QdControl *>(control)->layerMovePending = false;
   if (tileCache != nullptr) QdTileCacheDestroy(tileCache);
   if (dirtyRegion != nullptr) QdGRegionDestroy(dirtyRegion);
   if (effectSnapshot != nullptr) QdGImageRelease(effectSnapshot);
@@ -152,15 +153,18 @@ QdTileCache *QdStackLayerTiles::cache() const {
 }
 
 void QdStackLayerTiles::updateScenery(uint32_t layer, const QdRectangle &rect) {
-  QdTileCacheUpdateScenery(cache(), layer, QdRectangleTransform(rect, stack_->getDeviceTransform()));
+  QdTileCacheUpdateScenery(cache(), layer,
+                           QdRectangleTransform(rect, stack_->getDeviceTransform()));
 }
 
 void QdStackLayerTiles::insertScenery(uint32_t layer, const QdRectangle &rect) {
-  QdTileCacheInsertScenery(cache(), layer, QdRectangleTransform(rect, stack_->getDeviceTransform()));
+  QdTileCacheInsertScenery(cache(), layer,
+                           QdRectangleTransform(rect, stack_->getDeviceTransform()));
 }
 
 void QdStackLayerTiles::removeScenery(uint32_t layer, const QdRectangle &rect) {
-  QdTileCacheRemoveScenery(cache(), layer, QdRectangleTransform(rect, stack_->getDeviceTransform()));
+  QdTileCacheRemoveScenery(cache(), layer,
+                           QdRectangleTransform(rect, stack_->getDeviceTransform()));
 }
 
 void QdStackLayerTiles::repositionScenery(uint32_t layer, const QdRectangle &from,
@@ -291,7 +295,16 @@ bool QdStackCreateSnapshot(QdStack *stack, const QdRectangle &rect, QdGImageRef 
 
 void QdStackTakeEffectSnapshot(QdStack *stack) {
   if (stack->currentCard == nullptr) return;
-  stack->snapshotForEffect(stack->currentCard->rect);
+  if (stack->isVisible(false)) {
+    stack->snapshotForEffect(stack->currentCard->rect);
+    return;
+  }
+  // A hidden stack shows no effect: without a snapshot the card change drops the queued
+  // effects unplayed.
+  QdStackView *view = QdStackGetView(stack);
+  if (view == nullptr || view->effectSnapshot == nullptr) return;
+  QdGImageRelease(view->effectSnapshot);
+  view->effectSnapshot = nullptr;
 }
 
 void QdStackViewCardChanged(QdStack *stack, QdCard *old) {
@@ -310,8 +323,8 @@ void QdStackViewCardChanged(QdStack *stack, QdCard *old) {
   uint16_t index;
   const bool same_border = old != nullptr && !old->getFlag(kQdObjectFlagShowBorder) &&
                            !card->getFlag(kQdObjectFlagShowBorder);
-  const bool same_back = old != nullptr && !old->getColorIndex(1, &index) &&
-                         !card->getColorIndex(1, &index);
+  const bool same_back =
+      old != nullptr && !old->getColorIndex(1, &index) && !card->getColorIndex(1, &index);
   card->foregroundLayerId = same_border ? old->foregroundLayerId : 0;
   card->backgroundLayerId = same_back ? old->backgroundLayerId : 0;
   stack->invalidateRect(stack->getVisibleCardRect());

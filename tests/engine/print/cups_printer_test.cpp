@@ -144,6 +144,29 @@ TEST_F(CupsPrinterTest, JobSendsAPdfOfItsPagesWithTheSettingsAsOptions) {
   EXPECT_TRUE(has("sides=one-sided"));
 }
 
+// An output of a file prints into that file: the job's PDF is kept there and CUPS is handed
+// nothing. Selecting a destination goes back to printing on it.
+TEST_F(CupsPrinterTest, FileOutputWritesThePdfAndPrintsNothing) {
+  char folder[] = "/tmp/quaverline-cups-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string path = std::string(folder) + "/job.pdf";
+  printer.setOutputLocation(kQdPrinterOutputFile, path.c_str());
+  printer.beginJob();
+  printer.printArea({0, 0, 300, 400}, DrawCard, nullptr);
+  printer.printArea({0, 0, 300, 400}, DrawCard, nullptr);
+  printer.endJob();
+  EXPECT_TRUE(gResult->isEmpty());
+  EXPECT_EQ(gPrinted.destination, "");
+  const std::string info = RunCommand("pdfinfo '" + path + "' 2>&1");
+  EXPECT_EQ(PdfPageCount(info), 2) << info;
+  EXPECT_NE(info.find("595 x 842"), std::string::npos) << info;
+
+  printer.setName("Inkjet");
+  printer.printArea({0, 0, 300, 400}, DrawCard, nullptr);
+  EXPECT_EQ(gPrinted.destination, "Inkjet");
+  RunCommand("rm -rf '" + std::string(folder) + "'");
+}
+
 // The dialogs through a headless host: an accepted print dialog moves the settings to what was
 // chosen (another destination, copies, collate, pages, orientation); the page-setup dialog sets
 // paper and margins; a cancel or a failure leaves everything as it was.

@@ -101,9 +101,8 @@ class PrinterTest : public testing::Test {
 
 TEST_F(PrinterTest, TwoTallCardsGoOnTwoPages) {
   printCards(2);
-  EXPECT_EQ(printer.journal.calls,
-            (std::vector<std::string>{"open", "card 0 at 72,72", "page", "card 1 at 72,72",
-                                      "close"}));
+  EXPECT_EQ(printer.journal.calls, (std::vector<std::string>{"open", "card 0 at 72,72", "page",
+                                                             "card 1 at 72,72", "close"}));
   EXPECT_EQ(printer.getJobLevel(), 0u);
 }
 
@@ -124,6 +123,30 @@ TEST_F(PrinterTest, SmallCardsFillRowsThenColumns) {
                                       "card 2 at 308,72", "close"}));
 }
 
+// Settings at the ends of their ranges push cards off the page or onto the next row instead
+// of overflowing the layout's arithmetic.
+TEST_F(PrinterTest, ExtremeScalesAndGapsStillLayOutCards) {
+  struct Case {
+    double scale;
+    int32_t rowGap, columnGap;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {1e12, 36, 36, {"open", "card 0 at 72,72", "page", "card 1 at 72,72", "close"}},
+      {1.0, 36, INT32_MAX, {"open", "card 0 at 72,72", "card 1 at 72,208", "close"}},
+      {1.0, INT32_MAX, INT32_MAX, {"open", "card 0 at 72,72", "page", "card 1 at 72,72", "close"}},
+  };
+  for (const Case &c : cases) {
+    printer.journal.calls.clear();
+    printer.setScale(c.scale);
+    printer.setGutters(c.rowGap, c.columnGap);
+    printer.beginJob();
+    for (int i = 0; i < 2; ++i) printer.printArea({int16_t(i), 0, 200, 100}, Nothing, nullptr);
+    printer.endJob();
+    EXPECT_EQ(printer.journal.calls, c.calls) << c.scale << " " << c.rowGap << " " << c.columnGap;
+  }
+}
+
 TEST_F(PrinterTest, RangesPrintOnlyTheirPagesWhileEveryPageCounts) {
   const QdPrintPageRange ranges[] = {{3, 3}, {2, 2}};
   printer.setPageRanges(2, ranges);
@@ -137,9 +160,8 @@ TEST_F(PrinterTest, RangesPrintOnlyTheirPagesWhileEveryPageCounts) {
   printer.endJob();
   EXPECT_EQ(numbers, (std::vector<int32_t>{1, 1, 2, 3, 4}));
   // Pages 2 and 3 only: their cards and the breaks that end them.
-  EXPECT_EQ(printer.journal.calls,
-            (std::vector<std::string>{"open", "card 1 at 72,72", "page", "card 2 at 72,72",
-                                      "page", "close"}));
+  EXPECT_EQ(printer.journal.calls, (std::vector<std::string>{"open", "card 1 at 72,72", "page",
+                                                             "card 2 at 72,72", "page", "close"}));
   EXPECT_EQ(printer.getPageNumber(), 0);
 }
 

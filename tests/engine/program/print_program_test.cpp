@@ -65,17 +65,14 @@ class PrintProgramTest : public StackScriptProgramTest {
 };
 
 TEST_F(PrintProgramTest, EachFormPrintsItsCardsIntoThePdf) {
-  RunResult run = Run(ThreeCards() +
-                      "  go to card 2\n" +
-                      PrintTo("card", "  print card\n") +
-                      PrintTo("stack", "  print this stack\n") +
-                      PrintTo("some", "  print 2 cards\n") +
-                      "  set the mark of card 1 to true\n"
-                      "  set the mark of card 3 to true\n" +
-                      PrintTo("marked", "  print marked cards of this stack from 0,0 to 200,200\n") +
-                      PrintTo("named", "  print card 3\n  print break\n  print card 1\n") +
-                      "  put \"printer:\" && (the printerOutput is not \"file:" + Pdf("named") +
-                      "\") into msg\n");
+  RunResult run = Run(
+      ThreeCards() + "  go to card 2\n" + PrintTo("card", "  print card\n") +
+      PrintTo("stack", "  print this stack\n") + PrintTo("some", "  print 2 cards\n") +
+      "  set the mark of card 1 to true\n"
+      "  set the mark of card 3 to true\n" +
+      PrintTo("marked", "  print marked cards of this stack from 0,0 to 200,200\n") +
+      PrintTo("named", "  print card 3\n  print break\n  print card 1\n") +
+      "  put \"printer:\" && (the printerOutput is not \"file:" + Pdf("named") + "\") into msg\n");
   EXPECT_EQ(run.exit_code, 0) << run.output;
   ExpectLines(run, "card: \nstack: \nsome: \nmarked: \nnamed: \nprinter: true\n");
 
@@ -84,10 +81,11 @@ TEST_F(PrintProgramTest, EachFormPrintsItsCardsIntoThePdf) {
   EXPECT_NE(text.find("Bravo"), std::string::npos) << text;
   EXPECT_EQ(text.find("Alpha"), std::string::npos) << text;
 
+  // All the cards, from the current one round to the one before it.
   EXPECT_EQ(PageCount(Pdf("stack")), 3);
   text = TextOf(Pdf("stack"));
-  EXPECT_LT(text.find("Alpha"), text.find("Bravo")) << text;
   EXPECT_LT(text.find("Bravo"), text.find("Charlie")) << text;
+  EXPECT_LT(text.find("Charlie"), text.find("Alpha")) << text;
 
   // Two cards from the current one.
   EXPECT_EQ(PageCount(Pdf("some")), 2);
@@ -95,10 +93,11 @@ TEST_F(PrintProgramTest, EachFormPrintsItsCardsIntoThePdf) {
   EXPECT_LT(text.find("Bravo"), text.find("Charlie")) << text;
   EXPECT_EQ(text.find("Alpha"), std::string::npos) << text;
 
-  // The marked cards' areas are small enough to share a page.
+  // The marked cards' areas are small enough to share a page; the first is the next marked
+  // card from the current one.
   EXPECT_EQ(PageCount(Pdf("marked")), 1);
   text = TextOf(Pdf("marked"));
-  EXPECT_LT(text.find("Alpha"), text.find("Charlie")) << text;
+  EXPECT_LT(text.find("Charlie"), text.find("Alpha")) << text;
   EXPECT_EQ(text.find("Bravo"), std::string::npos) << text;
 
   EXPECT_EQ(PageCount(Pdf("named")), 2);
@@ -107,24 +106,28 @@ TEST_F(PrintProgramTest, EachFormPrintsItsCardsIntoThePdf) {
 }
 
 TEST_F(PrintProgramTest, ParseAndOperandErrorsStopPrint) {
-  RunResult run = Run(
-      "  tryCodes \"print link to x\"\n"
-      "  tryCodes \"print unicode x\"\n"
-      "  tryCodes \"print all\"\n"
-      "  open printing to pdf \"" + Pdf("marks") + "\"\n"
-      "  tryCodes \"print bookmark \" & quote & \"b\" & quote & \" initially \" & quote & "
-      "\"maybe\" & quote\n"
-      "  tryCodes \"print anchor \" & quote & \"a\" & quote & \" at 10,10\"\n"
-      "  tryCodes \"print link to url \" & quote & \"https://example.com\" & quote & "
-      "\" with rect 0,0,10,10\"\n"
-      "  tryCodes \"print bookmark \" & quote & \"b\" & quote & "
-      "\" with level 1 at 0,0 initially closed\"\n"
-      "  tryCodes \"print card x\"\n"
-      "  close printing\n"
-      "  tryCodes \"open printing to ps \" & quote & \"" + Pdf("never") + "\" & quote\n"
-      "  create stack \"Closed\"\n"
-      "  tryCodes \"print stack \" & quote & \"Closed\" & quote\n",
-      CodesHandler());
+  RunResult run =
+      Run("  tryCodes \"print link to x\"\n"
+          "  tryCodes \"print unicode x\"\n"
+          "  tryCodes \"print all\"\n"
+          "  open printing to pdf \"" +
+              Pdf("marks") +
+              "\"\n"
+              "  tryCodes \"print bookmark \" & quote & \"b\" & quote & \" initially \" & quote & "
+              "\"maybe\" & quote\n"
+              "  tryCodes \"print anchor \" & quote & \"a\" & quote & \" at 10,10\"\n"
+              "  tryCodes \"print link to url \" & quote & \"https://example.com\" & quote & "
+              "\" with rect 0,0,10,10\"\n"
+              "  tryCodes \"print bookmark \" & quote & \"b\" & quote & "
+              "\" with level 1 at 0,0 initially closed\"\n"
+              "  tryCodes \"print card x\"\n"
+              "  close printing\n"
+              "  tryCodes \"open printing to ps \" & quote & \"" +
+              Pdf("never") +
+              "\" & quote\n"
+              "  create stack \"Closed\"\n"
+              "  tryCodes \"print stack \" & quote & \"Closed\" & quote\n",
+          CodesHandler());
   EXPECT_EQ(run.exit_code, 0) << run.output;
   // A statement that does not parse fails "do" with 161; the codes of its parse are checked
   // where the statement is parsed alone.
@@ -179,7 +182,9 @@ TEST_F(PrintProgramTest, PrinterPropertiesKeepWhatIsWritten) {
       "  put \"page:\" && the printPageNumber & \".\" into msg\n"
       "  put \"paper:\" && the printPaperSize into msg\n"
       "  put the printerName into tSystem\n"
-      "  open printing to pdf \"" + Pdf("swap") + "\"\n"
+      "  open printing to pdf \"" +
+      Pdf("swap") +
+      "\"\n"
       "  put \"in job:\" && the printerName && the printPageNumber && the printMargins into msg\n"
       "  close printing\n"
       "  put \"back:\" && (the printerName = tSystem) && the printMargins into msg\n"
@@ -213,11 +218,12 @@ TEST_F(PrintProgramTest, PrinterPropertiesKeepWhatIsWritten) {
 // The system printer, and the printing libraries it loads, come only when printing is first
 // asked for: a run that never prints never loads them.
 TEST_F(PrintProgramTest, ThePrintingLibrariesLoadOnFirstUse) {
-  const std::string count = "word 1 of shell(\"grep -q libcups /proc/\" & the processID & "
-                            "\"/maps && echo 1 || echo 0\")";
-  RunResult run = Run(ThreeCards() + "  put \"before \" & " + count + " into msg\n" +
-                      PrintTo("first", "  print card\n") + "  put \"after \" & " + count +
-                      " into msg\n");
+  const std::string count =
+      "word 1 of shell(\"grep -q libcups /proc/\" & the processID & "
+      "\"/maps && echo 1 || echo 0\")";
+  RunResult run =
+      Run(ThreeCards() + "  put \"before \" & " + count + " into msg\n" +
+          PrintTo("first", "  print card\n") + "  put \"after \" & " + count + " into msg\n");
   EXPECT_EQ(run.exit_code, 0) << run.output;
   ExpectLines(run, "before 0\n");
   ExpectLines(run, "first: \n");
@@ -228,21 +234,21 @@ TEST_F(PrintProgramTest, ThePrintingLibrariesLoadOnFirstUse) {
 // The text of each mark prints in its own face: two groups showing the same name in two fonts
 // give a PDF whose font resources list both faces, and the same word is wider in the wider one.
 TEST_F(PrintProgramTest, TextPrintsInTheFacesItsMarksCarry) {
-  RunResult run = Run(
-      "  set the rect of this stack to 100,100,500,500\n"
-      "  create group \"Wwwwmmmm\"\n"
-      "  create group \"Wwwwmmmm\"\n"
-      "  repeat with i = 1 to 2\n"
-      "    set the showName of group i to true\n"
-      "    set the lockLoc of group i to true\n"
-      "    set the textSize of group i to 18\n"
-      "  end repeat\n"
-      "  set the rect of group 1 to 20,20,300,80\n"
-      "  set the rect of group 2 to 20,120,300,180\n"
-      "  set the textFont of group 1 to \"DejaVu Sans Mono\"\n"
-      "  set the textFont of group 2 to \"DejaVu Serif\"\n"
-      "  set the textStyle of group 2 to \"bold\"\n" +
-      PrintTo("faces", "  print this card\n"));
+  RunResult run =
+      Run("  set the rect of this stack to 100,100,500,500\n"
+          "  create group \"Wwwwmmmm\"\n"
+          "  create group \"Wwwwmmmm\"\n"
+          "  repeat with i = 1 to 2\n"
+          "    set the showName of group i to true\n"
+          "    set the lockLoc of group i to true\n"
+          "    set the textSize of group i to 18\n"
+          "  end repeat\n"
+          "  set the rect of group 1 to 20,20,300,80\n"
+          "  set the rect of group 2 to 20,120,300,180\n"
+          "  set the textFont of group 1 to \"DejaVu Sans Mono\"\n"
+          "  set the textFont of group 2 to \"DejaVu Serif\"\n"
+          "  set the textStyle of group 2 to \"bold\"\n" +
+          PrintTo("faces", "  print this card\n"));
   EXPECT_EQ(run.exit_code, 0) << run.output;
   ExpectLines(run, "faces: \n");
   const std::string fonts = RunCommand("pdffonts '" + Pdf("faces") + "' 2>&1");
