@@ -336,7 +336,10 @@ class GtkThemeStyle : public QdThemeStyle {
       case kQdSystemColorButtonText:
         return textColor({"button", "label"}, GTK_STATE_FLAG_NORMAL, r_color);
       case kQdSystemColorMenuText:
-        return textColor({"menu", "menuitem"}, GTK_STATE_FLAG_NORMAL, r_color);
+        // Themes colour a menu's text through the popup window that holds it; a menu node of
+        // its own inherits no colour and reads as white.
+        return textColor({"window.background.popup", "menu", "menuitem"}, GTK_STATE_FLAG_NORMAL,
+                         r_color);
       case kQdSystemColorWindowText:
         return textColor({"window.background", "label"}, GTK_STATE_FLAG_NORMAL, r_color);
       case kQdSystemColorTooltipText:

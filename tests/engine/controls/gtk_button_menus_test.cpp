@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +116,36 @@ TEST_F(GtkButtonMenusTest, TheThemeDrawsMenuItemsWithTheArmedOneHighlighted) {
   const Pixels armed = Draw(item);
   EXPECT_GT(Differing(idle, armed, {0, 0, kWidth, 22}), 1000u) << "the highlight fills the row";
   item.close();
+}
+
+// The colour GTK gives the label of an item of a real menu, as a pixel.
+uint32_t DesktopMenuTextPixel() {
+  GtkWidget *menu = gtk_menu_new();
+  GtkWidget *item = gtk_menu_item_new_with_label("Item");
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+  gtk_widget_show_all(menu);
+  GtkStyleContext *label = gtk_widget_get_style_context(gtk_bin_get_child(GTK_BIN(item)));
+  GdkRGBA rgba;
+  gtk_style_context_get_color(label, gtk_style_context_get_state(label), &rgba);
+  gtk_widget_destroy(menu);
+  auto channel = [](double value) { return uint32_t(value * 255 + 0.5); };
+  return 0xFF000000u | channel(rgba.red) << 16 | channel(rgba.green) << 8 | channel(rgba.blue);
+}
+
+TEST_F(GtkButtonMenusTest, MenuButtonLabelsAreDrawnInTheDesktopsMenuText) {
+  ASSERT_NE(gTheme, nullptr);
+  const uint32_t text = DesktopMenuTextPixel();
+  const uint8_t modes[] = {kQdButtonMenuPulldown, kQdButtonMenuOption, kQdButtonMenuPopup};
+  for (uint8_t mode : modes) {
+    QdButton button;
+    Setup(button, "Alpha\nBeta", mode);
+    button.flags |= kQdButtonFlagShowName;
+    button.open();
+    const Pixels pixels = Draw(button);
+    button.close();
+    // The fixed font's glyphs are solid boxes in the text colour.
+    EXPECT_GT(std::count(pixels.begin(), pixels.end(), text), 20) << "menu mode " << int(mode);
+  }
 }
 
 // The pointer of the X server, moved and clicked through XTest on a connection of its own.
