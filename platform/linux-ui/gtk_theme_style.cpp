@@ -453,8 +453,11 @@ class GtkThemeStyle : public QdThemeStyle {
   // children are transparent), so the part is drawn through its own node.
   static void paint(cairo_t *cairo, GtkStyleContext *context, const Node &node,
                     const QdRectangle &rect) {
-    GtkBorder margin;
-    gtk_style_context_get_margin(context, node.flags, &margin);
+    // A check or radio indicator is drawn in the box it is given: its margin is the space a
+    // check button keeps between the indicator and the label, outside that box.
+    GtkBorder margin = {};
+    if (node.mark != Mark::kCheck && node.mark != Mark::kOption)
+      gtk_style_context_get_margin(context, node.flags, &margin);
     const double x = rect.x + margin.left, y = rect.y + margin.top;
     const double width = std::max(0, int(rect.width) - margin.left - margin.right);
     const double height = std::max(0, int(rect.height) - margin.top - margin.bottom);
