@@ -378,16 +378,16 @@ bool QdButton::menuMouseUp(uint16_t button, bool release) {
   uint16_t item = 0;
   menu->menuMouseUp(button, &pick, &item);
   if (!self.isValid()) return true;
+  // The picked item is the current one, whatever the menu's mode.
+  if (item != 0) setMenuHistoryValue(item);
   if (getStateFlag(kQdButtonStateCascadeDelivered)) {
     closeMenu(true, true);
   } else if (!IsEmpty(pick.get())) {
     closeMenu(true, true);
     if (!self.isValid()) return true;
     if (item != 0 && !IsEmpty(text.get()) &&
-        (menuMode == kQdButtonMenuOption || menuMode == kQdButtonMenuComboBox)) {
-      menuHistory = item;
+        (menuMode == kQdButtonMenuOption || menuMode == kQdButtonMenuComboBox))
       setLabel(pick.get());
-    }
     deliverPick(pick.get());
   } else {
     SendNumber(this, gNameMouseRelease, button);
@@ -433,10 +433,9 @@ bool QdButton::menuKeyDown(QdStringRef keyText, uint32_t key) {
       SendNumber(this, gNameMouseRelease, menuMouseButton);
       return true;
     }
-    if (item != 0 && (menuMode == kQdButtonMenuOption || menuMode == kQdButtonMenuComboBox)) {
-      menuHistory = item;
+    if (item != 0) setMenuHistoryValue(item);
+    if (item != 0 && (menuMode == kQdButtonMenuOption || menuMode == kQdButtonMenuComboBox))
       setLabel(pick.get());
-    }
     deliverPick(pick.get());
     return true;
   }

@@ -642,5 +642,4 @@ void QdField::setPlainText(QdStringRef text) {
     QdParagraphDeleteRing(entry->takeParagraphs());
     entry->setParagraphs(made);
   }
-  notifyTextChanged();
 }

@@ -231,7 +231,8 @@ class QdField : public QdControl, public QdParagraphOwner {
   bool getCursorRectangle(QdParagraph *paragraph, int32_t index, QdRectangle *r_rect);
   // The shown paragraph under a card point, its top and the index nearest the point.
   bool hitTest(int32_t x, int32_t y, QdParagraph **r_paragraph, int32_t *r_top, int32_t *r_index);
-  // Replaces the shown card's text by plain text, one paragraph per line.
+  // Replaces the shown card's text by plain text, one paragraph per line; no edit, so no
+  // "textChanged".
   void setPlainText(QdStringRef text);
 
   // --- Drawing and scrolling (field_draw.cpp) ---

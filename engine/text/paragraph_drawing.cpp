@@ -205,6 +205,10 @@ void QdParagraph::draw(QdDrawContext *context, const QdParagraphDrawParams &para
   const int32_t pad = getEffectivePadding();
   QdRectangle box = {int16_t(inner.x - pad), int16_t(inner.y - getPadding()),
                      uint16_t(inner.width + 2 * pad), uint16_t(inner.height + 2 * getPadding())};
+  // Whether the paragraph has a border at all is its own frame's question; a list's widened
+  // frame only carries the hilites and such a border out to the field's edges.
+  const bool sameBox = outer.x == box.x && outer.y == box.y && outer.width == box.width &&
+                       outer.height == box.height;
   if (params.listBehavior) {
     outer.x = int16_t(params.hiliteLeft);
     outer.width = uint16_t(std::max(0, params.hiliteWidth));
@@ -314,8 +318,6 @@ void QdParagraph::draw(QdDrawContext *context, const QdParagraphDrawParams &para
   }
   context->restore();
 
-  const bool sameBox = outer.x == box.x && outer.y == box.y && outer.width == box.width &&
-                       outer.height == box.height;
   if (!sameBox || getEffectiveHGrid() || getEffectiveVGrid()) {
     if (hasAttribute(kQdParagraphHasBorderColor))
       context->setForeground(ColorFromPixel(attributes_->borderColor));

@@ -24,6 +24,10 @@ struct Node {
   Mark mark = Mark::kNone;
   double arrow_angle = 0;
   bool background = true, frame = true;
+  // Whether the node's CSS margin is kept inside the box the part is drawn in. A check
+  // button's indicator and a popup menu have theirs outside: the space before the label, the
+  // popup window's shadow.
+  bool inset_by_margin = true;
 };
 
 constexpr double kUp = 0, kRight = G_PI / 2, kDown = G_PI, kLeft = 3 * G_PI / 2;
@@ -59,6 +63,7 @@ Node ButtonNode(const QdThemePart &part) {
       node.flags = CommonFlags(checked ? part.state - 4 : part.state);
       if (checked) node.flags = GtkStateFlags(node.flags | GTK_STATE_FLAG_CHECKED);
       node.mark = part.part == 2 ? Mark::kOption : Mark::kCheck;
+      node.inset_by_margin = false;
       break;
     }
     default:
@@ -147,10 +152,13 @@ Node MenuNode(const QdThemePart &part) {
     case 9:
       node.chain = {"menu"};
       node.frame = false;
+      node.inset_by_margin = false;
       break;
     case 10:
+      // The border band: the menu's frame on its own background, which GTK paints under the
+      // frame's whole box.
       node.chain = {"menu"};
-      node.background = false;
+      node.inset_by_margin = false;
       break;
     case 11: {
       const bool radio = part.state >= 3;
@@ -336,7 +344,10 @@ class GtkThemeStyle : public QdThemeStyle {
       case kQdSystemColorButtonText:
         return textColor({"button", "label"}, GTK_STATE_FLAG_NORMAL, r_color);
       case kQdSystemColorMenuText:
-        return textColor({"menu", "menuitem"}, GTK_STATE_FLAG_NORMAL, r_color);
+        // Themes colour a menu's text through the popup window that holds it; a menu node of
+        // its own inherits no colour and reads as white.
+        return textColor({"window.background.popup", "menu", "menuitem"}, GTK_STATE_FLAG_NORMAL,
+                         r_color);
       case kQdSystemColorWindowText:
         return textColor({"window.background", "label"}, GTK_STATE_FLAG_NORMAL, r_color);
       case kQdSystemColorTooltipText:
@@ -450,8 +461,8 @@ class GtkThemeStyle : public QdThemeStyle {
   // children are transparent), so the part is drawn through its own node.
   static void paint(cairo_t *cairo, GtkStyleContext *context, const Node &node,
                     const QdRectangle &rect) {
-    GtkBorder margin;
-    gtk_style_context_get_margin(context, node.flags, &margin);
+    GtkBorder margin = {};
+    if (node.inset_by_margin) gtk_style_context_get_margin(context, node.flags, &margin);
     const double x = rect.x + margin.left, y = rect.y + margin.top;
     const double width = std::max(0, int(rect.width) - margin.left - margin.right);
     const double height = std::max(0, int(rect.height) - margin.top - margin.bottom);

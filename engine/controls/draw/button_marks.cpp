@@ -217,8 +217,9 @@ void QdButtonDrawRadioMark(QdButton *button, QdDrawContext *dc, const QdRectangl
   const int32_t cx = r.x + button->leftMargin, cy = r.y + (r.height >> 1);
   const bool autoArm = button->getFlag(kQdButtonFlagAutoArm);
   const bool disabled = button->getFlag(kQdObjectFlagDisabled);
-  // The mark box: the 13-pixel square round the emulated mark.
-  const QdRectangle box = {int16_t(cx - 1), int16_t(cy - 6), 13, 13};
+  // The theme's radio stands in the same 13-pixel box as the check box's.
+  const QdRectangle box = {int16_t(cx - 2), int16_t(r.y + 1 + ((int32_t(r.height) - 13) >> 1)), 13,
+                           13};
   if (!autoArm && QdButtonDrawThemed(button, dc, kQdButtonWidgetRadioButton, box)) return;
   if (gLookAndFeel == kQdLookMotif) {
     const QdPoint L = QdButtonPoint(cx, cy - 1), T = QdButtonPoint(cx + 6, cy - 6),

@@ -1,8 +1,11 @@
 // The native theme over the desktop's GTK style under a private Xvfb: the style sizes, colours
-// and fonts come from GTK, its parts render into a context, and a group's themed scroll bar
-// reaches the window's pixels. Skipped when no X server can start.
+// and fonts come from GTK, its parts render into a context, a popup menu's background fills
+// its box, and a group's themed scroll bar reaches the window's pixels. Skipped when no X
+// server can start.
 #include <gdk/gdk.h>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include "engine/app/ui_screen.h"
 #include "engine/app/ui_theme.h"
@@ -73,6 +76,36 @@ TEST_F(GtkThemeTest, TheStyleAnswersFromGtk) {
   for (uint32_t y = 0; y < 32; ++y)
     for (uint32_t x = 0; x < 32; ++x) painted += (pixels[y * stride + x] >> 24) != 0;
   EXPECT_GT(painted, 100u);
+  QdGContextRelease(ctx);
+}
+
+// A menu's background and border fill the menu's whole box, where its items reach: the margin
+// GTK keeps round a popup menu is outside it.
+TEST_F(GtkThemeTest, APopupMenusBackgroundFillsItsWholeBox) {
+  ASSERT_NE(gTheme, nullptr);
+  constexpr int32_t kWidth = 80, kHeight = 60;
+  QdGContextRef ctx = nullptr;
+  ASSERT_TRUE(QdGContextCreate(kWidth, kHeight, true, &ctx));
+  struct Render : QdThemePartSink {
+    QdGContextRef ctx;
+    void drawThemePart(uint32_t, const QdThemePart &part) override {
+      gTheme->renderPart(ctx, part);
+    }
+  } sink;
+  sink.ctx = ctx;
+  const QdRectangle box = {0, 0, kWidth, kHeight};
+  ASSERT_TRUE(gTheme->drawPopupMenuBackground(&sink, box, box, false));
+  const uint32_t *pixels = static_cast<const uint32_t *>(QdGContextGetPixelPtr(ctx));
+  const uint32_t stride = QdGContextGetStride(ctx) / 4;
+  auto at = [&](int32_t x, int32_t y) { return pixels[uint32_t(y) * stride + uint32_t(x)]; };
+  const uint32_t inside = at(kWidth / 2, kHeight / 2);
+  EXPECT_EQ(inside >> 24, 0xFFu);
+  for (const auto &[x, y] : {std::pair{2, kHeight / 2}, std::pair{kWidth - 3, kHeight / 2},
+                             std::pair{kWidth / 2, 2}, std::pair{kWidth / 2, kHeight - 3}})
+    EXPECT_EQ(at(x, y), inside) << x << "," << y;
+  // The border at the box's own edges.
+  EXPECT_NE(at(0, kHeight / 2) >> 24, 0u);
+  EXPECT_NE(at(kWidth - 1, kHeight / 2) >> 24, 0u);
   QdGContextRelease(ctx);
 }
 

@@ -123,6 +123,28 @@ TEST_F(ButtonTracking, APressAndReleaseInTheMenusWindowPicksTheItemUnderThePoint
   EXPECT_EQ(device_->getGrabWindow(), 0u);
 }
 
+// A pulldown's pick, by the pointer or by Return on the focused item, is its menuHistory.
+TEST_F(ButtonTracking, APulldownsPickBecomesItsMenuHistory) {
+  QdButton *view = AddPulldown("View", {130, 0, 50, 20}, "Small\nMedium\nLarge");
+  ClickOpen(view);
+  const QdPoint large = ItemCentre(view, 2);
+  Send(MenuOf(view)->window, kQdUiEventMotion, large.x, large.y);
+  Send(MenuOf(view)->window, kQdUiEventButtonPress, large.x, large.y, 1);
+  Send(MenuOf(view)->window, kQdUiEventButtonRelease, large.x, large.y, 1);
+  ASSERT_FALSE(IsOpen(view));
+  EXPECT_EQ(view->menuHistory, 3);
+  // Opened by a click, the first item has the focus; Down moves it to the second.
+  ClickOpen(view);
+  ASSERT_TRUE(IsOpen(view));
+  Key(0xFF54);
+  Log();
+  Key(0xFF0D);
+  EXPECT_FALSE(IsOpen(view));
+  EXPECT_EQ(Log(), "pick View Medium;");
+  EXPECT_EQ(view->menuHistory, 2);
+  view->closeMenu(false, true);
+}
+
 // An option list clicked open stays up for the release of that click and picks at the next
 // one: the release is timed by the display's clock, which each event brings.
 TEST_F(ButtonTracking, AnOptionListClickedOpenPicksTheLineOfTheNextClick) {

@@ -1,5 +1,6 @@
 // Buttons in the GTK look under a private Xvfb: tab rows and menu items drawn by the desktop's
-// theme (not the emulated looks, and the current or armed one unlike the others), and a
+// theme (not the emulated looks, and the current or armed one unlike the others), menu
+// buttons' labels in the desktop's menu text, check and radio marks filling their box, and a
 // pulldown menu driven by the pointer through XTest: opened by a click just below its button
 // at the right place on the X screen, and an item picked with the pointer. Skipped when no X
 // server can start.
@@ -7,6 +8,7 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +117,63 @@ TEST_F(GtkButtonMenusTest, TheThemeDrawsMenuItemsWithTheArmedOneHighlighted) {
   const Pixels armed = Draw(item);
   EXPECT_GT(Differing(idle, armed, {0, 0, kWidth, 22}), 1000u) << "the highlight fills the row";
   item.close();
+}
+
+// The colour GTK gives the label of an item of a real menu, as a pixel.
+uint32_t DesktopMenuTextPixel() {
+  GtkWidget *menu = gtk_menu_new();
+  GtkWidget *item = gtk_menu_item_new_with_label("Item");
+  gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+  gtk_widget_show_all(menu);
+  GtkStyleContext *label = gtk_widget_get_style_context(gtk_bin_get_child(GTK_BIN(item)));
+  GdkRGBA rgba;
+  gtk_style_context_get_color(label, gtk_style_context_get_state(label), &rgba);
+  gtk_widget_destroy(menu);
+  auto channel = [](double value) { return uint32_t(value * 255 + 0.5); };
+  return 0xFF000000u | channel(rgba.red) << 16 | channel(rgba.green) << 8 | channel(rgba.blue);
+}
+
+TEST_F(GtkButtonMenusTest, MenuButtonLabelsAreDrawnInTheDesktopsMenuText) {
+  ASSERT_NE(gTheme, nullptr);
+  const uint32_t text = DesktopMenuTextPixel();
+  const uint8_t modes[] = {kQdButtonMenuPulldown, kQdButtonMenuOption, kQdButtonMenuPopup};
+  for (uint8_t mode : modes) {
+    QdButton button;
+    Setup(button, "Alpha\nBeta", mode);
+    button.flags |= kQdButtonFlagShowName;
+    button.open();
+    const Pixels pixels = Draw(button);
+    button.close();
+    // The fixed font's glyphs are solid boxes in the text colour.
+    EXPECT_GT(std::count(pixels.begin(), pixels.end(), text), 20) << "menu mode " << int(mode);
+  }
+}
+
+TEST_F(GtkButtonMenusTest, TheThemesCheckAndRadioMarksFillTheirBox) {
+  ASSERT_NE(gTheme, nullptr);
+  for (QdButtonStyle style : {kQdButtonStyleCheckBox, kQdButtonStyleRadioButton}) {
+    QdButton button;
+    button.setNameFromCString("Mark");
+    button.rect = {0, 0, 100, 24};
+    button.setStyle(style);
+    button.setCardHilite(0, true);
+    button.leftMargin = 10;  // clear of the border the hilite draws
+    button.open();
+    const Pixels pixels = Draw(button);
+    button.close();
+    // The mark's box: 13 pixels square, 2 left of the left margin, centred down the button.
+    const int32_t x0 = button.leftMargin - 2, y0 = 1 + ((24 - 13) >> 1);
+    int32_t left = kWidth, right = -1;
+    for (int32_t y = y0; y < y0 + 13; ++y)
+      for (int32_t x = 3; x < x0 + 17; ++x)
+        if (pixels[size_t(y) * kWidth + size_t(x)] != 0xFFFFFFFFu) {
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+    EXPECT_GE(left, x0) << int(style);
+    EXPECT_LE(right, x0 + 12) << int(style);
+    EXPECT_GE(right - left + 1, 11) << int(style);
+  }
 }
 
 // The pointer of the X server, moved and clicked through XTest on a connection of its own.

@@ -128,4 +128,38 @@ TEST_F(ButtonMenuProgramTest, AComboBoxsLabelIsWhatItsFieldHolds) {
   ExpectLines(Run(body), "set: Small\ntyped: Smaller,Smaller\npicked: Large\n");
 }
 
+// The fields of option and combo box buttons change their text for the script's settings and
+// for building a list: only typing into a combo box's field is a change of its text.
+TEST_F(ButtonMenuProgramTest, OnlyTypingIntoAComboBoxSendsTextChanged) {
+  const std::string body =
+      "  global gLog\n"
+      "  put empty into gLog\n"
+      "  create button \"Size\"\n"
+      "  set the style of button \"Size\" to \"menu\"\n"
+      "  set the menuMode of button \"Size\" to \"comboBox\"\n"
+      "  set the rect of button \"Size\" to 10,10,110,30\n"
+      "  set the text of button \"Size\" to \"Small\" & return & \"Large\"\n"
+      "  set the menuHistory of button \"Size\" to 2\n"
+      "  set the label of button \"Size\" to \"Huge\"\n"
+      "  create button \"Kind\"\n"
+      "  set the style of button \"Kind\" to \"menu\"\n"
+      "  set the menuMode of button \"Kind\" to \"option\"\n"
+      "  set the rect of button \"Kind\" to 120,10,220,30\n"
+      "  set the text of button \"Kind\" to \"One\" & return & \"Two\"\n"
+      "  set the menuHistory of button \"Kind\" to 2\n"
+      // The option list is built and shown, then closed.
+      "  click at 170,20\n"
+      "  type numToChar(27)\n"
+      "  put \"set:\" && gLog & \"|\" into msg\n"
+      "  click at 80,20\n"
+      "  type \"er\"\n"
+      "  put \"typed:\" && gLog & \"|\" into msg\n";
+  const std::string handlers =
+      "on textChanged\n"
+      "  global gLog\n"
+      "  put the short name of the target & \";\" after gLog\n"
+      "end textChanged\n";
+  ExpectLines(Run(body, handlers), "set: |\ntyped: Size;Size;|\n");
+}
+
 }  // namespace

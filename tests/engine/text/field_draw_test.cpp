@@ -152,6 +152,33 @@ TEST_F(FieldDrawTest, AdjacentBoxedBlocksShowOneBox) {
   EXPECT_EQ(edges, 2);
 }
 
+// A list's lines reach across the margins for their hilites, but the margins of a line that is
+// not hilited stay the field's background: they are no border of the paragraph.
+TEST_F(FieldDrawTest, AListsMarginsShowTheBackgroundBesideLinesAndTheHiliteAcrossThem) {
+  QdField *field = Place({0, 0, 120, 60}, "one\ntwo");
+  field->setFlag(true, kQdFieldFlagListBehavior);
+  const uint32_t second = 2;
+  field->setHilitedLines(&second, 1, false);
+  const std::vector<uint32_t> pixels = Drawn(field, 120, 60);
+  const QdRectangle text = field->getTextRect();
+  const int32_t originX = field->getTextOriginX();
+  ASSERT_GT(originX - text.x, 2);
+  const int32_t lineHeight = field->paragraphs->getHeight(field->fixedLineSpacing);
+  const int32_t firstTop = field->getTextOriginY() + field->topParagraphY;
+  // Each margin pixel of a line is what the line shows right of its short text.
+  auto marginMatchesLine = [&](int32_t top) {
+    int32_t differing = 0;
+    for (int32_t y = top + 1; y < top + lineHeight - 1; y++)
+      for (int32_t x = text.x; x < originX - 1; x++)
+        differing += pixels[size_t(y) * 120 + size_t(x)] != pixels[size_t(y) * 120 + 100];
+    return differing == 0;
+  };
+  EXPECT_TRUE(marginMatchesLine(firstTop)) << "beside the plain line";
+  EXPECT_TRUE(marginMatchesLine(firstTop + lineHeight)) << "beside the hilited line";
+  const size_t middle = size_t(firstTop + lineHeight / 2) * 120 + 100;
+  EXPECT_NE(pixels[middle], pixels[middle + size_t(lineHeight) * 120]) << "the hilite shows";
+}
+
 TEST_F(FieldDrawTest, HiddenParagraphTakesNoHeight) {
   QdField *field = Place({0, 0, 200, 100}, "one\ntwo\nthree");
   const int32_t all = field->contentHeight;

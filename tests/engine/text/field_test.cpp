@@ -32,14 +32,14 @@ QdAutoRef<QdStringRef> Str(const char *text) {
   return QdAutoRef<QdStringRef>(string);
 }
 
-// Counts the "textChanged" messages it hears, and sets its text again from the first.
+// Counts the "textChanged" messages it hears, and types into itself again from the first.
 class EchoField : public QdField {
  public:
   QdExecStatus handleMessage(QdHandlerType kind, QdNameRef message, QdParameter *parameters,
                              QdObject *passing) override {
     if (message == gNameTextChanged) {
       heard++;
-      setPlainText(Str("again"));
+      insertTypedText(Str("!"));
       return kQdExecStatusNormal;
     }
     return QdField::handleMessage(kind, message, parameters, passing);
@@ -137,12 +137,16 @@ TEST_F(FieldTest, BackgroundFieldKeepsEachCardsTextAcrossANestedOpen) {
   stack_->currentCard = one_;
 }
 
-TEST_F(FieldTest, TextChangedHandlerThatSetsTheTextHearsItOnce) {
+TEST_F(FieldTest, TextChangedHandlerThatEditsTheTextHearsItOnce) {
   EchoField *field = Place<EchoField>();
   field->open();
-  field->setPlainText(Str("typed"));
+  // Setting the text is no edit.
+  field->setPlainText(Str("set"));
+  EXPECT_EQ(field->heard, 0);
+  field->setSelection(3, 3, false, false);
+  field->insertTypedText(Str(" typed"));
   EXPECT_EQ(field->heard, 1);
-  EXPECT_EQ(ShownText(field->paragraphs), "again");
+  EXPECT_EQ(ShownText(field->paragraphs), "set typed!");
   field->close();
 }
 
