@@ -107,6 +107,40 @@ bool QdOsDecodeTextFile(const uint8_t *bytes, uint32_t length, QdStringRef *r_te
 
 namespace {
 
+// Reads a plain file to its end into a new block. Its size is only the first guess: the files
+// the system makes up as they are read (those under /proc and /sys) tell 0 or a page, and a
+// file may grow while it is read. The block is grown until a read comes up short.
+bool ReadToEnd(QdFileHandle *handle, void **r_block, uint64_t *x_size) {
+  constexpr uint64_t kLimit = UINT32_MAX - 1;
+  if (*x_size > kLimit) return false;
+  // One byte more than the size, so that the read of a file that kept its size ends short.
+  uint64_t capacity = *x_size > 0 ? *x_size + 1 : 4096;
+  void *block = nullptr;
+  if (!QdMemoryAllocateUncleared(size_t(capacity), &block)) return false;
+  uint64_t filled = 0;
+  for (;;) {
+    uint64_t read = 0;
+    const QdOsStatus status =
+        QdOsRead(static_cast<uint8_t *>(block) + filled, capacity - filled, &read, handle);
+    filled += read;
+    if (status == kQdOsStatusError) break;
+    // A file reads until the count is met or its bytes end.
+    if (filled < capacity) {
+      *r_block = block;
+      *x_size = filled;
+      return true;
+    }
+    if (capacity > kLimit) break;
+    const uint64_t grown = capacity > kLimit / 2 ? kLimit + 1 : capacity * 2;
+    void *larger = nullptr;
+    if (!QdMemoryReallocate(block, size_t(grown), &larger)) break;
+    block = larger;
+    capacity = grown;
+  }
+  QdMemoryDeallocate(block);
+  return false;
+}
+
 // The whole file's bytes, or why they cannot be had.
 QdOsError ReadWhole(QdStringRef path, QdDataRef *r_data) {
   if (!gSystemHost->allowsDisk()) return kQdOsErrorCantOpen;
@@ -126,9 +160,14 @@ QdOsError ReadWhole(QdStringRef path, QdDataRef *r_data) {
   if (handle == nullptr) return kQdOsErrorCantOpen;
   uint64_t size = QdOsGetFileSize(handle);
   void *block = nullptr;
-  // The read fills every byte or fails, so the block need not be cleared first.
-  bool ok = size < UINT32_MAX && QdMemoryAllocateUncleared(size > 0 ? size : 1, &block) &&
-            QdOsReadFixed(block, size, handle) == kQdOsStatusNormal;
+  bool ok;
+  if (found && S_ISREG(info.st_mode)) {
+    ok = ReadToEnd(handle, &block, &size);
+  } else {
+    // The read fills every byte or fails, so the block need not be cleared first.
+    ok = size < UINT32_MAX && QdMemoryAllocateUncleared(size > 0 ? size : 1, &block) &&
+         QdOsReadFixed(block, size, handle) == kQdOsStatusNormal;
+  }
   QdOsCloseFile(handle);
   QdDataRef data = nullptr;
   if (!ok || !QdDataCreateWithBytesAndRelease(static_cast<uint8_t *>(block), uint32_t(size),
