@@ -126,9 +126,11 @@ bool BuildPayload(const std::string &folder, std::vector<uint8_t> *r_archive) {
     std::vector<uint8_t> bytes;
     // A link is packed as a link: its target, stored, with the link's mode.
     const bool link = S_ISLNK(file.mode);
-    if (!(link ? ReadLink(path, &bytes) : ReadFile(path, &bytes)) ||
-        !writer.add(file.path, bytes, !link, file.mode & 0177777))
+    if (!(link ? ReadLink(path, &bytes) : ReadFile(path, &bytes))) return false;
+    if (!writer.add(file.path, bytes, !link, file.mode & 0177777)) {
+      Fail("the payload archive cannot hold it (at most 65,535 entries, 4 GiB in all)", path);
       return false;
+    }
   }
   *r_archive = writer.finish();
   return true;

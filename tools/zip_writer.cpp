@@ -17,6 +17,7 @@ void Put32(std::vector<uint8_t> *out, uint32_t value) {
 
 constexpr uint32_t kDosDate = (0 << 9) | (1 << 5) | 1;  // 1980-01-01
 constexpr uint16_t kFlagUtf8Names = 1u << 11;
+constexpr size_t kMostEntries = 0xFFFF;
 
 }  // namespace
 
@@ -68,6 +69,10 @@ bool QdZipDeflate(const uint8_t *bytes, size_t count, int level, std::vector<uin
 bool QdZipWriter::add(const std::string &name, const std::vector<uint8_t> &data, bool deflate,
                       uint32_t unix_mode) {
   if (!QdZipIsUtf8(name)) return false;
+  // Counts and name lengths are 16 bits, sizes and offsets 32: an entry that would not fit is
+  // refused rather than written with its numbers cut.
+  if (name.size() > 0xFFFF || entries_.size() >= kMostEntries || data.size() > UINT32_MAX)
+    return false;
   bool ascii = true;
   for (unsigned char c : name) ascii = ascii && c < 0x80;
   Entry entry = {name,
@@ -81,6 +86,12 @@ bool QdZipWriter::add(const std::string &name, const std::vector<uint8_t> &data,
   std::vector<uint8_t> packed;
   if (deflate && !QdZipDeflate(data.data(), data.size(), 6, &packed)) return false;
   const std::vector<uint8_t> &stored = deflate ? packed : data;
+  // The whole archive, with this entry's local header and directory entry and the end record,
+  // must stay within 32 bits with the 4 bytes the payload section adds to its length.
+  const uint64_t directory = directory_size_ + 46 + name.size();
+  if (bytes_.size() + 30 + name.size() + stored.size() + directory + 22 + 4 > UINT32_MAX)
+    return false;
+  directory_size_ = directory;
   entry.compressed_size = static_cast<uint32_t>(stored.size());
   Put32(&bytes_, 0x04034B50);
   Put16(&bytes_, 20);

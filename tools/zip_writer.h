@@ -12,7 +12,9 @@ class QdZipWriter {
  public:
   // Adds an entry; `deflate` false stores it as it is. `unix_mode` is the file's type and
   // permission bits (a regular file of 0644 unless given; S_IFLNK with the target as data for
-  // a symbolic link). False for a name that is not UTF-8.
+  // a symbolic link). False for a name that is not UTF-8, and for an entry the archive's
+  // numbers cannot hold: a 65,536th entry, a name over 65,535 bytes, or one that would take
+  // the archive (with the 4 bytes of its section's length) past 4 GiB.
   bool add(const std::string &name, const std::vector<uint8_t> &data, bool deflate = true,
            uint32_t unix_mode = 0100644);
   // The whole archive.
@@ -26,6 +28,7 @@ class QdZipWriter {
     uint32_t crc, compressed_size, size, offset;
   };
   std::vector<uint8_t> bytes_;
+  uint64_t directory_size_ = 0;
   std::vector<Entry> entries_;
 };
 

@@ -12,10 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/linux-system/file_handle.h"
 #include "platform/linux-system/memory_file_handle.h"
+#include "platform/linux-system/replacement_target.h"
 #include "platform/linux-system/serial_port.h"
 #include "platform/linux-system/system_host.h"
 #include "platform/linux-system/system_paths.h"
@@ -273,11 +275,13 @@ class FdHandle : public QdFileHandle {
 
 // Writes a file through a buffer, straight into the file or into the replacing writer of one
 // being replaced. A failed write is remembered so that closing reports it; a replacement's
-// close without a commit abandons it, leaving the old file.
+// close without a commit abandons it, leaving the old file. A replacement of a file with other
+// names is copied into that file when committed, so that every name sees the new bytes.
 class WrittenFileHandle final : public QdFileHandle {
  public:
   explicit WrittenFileHandle(int fd) : fd_(fd) { buffer_.reserve(kBufferSize); }
-  explicit WrittenFileHandle(QdReplacingFile *replacement) : replacement_(replacement) {
+  WrittenFileHandle(QdReplacingFile *replacement, std::string copy_into)
+      : replacement_(replacement), copy_into_(std::move(copy_into)) {
     buffer_.reserve(kBufferSize);
   }
   ~WrittenFileHandle() override {
@@ -325,13 +329,15 @@ class WrittenFileHandle final : public QdFileHandle {
   bool finish() override { return drain() && !failed_; }
   int descriptor() const override { return fd_; }
 
-  // Puts a replacement in place of its target once every byte is on the disk.
+  // Puts a replacement in place of its target once every byte is on the disk; a target written
+  // in place has its last bytes handed to it.
   QdOsReplaceStatus commit() {
-    if (replacement_ == nullptr) return kQdOsReplaceWriteFailed;
+    if (replacement_ == nullptr) return finishInPlace();
     if (!drain() || failed_) {
       errno = replacement_->error() != 0 ? replacement_->error() : EIO;
       return kQdOsReplaceWriteFailed;
     }
+    if (!copy_into_.empty()) return copyInto();
     if (replacement_->commit(true)) return kQdOsReplaced;
     errno = replacement_->error();
     return replacement_->renameFailed() ? kQdOsReplaceRenameFailed : kQdOsReplaceWriteFailed;
@@ -343,6 +349,49 @@ class WrittenFileHandle final : public QdFileHandle {
   QdOsStatus fail() {
     failed_ = true;
     return kQdOsStatusError;
+  }
+  QdOsReplaceStatus finishInPlace() {
+    const bool written = drain() && !failed_;
+    const int error = written ? 0 : errno != 0 ? errno : EIO;
+    const bool closed = fd_ >= 0 && close(fd_) == 0;
+    fd_ = -1;
+    if (written && closed) return kQdOsReplaced;
+    if (!written) errno = error;
+    return kQdOsReplaceWriteFailed;
+  }
+  // The new bytes, whole in the replacement's file, go into the target, which is emptied
+  // first; the replacement's file is removed either way.
+  QdOsReplaceStatus copyInto() {
+    const int from = open(replacement_->temporaryPath().c_str(), O_RDONLY | O_CLOEXEC);
+    const int to = from < 0 ? -1 : QdOsOpenReplacementInPlace({copy_into_, kQdWriteIntoFile});
+    bool ok = to >= 0;
+    std::vector<uint8_t> chunk(ok ? kBufferSize : 0);
+    while (ok) {
+      const ssize_t n = ::read(from, chunk.data(), chunk.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        ok = n == 0;
+        break;
+      }
+      for (ssize_t done = 0; ok && done < n;) {
+        const ssize_t m = ::write(to, chunk.data() + done, size_t(n - done));
+        if (m < 0 && errno == EINTR) continue;
+        ok = m > 0;
+        if (m == 0) errno = ENOSPC;
+        if (ok) done += m;
+      }
+    }
+    if (ok) ok = fsync(to) == 0;
+    int error = errno;
+    if (to >= 0 && close(to) != 0 && ok) {
+      ok = false;
+      error = errno;
+    }
+    if (from >= 0) close(from);
+    replacement_->abandon();
+    if (ok) return kQdOsReplaced;
+    errno = error != 0 ? error : EIO;
+    return kQdOsReplaceWriteFailed;
   }
   bool writeAll(const uint8_t *p, uint64_t count) {
     if (replacement_ != nullptr) return replacement_->write(p, count) || (fail(), false);
@@ -367,6 +416,7 @@ class WrittenFileHandle final : public QdFileHandle {
 
   int fd_ = -1;
   QdReplacingFile *replacement_ = nullptr;
+  std::string copy_into_;
   std::vector<uint8_t> buffer_;
   uint64_t position_ = 0;
   bool failed_ = false;
@@ -561,19 +611,25 @@ void QdOsFlushWrittenFiles() {
 }
 
 QdFileHandle *QdOsOpenReplacement(QdStringRef path) {
-  std::string native = QdOsNativePathOf(path);
-  if (native.empty()) {
-    errno = ENOENT;
-    return nullptr;
-  }
+  return QdOsOpenNativeReplacement(QdOsNativePathOf(path));
+}
+
+QdFileHandle *QdOsOpenNativeReplacement(const std::string &native) {
+  QdReplacementTarget target;
+  if (!QdOsFindReplacementTarget(native, &target)) return nullptr;
   QdOsFlushWrittenFiles();
-  QdReplacingFile *replacement = new QdReplacingFile;
-  if (!replacement->openPath(native.c_str())) {
+  if (target.kind != kQdWriteIntoDevice) {
+    QdReplacingFile *replacement = new QdReplacingFile;
+    if (replacement->openPath(target.path.c_str()))
+      return new WrittenFileHandle(replacement,
+                                   target.kind == kQdWriteIntoFile ? target.path : std::string());
     errno = replacement->error();
     delete replacement;
-    return nullptr;
+    // A file with other names can still be written where no new file can be made beside it.
+    if (target.kind != kQdWriteIntoFile) return nullptr;
   }
-  return new WrittenFileHandle(replacement);
+  const int fd = QdOsOpenReplacementInPlace(target);
+  return fd < 0 ? nullptr : new WrittenFileHandle(fd);
 }
 
 QdOsReplaceStatus QdOsCommitReplacement(QdFileHandle *handle) {

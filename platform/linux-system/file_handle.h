@@ -204,9 +204,13 @@ bool QdOsSetHidden(QdStringRef path, uint32_t mode);
 // A replacement of the file at path: a handle whose bytes go to a new file beside it (through
 // the foundation's replacing writer), which QdOsCommitReplacement puts in place of the old one
 // once every byte is on the disk, keeping the old file's permissions. Closing the handle
-// instead (QdOsCloseFile) abandons the replacement and leaves the old file as it was. Null,
-// with errno set, when the new file cannot be made.
+// instead (QdOsCloseFile) abandons the replacement and leaves the old file as it was. Links on
+// the path are followed and the file they lead to is replaced; a file with other names gets
+// the new bytes copied into it at the commit, and a device or pipe takes them as they come
+// (see replacement_target.h). Null, with errno set, when the target cannot be written.
 QdFileHandle *QdOsOpenReplacement(QdStringRef path);
+// The same for a native path, as it stands (relative to the process's folder).
+QdFileHandle *QdOsOpenNativeReplacement(const std::string &native);
 typedef uint32_t QdOsReplaceStatus;
 enum : QdOsReplaceStatus {
   kQdOsReplaced = 0,

@@ -107,6 +107,40 @@ bool QdOsDecodeTextFile(const uint8_t *bytes, uint32_t length, QdStringRef *r_te
 
 namespace {
 
+// Reads a plain file to its end into a new block. Its size is only the first guess: the files
+// the system makes up as they are read (those under /proc and /sys) tell 0 or a page, and a
+// file may grow while it is read. The block is grown until a read comes up short.
+bool ReadToEnd(QdFileHandle *handle, void **r_block, uint64_t *x_size) {
+  constexpr uint64_t kLimit = UINT32_MAX - 1;
+  if (*x_size > kLimit) return false;
+  // One byte more than the size, so that the read of a file that kept its size ends short.
+  uint64_t capacity = *x_size > 0 ? *x_size + 1 : 4096;
+  void *block = nullptr;
+  if (!QdMemoryAllocateUncleared(size_t(capacity), &block)) return false;
+  uint64_t filled = 0;
+  for (;;) {
+    uint64_t read = 0;
+    const QdOsStatus status =
+        QdOsRead(static_cast<uint8_t *>(block) + filled, capacity - filled, &read, handle);
+    filled += read;
+    if (status == kQdOsStatusError) break;
+    // A file reads until the count is met or its bytes end.
+    if (filled < capacity) {
+      *r_block = block;
+      *x_size = filled;
+      return true;
+    }
+    if (capacity > kLimit) break;
+    const uint64_t grown = capacity > kLimit / 2 ? kLimit + 1 : capacity * 2;
+    void *larger = nullptr;
+    if (!QdMemoryReallocate(block, size_t(grown), &larger)) break;
+    block = larger;
+    capacity = grown;
+  }
+  QdMemoryDeallocate(block);
+  return false;
+}
+
 // The whole file's bytes, or why they cannot be had.
 QdOsError ReadWhole(QdStringRef path, QdDataRef *r_data) {
   if (!gSystemHost->allowsDisk()) return kQdOsErrorCantOpen;
@@ -126,9 +160,14 @@ QdOsError ReadWhole(QdStringRef path, QdDataRef *r_data) {
   if (handle == nullptr) return kQdOsErrorCantOpen;
   uint64_t size = QdOsGetFileSize(handle);
   void *block = nullptr;
-  // The read fills every byte or fails, so the block need not be cleared first.
-  bool ok = size < UINT32_MAX && QdMemoryAllocateUncleared(size > 0 ? size : 1, &block) &&
-            QdOsReadFixed(block, size, handle) == kQdOsStatusNormal;
+  bool ok;
+  if (found && S_ISREG(info.st_mode)) {
+    ok = ReadToEnd(handle, &block, &size);
+  } else {
+    // The read fills every byte or fails, so the block need not be cleared first.
+    ok = size < UINT32_MAX && QdMemoryAllocateUncleared(size > 0 ? size : 1, &block) &&
+         QdOsReadFixed(block, size, handle) == kQdOsStatusNormal;
+  }
   QdOsCloseFile(handle);
   QdDataRef data = nullptr;
   if (!ok || !QdDataCreateWithBytesAndRelease(static_cast<uint8_t *>(block), uint32_t(size),
@@ -141,66 +180,19 @@ QdOsError ReadWhole(QdStringRef path, QdDataRef *r_data) {
   return kQdOsErrorNone;
 }
 
-// Writes the bytes into what stands at the path: a device, a pipe, or a file with more than
-// one name, which is emptied first. A pipe without a reader cannot be opened rather than
-// holding the engine until one comes.
-QdOsError WriteInPlace(const std::string &target, const uint8_t *bytes, uint64_t count,
-                       bool truncate) {
-  int fd =
-      open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (truncate ? O_TRUNC : 0));
-  if (fd < 0) return kQdOsErrorCantOpen;
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    close(fd);
-    return kQdOsErrorCantOpen;
-  }
-  QdFileHandle *handle = QdFdFileHandleCreate(fd, false);
-  const bool written = count == 0 || QdOsWrite(bytes, 1, count, handle) == kQdOsStatusNormal;
-  const bool closed = QdOsCloseFile(handle);
-  return written && closed ? kQdOsErrorNone : kQdOsErrorWriteFailed;
-}
-
-// The path that a symbolic link at `path` leads to, link after link, as opening the path
-// would follow them; the path itself when it is no link. Empty for a loop of links.
-std::string FollowLinks(std::string path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    std::string link(size_t(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
-    const ssize_t length = readlink(path.c_str(), link.data(), link.size());
-    if (length <= 0 || size_t(length) >= link.size()) return std::string();
-    link.resize(size_t(length));
-    if (link[0] != '/') {
-      const size_t slash = path.rfind('/');
-      link = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + link;
-    }
-    path = link;
-  }
-  return std::string();
-}
-
-// Writes the bytes to a new file in the folder of the file at the path and moves it over that
-// file once they are on the disk, keeping its permissions; the old file stays as it was when
-// anything fails. A symbolic link at the path stays, and the file it leads to is the one
-// written. A device, a pipe or a file with other names takes the bytes itself: a file put in
-// its place would lose them.
+// Writes the bytes through a replacement of the file at the path (links followed; a file with
+// other names, a device or a pipe takes the bytes itself); the old file stays as it was when
+// anything fails.
 QdOsError ReplaceWhole(QdStringRef path, const uint8_t *bytes, uint64_t count) {
   if (!gSystemHost->allowsDisk()) return kQdOsErrorCantOpen;
-  std::string target = QdOsResolvedNativePath(path);
-  if (!target.empty()) target = FollowLinks(target);
-  if (target.empty()) return kQdOsErrorCantOpen;
-  struct stat old;
-  const bool exists = stat(target.c_str(), &old) == 0;
-  if (exists && S_ISDIR(old.st_mode)) return kQdOsErrorCantOpen;
-  if (exists && !S_ISREG(old.st_mode)) return WriteInPlace(target, bytes, count, false);
-  if (exists && old.st_nlink > 1) return WriteInPlace(target, bytes, count, true);
-  // The replacement needs only the folder's permission; the file's own must allow the write.
-  if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-    return kQdOsErrorCantOpen;
-  QdReplacingFile file;
-  if (!file.openPath(target.c_str())) return kQdOsErrorCantOpen;
-  if (!file.write(bytes, count) || !file.commit(true)) return kQdOsErrorWriteFailed;
-  return kQdOsErrorNone;
+  const std::string target = QdOsResolvedNativePath(path);
+  QdFileHandle *handle = target.empty() ? nullptr : QdOsOpenNativeReplacement(target);
+  if (handle == nullptr) return kQdOsErrorCantOpen;
+  if (count > 0 && QdOsWrite(bytes, 1, count, handle) != kQdOsStatusNormal) {
+    QdOsCloseFile(handle);
+    return kQdOsErrorWriteFailed;
+  }
+  return QdOsCommitReplacement(handle) == kQdOsReplaced ? kQdOsErrorNone : kQdOsErrorWriteFailed;
 }
 
 }  // namespace

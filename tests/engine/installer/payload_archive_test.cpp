@@ -255,4 +255,19 @@ TEST_F(PayloadArchiveTest, LooksUpAmongManyEntriesWithCollidingCase) {
   EXPECT_EQ(last.bytes, Bytes("1999"));
 }
 
+// The archive's counts are 16 bits: the writer takes 65,535 entries, which all read back, and
+// refuses one more and a name too long for its length field instead of writing them cut.
+TEST_F(PayloadArchiveTest, TheWriterRefusesWhatTheArchivesNumbersCannotHold) {
+  QdZipWriter writer;
+  for (int i = 0; i < 0xFFFF; ++i) ASSERT_TRUE(writer.add(std::to_string(i), {}, false)) << i;
+  EXPECT_FALSE(writer.add("one more", {}, false));
+  ASSERT_TRUE(Open(writer.finish()));
+  EXPECT_EQ(QdPayloadArchiveGetEntryCount(archive_), 0xFFFFu);
+  Collected last;
+  EXPECT_TRUE(Extract("65534", &last));
+  QdZipWriter names;
+  EXPECT_FALSE(names.add(std::string(0x10000, 'n'), {}, false));
+  EXPECT_TRUE(names.add(std::string(0xFFFF, 'n'), {}, false));
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 // Saving stacks from a stack's own script in a real installer: the installer's main stack is
-// never written, so the installer program stays whole, while the stacks the script makes are.
+// never written, so the installer program stays whole, while the stacks the script makes are,
+// through links to the file they lead to and into every name of a file with several.
+#include <algorithm>
+
 #include "tests/engine/program/stack_script_fixture.h"
 
 namespace {
@@ -66,6 +69,54 @@ TEST_F(StackSavingProgramTest, ADamagedStackFileTellsWhyAndTheOpenStackKeepsItsC
   ExpectLines(run,
               "cut: stack is corrupted, check for ~ backup file | all here\n"
               "new: stack was produced by a newer version | all here\n");
+}
+
+// A stack saved at a link goes into the file the link leads to, and the link stays; one saved
+// at a file with a second name is what both names hold. Binary and script-only stacks alike.
+TEST_F(StackSavingProgramTest, SavesReachTheFileThroughALinkAndEveryName) {
+  const char *names[] = {"binary", "script"};
+  for (const char *kind : names) {
+    const std::string real = work_ / (std::string(kind) + "-real"),
+                      shared = work_ / (std::string(kind) + "-shared");
+    WriteWholeFile(real, Bytes("old"));
+    WriteWholeFile(shared, Bytes("old"));
+    ASSERT_EQ(symlink(real.c_str(), (work_ / (std::string(kind) + "-link")).c_str()), 0);
+    ASSERT_EQ(link(shared.c_str(), (work_ / (std::string(kind) + "-other")).c_str()), 0);
+  }
+  std::string body =
+      "  create stack \"Saved\"\n"
+      "  create stack \"Lines\"\n"
+      "  set the script of stack \"Lines\" to \"on mouseUp\" & return & \"end mouseUp\"\n"
+      "  set the scriptOnly of stack \"Lines\" to true\n";
+  for (const char *name : {"link", "shared"}) {
+    for (const char *kind : names) {
+      const std::string stack = std::string(kind) == "binary" ? "Saved" : "Lines";
+      body += "  save stack \"" + stack + "\" as \"" + work_ / (std::string(kind) + "-" + name) +
+              "\"\n  put \"" + kind + " " + name + ":\" && the result into msg\n";
+    }
+  }
+  RunResult run = Run(body);
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run, "binary link: \nscript link: \nbinary shared: \nscript shared: \n");
+  for (const char *kind : names) {
+    const std::string prefix = work_ / (std::string(kind) + "-");
+    std::vector<uint8_t> real, shared, other;
+    ASSERT_TRUE(ReadWholeFile(prefix + "real", &real));
+    ASSERT_TRUE(ReadWholeFile(prefix + "shared", &shared));
+    ASSERT_TRUE(ReadWholeFile(prefix + "other", &other));
+    const std::string head(real.begin(), real.begin() + std::min<size_t>(real.size(), 12));
+    if (std::string(kind) == "binary")
+      EXPECT_EQ(head.substr(0, 4), "QUAV") << head;
+    else
+      EXPECT_EQ(head, "\xEF\xBB\xBFscript \"L") << head;
+    EXPECT_EQ(shared, real) << kind;
+    EXPECT_EQ(other, real) << kind;
+    struct stat info;
+    ASSERT_EQ(lstat((prefix + "link").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << kind;
+    ASSERT_EQ(stat((prefix + "shared").c_str(), &info), 0);
+    EXPECT_EQ(info.st_nlink, 2u) << kind;
+  }
 }
 
 }  // namespace

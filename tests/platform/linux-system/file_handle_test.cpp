@@ -10,8 +10,8 @@
 #include <termios.h>
 
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -124,6 +124,85 @@ TEST(FileHandle, FilesBesideAPathAndReplacing) {
   rmdir(folder);
 }
 
+std::string FileText(const std::string &path) {
+  std::string text;
+  if (FILE *file = fopen(path.c_str(), "rb")) {
+    char chunk[256];
+    for (size_t n; (n = fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
+    fclose(file);
+  }
+  return text;
+}
+
+void PutText(const std::string &path, const std::string &text) {
+  FILE *file = fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr) << path;
+  fwrite(text.data(), 1, text.size(), file);
+  fclose(file);
+}
+
+int EntryCount(const std::string &folder) {
+  int entries = 0;
+  if (DIR *dir = opendir(folder.c_str())) {
+    while (dirent *item = readdir(dir))
+      entries += strcmp(item->d_name, ".") != 0 && strcmp(item->d_name, "..") != 0;
+    closedir(dir);
+  }
+  return entries;
+}
+
+// A replacement at a link writes the file the link leads to and leaves the link; one of a file
+// with a second name reaches both names. Abandoned, each leaves every name as it was; nothing
+// is left beside the files either way.
+TEST(FileHandle, ReplacementsReachTheFileThroughLinksAndEveryName) {
+  char made[] = "/tmp/qd_file_handle_XXXXXX";
+  ASSERT_NE(mkdtemp(made), nullptr);
+  const std::string folder = made;
+  ASSERT_EQ(mkdir((folder + "/sub").c_str(), 0700), 0);
+  PutText(folder + "/sub/real.qd", "old");
+  PutText(folder + "/shared.qd", "old");
+  ASSERT_EQ(symlink("sub/real.qd", (folder + "/relative.qd").c_str()), 0);
+  ASSERT_EQ(symlink((folder + "/relative.qd").c_str(), (folder + "/chain.qd").c_str()), 0);
+  ASSERT_EQ(symlink("sub/made.qd", (folder + "/dangling.qd").c_str()), 0);
+  ASSERT_EQ(link((folder + "/shared.qd").c_str(), (folder + "/other.qd").c_str()), 0);
+  struct Case {
+    const char *written, *read_back;
+  };
+  const Case cases[] = {{"relative.qd", "sub/real.qd"},
+                        {"chain.qd", "sub/real.qd"},
+                        {"dangling.qd", "sub/made.qd"},
+                        {"shared.qd", "other.qd"}};
+  const int entries = EntryCount(folder) + EntryCount(folder + "/sub");
+  for (const Case &c : cases) {
+    const std::string path = folder + "/" + c.written;
+    const std::string before = FileText(folder + "/" + c.read_back);
+    QdFileHandle *out = QdOsOpenReplacement(Path(path));
+    ASSERT_NE(out, nullptr) << c.written;
+    ASSERT_EQ(QdOsWrite("abandoned", 1, 9, out), kQdOsStatusNormal);
+    QdOsCloseFile(out);
+    EXPECT_EQ(FileText(folder + "/" + c.read_back), before) << c.written;
+    const std::string bytes = std::string("new ") + c.written;
+    out = QdOsOpenReplacement(Path(path));
+    ASSERT_NE(out, nullptr) << c.written;
+    ASSERT_EQ(QdOsWrite(bytes.data(), 1, bytes.size(), out), kQdOsStatusNormal);
+    ASSERT_EQ(QdOsWriteAt(0, "N", 1, out), kQdOsStatusNormal);
+    ASSERT_EQ(QdOsCommitReplacement(out), kQdOsReplaced) << c.written;
+    EXPECT_EQ(FileText(folder + "/" + c.read_back), "N" + bytes.substr(1)) << c.written;
+    EXPECT_EQ(FileText(path), "N" + bytes.substr(1)) << c.written;
+  }
+  struct stat info;
+  for (const char *name : {"relative.qd", "chain.qd", "dangling.qd"}) {
+    ASSERT_EQ(lstat((folder + "/" + name).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << name;
+  }
+  ASSERT_EQ(stat((folder + "/shared.qd").c_str(), &info), 0);
+  EXPECT_EQ(info.st_nlink, 2u);
+  // The dangling link's file is the one entry more.
+  EXPECT_EQ(EntryCount(folder) + EntryCount(folder + "/sub"), entries + 1);
+  std::string command = "rm -rf '" + folder + "'";
+  ASSERT_EQ(system(command.c_str()), 0);
+}
+
 TEST(FileHandle, WriteFailuresShowAtTheLatestOnClose) {
   QdFileHandle *out = QdOsOpenFile(Path("/dev/full"), kQdOsOpenWrite);
   if (out == nullptr) GTEST_SKIP() << "no /dev/full";
@@ -218,10 +297,14 @@ TEST(FileHandle, SniffersTellTheByteOrderMark) {
     uint32_t encoding, mark;
   };
   const Case cases[] = {
-      {{0xFF, 0xFE, 0x00, 0x00}, kQdOsTextUtf32LE, 4}, {{0x00, 0x00, 0xFE, 0xFF}, kQdOsTextUtf32BE, 4},
-      {{0xFF, 0xFE, 0x41, 0x00}, kQdOsTextUtf16LE, 2}, {{0xFE, 0xFF, 0x00}, kQdOsTextUtf16BE, 2},
-      {{0xEF, 0xBB, 0xBF, 0x41}, kQdOsTextUtf8, 3},    {{0xEF, 0xBB}, kQdOsTextNative, 0},
-      {{0x41}, kQdOsTextNative, 0},                    {{}, kQdOsTextNative, 0},
+      {{0xFF, 0xFE, 0x00, 0x00}, kQdOsTextUtf32LE, 4},
+      {{0x00, 0x00, 0xFE, 0xFF}, kQdOsTextUtf32BE, 4},
+      {{0xFF, 0xFE, 0x41, 0x00}, kQdOsTextUtf16LE, 2},
+      {{0xFE, 0xFF, 0x00}, kQdOsTextUtf16BE, 2},
+      {{0xEF, 0xBB, 0xBF, 0x41}, kQdOsTextUtf8, 3},
+      {{0xEF, 0xBB}, kQdOsTextNative, 0},
+      {{0x41}, kQdOsTextNative, 0},
+      {{}, kQdOsTextNative, 0},
   };
   for (const Case &c : cases) {
     uint32_t mark = 99;

@@ -90,6 +90,28 @@ TEST_F(SystemLayer, FileUrlsWriteUtf8WithLineFeedsAndReadAnyEnding) {
   EXPECT_EQ(QdOsSaveTextFileUrl(Text(folder_), Text("x")), kQdOsErrorCantOpen);
 }
 
+// Files the system makes up as they are read tell a size of 0 (under /proc) or a page (under
+// /sys) whatever they hold: they read whole, as the system reads them, however long they are.
+TEST_F(SystemLayer, FilesThatTellNoTrueSizeReadWhole) {
+  int read = 0;
+  for (const char *path : {"/proc/self/cmdline", "/proc/filesystems", "/proc/kallsyms",
+                           "/sys/devices/system/cpu/online"}) {
+    const std::string expected = FileBytes(path);
+    if (expected.empty()) continue;  // not on this system
+    ++read;
+    QdAutoRef<QdValueRef> bytes, text;
+    ASSERT_EQ(QdOsLoadBinaryFileUrl(Text(path), &bytes), kQdOsErrorNone) << path;
+    const QdDataRef data = static_cast<QdDataRef>(bytes.get());
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char *>(QdDataGetBytePtr(data)), QdDataGetLength(data)),
+        expected)
+        << path;
+    ASSERT_EQ(QdOsLoadTextFileUrl(Text(path), &text), kQdOsErrorNone) << path;
+    if (expected.find('\0') == std::string::npos) EXPECT_EQ(Utf8(text.get()), expected) << path;
+  }
+  EXPECT_GT(read, 0);
+}
+
 TEST_F(SystemLayer, AFailedWriteLeavesTheOldContent) {
   std::string path = folder_ + "/keep.txt";
   WriteBytes(path, "old");
