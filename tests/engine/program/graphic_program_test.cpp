@@ -71,6 +71,26 @@ TEST_F(GraphicProgramTest, TheGraphicToolDrawsTheTemplateGraphicsStyle) {
               "button: checkbox\n");
 }
 
+// A label the native encoding cannot hold is saved as UTF-16 in a file older than 7000, and the
+// file says so in its font table, so the label reads back as it was.
+TEST_F(GraphicProgramTest, AUnicodeLabelSurvivesAnOlderFileVersion) {
+  const std::string file = work_ / "old.quv";
+  RunResult run =
+      Run("  create stack \"Saved\"\n"
+          "  go stack \"Saved\"\n"
+          "  create graphic \"G\"\n"
+          "  set the label of graphic \"G\" to \"\u03A9mega\"\n"
+          "  set the stackFileVersion to 5.5\n"
+          "  save stack \"Saved\" as \"" +
+          file +
+          "\"\n"
+          "  delete stack \"Saved\"\n"
+          "  put \"label:\" && the label of graphic \"G\" of stack \"" +
+          file + "\" into msg\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run, "label: \u03A9mega\n");
+}
+
 TEST(GraphicStackProgramTest, AStackFileWithAGraphicLoads) {
   ASSERT_TRUE(QdSInitialize());
   QdStackLibraryInitialize();
