@@ -336,7 +336,9 @@ class GtkThemeStyle : public QdThemeStyle {
       case kQdSystemColorButtonText:
         return textColor({"button", "label"}, GTK_STATE_FLAG_NORMAL, r_color);
       case kQdSystemColorMenuText:
-        return textColor({"menu", "menuitem"}, GTK_STATE_FLAG_NORMAL, r_color);
+        // A menu takes its text colour from the window it pops up in: themes colour the
+        // window's background node and leave the menu's items to inherit it.
+        return textColor({"window.background", "menu", "menuitem"}, GTK_STATE_FLAG_NORMAL, r_color);
       case kQdSystemColorWindowText:
         return textColor({"window.background", "label"}, GTK_STATE_FLAG_NORMAL, r_color);
       case kQdSystemColorTooltipText:
