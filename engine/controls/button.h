@@ -222,6 +222,9 @@ class QdButton : public QdControl {
   // with text or force).
   bool findMenu(bool keep = false);
   void freeMenu(bool force);
+  // A menu stack that goes away: the button drops it and its menuName, so no later stack of
+  // that name becomes its menu by chance.
+  void forgetReferenceTo(QdObject *object) override;
   // text split at line feeds into tabs.
   void splitTabs();
 

@@ -7,9 +7,9 @@
 
 #include "engine/controls/button.h"
 #include "engine/controls/draw/button_draw.h"
-#include "engine/text/text.h"
 #include "engine/controls/menu_string.h"
 #include "engine/script/script.h"
+#include "engine/text/text.h"
 
 namespace {
 
@@ -266,6 +266,13 @@ void QdButton::freeMenu(bool force) {
   } else {
     stack->removeMenuOwner(this);
   }
+  menuStack.reset();
+}
+
+void QdButton::forgetReferenceTo(QdObject *object) {
+  if (!menuStack.refersTo(object)) return;
+  if (gDispatch != nullptr && gDispatch->menuObject.refersTo(this)) gDispatch->clearMenuObject();
+  menuName = QdAutoRef<QdNameRef>::Retained(kQdEmptyName);
   menuStack.reset();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/app/app.h"
 #include "engine/controls/button.h"
 #include "engine/controls/draw/button_draw.h"
+#include "engine/controls/menu_string.h"
 #include "engine/text/text.h"
 
 uint8_t gButtonMenuDepth = 0;
@@ -52,6 +53,42 @@ QdAutoRef<QdStringRef> LineOf(QdStringRef text, uint32_t n) {
 bool IsEmpty(QdStringRef text) {
   return text == nullptr || QdStringIsEmpty(text);
 }
+
+// Counts the items of a menu text up to item `wanted` and keeps the tags of the items that lead
+// to it, nesting as the built menu does: an item goes at most one level below the one before.
+class MenuItemFinder : public QdMenuBuilder {
+ public:
+  explicit MenuItemFinder(uint32_t wanted) : wanted_(wanted) {}
+
+  void addItem(const QdMenuItem &item) override {
+    if (found()) return;
+    level_ = count_ == 0 ? 0 : std::min<size_t>(item.depth, level_ + 1);
+    ++count_;
+    path_.resize(level_);
+    path_.push_back(item.tag);
+  }
+
+  bool found() const { return wanted_ != 0 && count_ == wanted_; }
+  uint32_t count() const { return count_; }
+
+  // The tags from the top menu down to the item, joined with "|".
+  QdAutoRef<QdStringRef> copyPath() const {
+    QdAutoRef<QdStringRef> joined = QdAutoRef<QdStringRef>::Retained(kQdEmptyString);
+    for (size_t i = 0; i < path_.size(); ++i) {
+      QdStringRef next = nullptr;
+      QdStringRef tag = path_[i].get() != nullptr ? path_[i].get() : kQdEmptyString;
+      if (!QdStringFormat(&next, i == 0 ? "%@%@" : "%@|%@", joined.get(), tag)) break;
+      joined = QdAutoRef<QdStringRef>(next);
+    }
+    return joined;
+  }
+
+ private:
+  uint32_t wanted_;
+  uint32_t count_ = 0;
+  size_t level_ = 0;
+  std::vector<QdAutoRef<QdStringRef>> path_;
+};
 
 void SendNumber(QdObject *object, QdNameRef message, uint16_t number) {
   const std::string text = std::to_string(number);
@@ -573,6 +610,16 @@ void QdButton::setMenuHistoryValue(uint16_t n) {
 
 void QdButton::setMenuHistory(int32_t n) {
   if (IsEmpty(text.get())) return;
+  if (menuMode == kQdButtonMenuPulldown || menuMode == kQdButtonMenuPopup ||
+      menuMode == kQdButtonMenuCascade) {
+    // These menus nest: the number counts every item at every depth, and the pick names the
+    // item by its path.
+    MenuItemFinder finder(n < 0 ? 0 : uint32_t(n));
+    QdMenuStringParse(text.get(), &finder, menuMode);
+    setMenuHistoryValue(uint16_t(std::min<uint32_t>(finder.count(), 65535)));
+    if (finder.found()) sendMenuPick(finder.copyPath().get(), nullptr);
+    return;
+  }
   const uint32_t count = QdButtonCountTextLines(text.get());
   if (count == 0) return;
   const uint16_t clamped = uint16_t(n < 2 ? 1 : (uint32_t(n) > count ? count : uint32_t(n)));

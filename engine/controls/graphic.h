@@ -239,6 +239,10 @@ class QdGraphic : public QdControl {
   bool setFilled(bool on);
   bool setMarkerFilled(bool on);
   void setLabel(QdStringRef text);
+  // Keeps the has-label flag and the needs-UTF-16 font flag in step with the label. A save
+  // builds the file's font table before any record is written, so the flag must be right by
+  // then for an older file's label to be read back as it was written.
+  void syncLabelFlags();
   // Gradients: role 0 fill, 1 stroke.
   QdGraphicGradient *getGradient(uint32_t role) const {
     return role == 0 ? fillGradient.get() : strokeGradient.get();

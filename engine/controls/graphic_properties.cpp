@@ -781,6 +781,7 @@ void QdGraphic::setLabel(QdStringRef text) {
   QdStringRef copy = nullptr;
   if (!QdStringCopy(text, &copy)) return;
   label = QdAutoRef<QdStringRef>(copy);
+  syncLabelFlags();
   geometryChanged(rect);
 }
 

@@ -105,7 +105,7 @@ bool QdGraphic::loadExtendedPart(uint32_t part, const std::vector<uint8_t> &byte
   return true;
 }
 
-QdIoStatus QdGraphic::save(QdFileHandle *stream, uint32_t part, uint32_t version) {
+void QdGraphic::syncLabelFlags() {
   QdStringRef text = label.get();
   const bool has_label = text != nullptr && !QdStringIsEmpty(text);
   setFlag(has_label, kQdGraphicFlagHasLabel);
@@ -113,6 +113,12 @@ QdIoStatus QdGraphic::save(QdFileHandle *stream, uint32_t part, uint32_t version
     fontFlags |= kQdFontFlagNeedsUnicode;
   else
     fontFlags &= ~kQdFontFlagNeedsUnicode;
+}
+
+QdIoStatus QdGraphic::save(QdFileHandle *stream, uint32_t part, uint32_t version) {
+  syncLabelFlags();
+  QdStringRef text = label.get();
+  const bool has_label = getFlag(kQdGraphicFlagHasLabel);
 
   QdObjectRecordClassPart class_part;
   class_part.rawBody = true;

@@ -15,6 +15,7 @@
 #include "engine/stack/selection.h"
 #include "engine/stack/stack_events.h"
 #include "engine/stack/stack_object.h"
+#include "engine/stack/template_objects.h"
 
 namespace {
 
@@ -113,18 +114,24 @@ static QdChunkType CreatedKind(uint32_t tool) {
   }
 }
 
-// A new control of the tool's kind, copied from a fresh object of its class (which holds the
-// kind's defaults), with a new id, in the stack's list and on top of the card; null for a tool
-// that creates nothing or a kind without a class.
+// A new control of the tool's kind, copied from the kind's template (which scripts may have
+// changed: the template graphic's style is the shape the graphic tool draws), with a new id, in
+// the stack's list and on top of the card; null for a tool that creates nothing or a kind
+// without a class.
 static QdControl *NewControlForTool(QdCard *card, uint32_t tool) {
   const QdChunkType kind = CreatedKind(tool);
   QdStack *stack = card->getStackObject();
   if (kind == kQdChunkTypeNone || stack == nullptr) return nullptr;
-  QdControl *pattern = QdRecordClassCreateControl(kind);
-  if (pattern == nullptr) return nullptr;
-  pattern->parent = card;
-  QdControl *made = pattern->clone(false, 0, false);
-  delete pattern;
+  QdObject *model = QdTemplateObjectGet(kind);
+  QdControl *model_control = model != nullptr ? model->asControl() : nullptr;
+  QdControl *made = nullptr;
+  if (model_control != nullptr) {
+    made = model_control->clone(false, 0, false);
+  } else if (QdControl *pattern = QdRecordClassCreateControl(kind)) {
+    pattern->parent = card;
+    made = pattern->clone(false, 0, false);
+    delete pattern;
+  }
   if (made == nullptr) return nullptr;
   made->parent = card;
   made->id = stack->allocateObjectId();

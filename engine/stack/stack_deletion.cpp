@@ -2,6 +2,8 @@
 // the removal of every reference the engine's lists hold to it, the holding open of a main
 // stack for its substacks, and the scheduling of a closed stack for destruction.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "engine/object/object.h"
 #include "engine/script/script.h"
@@ -24,11 +26,10 @@ bool RunsHandlerInTree(QdObject *control) {
 }  // namespace
 
 bool QdStack::isDeletable(bool userAction) {
-  bool deletable = parent.isValid() && scriptDepth == 0 &&
-                   !(userAction && getFlag(kQdStackFlagCantDelete)) &&
-                   (gDispatch == nullptr || gDispatch->getStacks() != this) &&
-                   editedGroup == nullptr &&
-                   !gStackServices->isMenuObject(this) && !gPopupMenuOwner.refersTo(this);
+  bool deletable =
+      parent.isValid() && scriptDepth == 0 && !(userAction && getFlag(kQdStackFlagCantDelete)) &&
+      (gDispatch == nullptr || gDispatch->getStacks() != this) && editedGroup == nullptr &&
+      !gStackServices->isMenuObject(this) && !gPopupMenuOwner.refersTo(this);
   for (QdCard *card : QdListRange<QdCard>(cards)) {
     if (!deletable) break;
     deletable = card->isDeletableChecking(false);
@@ -99,6 +100,11 @@ void QdStack::removeReferences() {
     QdParentScriptUnbindStack(this);
     stackFlags &= ~kQdStackStateBehaviorSource;
   }
+  // The buttons that use this stack as their menu forget it, the last one first.
+  std::vector<QdObjectHandle> owners = std::move(menuOwners);
+  menuOwners.clear();
+  for (size_t i = owners.size(); i > 0; --i)
+    if (QdObject *owner = owners[i - 1].get()) owner->forgetReferenceTo(this);
   std::erase_if(gStacksInUse, [&](const QdObjectHandle &used) { return used.refersTo(this); });
   QdObject::removeReferences();
 }

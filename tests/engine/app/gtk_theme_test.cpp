@@ -36,8 +36,12 @@ TEST_F(GtkThemeTest, TheStyleAnswersFromGtk) {
   QdColor text, face;
   EXPECT_TRUE(gThemeStyle->getSystemColor(kQdSystemColorWindowText, &text));
   EXPECT_TRUE(gThemeStyle->getSystemColor(kQdSystemColorButtonFace, &face));
-  // Dark text on a light face in the default theme.
+  // Dark text on a light face in the default theme, in menus too.
   EXPECT_LT(text.red, face.red);
+  QdColor menuText, menuFace;
+  EXPECT_TRUE(gThemeStyle->getSystemColor(kQdSystemColorMenuText, &menuText));
+  EXPECT_TRUE(gThemeStyle->getSystemColor(kQdSystemColorMenu, &menuFace));
+  EXPECT_LT(menuText.red, menuFace.red);
   std::string family;
   int32_t size = 0;
   ASSERT_TRUE(gThemeStyle->getSystemFont(kQdSystemFontMenu, &family, &size));

@@ -197,6 +197,28 @@ TEST_F(ButtonMenuTest, MenuHistoryIsClampedToTheLinesAndTheLabelFollows) {
   EXPECT_EQ(Log(), "menuPick Large,Small;menuPick Small,Large;menuPick Medium,Small;");
 }
 
+// In menus that nest, the number counts the items at every depth and the pick is the item's path
+// of tags, with no previous item.
+TEST_F(ButtonMenuTest, MenuHistoryOfANestingMenuPicksThePathOfItsItem) {
+  QdButton *menu =
+      AddMenu("Go", "File\nOpen/O\nSub\n\tDeep1\n\tDeep2/|d2\nQuit", kQdButtonMenuPulldown);
+  struct Case {
+    int32_t set;
+    uint16_t read;
+    const char *log;
+  } cases[] = {{2, 2, "menuPick Open,;"},
+               {4, 4, "menuPick Sub|Deep1,;"},
+               {5, 5, "menuPick Sub|d2,;"},
+               {4, 4, "menuPick Sub|Deep1,;"},
+               {99, 6, ""},
+               {0, 6, ""}};
+  for (const Case &c : cases) {
+    menu->setMenuHistory(c.set);
+    EXPECT_EQ(menu->menuHistory, c.read) << c.set;
+    EXPECT_EQ(Log(), c.log) << c.set;
+  }
+}
+
 TEST_F(ButtonMenuTest, ATabInParenthesesCannotBePicked) {
   QdButton *tabs = AddMenu("Tabs", "One\n(Two\nThree", kQdButtonMenuTabbed);
   tabs->rect = {10, 10, 200, 60};
@@ -249,15 +271,15 @@ TEST_F(ButtonMenuTest, ThePopupCommandOpensAButtonsMenuAtTheMouse) {
 TEST_F(ButtonMenuTest, AnOptionListOfTwelveLinesShowsFiveWithAScrollBar) {
   gLookAndFeel = kQdLookWindows95;
   std::string lines;
-  for (int i = 1; i <= 12; ++i) lines += (i > 1 ? "\n" : "") + std::string("Item ") + std::to_string(i);
+  for (int i = 1; i <= 12; ++i)
+    lines += (i > 1 ? "\n" : "") + std::string("Item ") + std::to_string(i);
   QdButton *option = AddMenu("Size", lines.c_str(), kQdButtonMenuOption);
   option->menuLines = 5;
   ASSERT_TRUE(option->findMenu());
   QdStack *menu = static_cast<QdStack *>(option->menuStack.get());
   QdField *list = option->getListField();
   ASSERT_NE(list, nullptr);
-  const int32_t textHeight =
-      int32_t(QdButtonFontAscent(option) + QdButtonFontDescent(option));
+  const int32_t textHeight = int32_t(QdButtonFontAscent(option) + QdButtonFontDescent(option));
   EXPECT_EQ(menu->rect.height, 5 * textHeight + 4);
   EXPECT_EQ(menu->rect.width, option->rect.width);
   EXPECT_TRUE(option->getStateFlag(kQdButtonStateListScrollbar));

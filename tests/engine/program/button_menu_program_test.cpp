@@ -109,6 +109,20 @@ TEST_F(ButtonMenuProgramTest, AStackShownAsAButtonsMenuTakesTheClickOnItsItem) {
               "after: 0\n");
 }
 
+// A stack that is some button's menu takes the button's menuName with it when it is deleted, so a
+// later stack of that name is not its menu.
+TEST_F(ButtonMenuProgramTest, ADeletedMenuStackEmptiesTheMenuName) {
+  const std::string body =
+      std::string(kMakePulldown) +
+      "  create stack \"Choices\"\n"
+      "  set the menuName of button \"Pick\" of stack \"Main\" to \"Choices\"\n"
+      "  put \"named:\" && the menuName of button \"Pick\" of stack \"Main\" into msg\n"
+      "  delete stack \"Choices\"\n"
+      "  put \"deleted:\" && \"[\" & the menuName of button \"Pick\" of stack \"Main\" & \"]\" "
+      "into msg\n";
+  ExpectLines(Run(body), "named: Choices\ndeleted: []\n");
+}
+
 // What is typed into a combo box is its label, which the pick of a line replaces.
 TEST_F(ButtonMenuProgramTest, AComboBoxsLabelIsWhatItsFieldHolds) {
   const std::string body =

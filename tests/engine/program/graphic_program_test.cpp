@@ -43,6 +43,54 @@ TEST_F(GraphicProgramTest, AScriptMakesAndReadsAGraphic) {
               "saved: \n");
 }
 
+// The creation tools copy their kind's template, so the graphic tool draws the template
+// graphic's shape: a line by a drag, a polygon click by click until its first point again.
+TEST_F(GraphicProgramTest, TheGraphicToolDrawsTheTemplateGraphicsStyle) {
+  RunResult run =
+      Run("  set the style of the templateGraphic to \"line\"\n"
+          "  choose graphic tool\n"
+          "  drag from 12,12 to 100,52\n"
+          "  put \"line:\" && the style of graphic 1 && the points of graphic 1 into msg\n"
+          "  set the style of the templateGraphic to \"polygon\"\n"
+          "  click at 300,12\n"
+          "  click at 352,12\n"
+          "  click at 332,60\n"
+          "  click at 300,12\n"
+          "  put \"polygon:\" && the number of graphics && the style of graphic 2 && "
+          "the number of lines in the points of graphic 2 && line 4 of the points of graphic 2 "
+          "into msg\n"
+          "  set the style of the templateButton to \"checkbox\"\n"
+          "  choose button tool\n"
+          "  drag from 12,200 to 100,220\n"
+          "  put \"button:\" && the style of button 1 into msg\n"
+          "  choose browse tool\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "line: line 12,12\n100,52\n"
+              "polygon: 2 polygon 4 300,12\n"
+              "button: checkbox\n");
+}
+
+// A label the native encoding cannot hold is saved as UTF-16 in a file older than 7000, and the
+// file says so in its font table, so the label reads back as it was.
+TEST_F(GraphicProgramTest, AUnicodeLabelSurvivesAnOlderFileVersion) {
+  const std::string file = work_ / "old.quv";
+  RunResult run =
+      Run("  create stack \"Saved\"\n"
+          "  go stack \"Saved\"\n"
+          "  create graphic \"G\"\n"
+          "  set the label of graphic \"G\" to \"\u03A9mega\"\n"
+          "  set the stackFileVersion to 5.5\n"
+          "  save stack \"Saved\" as \"" +
+          file +
+          "\"\n"
+          "  delete stack \"Saved\"\n"
+          "  put \"label:\" && the label of graphic \"G\" of stack \"" +
+          file + "\" into msg\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run, "label: \u03A9mega\n");
+}
+
 TEST(GraphicStackProgramTest, AStackFileWithAGraphicLoads) {
   ASSERT_TRUE(QdSInitialize());
   QdStackLibraryInitialize();
