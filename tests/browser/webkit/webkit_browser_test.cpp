@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -96,7 +97,8 @@ std::string Show(QdBrowserListRef list) {
 }
 
 // A loopback HTTP server on its own thread: it keeps the head of each request and answers
-// with a page, or with 401 until a request carries credentials.
+// with a page, or with 401 until a request carries credentials. "/redirect" answers with a
+// redirect to "/two", and "/slow" is never answered while the server lives.
 class LoopbackServer {
  public:
   explicit LoopbackServer(const std::string &challenge = "") : challenge_(challenge) {
@@ -116,6 +118,7 @@ class LoopbackServer {
     shutdown(socket_, SHUT_RDWR);
     close(socket_);
     thread_.join();
+    for (int client : slow_) close(client);
   }
   int port() const { return port_; }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
@@ -144,9 +147,17 @@ class LoopbackServer {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back(head);
       }
+      if (head.compare(0, 10, "GET /slow ") == 0) {
+        slow_.push_back(client);
+        continue;
+      }
       std::string body = "<html><body><p>served</p></body></html>";
       std::string reply;
-      if (!challenge_.empty() && head.find("Authorization:") == std::string::npos)
+      if (head.compare(0, 14, "GET /redirect ") == 0)
+        reply =
+            "HTTP/1.1 302 Found\r\nLocation: /two\r\nContent-Length: 0\r\n"
+            "Connection: close\r\n\r\n";
+      else if (!challenge_.empty() && head.find("Authorization:") == std::string::npos)
         reply = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: " + challenge_ +
                 "\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
                 "\r\nConnection: close\r\n\r\n" + body;
@@ -166,6 +177,7 @@ class LoopbackServer {
   std::thread thread_;
   std::mutex mutex_;
   std::vector<std::string> requests_;
+  std::vector<int> slow_;
 };
 
 class WebKitBrowserTest : public ::testing::Test {
@@ -385,14 +397,18 @@ TEST_F(WebKitBrowserTest, LoadsRaiseTheirEventsInOrder) {
     EXPECT_EQ(events_[i].url, url);
   }
 
+  // A load that fails before its page arrives raises its failed pair only.
   events_.clear();
-  ASSERT_TRUE(LoadURL("file://" + std::string(folder) + "/missing.html"));
-  ASSERT_TRUE(PumpUntil([&] { return events_.size() >= 4; }));
-  EXPECT_EQ(events_[2].type, 1);
-  EXPECT_EQ(events_[2].state, 2);
-  EXPECT_EQ(events_[3].type, 0);
-  EXPECT_EQ(events_[3].state, 2);
-  EXPECT_FALSE(events_[3].error.empty());
+  const std::string missing = "file://" + std::string(folder) + "/missing.html";
+  ASSERT_TRUE(LoadURL(missing));
+  Pump(0.2);
+  ASSERT_EQ(events_.size(), 2u);
+  EXPECT_EQ(events_[0].type, 1);
+  EXPECT_EQ(events_[0].state, 2);
+  EXPECT_EQ(events_[1].type, 0);
+  EXPECT_EQ(events_[1].state, 2);
+  EXPECT_EQ(events_[1].url, missing);
+  EXPECT_FALSE(events_[1].error.empty());
 
   events_.clear();
   ASSERT_TRUE(QdBrowserGoToURL(browser_, "qvx-none:x"));
@@ -410,6 +426,40 @@ TEST_F(WebKitBrowserTest, LoadsRaiseTheirEventsInOrder) {
   ASSERT_TRUE(PumpUntil([&] { return Property(kQdBrowserPropertyUrl) == "file://" + second; }));
   for (const std::string &path : {page, second}) unlink(path.c_str());
   rmdir(folder);
+}
+
+// Begin events come when the page is committed: under the address a redirect ends at, and not
+// at all for a load that fails or is replaced before its page arrives.
+TEST_F(WebKitBrowserTest, ALoadBeginsUnderItsFinalAddressOnceItsPageArrives) {
+  LoopbackServer server;
+  const std::string two = server.url() + "two";
+  const std::string loaded[] = {"0/0 " + two, "1/0 " + two, "1/1 " + two, "0/1 " + two};
+  struct Case {
+    std::string first, then;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {server.url() + "redirect", "", {loaded, loaded + 4}},
+      {server.url() + "slow", two, {loaded, loaded + 4}},
+      {"http://no-such-host.invalid/",
+       "",
+       {"1/2 http://no-such-host.invalid/", "0/2 http://no-such-host.invalid/"}},
+  };
+  for (const Case &test : cases) {
+    events_.clear();
+    if (test.then.empty()) {
+      ASSERT_TRUE(LoadURL(test.first)) << test.first;
+    } else {
+      ASSERT_TRUE(QdBrowserGoToURL(browser_, test.first.c_str()));
+      Pump(0.5);
+      ASSERT_TRUE(LoadURL(test.then)) << test.then;
+    }
+    Pump(0.2);
+    std::vector<std::string> seen;
+    for (const Event &event : events_)
+      seen.push_back(std::to_string(event.type) + "/" + std::to_string(event.state) + " " +
+                     event.url);
+    EXPECT_EQ(seen, test.expected) << test.first;
+  }
 }
 
 TEST_F(WebKitBrowserTest, TheUserAgentGoesWithEachRequestAndPlainHttpIsNotSecure) {
