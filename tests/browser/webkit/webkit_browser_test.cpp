@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -101,16 +102,25 @@ std::string Show(QdBrowserListRef list) {
 // redirect to "/two", and "/slow" is never answered while the server lives.
 class LoopbackServer {
  public:
+  // Each server of the run gets a port no earlier one had: the web engine keeps credentials
+  // it was given for a host and port, and would send them to a later server there unasked.
   explicit LoopbackServer(const std::string &challenge = "") : challenge_(challenge) {
-    socket_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(socket_, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    static std::set<int> used;
+    std::vector<int> refused;
+    for (;;) {
+      socket_ = socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      bind(socket_, reinterpret_cast<sockaddr *>(&address), sizeof address);
+      socklen_t length = sizeof address;
+      getsockname(socket_, reinterpret_cast<sockaddr *>(&address), &length);
+      port_ = ntohs(address.sin_port);
+      if (used.insert(port_).second) break;
+      refused.push_back(socket_);
+    }
+    for (int other : refused) close(other);
     listen(socket_, 8);
-    socklen_t length = sizeof address;
-    getsockname(socket_, reinterpret_cast<sockaddr *>(&address), &length);
-    port_ = ntohs(address.sin_port);
     thread_ = std::thread([this] { Serve(); });
   }
   ~LoopbackServer() {
