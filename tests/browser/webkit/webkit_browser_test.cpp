@@ -567,6 +567,25 @@ TEST_F(WebKitBrowserTest, ThePromptNamesTheServerAndPassesWhatIsEntered) {
   EXPECT_EQ(FindPrompt(), nullptr);
 }
 
+// Digest sends no password in the clear, so over plain HTTP it still counts as secure.
+TEST_F(WebKitBrowserTest, TheSecurityNoteFollowsTheAuthenticationScheme) {
+  const struct {
+    const char *challenge, *note;
+  } cases[] = {
+      {"Basic realm=\"r\"", "Your password will be sent unencrypted."},
+      {"Digest realm=\"r\", nonce=\"n\", qop=\"auth\"", "Your password will be sent securely."},
+  };
+  for (const auto &test : cases) {
+    LoopbackServer server(test.challenge);
+    ASSERT_TRUE(QdBrowserGoToURL(browser_, server.url().c_str()));
+    GtkWidget *dialog = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (dialog = FindPrompt()) != nullptr; })) << test.challenge;
+    EXPECT_EQ(LabelText(dialog, "security"), test.note) << test.challenge;
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    ASSERT_TRUE(PumpUntil([&] { return FindPrompt() == nullptr; }));
+  }
+}
+
 TEST_F(WebKitBrowserTest, AnEmptyRealmIsUnknownAndAnEmptyPasswordCancels) {
   LoopbackServer server("Basic realm=\"\"");
   ASSERT_TRUE(QdBrowserGoToURL(browser_, server.url().c_str()));
