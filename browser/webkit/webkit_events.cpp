@@ -36,7 +36,11 @@ void LoadChanged(WebKitWebView *view, WebKitLoadEvent event, gpointer data) {
     case WEBKIT_LOAD_STARTED:
       browser->load_failed = false;
       browser->load_ignored = browser->isIgnored(uri.c_str());
-      if (browser->load_ignored) return;
+      return;
+    case WEBKIT_LOAD_COMMITTED:
+      // A load begins once its page is committed, under the address it ended at after any
+      // redirects; one that fails or is replaced before that raises no begin events.
+      if (browser->load_ignored || browser->load_failed) return;
       browser->post(kQdBrowserRequestTypeNavigate, kQdBrowserRequestStateBegin, uri);
       browser->post(kQdBrowserRequestTypeDocumentLoad, kQdBrowserRequestStateBegin, uri);
       return;

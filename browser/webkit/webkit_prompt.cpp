@@ -1,5 +1,5 @@
 // The credential prompt: a dialog over the stack window with the request's host, port, realm
-// and whether the password goes over an encrypted connection, and two fields. It is not modal
+// and whether the password travels safely, and two fields. It is not modal
 // and runs no loop of its own; the request waits, kept, until the dialog closes and answers it.
 // Credentials are handed to the request only and never stored.
 #include "browser/webkit/webkit_browser.h"
@@ -71,11 +71,15 @@ bool QdWebKitShowAuthenticationPrompt(QdWebKitBrowser *browser,
   const char *host = webkit_authentication_request_get_host(request);
   guint port = webkit_authentication_request_get_port(request);
   const char *realm = webkit_authentication_request_get_realm(request);
-  // Securely only when the connection that carries the password is encrypted, whatever the
-  // scheme of authentication.
+  // Securely when the connection that carries the password is encrypted, or when the scheme
+  // of authentication never sends the password itself (digest, NTLM, negotiate).
   WebKitSecurityOrigin *origin = webkit_authentication_request_get_security_origin(request);
   const char *protocol = origin != nullptr ? webkit_security_origin_get_protocol(origin) : nullptr;
-  const bool secure = protocol != nullptr && g_ascii_strcasecmp(protocol, "https") == 0;
+  const WebKitAuthenticationScheme scheme = webkit_authentication_request_get_scheme(request);
+  const bool secure = (protocol != nullptr && g_ascii_strcasecmp(protocol, "https") == 0) ||
+                      scheme == WEBKIT_AUTHENTICATION_SCHEME_HTTP_DIGEST ||
+                      scheme == WEBKIT_AUTHENTICATION_SCHEME_NTLM ||
+                      scheme == WEBKIT_AUTHENTICATION_SCHEME_NEGOTIATE;
   char *message = port != 0
                       ? g_strdup_printf("To view this page, you must log into this area on %s:%u",
                                         host != nullptr ? host : "", port)

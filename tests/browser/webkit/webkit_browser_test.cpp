@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,19 +98,29 @@ std::string Show(QdBrowserListRef list) {
 }
 
 // A loopback HTTP server on its own thread: it keeps the head of each request and answers
-// with a page, or with 401 until a request carries credentials.
+// with a page, or with 401 until a request carries credentials. "/redirect" answers with a
+// redirect to "/two", and "/slow" is never answered while the server lives.
 class LoopbackServer {
  public:
+  // Each server of the run gets a port no earlier one had: the web engine keeps credentials
+  // it was given for a host and port, and would send them to a later server there unasked.
   explicit LoopbackServer(const std::string &challenge = "") : challenge_(challenge) {
-    socket_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(socket_, reinterpret_cast<sockaddr *>(&address), sizeof address);
+    static std::set<int> used;
+    std::vector<int> refused;
+    for (;;) {
+      socket_ = socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      bind(socket_, reinterpret_cast<sockaddr *>(&address), sizeof address);
+      socklen_t length = sizeof address;
+      getsockname(socket_, reinterpret_cast<sockaddr *>(&address), &length);
+      port_ = ntohs(address.sin_port);
+      if (used.insert(port_).second) break;
+      refused.push_back(socket_);
+    }
+    for (int other : refused) close(other);
     listen(socket_, 8);
-    socklen_t length = sizeof address;
-    getsockname(socket_, reinterpret_cast<sockaddr *>(&address), &length);
-    port_ = ntohs(address.sin_port);
     thread_ = std::thread([this] { Serve(); });
   }
   ~LoopbackServer() {
@@ -116,6 +128,7 @@ class LoopbackServer {
     shutdown(socket_, SHUT_RDWR);
     close(socket_);
     thread_.join();
+    for (int client : slow_) close(client);
   }
   int port() const { return port_; }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
@@ -144,9 +157,17 @@ class LoopbackServer {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back(head);
       }
+      if (head.compare(0, 10, "GET /slow ") == 0) {
+        slow_.push_back(client);
+        continue;
+      }
       std::string body = "<html><body><p>served</p></body></html>";
       std::string reply;
-      if (!challenge_.empty() && head.find("Authorization:") == std::string::npos)
+      if (head.compare(0, 14, "GET /redirect ") == 0)
+        reply =
+            "HTTP/1.1 302 Found\r\nLocation: /two\r\nContent-Length: 0\r\n"
+            "Connection: close\r\n\r\n";
+      else if (!challenge_.empty() && head.find("Authorization:") == std::string::npos)
         reply = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: " + challenge_ +
                 "\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
                 "\r\nConnection: close\r\n\r\n" + body;
@@ -166,6 +187,7 @@ class LoopbackServer {
   std::thread thread_;
   std::mutex mutex_;
   std::vector<std::string> requests_;
+  std::vector<int> slow_;
 };
 
 class WebKitBrowserTest : public ::testing::Test {
@@ -385,14 +407,18 @@ TEST_F(WebKitBrowserTest, LoadsRaiseTheirEventsInOrder) {
     EXPECT_EQ(events_[i].url, url);
   }
 
+  // A load that fails before its page arrives raises its failed pair only.
   events_.clear();
-  ASSERT_TRUE(LoadURL("file://" + std::string(folder) + "/missing.html"));
-  ASSERT_TRUE(PumpUntil([&] { return events_.size() >= 4; }));
-  EXPECT_EQ(events_[2].type, 1);
-  EXPECT_EQ(events_[2].state, 2);
-  EXPECT_EQ(events_[3].type, 0);
-  EXPECT_EQ(events_[3].state, 2);
-  EXPECT_FALSE(events_[3].error.empty());
+  const std::string missing = "file://" + std::string(folder) + "/missing.html";
+  ASSERT_TRUE(LoadURL(missing));
+  Pump(0.2);
+  ASSERT_EQ(events_.size(), 2u);
+  EXPECT_EQ(events_[0].type, 1);
+  EXPECT_EQ(events_[0].state, 2);
+  EXPECT_EQ(events_[1].type, 0);
+  EXPECT_EQ(events_[1].state, 2);
+  EXPECT_EQ(events_[1].url, missing);
+  EXPECT_FALSE(events_[1].error.empty());
 
   events_.clear();
   ASSERT_TRUE(QdBrowserGoToURL(browser_, "qvx-none:x"));
@@ -410,6 +436,40 @@ TEST_F(WebKitBrowserTest, LoadsRaiseTheirEventsInOrder) {
   ASSERT_TRUE(PumpUntil([&] { return Property(kQdBrowserPropertyUrl) == "file://" + second; }));
   for (const std::string &path : {page, second}) unlink(path.c_str());
   rmdir(folder);
+}
+
+// Begin events come when the page is committed: under the address a redirect ends at, and not
+// at all for a load that fails or is replaced before its page arrives.
+TEST_F(WebKitBrowserTest, ALoadBeginsUnderItsFinalAddressOnceItsPageArrives) {
+  LoopbackServer server;
+  const std::string two = server.url() + "two";
+  const std::string loaded[] = {"0/0 " + two, "1/0 " + two, "1/1 " + two, "0/1 " + two};
+  struct Case {
+    std::string first, then;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {server.url() + "redirect", "", {loaded, loaded + 4}},
+      {server.url() + "slow", two, {loaded, loaded + 4}},
+      {"http://no-such-host.invalid/",
+       "",
+       {"1/2 http://no-such-host.invalid/", "0/2 http://no-such-host.invalid/"}},
+  };
+  for (const Case &test : cases) {
+    events_.clear();
+    if (test.then.empty()) {
+      ASSERT_TRUE(LoadURL(test.first)) << test.first;
+    } else {
+      ASSERT_TRUE(QdBrowserGoToURL(browser_, test.first.c_str()));
+      Pump(0.5);
+      ASSERT_TRUE(LoadURL(test.then)) << test.then;
+    }
+    Pump(0.2);
+    std::vector<std::string> seen;
+    for (const Event &event : events_)
+      seen.push_back(std::to_string(event.type) + "/" + std::to_string(event.state) + " " +
+                     event.url);
+    EXPECT_EQ(seen, test.expected) << test.first;
+  }
 }
 
 TEST_F(WebKitBrowserTest, TheUserAgentGoesWithEachRequestAndPlainHttpIsNotSecure) {
@@ -505,6 +565,25 @@ TEST_F(WebKitBrowserTest, ThePromptNamesTheServerAndPassesWhatIsEntered) {
     return false;
   }));
   EXPECT_EQ(FindPrompt(), nullptr);
+}
+
+// Digest sends no password in the clear, so over plain HTTP it still counts as secure.
+TEST_F(WebKitBrowserTest, TheSecurityNoteFollowsTheAuthenticationScheme) {
+  const struct {
+    const char *challenge, *note;
+  } cases[] = {
+      {"Basic realm=\"r\"", "Your password will be sent unencrypted."},
+      {"Digest realm=\"r\", nonce=\"n\", qop=\"auth\"", "Your password will be sent securely."},
+  };
+  for (const auto &test : cases) {
+    LoopbackServer server(test.challenge);
+    ASSERT_TRUE(QdBrowserGoToURL(browser_, server.url().c_str()));
+    GtkWidget *dialog = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (dialog = FindPrompt()) != nullptr; })) << test.challenge;
+    EXPECT_EQ(LabelText(dialog, "security"), test.note) << test.challenge;
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+    ASSERT_TRUE(PumpUntil([&] { return FindPrompt() == nullptr; }));
+  }
 }
 
 TEST_F(WebKitBrowserTest, AnEmptyRealmIsUnknownAndAnEmptyPasswordCancels) {
