@@ -100,6 +100,8 @@ void QdHandler::endActivation() {
       if (QdExecAbortPending()) break;
       continue;
     }
+    // A return ends the handler normally: asked first, since every function ends with one.
+    if (status == kQdExecStatusReturn) break;
     if (status == kQdExecStatusError &&
         QdDebugOfferError(ctx, statement->line, statement->column, kExecErrorHandlerStatement))
       goto retry;
@@ -109,9 +111,7 @@ void QdHandler::endActivation() {
       answer = QdExecAbortPending() ? kQdExecStatusNormal : kQdExecStatusError;
       break;
     }
-    if (status == kQdExecStatusExitHandler || status == kQdExecStatusExitSwitch ||
-        status == kQdExecStatusReturn)
-      break;
+    if (status == kQdExecStatusExitHandler || status == kQdExecStatusExitSwitch) break;
     answer = status;
     break;
   }
