@@ -41,6 +41,8 @@ class QdLiteral : public QdExpression {
   QdNameRef getConstantName() override;
   QdValueRef getConstantValue() override { return value_; }
   QdValueRef getValue() const { return value_; }
+  // The tag eval gives the value.
+  QdExecValueType getValueType() const { return type_; }
 
  private:
   QdValueRef value_;

@@ -100,6 +100,8 @@ void QdHandler::endActivation() {
       if (QdExecAbortPending()) break;
       continue;
     }
+    // A return ends the handler normally: asked first, since every function ends with one.
+    if (status == kQdExecStatusReturn) break;
     if (status == kQdExecStatusError &&
         QdDebugOfferError(ctx, statement->line, statement->column, kExecErrorHandlerStatement))
       goto retry;
@@ -109,9 +111,7 @@ void QdHandler::endActivation() {
       answer = QdExecAbortPending() ? kQdExecStatusNormal : kQdExecStatusError;
       break;
     }
-    if (status == kQdExecStatusExitHandler || status == kQdExecStatusExitSwitch ||
-        status == kQdExecStatusReturn)
-      break;
+    if (status == kQdExecStatusExitHandler || status == kQdExecStatusExitSwitch) break;
     answer = status;
     break;
   }
@@ -160,6 +160,19 @@ namespace {
   return argument.variable->getExecValue().copy(r_value);
 }
 
+// A plain argument into its empty parameter cell where the copy needs no work, as
+// CopyArgument and takeIntoEmpty would leave it: a literal's value typed by its kind, or a
+// variable's native value. False, nothing stored, for the others.
+[[gnu::always_inline]] inline bool TakeQuickly(const QdPlainArgument &argument, QdVariable &cell) {
+  if (argument.literal != nullptr)
+    return cell.holdConstantIntoEmpty(argument.literal->getValue(),
+                                      argument.literal->getValueType());
+  return cell.copyNativeIntoEmpty(argument.variable->getExecValue());
+}
+[[gnu::always_inline]] inline bool TakeQuickly(const QdCallArgument &, QdVariable &) {
+  return false;
+}
+
 }  // namespace
 
 bool QdCallArgument::copyValue(QdExecContext &ctx, QdExecValue &r_value) const {
@@ -190,7 +203,12 @@ template <typename Argument>
     // The cells are empty, and plain parameter variables; only an observer needs telling.
     QdContainer *const *cells = next->params.data();
     const bool watched = gVariableObserver != nullptr;
-    for (uint16_t i = 0; i < count; ++i) {
+    // The arguments that need no copying first, in a loop of their own; the rest from the
+    // first that does.
+    uint16_t i = 0;
+    if (!watched)
+      while (i < count && TakeQuickly(arguments[i], *cells[i]->getVariable())) ++i;
+    for (; i < count; ++i) {
       QdExecValue value;
       if (!CopyArgument(arguments[i], ctx, value)) {
         failBinding(ctx, *next);

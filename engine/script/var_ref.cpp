@@ -82,13 +82,21 @@ bool QdElementTarget::setExecValue(QdExecContext &ctx, QdExecValue &value) {
   return variable->setExecValueAtNativeKey(ctx, value, chars, length, true);
 }
 
-QdVarRef::QdVarRef(QdVariable *variable) : variable_(variable) {}
+QdVarRef::QdVarRef(QdVariable *variable)
+    : variable_(variable), route_(RouteOf(variable, nullptr, false, false)) {}
 
 QdVarRef::QdVarRef(QdVariable *variable, uint16_t index)
-    : isScriptLocal(true), variable_(variable), index_(index) {}
+    : isScriptLocal(true),
+      variable_(variable),
+      index_(index),
+      route_(RouteOf(variable, nullptr, false, true)) {}
 
 QdVarRef::QdVarRef(QdHandler *handler, uint16_t index, bool is_parameter)
-    : variable_(nullptr), handler_(handler), index_(index), isParameter_(is_parameter) {}
+    : variable_(nullptr),
+      handler_(handler),
+      index_(index),
+      isParameter_(is_parameter),
+      route_(RouteOf(nullptr, handler, is_parameter, false)) {}
 
 QdVarRef::~QdVarRef() {
   for (QdExpression *key : indexes_) delete key;
@@ -117,6 +125,7 @@ QdParseStatus QdVarRef::parseIndexes(QdScriptPoint &point) {
       return kQdParseStatusError;
     }
     indexes_.push_back(key);
+    route_ = kRouteNone;
   }
 }
 

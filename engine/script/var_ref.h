@@ -68,14 +68,19 @@ class QdVarRef : public QdExpression {
   // variable), so reads and writes need no container; null otherwise.
   // Inline: every read and write of a variable starts here.
   [[gnu::always_inline]] QdVariable *findWholeVariable(QdExecContext &ctx) const {
-    if (!indexes_.empty()) return nullptr;
-    if (!isParameter_) return findActivationVariable(ctx);
-    QdContainer *bound = handler_ != nullptr ? handler_->getParamContainer(index_, true) : nullptr;
-    return bound != nullptr && bound->getPath().count == 0 ? bound->getVariable() : nullptr;
+    // Tested in the order they are met most.
+    if (route_ == kRouteLocal) return handler_->getLocal(index_, false);
+    if (route_ == kRouteParameter) {
+      QdContainer *bound = handler_->getParamContainer(index_, true);
+      return bound != nullptr && bound->getPath().count == 0 ? bound->getVariable() : nullptr;
+    }
+    if (route_ == kRouteFixed) return variable_;
+    return route_ == kRouteScriptLocal ? findActivationVariable(ctx) : nullptr;
   }
 
   uint8_t getDimensions() const { return static_cast<uint8_t>(indexes_.size()); }
-  bool isScriptLocal = false;
+  // Set only by the constructor: the route follows it.
+  const bool isScriptLocal = false;
 
  private:
   // The element at the one key of a local or global: a key given as native text is looked up
@@ -107,6 +112,19 @@ class QdVarRef : public QdExpression {
     return handler_->getLocal(index_, false);
   }
 
+  // Where a whole-variable read finds its variable, set with the fields it follows, so that
+  // read tests one byte: a handler local or parameter, a script local (which a behaviour's
+  // user may have a copy of), a variable held here (a global), or none (a reference with keys,
+  // or to no variable).
+  enum Route : uint8_t { kRouteNone, kRouteLocal, kRouteParameter, kRouteScriptLocal, kRouteFixed };
+  static Route RouteOf(QdVariable *variable, QdHandler *handler, bool is_parameter,
+                       bool is_script_local) {
+    if (is_script_local) return kRouteScriptLocal;
+    if (variable != nullptr) return kRouteFixed;
+    if (handler == nullptr) return kRouteNone;
+    return is_parameter ? kRouteParameter : kRouteLocal;
+  }
+
   // The value for an operator when it is no native number: eval's, and false. Kept out of
   // evalNumber so that its quick path saves no registers.
   [[gnu::noinline]] bool evalValueForNumber(QdExecContext &ctx, QdExecValue &r_value);
@@ -116,4 +134,5 @@ class QdVarRef : public QdExpression {
   std::vector<QdExpression *> indexes_;
   uint16_t index_ = 0;
   bool isParameter_ = false;
+  Route route_;
 };

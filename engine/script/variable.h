@@ -125,6 +125,22 @@ class QdVariable {
     }
     takeAnyExecValue(ctx, value);
   }
+  // takeIntoEmpty of a copy of `value` where the copy needs no work: a native value, or a
+  // reference typed by its kind that nothing can change (a literal's), which gains a
+  // reference. False, with nothing stored, for anything else.
+  [[gnu::always_inline]] bool copyNativeIntoEmpty(const QdExecValue &value) {
+    if (value.type <= kQdExecValueTypeNumberRef) return false;
+    value_ = value;
+    return true;
+  }
+  [[gnu::always_inline]] bool holdConstantIntoEmpty(QdValueRef constant, QdExecValueType type) {
+    if (type <= kQdExecValueTypeValueRef || type > kQdExecValueTypeNumberRef || constant == nullptr)
+      return false;
+    value_.payload.bits = 0;
+    value_.payload.valueRef = QdValueRetain(constant);
+    value_.type = type;
+    return true;
+  }
   // As setExecValue into a path of one key, the name of the native characters, with a key the
   // array lacks made without the name table. just_read: the element was fetched by the same
   // characters a moment ago, so its entry is at hand and needs no early load.

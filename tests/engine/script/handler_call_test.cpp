@@ -70,6 +70,15 @@ const CallCase kCases[] = {
      "on f pA, pB, pC\n  put pA & pB[1] & pC & param(4) & the paramCount & \",\" after gOut\n"
      "  put \"z\" into pA\n  put 9 into pB[1]\nend f\n",
      "", "", false, nullptr, "a1tUnset44,a12,a1", "a1tUnset44,a12,a1"},
+    {"arguments of every kind reach fresh parameters on each call from one site",
+     "on t\n  put 3 into tN\n  put \"x\" into tS\n  put 1 into tArr[1]\n  repeat 2 times\n"
+     "    f tN, tS, tArr, tUnset, \"lit\", 7\n    put tN & tS & tArr[1] & \",\" after gOut\n"
+     "  end repeat\nend t\n"
+     "on f pN, pS, pA, pU, pL, pK\n  put pN & pS & pA[1] & pU & pL & pK & \";\" after gOut\n"
+     "  add 1 to pN\n  put \"y\" after pS\n  put 2 into pA[1]\n  put \"z\" after pL\n"
+     "  add 1 to pK\nend f\n",
+     "", "", true, nullptr, "3x1tUnsetlit7;3x1,3x1tUnsetlit7;3x1,",
+     "3x1tUnsetlit7;3x1,3x1tUnsetlit7;3x1,"},
     {"a pass hands the owner the arguments as the caller gave them",
      "on t\n  f 1\nend t\non f pA\n  put pA after gOut\n  put 2 into pA\n  pass f\nend f\n",
      "on f pA\n  put pA after gOut\nend f\n", "", false, nullptr, "11", "11"},
