@@ -324,14 +324,26 @@ inline uint32_t BlockWordsOf(uint32_t capacity_index) {
   return RoomOf(capacity_index) * kEntryWords + kQdHashTableCapacities[capacity_index];
 }
 
-bool AllocateSlots(uint32_t capacity_index, QdArraySlot **r_slots) {
-  if (kQdHashTableCapacities[capacity_index] == 0) {
+// A table's block with every probe word free, or, when the caller copies in the probe words
+// itself, with nothing set. Slots and placements past the entries stored are never read, so
+// they are left as they are; the probe words are all written at once, so their pages are
+// committed together first rather than each faulting in as it is first written.
+bool AllocateSlots(uint32_t capacity_index, bool free_probes, QdArraySlot **r_slots) {
+  uint32_t capacity = kQdHashTableCapacities[capacity_index];
+  if (capacity == 0) {
     *r_slots = nullptr;
     return true;
   }
-  void *block = QdTableMemoryAllocate(BlockWordsOf(capacity_index), kWordBytes);
+  void *block = QdTableMemoryAllocateUncleared(BlockWordsOf(capacity_index), kWordBytes);
   if (block == nullptr) return QdErrorThrowOutOfMemory();
-  *r_slots = static_cast<QdArraySlot *>(block);
+  QdArraySlot *slots = static_cast<QdArraySlot *>(block);
+  if (free_probes) {
+    static_assert(kFreeProbe == 0, "free probe words are cleared words");
+    uint32_t *probes = ProbesOf(slots, capacity_index);
+    QdTableMemoryPrefault(probes, sizeof(uint32_t) * size_t(capacity));
+    memset(probes, 0, sizeof(uint32_t) * size_t(capacity));
+  }
+  *r_slots = slots;
   return true;
 }
 
@@ -433,7 +445,7 @@ bool ResizeFor(__QdArray *array, uint64_t wanted) {
   }
   uint32_t capacity = kQdHashTableCapacities[index];
   QdArraySlot *slots = nullptr;
-  if (!AllocateSlots(index, &slots)) return false;
+  if (!AllocateSlots(index, true, &slots)) return false;
   uint32_t old_index = CapacityIndex(array);
   uint32_t old_capacity = Capacity(array);
   uint32_t *placements = PlacementsOf(slots, index);
@@ -441,9 +453,8 @@ bool ResizeFor(__QdArray *array, uint64_t wanted) {
   const uint32_t *old_placements = PlacementsOf(array->slots, old_index);
   const uint32_t *old_probes = ProbesOf(array->slots, old_index);
   uint32_t old_bits = kEntryBits.of[CapacityIndex(array)];
-  // The rebuild writes the probe words all over and the entries from the start: their pages
-  // are committed together rather than each faulting in as it is first written.
-  QdTableMemoryPrefault(probes, sizeof(uint32_t) * size_t(capacity));
+  // The rebuild writes the entries from the start: their pages are committed together rather
+  // than each faulting in as it is first written.
   QdTableMemoryPrefault(slots, sizeof(QdArraySlot) * size_t(array->count));
   QdTableMemoryPrefault(placements, sizeof(uint32_t) * size_t(array->count));
   // Without removed entries the entries stay where they are, copied in one run; otherwise the
@@ -507,7 +518,7 @@ bool Thaw(__QdArray *array) {
     uint32_t capacity = Capacity(shared);
     QdArraySlot *slots = nullptr;
     if (shared->slots != nullptr) {
-      if (!AllocateSlots(index, &slots)) return false;
+      if (!AllocateSlots(index, false, &slots)) return false;
       uint32_t used = UsedOf(shared);
       memcpy(PlacementsOf(slots, index), PlacementsOf(shared->slots, index),
              sizeof(uint32_t) * used);
