@@ -480,7 +480,9 @@ bool QdWidget::getProperty(QdExecContext *ctx, uint32_t part, uint32_t property,
       IsEngineProperty(property, true) ? nullptr : QdPropertyNameForId(QdPropertyId(property));
   if (keyword == nullptr)
     return QdControl::getProperty(ctx, part, property, index, effective, r_value);
-  return getCustomProperty(ctx, nullptr, QdNAME(keyword), part, r_value);
+  // Custom properties belong to the control itself, whatever card part addressed it, and live
+  // in its current set.
+  return getCustomProperty(ctx, kQdEmptyName, QdNAME(keyword), 0, r_value);
 }
 
 bool QdWidget::setProperty(QdExecContext *ctx, uint32_t part, uint32_t property, QdNameRef index,
@@ -491,7 +493,7 @@ bool QdWidget::setProperty(QdExecContext *ctx, uint32_t part, uint32_t property,
     return QdControl::setProperty(ctx, part, property, index, effective, value);
   QdExecValue copy;
   if (!value.copy(copy)) return false;
-  const bool set = setCustomProperty(ctx, nullptr, QdNAME(keyword), part, &copy);
+  const bool set = setCustomProperty(ctx, kQdEmptyName, QdNAME(keyword), 0, &copy);
   QdExecValueRelease(copy);
   return set;
 }

@@ -130,6 +130,23 @@ TEST_F(WidgetControlTest, PropertiesGoToTheModuleWithConversionErrors) {
   EXPECT_EQ(Run("put the kind of widget \"w\" into gOut"), "test.ctl");
 }
 
+TEST_F(WidgetControlTest, KeywordPropertiesNoModuleServesAreOrdinaryCustomProperties) {
+  // A keyword property that is no engine property of the control: on a live widget whose module
+  // does not export it, and on a placeholder whose module is not loaded; addressed alone and
+  // through its card, which names a card part.
+  EXPECT_EQ(Run("create widget \"w\" as \"test.ctl\"\ncreate widget \"p\" as \"no.module\""), "");
+  for (const std::string control :
+       {"widget \"w\"", "widget \"w\" of card 1", "widget \"p\"", "widget \"p\" of card 1"}) {
+    EXPECT_EQ(Run("set the textAlign of " + control + " to \"right\"\nput the textAlign of " +
+                  control + " into gOut"),
+              "right")
+        << control;
+  }
+  EXPECT_EQ(Run("put the customKeys of widget \"p\" into gOut"), "textalign");
+  // What the placeholder's module would export reads as a custom property no one has set.
+  EXPECT_EQ(Run("put \"[\" & the Label of widget \"p\" of card 1 & \"]\" into gOut"), "[]");
+}
+
 TEST_F(WidgetControlTest, CreatingAWidgetOfAnUnknownKindLeavesThePlaceholder) {
   EXPECT_EQ(Run("create widget \"p\" as \"no.module\"\nput the kind of widget \"p\" into gOut"),
             "no.module");
