@@ -401,7 +401,10 @@ class QdGstPlayer : public QdPlatformPlayer {
       sink = gst_element_factory_make("appsink", nullptr);
       if (sink != nullptr) {
         GstCaps *caps = gst_caps_from_string("video/x-raw,format=BGRA");
-        g_object_set(sink, "caps", caps, "max-buffers", 1, "drop", TRUE, "sync", TRUE, nullptr);
+        // Frames are read as the last sample and never pulled, so the end of the movie must
+        // not wait for the queue to empty.
+        g_object_set(sink, "caps", caps, "max-buffers", 1, "drop", TRUE, "sync", TRUE,
+                     "wait-on-eos", FALSE, nullptr);
         gst_caps_unref(caps);
         GstAppSinkCallbacks callbacks = {};
         callbacks.new_sample = OnNewSample;

@@ -302,3 +302,22 @@ TEST_F(GstreamerPlayerTest, ATheoraMovieReportsItsDurationAndSize) {
 }
 
 }  // namespace
+
+// A movie without sound ends too: its end is reported once, whether its frames go nowhere or
+// to the engine.
+TEST_F(GstreamerPlayerTest, AMovieWithoutSoundReportsItsEnd) {
+  const std::string path = WriteBarsMovie();
+  if (path.empty()) GTEST_SKIP() << "GStreamer could not make a movie";
+  paths_.push_back(path);
+  for (const bool offscreen : {false, true}) {
+    SCOPED_TRACE(offscreen ? "offscreen" : "no view");
+    reports_.finishes = 0;
+    QdPlatformPlayerSetProperty(player_, kQdPlatformPlayerPropertyOffscreen, 0, &offscreen);
+    QdPlatformPlayerSetProperty(player_, kQdPlatformPlayerPropertyFilename, 0, path.c_str());
+    QdPlatformPlayerStart(player_, 1);
+    Pump(5, [&] { return reports_.finishes > 0; });
+    Pump(0.3);
+    EXPECT_EQ(reports_.finishes, 1);
+    EXPECT_FALSE(QdPlatformPlayerIsPlaying(player_));
+  }
+}
