@@ -420,7 +420,9 @@ class QdGstPlayer : public QdPlatformPlayer {
       }
     }
     if (sink == nullptr) {
+      // Frames that go nowhere still keep to the clock, so the movie takes its own length.
       sink = gst_element_factory_make("fakesink", nullptr);
+      if (sink != nullptr) g_object_set(sink, "sync", TRUE, nullptr);
       g_object_set(playbin_, "video-sink", sink, nullptr);
       return;
     }

@@ -303,9 +303,10 @@ TEST_F(GstreamerPlayerTest, ATheoraMovieReportsItsDurationAndSize) {
 
 }  // namespace
 
-// A movie without sound ends too: its end is reported once, whether its frames go nowhere or
-// to the engine.
-TEST_F(GstreamerPlayerTest, AMovieWithoutSoundReportsItsEnd) {
+// A movie without sound plays at its own pace and ends: half a second of frames is still
+// playing a little after its start, and its end is reported once, whether its frames go
+// nowhere or to the engine.
+TEST_F(GstreamerPlayerTest, AMovieWithoutSoundPlaysForItsLengthAndReportsItsEnd) {
   const std::string path = WriteBarsMovie();
   if (path.empty()) GTEST_SKIP() << "GStreamer could not make a movie";
   paths_.push_back(path);
@@ -315,6 +316,9 @@ TEST_F(GstreamerPlayerTest, AMovieWithoutSoundReportsItsEnd) {
     QdPlatformPlayerSetProperty(player_, kQdPlatformPlayerPropertyOffscreen, 0, &offscreen);
     QdPlatformPlayerSetProperty(player_, kQdPlatformPlayerPropertyFilename, 0, path.c_str());
     QdPlatformPlayerStart(player_, 1);
+    Pump(0.15);
+    EXPECT_EQ(reports_.finishes, 0);
+    EXPECT_TRUE(QdPlatformPlayerIsPlaying(player_));
     Pump(5, [&] { return reports_.finishes > 0; });
     Pump(0.3);
     EXPECT_EQ(reports_.finishes, 1);
