@@ -1,7 +1,8 @@
 // Player controls in a real installer run with "-u": a stack's script creates a player, names a
 // WAV the test writes, plays it and hears "playStarted" at once and "playStopped" once after the
 // sound's length; a stack with a player saved to a file and opened again keeps the player's
-// properties; a selection given by one end, or by ends that cross, is whole and in order.
+// properties; a selection given by one end, or by ends that cross, is whole and in order; a
+// relative file name is found from the current folder.
 #include "tests/engine/program/stack_script_fixture.h"
 #include "tests/support/media_files.h"
 
@@ -111,3 +112,21 @@ TEST_F(PlayerProgramTest, ASelectionEndMadeAloneOrCrossingFollowsTheOther) {
 }
 
 }  // namespace
+
+// A relative name that is not beside the stack's file is found from the current folder.
+TEST_F(PlayerProgramTest, ARelativeNameIsFoundFromTheCurrentFolder) {
+  mkdir((work_ / "sub").c_str(), 0755);
+  ASSERT_TRUE(QdTestWriteWav(work_ / "sub/tone.wav", 8000, 300));
+  setenv("QD_FOLDER", work_.path().c_str(), 1);
+  RunResult run =
+      Run("  global $QD_FOLDER\n"
+          "  create player\n"
+          "  set the defaultFolder to $QD_FOLDER\n"
+          "  set the filename of player 1 to \"sub/tone.wav\"\n"
+          "  put \"[\" & the result & \"]\" && (the duration of player 1 > 0) into msg\n"
+          "  set the filename of player 1 to \"sub/none.wav\"\n"
+          "  put \"[\" & the result & \"]\" && the duration of player 1 into msg");
+  unsetenv("QD_FOLDER");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run, "[] true\n[could not create movie reference] 0\n");
+}
