@@ -355,8 +355,12 @@ void QdPlayer::setCallbacks(QdStringRef text) {
 
 void QdPlayer::setFileName(QdStringRef name) {
   if (!Empty(fileName) && name != nullptr &&
-      QdStringIsEqualTo(fileName, name, kQdStringOptionCompareExact))
+      QdStringIsEqualTo(fileName, name, kQdStringOptionCompareExact)) {
+    // The same name again leaves the movie as it is, and says so when it did not load.
+    if (openCount != 0 && (state & kQdPlayerStatePrepared) == 0)
+      QdResultSetCString("could not create movie reference");
     return;
+  }
   playStop();
   startTime = endTime = kQdPlayerNoTime;
   fileName = QdAutoRef<QdStringRef>::Retained(name);

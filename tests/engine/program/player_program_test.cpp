@@ -111,9 +111,8 @@ TEST_F(PlayerProgramTest, ASelectionEndMadeAloneOrCrossingFollowsTheOther) {
   ExpectLines(run, lines);
 }
 
-}  // namespace
-
-// A relative name that is not beside the stack's file is found from the current folder.
+// A relative name that is not beside the stack's file is found from the current folder; a
+// name that does not load says so each time it is set.
 TEST_F(PlayerProgramTest, ARelativeNameIsFoundFromTheCurrentFolder) {
   mkdir((work_ / "sub").c_str(), 0755);
   ASSERT_TRUE(QdTestWriteWav(work_ / "sub/tone.wav", 8000, 300));
@@ -125,8 +124,14 @@ TEST_F(PlayerProgramTest, ARelativeNameIsFoundFromTheCurrentFolder) {
           "  set the filename of player 1 to \"sub/tone.wav\"\n"
           "  put \"[\" & the result & \"]\" && (the duration of player 1 > 0) into msg\n"
           "  set the filename of player 1 to \"sub/none.wav\"\n"
+          "  put \"[\" & the result & \"]\" && the duration of player 1 into msg\n"
+          "  set the filename of player 1 to \"sub/none.wav\"\n"
           "  put \"[\" & the result & \"]\" && the duration of player 1 into msg");
   unsetenv("QD_FOLDER");
   EXPECT_EQ(run.exit_code, 0) << run.output;
-  ExpectLines(run, "[] true\n[could not create movie reference] 0\n");
+  ExpectLines(run,
+              "[] true\n[could not create movie reference] 0\n"
+              "[could not create movie reference] 0\n");
 }
+
+}  // namespace
