@@ -355,8 +355,12 @@ void QdPlayer::setCallbacks(QdStringRef text) {
 
 void QdPlayer::setFileName(QdStringRef name) {
   if (!Empty(fileName) && name != nullptr &&
-      QdStringIsEqualTo(fileName, name, kQdStringOptionCompareExact))
+      QdStringIsEqualTo(fileName, name, kQdStringOptionCompareExact)) {
+    // The same name again leaves the movie as it is, and says so when it did not load.
+    if (openCount != 0 && (state & kQdPlayerStatePrepared) == 0)
+      QdResultSetCString("could not create movie reference");
     return;
+  }
   playStop();
   startTime = endTime = kQdPlayerNoTime;
   fileName = QdAutoRef<QdStringRef>::Retained(name);
@@ -383,18 +387,17 @@ bool QdPlayer::openMovie() {
   // still plays, and its frames are drawn by the engine.
   if (void *window = getStackWindow()) QdPlatformPlayerLoad(platformPlayer, window);
   QdAutoRef<QdStringRef> resolved;
-  bool found = true;
   if (!Empty(fileName)) {
     if (IsUrl(fileName) || IsAbsolute(fileName)) {
       resolved = QdAutoRef<QdStringRef>::Retained(fileName);
     } else {
+      // A file beside the stack's file comes first; any other name is tried as given, from
+      // the current folder.
       QdStack *stack = QdObjectFindStack(this);
-      found = stack != nullptr && stack->resolveRelativePath(fileName, &resolved);
-      if (!found) {
+      if (stack == nullptr || !stack->resolveRelativePath(fileName, &resolved) ||
+          !QdOsFileExists(resolved, 1)) {
         QdErrorReset();
-        // A name the stack's folder cannot take is tried as given, from the current folder.
         resolved = QdAutoRef<QdStringRef>::Retained(fileName);
-        found = true;
       }
     }
   }
@@ -414,7 +417,7 @@ bool QdPlayer::openMovie() {
                          QdPlatformPlayerGetNativeView(platformPlayer) == nullptr;
   setPlatform(kQdPlatformPlayerPropertyOffscreen, &offscreen);
   bool failed = true;
-  if (allowed && found) {
+  if (allowed) {
     QdPlatformPlayerSetProperty(
         platformPlayer, url ? kQdPlatformPlayerPropertyUrl : kQdPlatformPlayerPropertyFilename, 0,
         path.c_str());

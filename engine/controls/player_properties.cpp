@@ -130,7 +130,8 @@ void GetSelectionTime(QdExecContext *, void *reference, void *r_value) {
     **slot = double(time);
 }
 
-// No value clears the selection; a start or end of its own makes one from the other end.
+// No value clears the selection. A start without an end runs to the movie's end, an end
+// without a start runs from its beginning, and the other end moves when the two would cross.
 template <bool kStart>
 void SetSelectionTime(QdExecContext *, void *reference, const void *value) {
   QdPlayer *player = Self(reference);
@@ -140,9 +141,15 @@ void SetSelectionTime(QdExecContext *, void *reference, const void *value) {
     const uint64_t duration = player->getDuration();
     uint64_t time = ToTime(InDouble(value));
     if (duration != 0) time = std::min(time, duration);
-    (kStart ? player->startTime : player->endTime) = time;
-    uint64_t &other = kStart ? player->endTime : player->startTime;
-    if (other == kQdPlayerNoTime) other = time;
+    if (kStart) {
+      player->startTime = time;
+      if (player->endTime == kQdPlayerNoTime) player->endTime = duration;
+      player->endTime = std::max(player->endTime, time);
+    } else {
+      player->endTime = time;
+      if (player->startTime == kQdPlayerNoTime) player->startTime = 0;
+      player->startTime = std::min(player->startTime, time);
+    }
   }
   player->syncSelection(true);
 }

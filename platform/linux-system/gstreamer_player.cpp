@@ -401,7 +401,10 @@ class QdGstPlayer : public QdPlatformPlayer {
       sink = gst_element_factory_make("appsink", nullptr);
       if (sink != nullptr) {
         GstCaps *caps = gst_caps_from_string("video/x-raw,format=BGRA");
-        g_object_set(sink, "caps", caps, "max-buffers", 1, "drop", TRUE, "sync", TRUE, nullptr);
+        // Frames are read as the last sample and never pulled, so the end of the movie must
+        // not wait for the queue to empty.
+        g_object_set(sink, "caps", caps, "max-buffers", 1, "drop", TRUE, "sync", TRUE,
+                     "wait-on-eos", FALSE, nullptr);
         gst_caps_unref(caps);
         GstAppSinkCallbacks callbacks = {};
         callbacks.new_sample = OnNewSample;
@@ -417,7 +420,9 @@ class QdGstPlayer : public QdPlatformPlayer {
       }
     }
     if (sink == nullptr) {
+      // Frames that go nowhere still keep to the clock, so the movie takes its own length.
       sink = gst_element_factory_make("fakesink", nullptr);
+      if (sink != nullptr) g_object_set(sink, "sync", TRUE, nullptr);
       g_object_set(playbin_, "video-sink", sink, nullptr);
       return;
     }
@@ -551,11 +556,19 @@ class QdGstPlayer : public QdPlatformPlayer {
   // none keeps the current position.
   bool seek(GstSeekType start_type, int64_t start) {
     if (!loaded_) return false;
-    const GstSeekType stop_type = stop_ >= 0 ? GST_SEEK_TYPE_SET : GST_SEEK_TYPE_NONE;
-    const bool sought =
-        gst_element_seek(playbin_, rate_, GST_FORMAT_TIME,
-                         GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), start_type,
-                         start, stop_type, stop_ >= 0 ? stop_ : GST_CLOCK_TIME_NONE);
+    const GstSeekFlags flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+    bool sought = false;
+    if (rate_ < 0) {
+      // Backwards the segment plays from its stop down to its start: from the position to
+      // the beginning of the selection, or of the movie.
+      const int64_t position = start_type == GST_SEEK_TYPE_SET ? start : currentPosition();
+      sought = gst_element_seek(playbin_, rate_, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
+                                std::min(from_, position), GST_SEEK_TYPE_SET, position);
+    } else {
+      const GstSeekType stop_type = stop_ >= 0 ? GST_SEEK_TYPE_SET : GST_SEEK_TYPE_NONE;
+      sought = gst_element_seek(playbin_, rate_, GST_FORMAT_TIME, flags, start_type, start,
+                                stop_type, stop_ >= 0 ? stop_ : GST_CLOCK_TIME_NONE);
+    }
     if (!sought) return false;
     segment_.rate = rate_;
     segment_.stop = stop_;
@@ -597,6 +610,7 @@ class QdGstPlayer : public QdPlatformPlayer {
     const QdMediaPlayerSpan span =
         QdMediaPlayerSelectionSpan(length, play_selection_, selection_start_, selection_end_);
     stop_ = span.stop;
+    from_ = span.has_start ? span.start : 0;
     const bool move = span.has_start && currentPosition() < span.start;
     const GstSeekType start_type = move ? GST_SEEK_TYPE_SET : GST_SEEK_TYPE_NONE;
     if (seekChanges(start_type, move ? span.start : 0, length))
@@ -607,7 +621,9 @@ class QdGstPlayer : public QdPlatformPlayer {
     if (!loaded_) return;
     if (state_ == kStopped) {
       const bool from_selection = play_selection_ && selection_start_ < selection_end_;
-      const int64_t from = from_selection ? selection_start_ : 0;
+      int64_t from = from_selection ? selection_start_ : 0;
+      // Backwards a new play begins at the end of the selection or of the movie.
+      if (rate_ < 0) from = stop_ >= 0 ? stop_ : std::max<int64_t>(duration(), 0);
       if (seekChanges(GST_SEEK_TYPE_SET, from, duration())) seek(GST_SEEK_TYPE_SET, from);
       last_marker_ = -1;
     }
@@ -729,6 +745,8 @@ class QdGstPlayer : public QdPlatformPlayer {
   double rate_ = 1;
   // The stop position of the selection; -1 plays to the end.
   int64_t stop_ = -1;
+  // Where the selection begins (0 without one): the end of playing backwards.
+  int64_t from_ = 0;
   // What the pipeline was last told: its rate and stop, and the time it stands still at
   // (-1 once it has played or when not known).
   struct Segment {

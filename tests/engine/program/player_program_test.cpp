@@ -1,7 +1,8 @@
 // Player controls in a real installer run with "-u": a stack's script creates a player, names a
 // WAV the test writes, plays it and hears "playStarted" at once and "playStopped" once after the
 // sound's length; a stack with a player saved to a file and opened again keeps the player's
-// properties.
+// properties; a selection given by one end, or by ends that cross, is whole and in order; a
+// relative file name is found from the current folder.
 #include "tests/engine/program/stack_script_fixture.h"
 #include "tests/support/media_files.h"
 
@@ -75,6 +76,62 @@ TEST_F(PlayerProgramTest, APlayerPlaysAWavAndStopsOnceAndASavedPlayerKeepsItsPro
               "saved: \n"
               "reopened: true true 100,tick clips/none.mov\n"
               "denied: 679\n");
+}
+
+// With a movie loaded, a start alone runs the selection to the movie's end, an end alone from
+// its beginning, and an end set before the start (or a start after the end) moves the other.
+TEST_F(PlayerProgramTest, ASelectionEndMadeAloneOrCrossingFollowsTheOther) {
+  const std::string wav = work_ / "tone.wav";
+  ASSERT_TRUE(QdTestWriteWav(wav, 8000, 500));
+  struct Case {
+    const char *settings;
+    const char *expected;
+  } const cases[] = {
+      {"set the startTime of player 1 to 100", "100,500000000"},
+      {"set the endTime of player 1 to 300", "0,300"},
+      {"set the endTime of player 1 to 900000000", "0,500000000"},
+      {"set the startTime of player 1 to 100\nset the endTime of player 1 to 50", "50,50"},
+      {"set the endTime of player 1 to 200\nset the startTime of player 1 to 300", "300,300"},
+      {"set the startTime of player 1 to 100\nset the endTime of player 1 to 400", "100,400"},
+  };
+  std::string body =
+      "  global $QD_WAV\n  create player\n"
+      "  set the filename of player 1 to $QD_WAV\n";
+  std::string lines;
+  for (const Case &test : cases) {
+    body += std::string("  set the startTime of player 1 to empty\n  ") + test.settings +
+            "\n  put \"[\" & the startTime of player 1 & comma & the endTime of player 1 & "
+            "\"]\" into msg\n";
+    lines += std::string("[") + test.expected + "]\n";
+  }
+  setenv("QD_WAV", wav.c_str(), 1);
+  RunResult run = Run(body);
+  unsetenv("QD_WAV");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run, lines);
+}
+
+// A relative name that is not beside the stack's file is found from the current folder; a
+// name that does not load says so each time it is set.
+TEST_F(PlayerProgramTest, ARelativeNameIsFoundFromTheCurrentFolder) {
+  mkdir((work_ / "sub").c_str(), 0755);
+  ASSERT_TRUE(QdTestWriteWav(work_ / "sub/tone.wav", 8000, 300));
+  setenv("QD_FOLDER", work_.path().c_str(), 1);
+  RunResult run =
+      Run("  global $QD_FOLDER\n"
+          "  create player\n"
+          "  set the defaultFolder to $QD_FOLDER\n"
+          "  set the filename of player 1 to \"sub/tone.wav\"\n"
+          "  put \"[\" & the result & \"]\" && (the duration of player 1 > 0) into msg\n"
+          "  set the filename of player 1 to \"sub/none.wav\"\n"
+          "  put \"[\" & the result & \"]\" && the duration of player 1 into msg\n"
+          "  set the filename of player 1 to \"sub/none.wav\"\n"
+          "  put \"[\" & the result & \"]\" && the duration of player 1 into msg");
+  unsetenv("QD_FOLDER");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "[] true\n[could not create movie reference] 0\n"
+              "[could not create movie reference] 0\n");
 }
 
 }  // namespace

@@ -302,3 +302,46 @@ TEST_F(GstreamerPlayerTest, ATheoraMovieReportsItsDurationAndSize) {
 }
 
 }  // namespace
+
+// A movie without sound plays at its own pace and ends: half a second of frames is still
+// playing a little after its start, and its end is reported once, whether its frames go
+// nowhere or to the engine.
+TEST_F(GstreamerPlayerTest, AMovieWithoutSoundPlaysForItsLengthAndReportsItsEnd) {
+  const std::string path = WriteBarsMovie();
+  if (path.empty()) GTEST_SKIP() << "GStreamer could not make a movie";
+  paths_.push_back(path);
+  for (const bool offscreen : {false, true}) {
+    SCOPED_TRACE(offscreen ? "offscreen" : "no view");
+    reports_.finishes = 0;
+    QdPlatformPlayerSetProperty(player_, kQdPlatformPlayerPropertyOffscreen, 0, &offscreen);
+    QdPlatformPlayerSetProperty(player_, kQdPlatformPlayerPropertyFilename, 0, path.c_str());
+    QdPlatformPlayerStart(player_, 1);
+    Pump(0.15);
+    EXPECT_EQ(reports_.finishes, 0);
+    EXPECT_TRUE(QdPlatformPlayerIsPlaying(player_));
+    Pump(5, [&] { return reports_.finishes > 0; });
+    Pump(0.3);
+    EXPECT_EQ(reports_.finishes, 1);
+    EXPECT_FALSE(QdPlatformPlayerIsPlaying(player_));
+  }
+}
+
+// Played backwards the movie runs from where it stands down to its beginning, and ends there.
+TEST_F(GstreamerPlayerTest, PlayingBackwardsRunsFromTheCurrentTimeToTheStart) {
+  const std::string path = ::testing::TempDir() + "back" + std::to_string(getpid()) + ".ogv";
+  if (!QdTestWriteTheoraMovie(path)) GTEST_SKIP() << "GStreamer could not make a Theora movie";
+  paths_.push_back(path);
+  QdPlatformPlayerSetProperty(player_, kQdPlatformPlayerPropertyFilename, 0, path.c_str());
+  const int64_t middle = 600 * kMillisecond;
+  QdPlatformPlayerSetProperty(player_, kQdPlatformPlayerPropertyCurrentTime, 0, &middle);
+  QdPlatformPlayerStart(player_, -1);
+  ASSERT_TRUE(QdPlatformPlayerIsPlaying(player_));
+  EXPECT_LE(Time(kQdPlatformPlayerPropertyCurrentTime), middle);
+  Pump(0.15);
+  const int64_t later = Time(kQdPlatformPlayerPropertyCurrentTime);
+  EXPECT_LT(later, middle);
+  EXPECT_GT(later, 100 * kMillisecond);
+  Pump(5, [&] { return reports_.finishes > 0; });
+  EXPECT_EQ(reports_.finishes, 1);
+  EXPECT_LT(Time(kQdPlatformPlayerPropertyCurrentTime), 150 * kMillisecond);
+}
