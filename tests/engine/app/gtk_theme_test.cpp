@@ -18,6 +18,13 @@
 
 namespace {
 
+// Renders the theme's parts into one context.
+struct RenderInto : QdThemePartSink {
+  explicit RenderInto(QdGContextRef context) : ctx(context) {}
+  void drawThemePart(uint32_t, const QdThemePart &part) override { gTheme->renderPart(ctx, part); }
+  QdGContextRef ctx;
+};
+
 class GtkThemeTest : public GtkEngineLoopTest {
  protected:
   void SetUp() override {
@@ -65,13 +72,7 @@ TEST_F(GtkThemeTest, TheStyleAnswersFromGtk) {
   check.state = kQdWidgetStateHilited;
   QdWidgetInfo button;
   button.type = kQdWidgetPushButton;
-  struct Render : QdThemePartSink {
-    QdGContextRef ctx;
-    void drawThemePart(uint32_t, const QdThemePart &part) override {
-      gTheme->renderPart(ctx, part);
-    }
-  } sink;
-  sink.ctx = ctx;
+  RenderInto sink(ctx);
   ASSERT_TRUE(gTheme->drawWidget(&sink, button, {0, 0, 32, 32}));
   ASSERT_TRUE(gTheme->drawWidget(&sink, check, {8, 8, 16, 16}));
   const uint32_t *pixels = static_cast<const uint32_t *>(QdGContextGetPixelPtr(ctx));
@@ -90,13 +91,7 @@ TEST_F(GtkThemeTest, APopupMenusBackgroundFillsItsWholeBox) {
   constexpr int32_t kWidth = 80, kHeight = 60;
   QdGContextRef ctx = nullptr;
   ASSERT_TRUE(QdGContextCreate(kWidth, kHeight, true, &ctx));
-  struct Render : QdThemePartSink {
-    QdGContextRef ctx;
-    void drawThemePart(uint32_t, const QdThemePart &part) override {
-      gTheme->renderPart(ctx, part);
-    }
-  } sink;
-  sink.ctx = ctx;
+  RenderInto sink(ctx);
   const QdRectangle box = {0, 0, kWidth, kHeight};
   ASSERT_TRUE(gTheme->drawPopupMenuBackground(&sink, box, box, false));
   const uint32_t *pixels = static_cast<const uint32_t *>(QdGContextGetPixelPtr(ctx));
