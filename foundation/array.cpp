@@ -121,32 +121,23 @@ constexpr Reciprocals kReciprocals;
 class Probe {
  public:
   Probe(uint32_t placement, uint32_t capacity_index)
-      : Probe(placement, capacity_index, FirstIndex(placement, capacity_index)) {}
-  // The sequence whose first slot, FirstIndex of the same arguments, is already known.
-  Probe(uint32_t placement, uint32_t capacity_index, uint32_t first)
-      : placement_(placement), capacity_(kQdHashTableCapacities[capacity_index]), index_(first) {}
-
-  static uint32_t FirstIndex(uint32_t placement, uint32_t capacity_index) {
+      : placement_(placement), capacity_(kQdHashTableCapacities[capacity_index]) {
     uint64_t low = kReciprocals.of[capacity_index] * placement;
-    return uint32_t(
-        (static_cast<unsigned __int128>(low) * kQdHashTableCapacities[capacity_index]) >> 64);
+    index_ = uint32_t((static_cast<unsigned __int128>(low) * capacity_) >> 64);
   }
 
   uint32_t index() const { return index_; }
 
-  // The slot after the current one, without moving there.
-  uint32_t peekNext() {
+  void next() {
     if (step_ == 0) {
       // 1 to capacity - 1, from the placement's bits mixed so that the step does not follow
       // the first slot.
       uint32_t mixed = placement_ * 0x9E3779B1u;
       step_ = 1 + uint32_t((uint64_t{mixed} * (capacity_ - 1)) >> 32);
     }
-    uint32_t next = index_ + step_;
-    return next >= capacity_ ? next - capacity_ : next;
+    index_ += step_;
+    if (index_ >= capacity_) index_ -= capacity_;
   }
-
-  void next() { index_ = peekNext(); }
 
  private:
   uint32_t placement_;
@@ -324,26 +315,14 @@ inline uint32_t BlockWordsOf(uint32_t capacity_index) {
   return RoomOf(capacity_index) * kEntryWords + kQdHashTableCapacities[capacity_index];
 }
 
-// A table's block with every probe word free, or, when the caller copies in the probe words
-// itself, with nothing set. Slots and placements past the entries stored are never read, so
-// they are left as they are; the probe words are all written at once, so their pages are
-// committed together first rather than each faulting in as it is first written.
-bool AllocateSlots(uint32_t capacity_index, bool free_probes, QdArraySlot **r_slots) {
-  uint32_t capacity = kQdHashTableCapacities[capacity_index];
-  if (capacity == 0) {
+bool AllocateSlots(uint32_t capacity_index, QdArraySlot **r_slots) {
+  if (kQdHashTableCapacities[capacity_index] == 0) {
     *r_slots = nullptr;
     return true;
   }
-  void *block = QdTableMemoryAllocateUncleared(BlockWordsOf(capacity_index), kWordBytes);
+  void *block = QdTableMemoryAllocate(BlockWordsOf(capacity_index), kWordBytes);
   if (block == nullptr) return QdErrorThrowOutOfMemory();
-  QdArraySlot *slots = static_cast<QdArraySlot *>(block);
-  if (free_probes) {
-    static_assert(kFreeProbe == 0, "free probe words are cleared words");
-    uint32_t *probes = ProbesOf(slots, capacity_index);
-    QdTableMemoryPrefault(probes, sizeof(uint32_t) * size_t(capacity));
-    memset(probes, 0, sizeof(uint32_t) * size_t(capacity));
-  }
-  *r_slots = slots;
+  *r_slots = static_cast<QdArraySlot *>(block);
   return true;
 }
 
@@ -352,87 +331,11 @@ void FreeSlots(QdArraySlot *slots, uint32_t capacity_index) {
 }
 
 // Puts the entry's probe word into the first free slot of its placement's probe sequence.
-void PlaceProbe(uint32_t *probes, Probe probe, uint32_t capacity_index, uint32_t entry,
-                uint32_t placement) {
+void PlaceProbe(uint32_t *probes, uint32_t capacity_index, uint32_t entry, uint32_t placement) {
+  Probe probe(placement, capacity_index);
   while (probes[probe.index()] != kFreeProbe) probe.next();
   probes[probe.index()] = ProbeWord(entry, placement, kEntryBits.of[capacity_index]);
 }
-
-// The entries a rebuild has met in traversal order and not yet placed. Each goes through three
-// steps, a fixed number of entries apart, so that the scattered loads of one entry's steps
-// overlap with the work on the others instead of each waiting on its own: its placement (and,
-// when compacting, its slot) starts loading, then the placement gives its first probe slot,
-// which starts loading, and then it is placed. Entries are placed in the order met.
-class RebuildPipeline {
- public:
-  // How many entries the loads of each step have to arrive.
-  static constexpr uint32_t kLead = 16;
-
-  RebuildPipeline(const uint32_t *old_placements, uint32_t *probes, uint32_t capacity_index,
-                  bool prefetch_probes)
-      : old_placements_(old_placements),
-        probes_(probes),
-        capacity_index_(capacity_index),
-        prefetch_probes_(prefetch_probes) {}
-
-  // Takes the next entry in traversal order; place(entry, placement, probe) is called for
-  // each entry in that order once its loads are due.
-  template <typename Place>
-  void push(uint32_t entry, Place place) {
-    __builtin_prefetch(&old_placements_[entry]);
-    ring_[met_++ % kRing].entry = entry;
-    if (met_ - located_ > kLead) locate();
-    if (located_ - placed_ > kLead) placeNext(place);
-  }
-
-  template <typename Place>
-  void drain(Place place) {
-    while (located_ < met_) {
-      locate();
-      if (located_ - placed_ > kLead) placeNext(place);
-    }
-    while (placed_ < located_) placeNext(place);
-  }
-
- private:
-  static constexpr uint32_t kRing = 64;
-  static_assert(2 * kLead + 1 <= kRing, "the ring holds every entry between its steps");
-
-  struct Pending {
-    uint32_t entry;
-    uint32_t placement;
-    uint32_t first;
-  };
-
-  void locate() {
-    Pending &pending = ring_[located_++ % kRing];
-    pending.placement = old_placements_[pending.entry];
-    pending.first = Probe::FirstIndex(pending.placement, capacity_index_);
-    if (prefetch_probes_) {
-      // A table being rebuilt is filled to about 0.38 of its capacity, so one entry in five
-      // finds its first probe slot taken and goes on to the second, which lies elsewhere.
-      Probe probe(pending.placement, capacity_index_, pending.first);
-      __builtin_prefetch(&probes_[probe.index()], 1);
-      __builtin_prefetch(&probes_[probe.peekNext()], 1);
-    }
-  }
-
-  template <typename Place>
-  void placeNext(Place place) {
-    const Pending &pending = ring_[placed_++ % kRing];
-    place(pending.entry, pending.placement,
-          Probe(pending.placement, capacity_index_, pending.first));
-  }
-
-  const uint32_t *old_placements_;
-  uint32_t *probes_;
-  uint32_t capacity_index_;
-  bool prefetch_probes_;
-  Pending ring_[kRing];
-  uint32_t met_ = 0;
-  uint32_t located_ = 0;
-  uint32_t placed_ = 0;
-};
 
 // Rebuilds a direct table at the capacity that fits the wanted count, dropping the removed
 // entries. The probe slots are placed again in their old order, as traversal meets them.
@@ -445,7 +348,7 @@ bool ResizeFor(__QdArray *array, uint64_t wanted) {
   }
   uint32_t capacity = kQdHashTableCapacities[index];
   QdArraySlot *slots = nullptr;
-  if (!AllocateSlots(index, true, &slots)) return false;
+  if (!AllocateSlots(index, &slots)) return false;
   uint32_t old_index = CapacityIndex(array);
   uint32_t old_capacity = Capacity(array);
   uint32_t *placements = PlacementsOf(slots, index);
@@ -453,8 +356,9 @@ bool ResizeFor(__QdArray *array, uint64_t wanted) {
   const uint32_t *old_placements = PlacementsOf(array->slots, old_index);
   const uint32_t *old_probes = ProbesOf(array->slots, old_index);
   uint32_t old_bits = kEntryBits.of[CapacityIndex(array)];
-  // The rebuild writes the entries from the start: their pages are committed together rather
-  // than each faulting in as it is first written.
+  // The rebuild writes the probe words all over and the entries from the start: their pages
+  // are committed together rather than each faulting in as it is first written.
+  QdTableMemoryPrefault(probes, sizeof(uint32_t) * size_t(capacity));
   QdTableMemoryPrefault(slots, sizeof(QdArraySlot) * size_t(array->count));
   QdTableMemoryPrefault(placements, sizeof(uint32_t) * size_t(array->count));
   // Without removed entries the entries stay where they are, copied in one run; otherwise the
@@ -464,27 +368,38 @@ bool ResizeFor(__QdArray *array, uint64_t wanted) {
     memcpy(slots, array->slots, sizeof(QdArraySlot) * size_t(array->count));
     memcpy(placements, old_placements, sizeof(uint32_t) * size_t(array->count));
   }
-  // The entries are placed in traversal order, their scattered loads started ahead of them.
-  // A table that fits the caches has no probe slots to wait for.
-  RebuildPipeline pipeline(old_placements, probes, index, capacity >= kPrefetchedRebuildCapacity);
+  // The entries are placed in batches, in traversal order: a batch first starts loading the
+  // scattered placements its entries read, then the probe slots they start at, so that the
+  // loads of a batch overlap instead of each waiting on its own.
+  constexpr uint32_t kBatch = 32;
+  uint32_t entries[kBatch];
   uint32_t live = 0;
-  auto place = [&](uint32_t entry, uint32_t placement, Probe probe) {
-    if (compact) {
-      slots[live] = array->slots[entry];
-      placements[live] = placement;
-      entry = live++;
+  for (uint32_t i = 0; i < old_capacity;) {
+    uint32_t batched = 0;
+    for (; i < old_capacity && batched < kBatch; ++i) {
+      uint32_t word = old_probes[i];
+      if (word == kFreeProbe || word == kRemovedProbe) continue;
+      uint32_t entry = EntryOfWord(word, old_bits);
+      __builtin_prefetch(&old_placements[entry]);
+      if (compact) __builtin_prefetch(&array->slots[entry]);
+      entries[batched++] = entry;
     }
-    // Keys are distinct, so the first free probe slot is the one a look-up gives.
-    PlaceProbe(probes, probe, index, entry, placement);
-  };
-  for (uint32_t i = 0; i < old_capacity; ++i) {
-    uint32_t word = old_probes[i];
-    if (word == kFreeProbe || word == kRemovedProbe) continue;
-    uint32_t entry = EntryOfWord(word, old_bits);
-    if (compact) __builtin_prefetch(&array->slots[entry]);
-    pipeline.push(entry, place);
+    // A table that fits the caches has nothing to wait for.
+    if (capacity >= kPrefetchedRebuildCapacity)
+      for (uint32_t b = 0; b < batched; ++b)
+        __builtin_prefetch(&probes[Probe(old_placements[entries[b]], index).index()], 1);
+    for (uint32_t b = 0; b < batched; ++b) {
+      uint32_t entry = entries[b];
+      uint32_t placement = old_placements[entry];
+      if (compact) {
+        slots[live] = array->slots[entry];
+        placements[live] = placement;
+        entry = live++;
+      }
+      // Keys are distinct, so the first free probe slot is the one a look-up gives.
+      PlaceProbe(probes, index, entry, placement);
+    }
   }
-  pipeline.drain(place);
   FreeSlots(array->slots, old_index);
   array->slots = slots;
   array->deleted = 0;
@@ -518,7 +433,7 @@ bool Thaw(__QdArray *array) {
     uint32_t capacity = Capacity(shared);
     QdArraySlot *slots = nullptr;
     if (shared->slots != nullptr) {
-      if (!AllocateSlots(index, false, &slots)) return false;
+      if (!AllocateSlots(index, &slots)) return false;
       uint32_t used = UsedOf(shared);
       memcpy(PlacementsOf(slots, index), PlacementsOf(shared->slots, index),
              sizeof(uint32_t) * used);

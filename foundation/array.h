@@ -17,7 +17,7 @@ constexpr uint32_t kQdArrayFlagMayHoldMutable = 1u << 8;
 // case (clear: its keys are distinct caselessly as well).
 constexpr uint32_t kQdArrayFlagMayHoldCasePairs = 1u << 9;
 
-// Past the entries stored so far: unset, never read. Removed: key null, value all bits set.
+// Empty (past the entries stored so far): value null. Removed: key null, value all bits set.
 // Live: both retained.
 struct QdArraySlot {
   QdNameRef key;

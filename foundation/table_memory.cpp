@@ -49,9 +49,9 @@ void DropKept(uint32_t index) {
   gKeptCount--;
 }
 
-// A kept mapping of at least the length and at most twice it, cut to the length and, with
-// clear, cleared; null when none fits.
-void *TakeKept(size_t length, size_t bytes, bool clear) {
+// A kept mapping of at least the length and at most twice it, cut to the length and cleared;
+// null when none fits.
+void *TakeKept(size_t length, size_t bytes) {
   uint32_t best = kKeptLimit;
   for (uint32_t i = 0; i < gKeptCount; i++) {
     size_t kept = gKept[i].length;
@@ -65,7 +65,7 @@ void *TakeKept(size_t length, size_t bytes, bool clear) {
   for (uint32_t i = best + 1; i < gKeptCount; i++) gKept[i - 1] = gKept[i];
   gKeptCount--;
   if (kept > length) munmap(block + length, kept - length);
-  if (clear) memset(block, 0, bytes);
+  memset(block, 0, bytes);
   return block;
 }
 
@@ -86,12 +86,12 @@ void Keep(void *block, size_t length) {
 
 extern "C" {
 
-namespace {
-
-// A large block: a kept mapping (cleared with clear) or a fresh one, which is zero-filled.
-void *AllocateMapped(size_t bytes, bool clear) {
+void *QdTableMemoryAllocate(uint32_t count, size_t element_size) {
+  size_t bytes = BytesOf(count, element_size);
+  if (bytes == 0 && count != 0 && element_size != 0) return nullptr;
+  if (bytes < kMappedTableBytes) return calloc(bytes == 0 ? 1 : bytes, 1);
   size_t length = MappedLength(bytes);
-  if (void *kept = TakeKept(length, bytes, clear)) return kept;
+  if (void *kept = TakeKept(length, bytes)) return kept;
   // Huge pages are not asked for: where the system grants them only on request it has them at
   // hand only when memory is plentiful, and otherwise reclaims and compacts memory on each fault,
   // which costs far more than the address translations they save. Where it backs every mapping
@@ -107,19 +107,9 @@ void *AllocateMapped(size_t bytes, bool clear) {
   return reinterpret_cast<void *>(aligned);
 }
 
-}  // namespace
-
-void *QdTableMemoryAllocate(uint32_t count, size_t element_size) {
-  size_t bytes = BytesOf(count, element_size);
-  if (bytes == 0 && count != 0 && element_size != 0) return nullptr;
-  if (bytes < kMappedTableBytes) return calloc(bytes == 0 ? 1 : bytes, 1);
-  return AllocateMapped(bytes, true);
-}
-
 void *QdTableMemoryAllocateUncleared(uint32_t count, size_t element_size) {
   size_t bytes = BytesOf(count, element_size);
-  if (bytes == 0) return QdTableMemoryAllocate(count, element_size);
-  if (bytes >= kMappedTableBytes) return AllocateMapped(bytes, false);
+  if (bytes == 0 || bytes >= kMappedTableBytes) return QdTableMemoryAllocate(count, element_size);
   return malloc(bytes);
 }
 

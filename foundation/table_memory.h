@@ -12,8 +12,8 @@ extern "C" {
 // A zero-filled block of count elements of the size, or null when the size overflows or the
 // memory cannot be had (no error is left pending: a table that cannot grow may go on as it is).
 void *QdTableMemoryAllocate(uint32_t count, size_t element_size);
-// As QdTableMemoryAllocate, for a caller that writes every byte before it reads it: the block
-// is not cleared first (a fresh mapping is zero-filled all the same, a kept one is not).
+// As QdTableMemoryAllocate, for a caller that writes every byte itself: a block from the C heap
+// is not cleared first.
 void *QdTableMemoryAllocateUncleared(uint32_t count, size_t element_size);
 // Frees a block from either of them, given the same count and element size.
 void QdTableMemoryFree(void *block, uint32_t count, size_t element_size);
