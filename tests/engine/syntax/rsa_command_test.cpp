@@ -80,7 +80,9 @@ TEST_F(RsaCommandTest, SizeChecks) {
 TEST_F(RsaCommandTest, EveryBadDecryptionHasOneText) {
   EXPECT_EQ(RunWithKeys("encrypt \"x\" using rsa with public key tPublic\n"
                         "put it into tData\n"
-                        "put \"z\" into char 100 of tData\n"
+                        // Any other byte: the envelope may already hold a "z" there.
+                        "if char 100 of tData is \"z\" then put \"y\" into char 100 of tData\n"
+                        "else put \"z\" into char 100 of tData\n"
                         "put \"kept\" into it\n"
                         "decrypt tData using rsa with private key tPrivate\n"
                         "put the result & \"|\" & it into gOut\n"
