@@ -208,10 +208,12 @@ struct ChainActuals {
   void next() { at = at->next; }
 };
 
-// The arguments a call evaluated, in order; none can be bound by reference.
-struct ArgumentActuals {
-  const QdCallArgument *at;
-  const QdCallArgument *end;
+// A call's arguments in an array, in order: the evaluated ones (QdCallArgument) or the plain
+// ones (QdPlainArgument); none can be bound by reference.
+template <typename Argument>
+struct ArrayActuals {
+  const Argument *at;
+  const Argument *end;
   bool more() const { return at != end; }
   QdContainer *getContainer() const { return nullptr; }
   bool copyValue(QdExecContext &ctx, QdExecValue &r_value) const {
@@ -219,18 +221,8 @@ struct ArgumentActuals {
   }
   void next() { ++at; }
 };
-
-// The plain arguments of a call, in order.
-struct PlainActuals {
-  const QdPlainArgument *at;
-  const QdPlainArgument *end;
-  bool more() const { return at != end; }
-  QdContainer *getContainer() const { return nullptr; }
-  bool copyValue(QdExecContext &ctx, QdExecValue &r_value) const {
-    return at->copyValue(ctx, r_value);
-  }
-  void next() { ++at; }
-};
+using ArgumentActuals = ArrayActuals<QdCallArgument>;
+using PlainActuals = ArrayActuals<QdPlainArgument>;
 
 }  // namespace
 
