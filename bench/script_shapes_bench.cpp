@@ -40,11 +40,31 @@ on wordOfLine pN
   put w into gResult
 end wordOfLine
 
--- Lines in an order that jumps about the text (a stride prime to the size), and backwards.
+-- Lines in an order that jumps about the text, and backwards. The jump is the whole number
+-- nearest 0.618 of the size that is prime to it, so every line is read once and neighbouring
+-- reads land far apart at every size (a fixed stride would step by a few lines at some sizes).
+function spreadStride pN
+  put round(pN * 0.618034) into tStride
+  repeat while greatestCommonDivisor(tStride, pN) <> 1
+    add 1 to tStride
+  end repeat
+  return tStride
+end spreadStride
+
+function greatestCommonDivisor pA, pB
+  repeat while pB <> 0
+    put pA mod pB into tRest
+    put pB into pA
+    put tRest into pB
+  end repeat
+  return pA
+end greatestCommonDivisor
+
 on wordOfLineRandom pN
   put gText into t
+  put spreadStride(pN) into tStride
   repeat with j = 1 to pN
-    put word 5 of line ((j * 1000003) mod pN + 1) of t into w
+    put word 5 of line ((j * tStride) mod pN + 1) of t into w
   end repeat
   put w into gResult
 end wordOfLineRandom
@@ -287,15 +307,18 @@ const Shape kWordOfLine = {
     kPythonLines,
     "  ls = text.split('\\n')\n  for i in range(n):\n    w = ls[i].split()[4]"};
 
-const Shape kWordOfLineRandom = {"makeLines",
-                                 1,
-                                 "wordOfLineRandom",
-                                 kTclLines,
-                                 "set ls [split $text \\n]\nfor {set j 1} {$j <= $n} {incr j} "
-                                 "{set w [lindex [lindex $ls [expr {($j * 1000003) % $n}]] 4]}",
-                                 kPythonLines,
-                                 "  ls = text.split('\\n')\n  for j in range(1, n + 1):\n    w = "
-                                 "ls[(j * 1000003) % n].split()[4]"};
+// The peers find the same stride as spreadStride.
+const Shape kWordOfLineRandom = {
+    "makeLines", 1, "wordOfLineRandom", kTclLines,
+    "set s [expr {round($n * 0.618034)}]\n"
+    "while 1 {set a $s; set b $n; while {$b} {set r [expr {$a % $b}]; set a $b; set b $r}; "
+    "if {$a == 1} break; incr s}\n"
+    "set ls [split $text \\n]\nfor {set j 1} {$j <= $n} {incr j} "
+    "{set w [lindex [lindex $ls [expr {($j * $s) % $n}]] 4]}",
+    kPythonLines,
+    "  s = round(n * 0.618034)\n  while True:\n    a, b = s, n\n    while b:\n"
+    "      a, b = b, a % b\n    if a == 1:\n      break\n    s += 1\n"
+    "  ls = text.split('\\n')\n  for j in range(1, n + 1):\n    w = ls[(j * s) % n].split()[4]"};
 
 const Shape kWordOfLineReverse = {
     "makeLines",
