@@ -31,7 +31,7 @@ struct QdChunkPosition {
 };
 
 // Units between two kept rungs: a look-up walks at most this many units past the nearest one.
-constexpr uint32_t kQdChunkRungInterval = 32;
+constexpr uint32_t kQdChunkRungInterval = 16;
 
 // The key of a look-up of the chunk type in [offset, end) of the text under the context's
 // delimiters and options; false when the text or its delimiter may change (a mutable string),
