@@ -223,6 +223,11 @@ bool QdUnicodeIsTitlecase(int32_t codepoint) {
   return u_istitle(codepoint);
 }
 bool QdUnicodeIsWhitespace(int32_t codepoint) {
+  // The white space below U+0100 is fixed: tab to carriage return, space, next line and
+  // no-break space. Words are split at it on every chunk walk, so it skips the property look-up.
+  if (codepoint >= 0 && codepoint < 0x100)
+    return (codepoint >= 0x09 && codepoint <= 0x0D) || codepoint == 0x20 || codepoint == 0x85 ||
+           codepoint == 0xA0;
   return QdUnicodeGetBinaryProperty(codepoint, 31);
 }
 bool QdUnicodeIsPunctuation(int32_t codepoint) {

@@ -134,6 +134,13 @@ TEST(UnicodeProperties, Predicates) {
   for (const Case &c : cases) EXPECT_EQ(c.test(c.codepoint), c.expected) << std::hex << c.codepoint;
 }
 
+// White space below U+0100 is answered without the property table; it must agree with it.
+TEST(UnicodeProperties, WhitespaceOfTheFirstBlockAgreesWithTheProperty) {
+  for (int32_t codepoint = 0; codepoint < 0x100; ++codepoint)
+    EXPECT_EQ(QdUnicodeIsWhitespace(codepoint), QdUnicodeGetBinaryProperty(codepoint, 31))
+        << std::hex << codepoint;
+}
+
 TEST(UnicodeTables, CombiningMarks) {
   const std::pair<int32_t, bool> cases[] = {
       {0x0300, true},  {0x034F, true},  {0x0350, true},    {0x036F, true},   {0x0370, false},
