@@ -62,7 +62,7 @@ uint32_t NextRungOf(const QdChunkPositionEntry &entry) {
 
 bool QdChunkPositionKeyMake(QdExecContext &ctx, QdStringRef text, uint16_t chunk_type,
                             uint32_t offset, uint32_t end, QdChunkPositionKey *r_key) {
-  if (!tCache.enabled) return false;
+  if (!tCache.enabled || end - offset < kQdChunkShortRange) return false;
   uint64_t stamp = QdStringGetTextStamp(text);
   if (stamp == 0) return false;
   // Lines and items split at their delimiter; words end quoted runs at the line delimiter.

@@ -33,9 +33,12 @@ struct QdChunkPosition {
 // Units between two kept rungs: a look-up walks at most this many units past the nearest one.
 constexpr uint32_t kQdChunkRungInterval = 16;
 
+// Ranges shorter than this are walked from their start: the walk costs less than the memory.
+constexpr uint32_t kQdChunkShortRange = 64;
+
 // The key of a look-up of the chunk type in [offset, end) of the text under the context's
 // delimiters and options; false when the text or its delimiter may change (a mutable string),
-// so nothing may be remembered for it.
+// so nothing may be remembered for it, or when the range is short.
 bool QdChunkPositionKeyMake(QdExecContext &ctx, QdStringRef text, uint16_t chunk_type,
                             uint32_t offset, uint32_t end, QdChunkPositionKey *r_key);
 

@@ -21,26 +21,30 @@ struct EditCase {
 };
 
 const EditCase kCases[] = {
-    {"put into a line", "", R"("a,b,c" & return & "d,e,f" & return & "g,h" & return & "j" & return & "k")",
-     "line i of t", R"(put "X" into line 2 of t)"},
+    {"put into a line", "",
+     R"("a,b,c" & return & "d,e,f" & return & "g,h" & return & "j" & return & "k")", "line i of t",
+     R"(put "X" into line 2 of t)"},
     {"put before the text", "", R"("a,b,c" & return & "d,e,f" & return & "g,h" & return & "j,k,l")",
      "item 2 of line i of t", R"(put "Y," before line 1 of t)"},
-    {"put after the text", "", R"("a,b,c,d,e,f")", "item i + 1 of t", R"(put ",z" after item 3 of t)"},
+    {"put after the text", "", R"("a,b,c,d,e,f")", "item i + 1 of t",
+     R"(put ",z" after item 3 of t)"},
     {"item delimiter", "", R"("a,b;c,d;e,f;g,h;i")", "item i of t",
      R"(set the itemDelimiter to ";")"},
     {"line delimiter", "", R"("a" & return & "b|c" & return & "d|e|f")", "line i of t",
      R"(set the lineDelimiter to "|")"},
     {"case sensitive", R"(set the itemDelimiter to "x")", R"("1x2X3x4X5x6")", "item i of t",
      "set the caseSensitive to true"},
-    {"same length", "", R"("a,b,c,d,e,f")", "item i of t", R"(put "q,rr,s,t,uu" into t)"},
+    {"same length", "", R"("a,b,c,d,e,f")", "item i of t",
+     R"(put "q,rr,s,t,uu" & return & gTail into t)"},
     {"put into chars, same length", "", R"("a,b,c,d,e,f")", "item i of t",
      R"(put ",,,," into char 3 to 6 of t)"},
     {"put into a word", "", R"("one two  three four five six")", "word i of t",
      R"(put "X Y" into word 2 of t)"},
     {"quoted words and the line delimiter", "", R"("a " & quote & "b|c d" & quote & " e f g")",
      "word i of t", R"(set the lineDelimiter to "|")"},
-    {"delete a paragraph", "", R"("p1" & return & "p2" & return & "p3" & return & "p4" & return & "p5")",
-     "paragraph i of t", "delete line 1 of t"},
+    {"delete a paragraph", "",
+     R"("p1" & return & "p2" & return & "p3" & return & "p4" & return & "p5")", "paragraph i of t",
+     "delete line 1 of t"},
     {"put into a char of a line", "", R"("abc" & return & "def" & return & "ghi" & return & "jkl")",
      "char 2 of line i of t", R"(put "ZZ" & return into char 1 of line 2 of t)"},
     {"put into a true word", "", R"("one, two; three-four (five) six: seven eight")",
@@ -48,23 +52,36 @@ const EditCase kCases[] = {
     {"put into a sentence", "", R"("A b. C d! E f? G h. I j. K l. M n.")", "sentence i of t",
      R"(put "Q. R. " before sentence 2 of t)"},
     {"put into a token", "",
-     R"("put x into y -- note" & return & quote & "s t" & quote & " + 12 * z")",
-     "token i of t", R"(put quote & "a" after token 1 of t)"},
-    {"true words, same length", "", R"("one two three four five six seven")",
-     "trueword i of t", R"(put "o n" into char 1 to 3 of t)"},
+     R"("put x into y -- note" & return & quote & "s t" & quote & " + 12 * z")", "token i of t",
+     R"(put quote & "a" after token 1 of t)"},
+    {"true words, same length", "", R"("one two three four five six seven")", "trueword i of t",
+     R"(put "o n" into char 1 to 3 of t)"},
     {"sentences, same length", "", R"("A b. C d. E f. G h. I j. K l. M n.")", "sentence i of t",
      R"(put "Q R " into char 1 to 4 of t)"},
     {"tokens, same length", "", R"("put x into y + 12 * z - w / v")", "token i of t",
      R"(put "a b" into char 1 to 3 of t)"},
     // Combining accents and a pair of surrogates, so that characters and code points are not
     // code units.
-    {"characters of combined text", "", "\"ae\xcc\x81" "bcde\xcc\x81" "fgh\"", "char i of t",
-     R"(put "xy" into char 1 of t)"},
-    {"code points past a pair", "", "\"a\xf0\x9f\x98\x80" "bc\xf0\x9f\x98\x80" "defg\"",
+    {"characters of combined text", "",
+     "\"ae\xcc\x81"
+     "bcde\xcc\x81"
+     "fgh\"",
+     "char i of t", R"(put "xy" into char 1 of t)"},
+    {"code points past a pair", "",
+     "\"a\xf0\x9f\x98\x80"
+     "bc\xf0\x9f\x98\x80"
+     "defg\"",
      "codepoint i of t", "put \"\xf0\x9f\x98\x80\" before char 1 of t"},
-    {"characters of a true word", "", "\"ab e\xcc\x81" "cd fgh ijklm\"",
+    {"characters of a true word", "",
+     "\"ab e\xcc\x81"
+     "cd fgh ijklm\"",
      "char 2 of trueword i of t", R"(put "zz" before trueword 1 of t)"},
 };
+
+// A last line that makes each text long enough for its positions to be remembered.
+const char *const kTailScript =
+    "  put \"tail:\" into gTail\n"
+    "  repeat 64\n    put \"w\" after gTail\n  end repeat\n";
 
 // Reads chunks 1 to 6 before the edit and 6 down to 1 after it, so the first read after the
 // edit asks for the position the last read before it remembered.
@@ -73,9 +90,9 @@ std::string ProbeScript(const EditCase &c) {
     return std::string("  put empty into gOut\n  repeat with i = ") + loop + "\n" +
            "    put \"[\" & " + c.read + " & \"]\" after gOut\n  end repeat\n";
   };
-  return std::string("global gOut, gBefore\non probe\n  ") + c.setUp + "\n  put " + c.text +
-         " into t\n" + reads("1 to 6") + "  put gOut into gBefore\n  " + c.edit + "\n" +
-         reads("6 down to 1") + "end probe\n";
+  return std::string("global gOut, gBefore, gTail\non probe\n") + kTailScript + "  " + c.setUp +
+         "\n  put " + c.text + " & return & gTail into t\n" + reads("1 to 6") +
+         "  put gOut into gBefore\n  " + c.edit + "\n" + reads("6 down to 1") + "end probe\n";
 }
 
 class ChunkPositionCacheTest : public ScriptRunPropertiesFixture {
@@ -218,8 +235,8 @@ end probe
 TEST_F(ChunkPositionCacheTest, UnicodeTextReadsAsNativeTextDoes) {
   const char *const kScript = R"(global gOut
 on probe
-  put "a,b" & return & "c,d" & return & "e,f" into t
-  put "Ω,b" & return & "c,d" & return & "e,f" into u
+  put "a,b" & return & "c,d" & return & "e,f" & return & "tail: long enough for the memory of chunk positions to keep it" into t
+  put "Ω,b" & return & "c,d" & return & "e,f" & return & "tail: long enough for the memory of chunk positions to keep it" into u
   put empty into gOut
   repeat with i = 1 to 3
     put item 2 of line i of t & item 2 of line i of u after gOut
@@ -228,8 +245,7 @@ end probe
 )";
   TestButton button{&card, "Go"};
   button.setScriptRef(Utf8(kScript));
-  ASSERT_EQ(button.message(QdNAME("probe"), nullptr), kQdExecStatusNormal)
-      << ListText(gExecErrors);
+  ASSERT_EQ(button.message(QdNAME("probe"), nullptr), kQdExecStatusNormal) << ListText(gExecErrors);
   EXPECT_EQ(Global("gOut"), "bbddff");
 }
 
@@ -261,12 +277,16 @@ end probe
   }
   std::string words;
   for (int i = 1; i <= 60; ++i)
-    words += "\xe2\x80\x9c" "caf\xc3\xa9 " + std::to_string(i) + "\xe2\x80\x9d na\xc3\xafve, " +
-             std::string(i % 7, '-') + " ";
+    words +=
+        "\xe2\x80\x9c"
+        "caf\xc3\xa9 " +
+        std::to_string(i) + "\xe2\x80\x9d na\xc3\xafve, " + std::string(i % 7, '-') + " ";
   std::string thai;
   for (int i = 1; i <= 30; ++i)
-    thai += "\xe0\xb8\xa0\xe0\xb8\xb2\xe0\xb8\xa9\xe0\xb8\xb2\xe0\xb9\x84\xe0\xb8\x97\xe0\xb8\xa2"
-            " \xce\xa9mega " + std::to_string(i) + " \xf0\x9f\x98\x80 ";
+    thai +=
+        "\xe0\xb8\xa0\xe0\xb8\xb2\xe0\xb8\xa9\xe0\xb8\xb2\xe0\xb9\x84\xe0\xb8\x97\xe0\xb8\xa2"
+        " \xce\xa9mega " +
+        std::to_string(i) + " \xf0\x9f\x98\x80 ";
   struct Case {
     const char *kind;
     std::string text;
