@@ -135,8 +135,7 @@ uint32_t QdImage::close() {
 }
 
 void QdImage::SetAside::clear() {
-  for (uint16_t i = 0; colorNames != nullptr && i < colorCount; ++i)
-    QdValueRelease(colorNames[i]);
+  for (uint16_t i = 0; colorNames != nullptr && i < colorCount; ++i) QdValueRelease(colorNames[i]);
   QdMemoryDeallocate(colors);
   QdMemoryDeallocate(colorNames);
   QdMemoryDeallocate(patternIds);
@@ -228,6 +227,10 @@ bool QdImage::setEncodedBytes(const void *bytes, uint32_t length) {
   filename = QdAutoRef<QdStringRef>();
   setRep(made);
   QdImageRepRelease(made);
+  // A save writes the encoded bytes, and the flags must name their format for a load to read
+  // them back.
+  flags &= ~(kQdImageFlagsCompression | kQdImageFlagReferencesFile);
+  flags |= rep->getCompression();
   return true;
 }
 
@@ -309,10 +312,10 @@ bool QdImageRenderFrameToBitmap(QdGImageRef image, QdGAffineTransform transform,
   if (size != nullptr) {
     width = size->width, height = size->height;
     if (box.size.width > 0 && box.size.height > 0)
-      transform = QdGAffineTransformConcat(
-          QdGAffineTransformMakeScale(float(width) / box.size.width,
-                                      float(height) / box.size.height),
-          transform);
+      transform =
+          QdGAffineTransformConcat(QdGAffineTransformMakeScale(float(width) / box.size.width,
+                                                               float(height) / box.size.height),
+                                   transform);
   } else {
     const double w = ceil(double(box.size.width)), h = ceil(double(box.size.height));
     if (!(w > 0 && h > 0 && w <= 32767 && h <= 32767)) return false;
@@ -341,8 +344,7 @@ bool QdImage::lockBitmapAtSize(bool premultiplied, bool refresh, const QdImageSi
   QdGAffineTransform t = Identity();
   uint32_t w0 = 0, h0 = 0;
   if (!chooseDrawRep(&draw_rep, &has_transform, &t) || draw_rep == nullptr ||
-      !draw_rep->getGeometry(w0, h0) || w0 == 0 || h0 == 0 || rect.width == 0 ||
-      rect.height == 0)
+      !draw_rep->getGeometry(w0, h0) || w0 == 0 || h0 == 0 || rect.width == 0 || rect.height == 0)
     return false;
   if (!has_transform) t = Identity();
   const uint32_t width = size != nullptr ? size->width : rect.width;
@@ -351,10 +353,10 @@ bool QdImage::lockBitmapAtSize(bool premultiplied, bool refresh, const QdImageSi
     QdImageBitmap *bitmap = nullptr;
     QdGContextRef context = nullptr;
     if (!CreateClearedCanvas(width, height, &bitmap, &context)) return false;
-    QdGContextConcatCTM(context, QdGAffineTransformConcat(
-                                     QdGAffineTransformMakeScale(float(width) / rect.width,
-                                                                 float(height) / rect.height),
-                                     t));
+    QdGContextConcatCTM(
+        context, QdGAffineTransformConcat(QdGAffineTransformMakeScale(float(width) / rect.width,
+                                                                      float(height) / rect.height),
+                                          t));
     QdVectorImageRep *vector = static_cast<QdVectorImageRep *>(draw_rep);
     const QdGRectangle area = {{0, 0}, {float(rect.width), float(rect.height)}};
     QdGContextPlaybackRectOfDrawing(context, vector->bytes, vector->length,

@@ -226,9 +226,13 @@ QdIoStatus QdDispatch::saveStackAs(QdStack *stack, QdStringRef path, uint32_t ve
   if ((stack->menuFlags & kQdStackMenuFlagScriptOnly) != 0)
     return QdStackFileSaveScriptOnlyStack(stack, path, r_message);
   if (version == 0xFFFFFFFF) version = kQdStackFileVersionNewest;
-  if (version > kQdStackFileVersion7000 &&
-      stack->computeMinimumFileVersion() <= kQdStackFileVersion7000)
+  // A version below what some object needs would drop that object (a widget) or cut what it
+  // holds (a block past the 16-bit offsets), so the file is written at the version it needs.
+  const uint32_t needed = stack->computeMinimumFileVersion();
+  if (version > kQdStackFileVersion7000 && needed <= kQdStackFileVersion7000)
     version = kQdStackFileVersion7000;
+  else if (version < needed)
+    version = needed;
   return QdStackFileSave(stack, path, version, r_message);
 }
 

@@ -115,6 +115,35 @@ TEST_F(WidgetProgramTest, AWidgetIsCreatedSavedAndLoadedThroughTheProgram) {
   ExpectLines(run, "kind again: program.widget\n");
 }
 
+// An older stackFileVersion cannot hold a widget: the save writes the version the widget needs
+// rather than leave it out of the file.
+TEST_F(WidgetProgramTest, AWidgetSavedAtAnOlderVersionIsKept) {
+  const std::string path = work_ / "widget.qdm";
+  ASSERT_TRUE(WriteModule(kWidgetModule, path));
+  const std::string folder = work_.path();
+  RunResult run = Run("  load extension from file \"" + path +
+                      "\"\n"
+                      "  repeat for each item tVersion in \"2.4,5.5,7.0\"\n"
+                      "    create stack \"Old\"\n"
+                      "    go stack \"Old\"\n"
+                      "    create widget \"w\" as \"program.widget\"\n"
+                      "    set the Label of widget \"w\" to \"kept\"\n"
+                      "    set the stackFileVersion to tVersion\n"
+                      "    put \"" +
+                      folder +
+                      "/old\" & tVersion into tFile\n"
+                      "    save stack \"Old\" as tFile\n"
+                      "    delete stack \"Old\"\n"
+                      "    put tVersion & \":\" && byte 1 to 8 of URL (\"binfile:\" & tFile) && "
+                      "the Label of widget \"w\" of card 1 of stack tFile into msg\n"
+                      "    delete stack tFile\n"
+                      "  end repeat\n");
+  ExpectLines(run,
+              "2.4: QUAV8000 kept\n"
+              "5.5: QUAV8000 kept\n"
+              "7.0: QUAV8000 kept\n");
+}
+
 TEST_F(WidgetProgramTest, APrintedCardShowsWhatItsWidgetPaints) {
   const std::string path = work_ / "painter.qdm";
   ASSERT_TRUE(WriteModule(kPainterModule, path));

@@ -58,3 +58,68 @@ TEST(HyperCardProgramTest, GoStackImportsAHyperCardFile) {
 }
 
 }  // namespace
+
+// An imported stack is saved as a stack file of the engine's own and opens again with what the
+// import made: the standard icon its button shows, the card picture, the imported icon and the
+// sound.
+TEST(HyperCardProgramTest, AnImportedStackSavesAndOpensAgain) {
+  TemporaryFolder work;
+  hc::Card card;
+  card.id = 3001;
+  card.name = "Front";
+  card.bitmapId = 5000;
+  hc::Part standard;
+  standard.id = 1;
+  standard.name = "Standard";
+  standard.iconId = 1002;
+  hc::Part own;
+  own.id = 2;
+  own.name = "Own";
+  own.iconId = 128;
+  hc::Part field;
+  field.type = 2;
+  field.id = 3;
+  field.name = "Notes";
+  card.parts = {standard, own, field};
+  card.contents = {{-3, "kept", {}}};
+  const int16_t rect[4] = {0, 0, 8, 32};
+  hc::Bytes sound(52, 0);
+  hc::PutAt(sound, 0, 1, 2);
+  hc::PutAt(sound, 16, 20, 4);
+  hc::PutAt(sound, 24, 10, 4);
+  hc::PutAt(sound, 28, 11127, 2);
+  sound[41] = 60;
+  const hc::Bytes resources =
+      hc::ResourceFork({{"ICON", 128, "Mine", hc::Bytes(128, 0x0F)}, {"snd ", 9, "Boing", sound}});
+  const hc::Bytes dataFork = hc::Join(
+      {hc::Stak(2, 400, 300), hc::Bmap(5000, rect, {0xA8, 0x82}), hc::CardBlock(card), hc::Tail()});
+  const std::string path = work / "Old.bin", saved = work / "Saved.quv";
+  WriteWholeFile(path, hc::MacBinary("Old", dataFork, resources));
+  setenv("QD_HC", path.c_str(), 1);
+  setenv("QD_SAVED", saved.c_str(), 1);
+  RunResult run = RunStackScript(
+      work,
+      "  global $QD_HC, $QD_SAVED\n"
+      "  go stack $QD_HC\n"
+      "  save stack \"Old\" as $QD_SAVED\n"
+      "  put \"save:\" && the result into msg\n"
+      "  delete stack \"Old\"\n"
+      "  go stack $QD_SAVED\n"
+      "  put \"open:\" && the result && the short name of this stack into msg\n"
+      "  put \"field:\" && card field \"Notes\" into msg\n"
+      "  put \"icons:\" && the icon of button \"Standard\" && "
+      "(there is an image id 379 of this stack) && the icon of button \"Own\" && "
+      "(there is an image id 128 of this stack) into msg\n"
+      "  put \"picture:\" && the width of image id 5000 && the height of image id 5000 into msg\n"
+      "  put \"sound:\" && the number of audioClips of this stack into msg\n");
+  unsetenv("QD_HC");
+  unsetenv("QD_SAVED");
+  const std::string lines =
+      "save: \n"
+      "open:  Old\n"
+      "field: kept\n"
+      "icons: 379 true 128 true\n"
+      "picture: 32 8\n"
+      "sound: 1\n";
+  EXPECT_NE(run.output.find(lines), std::string::npos) << run.output;
+}

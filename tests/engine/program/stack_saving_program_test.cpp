@@ -120,3 +120,38 @@ TEST_F(StackSavingProgramTest, SavesReachTheFileThroughALinkAndEveryName) {
 }
 
 }  // namespace
+
+// A style that starts past the 16-bit offsets of the older formats needs the newest one: asked
+// for an older version, the save writes the version the text needs, and the style comes back.
+TEST_F(StackSavingProgramTest, AnOlderVersionTooSmallForTheTextSavesAtTheVersionItNeeds) {
+  const std::string folder = work_.path();
+  RunResult run =
+      Run("  put \"x\" into tText\n"
+          "  repeat 16 times\n"
+          "    put tText & tText into tText\n"
+          "  end repeat\n"
+          "  repeat for each item tVersion in \"2.4,5.5,7.0,8.0\"\n"
+          "    create stack \"Long\"\n"
+          "    create field \"F\" in card 1 of stack \"Long\"\n"
+          "    put tText & \"abc\" into field \"F\" of card 1 of stack \"Long\"\n"
+          "    set the textStyle of char 65537 to 65539 of field \"F\" of card 1 of stack \"Long\" "
+          "to \"bold\"\n"
+          "    set the stackFileVersion to tVersion\n"
+          "    put \"" +
+          folder +
+          "/long\" & tVersion into tFile\n"
+          "    save stack \"Long\" as tFile\n"
+          "    put the result into tResult\n"
+          "    delete stack \"Long\"\n"
+          "    put tVersion & \":\" && tResult && byte 1 to 8 of URL (\"binfile:\" & tFile) && "
+          "the textStyle of char 65538 of field \"F\" of card 1 of stack tFile && "
+          "the textStyle of char 65536 of field \"F\" of card 1 of stack tFile into msg\n"
+          "    delete stack tFile\n"
+          "  end repeat");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "2.4:  QUAV8100 bold \n"
+              "5.5:  QUAV8100 bold \n"
+              "7.0:  QUAV8100 bold \n"
+              "8.0:  QUAV8100 bold \n");
+}
