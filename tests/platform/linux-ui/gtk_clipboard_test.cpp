@@ -185,4 +185,20 @@ TEST_F(GtkClipboardTest, EachTargetOfAnotherProgramReadsAsItsForm) {
   board.unlock();
 }
 
+// Private data alone still claims the clipboard, so another program's copy replaces it.
+TEST_F(GtkClipboardTest, PrivateDataGivesWayToAnotherProgramsCopy) {
+  QdClipboard board(QdGtkRawClipboardCreate());
+  ASSERT_TRUE(board.setPrivateData(ClipData("secret")));
+  EXPECT_TRUE(board.hasPrivateData());
+  EXPECT_TRUE(board.isOwned());
+  ASSERT_EQ(OfferCase(0), "set");
+
+  ASSERT_TRUE(board.lockAndPull());
+  EXPECT_FALSE(board.hasPrivateData());
+  QdAutoRef<QdStringRef> text;
+  ASSERT_TRUE(board.copyText(&text));
+  EXPECT_EQ(ClipText(text), "from the peer \xe2\x9c\x93");
+  board.unlock();
+}
+
 }  // namespace
