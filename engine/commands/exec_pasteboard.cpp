@@ -77,9 +77,21 @@ QdImage *ActivePaintImage() {
              : nullptr;
 }
 
+// The field that holds the text selection, which a copy or cut takes first.
+QdField *ActiveTextField() {
+  QdObject *object = gActiveField.get();
+  return object != nullptr && object->getChunkType() == kQdChunkTypeField
+             ? static_cast<QdField *>(object)
+             : nullptr;
+}
+
 }  // namespace
 
 void QdExecPasteboardExecCopy(QdExecContext &ctx) {
+  if (QdField *field = ActiveTextField()) {
+    field->copySelection();
+    return;
+  }
   if (QdImage *image = ActivePaintImage()) {
     image->copySelection();
     return;
@@ -88,6 +100,10 @@ void QdExecPasteboardExecCopy(QdExecContext &ctx) {
 }
 
 void QdExecPasteboardExecCut(QdExecContext &ctx) {
+  if (QdField *field = ActiveTextField()) {
+    field->cutSelection();
+    return;
+  }
   if (QdImage *image = ActivePaintImage()) {
     image->cutSelection();
     return;

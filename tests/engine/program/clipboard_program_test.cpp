@@ -75,6 +75,28 @@ TEST_F(ClipboardProgramTest, CopyCutAndPasteTakeTextRangesOfFieldsAndButtons) {
               "640\n");
 }
 
+// "copy" and "cut" without an operand take the field's text selection before any object.
+TEST_F(ClipboardProgramTest, CopyAndCutWithoutOperandTakeTheFieldsTextSelection) {
+  RunResult run = Run(
+      "  create field \"Note\"\n"
+      "  put \"one two three\" into field \"Note\"\n"
+      "  set the textStyle of word 2 of field \"Note\" to \"italic\"\n"
+      "  select word 2 of field \"Note\"\n"
+      "  tryIt \"copy\"\n"
+      "  put \"copied:\" && the clipboarddata[\"text\"] && "
+      "(\"<i>two</i>\" is in the clipboarddata[\"html\"]) && field \"Note\" into msg\n"
+      "  select word 3 of field \"Note\"\n"
+      "  tryIt \"cut\"\n"
+      "  put \"cut:\" && the clipboarddata[\"text\"] && \"[\" & field \"Note\" & \"]\" "
+      "&& the number of fields into msg\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "no error: copy\n"
+              "copied: two true one two three\n"
+              "no error: cut\n"
+              "cut: three [one two ] 1\n");
+}
+
 TEST_F(ClipboardProgramTest, RawDataNeedsTheLockAndShowsEveryRepresentation) {
   RunResult run = Run(
       "  set the fullclipboarddata[\"text\"] to \"hi\"\n"
