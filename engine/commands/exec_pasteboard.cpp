@@ -54,7 +54,18 @@ bool WriteObjects(QdExecContext &ctx, const QdObjectPtr *objects, uint32_t count
     return false;
   }
   // Nothing is deleted unless the clipboard took the objects and published them.
-  return StoreOnClipboard([&] { return gClipboard->addObjects(data); });
+  return StoreOnClipboard([&] {
+    if (!gClipboard->addObjects(data)) return false;
+    // An image alone goes as its picture too, for programs that take no objects; the objects
+    // keep the copy whole when the picture cannot go.
+    QdObject *only = count == 1 ? objects[0].object : nullptr;
+    QdAutoRef<QdDataRef> picture;
+    if (only != nullptr && only->getChunkType() == kQdChunkTypeImage &&
+        gSelectionCopyImageData != nullptr &&
+        (!gSelectionCopyImageData(only, &picture) || !gClipboard->addImage(picture)))
+      QdErrorReset();
+    return true;
+  });
 }
 
 // A button's marked text as plain text on the clipboard.
