@@ -54,7 +54,18 @@ bool WriteObjects(QdExecContext &ctx, const QdObjectPtr *objects, uint32_t count
     return false;
   }
   // Nothing is deleted unless the clipboard took the objects and published them.
-  return StoreOnClipboard([&] { return gClipboard->addObjects(data); });
+  return StoreOnClipboard([&] {
+    if (!gClipboard->addObjects(data)) return false;
+    // An image alone goes as its picture too, for programs that take no objects; the objects
+    // keep the copy whole when the picture cannot go.
+    QdObject *only = count == 1 ? objects[0].object : nullptr;
+    QdAutoRef<QdDataRef> picture;
+    if (only != nullptr && only->getChunkType() == kQdChunkTypeImage &&
+        gSelectionCopyImageData != nullptr &&
+        (!gSelectionCopyImageData(only, &picture) || !gClipboard->addImage(picture)))
+      QdErrorReset();
+    return true;
+  });
 }
 
 // A button's marked text as plain text on the clipboard.
@@ -77,9 +88,21 @@ QdImage *ActivePaintImage() {
              : nullptr;
 }
 
+// The field that holds the text selection, which a copy or cut takes first.
+QdField *ActiveTextField() {
+  QdObject *object = gActiveField.get();
+  return object != nullptr && object->getChunkType() == kQdChunkTypeField
+             ? static_cast<QdField *>(object)
+             : nullptr;
+}
+
 }  // namespace
 
 void QdExecPasteboardExecCopy(QdExecContext &ctx) {
+  if (QdField *field = ActiveTextField()) {
+    field->copySelection();
+    return;
+  }
   if (QdImage *image = ActivePaintImage()) {
     image->copySelection();
     return;
@@ -88,6 +111,10 @@ void QdExecPasteboardExecCopy(QdExecContext &ctx) {
 }
 
 void QdExecPasteboardExecCut(QdExecContext &ctx) {
+  if (QdField *field = ActiveTextField()) {
+    field->cutSelection();
+    return;
+  }
   if (QdImage *image = ActivePaintImage()) {
     image->cutSelection();
     return;

@@ -208,6 +208,8 @@ class QdField : public QdControl, public QdParagraphOwner {
   void drawCursor(QdDrawContext *context, const QdRectangle &area);
   void showDropCursor();
   void updateCursorShape();
+  // True when the point (field coordinates) lies on selected text.
+  bool isPointInSelection(int32_t x, int32_t y);
   void setCursorFromPoint(int32_t x, int32_t y);
   void startSelection(int32_t x, int32_t y, int unit);
   void extendSelection(int32_t x, int32_t y);

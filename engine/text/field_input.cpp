@@ -176,8 +176,7 @@ bool QdField::mouseDown(uint16_t button) {
       QdObjectSendMessageWithCString(this, gNameMouseDown, "1");
       return true;
     }
-    if (getFlag(kQdObjectFlagTraversalOn) && !hasKeyFocus() &&
-        !getFlag(kQdFieldFlagNoAutoHilite)) {
+    if (getFlag(kQdObjectFlagTraversalOn) && !hasKeyFocus() && !getFlag(kQdFieldFlagNoAutoHilite)) {
       state |= kQdFieldStateFocusByPress;
       if (QdCard *card = QdFieldGetCurrentCard(this)) card->focusControl(this);
       if (!self.isValid()) return true;
@@ -187,7 +186,8 @@ bool QdField::mouseDown(uint16_t button) {
       }
       if (!getStateFlag(kQdFieldStateFocusByPress)) return true;
     }
-    const bool empty = paragraphs == nullptr || (paragraphs->next() == paragraphs && paragraphs->isEmpty());
+    const bool empty =
+        paragraphs == nullptr || (paragraphs->next() == paragraphs && paragraphs->isEmpty());
     const bool belowLast = list && topMargin + contentHeight - vScroll < gMouseY - rect.y;
     if (empty || belowLast) {
       if (locked || control) QdObjectSendMessageWithCString(this, gNameMouseDown, "1");
@@ -245,7 +245,7 @@ bool QdField::mouseUp(uint16_t button, bool release) {
   const bool control = (gModifierState & kQdModifierCommand) != 0;
   if (button == 1 && tool == kQdToolNumberBrowse) {
     const bool dragging = getStateFlag(kQdFieldStateDragging);
-    if (getStateFlag(kQdFieldStatePressInSelection) && (list || locked) && !dragging) {
+    if (getStateFlag(kQdFieldStatePressInSelection) && !dragging) {
       state &= ~kQdFieldStatePressInSelection;
       unselect(false, false);
       startSelection(gClickX, gClickY, 0);
@@ -263,7 +263,8 @@ bool QdField::mouseUp(uint16_t button, bool release) {
       return true;
     }
     if (!release) {
-      const bool empty = paragraphs == nullptr || (paragraphs->next() == paragraphs && paragraphs->isEmpty());
+      const bool empty =
+          paragraphs == nullptr || (paragraphs->next() == paragraphs && paragraphs->isEmpty());
       if (list && (empty || topMargin + contentHeight - vScroll < gMouseY - rect.y)) {
         ForgetPressedLink();
         QdObjectSendMessageWithCString(this, gNameMouseRelease, "1");
@@ -284,8 +285,8 @@ bool QdField::mouseUp(uint16_t button, bool release) {
           link = linkText.get();
         }
         ForgetPressedLink();
-        const QdExecStatus status =
-            QdObjectSendMessageWithString(this, gNameLinkClicked, link != nullptr ? link : kQdEmptyString);
+        const QdExecStatus status = QdObjectSendMessageWithString(
+            this, gNameLinkClicked, link != nullptr ? link : kQdEmptyString);
         if (!self.isValid() || status == kQdExecStatusNormal) return true;
       }
       ForgetPressedLink();
@@ -487,7 +488,8 @@ void QdField::takeKeyFocus() {
   QdObjectHandle self(this);
   state |= kQdObjectStateFocused;
   if (QdObject *active = gActiveField.get(); active != nullptr && active != this) {
-    if (active->getChunkType() == kQdChunkTypeField) static_cast<QdField *>(active)->unselect(true, true);
+    if (active->getChunkType() == kQdChunkTypeField)
+      static_cast<QdField *>(active)->unselect(true, true);
     if (!self.isValid()) return;
   }
   gActiveField = QdObjectHandle(this);
@@ -622,7 +624,8 @@ void QdField::undo(QdUndoRecord *base) {
     }
     case kQdFieldUndoUndeleted: {
       const int32_t start = std::clamp(record->index, 0, textEnd);
-      const int32_t end = std::clamp(start + QdFieldGetRingLength(record->paragraphs), start, textEnd);
+      const int32_t end =
+          std::clamp(start + QdFieldGetRingLength(record->paragraphs), start, textEnd);
       unselect(false, false);
       deleteIndexRange(start, end);
       selectIndices(start, start);

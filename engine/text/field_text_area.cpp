@@ -298,17 +298,19 @@ void QdField::showDropCursor() {
                                                                           : kQdDragActionCopy;
 }
 
+bool QdField::isPointInSelection(int32_t x, int32_t y) {
+  QdParagraph *hit = nullptr;
+  int32_t top = 0, index = 0, start = 0, end = 0;
+  if (!hitTest(x, y, &hit, &top, &index) || !hit->hasSelection()) return false;
+  hit->getSelectedRange(&start, &end);
+  return index >= start && index < end;
+}
+
 void QdField::updateCursorShape() {
   QdStack *stack = QdObjectFindStack(this);
   if (stack == nullptr) return;
   // The arrow over the selection, which a press would drag; the I-beam elsewhere.
-  QdParagraph *hit = nullptr;
-  int32_t top = 0, index = 0, start = 0, end = 0;
-  bool inSelection = false;
-  if (hitTest(lastMouseX, lastMouseY, &hit, &top, &index) && hit->hasSelection()) {
-    hit->getSelectedRange(&start, &end);
-    inSelection = index >= start && index < end;
-  }
+  const bool inSelection = isPointInSelection(lastMouseX, lastMouseY);
   stack->setCursor(inSelection ? kStandardCursorArrow : kStandardCursorIBeam, false);
   state |= kQdFieldStateIBeam;
 }
@@ -534,6 +536,13 @@ void QdField::startSelection(int32_t x, int32_t y, int unit) {
   const bool list = getFlag(kQdFieldFlagListBehavior);
   const bool multiple = getFlag(kQdFieldFlagMultipleHilites);
   listToggles_ = false;
+  // A single press inside the active field's selection may start dragging that text, so the
+  // selection stays; the release makes the click's own selection when no drag followed.
+  if (!shift && !list && unit == 0 && !getFlag(kQdFieldFlagLockText) &&
+      gActiveField.refersTo(this) && isPointInSelection(x, y)) {
+    state |= kQdFieldStatePressInSelection;
+    return;
+  }
   if (!shift || (list && !multiple)) {
     if (!list) unselect(false, false);
     selectionAnchor_ = {nullptr, 0};

@@ -16,9 +16,9 @@ class QdGtkRawClipboard;
 // What GTK holds while our data is on the clipboard: the provider it reads and whether the
 // offer is still the current one.
 struct Offer {
-  QdGtkRawClipboard *owner;  // null once the raw clipboard has gone
+  QdGtkRawClipboard *owner;           // null once the raw clipboard has gone
   QdClipboardDataProvider *provider;  // held
-  std::vector<std::string> types;  // by target info
+  std::vector<std::string> types;     // by target info
 };
 
 // Another program's offer, read through the clipboard's blocking requests.
@@ -85,8 +85,12 @@ class QdGtkRawClipboard : public QdRawClipboardBase {
     gint count = 0;
     GtkTargetEntry *targets = gtk_target_table_new_from_list(list, &count);
     gtk_target_list_unref(list);
+    // An item without representations (only private data) still claims the clipboard, so
+    // another program's later copy takes it from us; GTK wants a table even for no targets.
+    static GtkTargetEntry none;
     // GTK calls Clear for the offer it replaces, which may be our previous one.
-    const bool set = gtk_clipboard_set_with_data(clipboard_, targets, guint(count), Get, Clear, offer);
+    const bool set = gtk_clipboard_set_with_data(clipboard_, count > 0 ? targets : &none,
+                                                 guint(count), Get, Clear, offer);
     gtk_target_table_free(targets, count);
     if (!set) {
       Clear(clipboard_, offer);

@@ -52,10 +52,13 @@ void QdGtkTypesOfTargets(const GdkAtom *targets, size_t count, std::vector<std::
     r_types->push_back(kQdGtkTextType);
   for (size_t i = 0; i < count; ++i) {
     gchar *name = gdk_atom_name(targets[i]);
+    // Only MIME targets carry data; the selection's own names (TARGETS, UTF8_STRING ...) have
+    // no slash. A MIME name we know reads as our type, which may have none.
+    const bool mime = strchr(name, '/') != nullptr;
     const std::string type = QdClipboardFormatTypeForMime(name);
     g_free(name);
-    // The text targets all read as the one UTF-16 text; the other selection names stay out.
-    if (type == kQdGtkTextType || type.find('/') == std::string::npos) continue;
+    // The text targets all read as the one UTF-16 text.
+    if (!mime || type == kQdGtkTextType) continue;
     if (std::find(r_types->begin(), r_types->end(), type) == r_types->end())
       r_types->push_back(type);
   }

@@ -1,8 +1,9 @@
 // Drag and drop between a stack's window on the GTK device and another program, a plain GTK
 // client, under a private Xvfb, with the pointer driven through XTest: a drag out of the
 // stack delivers the files its script put on the drag data as a text/uri-list, text dragged
-// from the other program onto the stack reaches the button's "dragDrop" handler, and onto a
-// field without handlers it lands in the field's text.
+// from the other program onto the stack reaches the button's "dragDrop" handler, onto a field
+// without handlers it lands in the field's text, and a field's selected text dragged onto
+// another field lands there too.
 // Skipped when no X server can start.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -176,8 +177,8 @@ class GtkDragTest : public DispatchFixture {
   bool OpenStack(QdUiDisplayDevice *shown, int32_t *r_x, int32_t *r_y) {
     gDispatch->addStack(stack_);
     gDefaultStack = stack_;
-    if (stack_->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevelEditable, nullptr, 0,
-                           0) != 1u)
+    if (stack_->openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevelEditable, nullptr, 0, 0) !=
+        1u)
       return false;
     if (ServeUntilLine(10) != "ready") return false;
     for (int i = 0; i < 25; ++i) gScreen->wait(0.02, true, false);
@@ -215,6 +216,14 @@ TEST_F(GtkDragTest, FilesLeaveAsURIsAndTextArrivesAtDragDropOrInAField) {
   stack_->appendControl(field);
   card_->appendControl(field);
   field->setPlainText(Utf8("kept"));
+  // A field above it whose selected text is dragged onto it.
+  auto *source = new QdField;
+  source->id = stack_->allocateObjectId();
+  source->rect = {160, 0, 130, 20};
+  source->parent = QdObjectHandle(static_cast<QdObject *>(card_));
+  stack_->appendControl(source);
+  card_->appendControl(source);
+  source->setPlainText(Utf8("moved"));
   int32_t x, y;
   ASSERT_TRUE(OpenStack(shown, &x, &y));
 
@@ -231,6 +240,18 @@ TEST_F(GtkDragTest, FilesLeaveAsURIsAndTextArrivesAtDragDropOrInAField) {
   QdStringRef text = nullptr;
   ASSERT_TRUE(field->copyText(0, INT32_MAX, &text));
   EXPECT_EQ(QdTestText(text), "kepttext from the peer");
+  QdValueRelease(text);
+
+  // A press on the selected text of the active field drags that text instead of selecting
+  // anew; dropped on the other field it is copied there.
+  source->setSelection(0, 5, true, true);
+  if (!gActiveField.refersTo(source)) source->setSelection(0, 5, false, true);
+  DragWhileServing(x + 164, y + 10, x + 225, y + 150);
+  ASSERT_TRUE(field->copyText(0, INT32_MAX, &text));
+  EXPECT_EQ(QdTestText(text), "kepttext from the peermoved");
+  QdValueRelease(text);
+  ASSERT_TRUE(source->copyText(0, INT32_MAX, &text));
+  EXPECT_EQ(QdTestText(text), "moved");
   QdValueRelease(text);
 }
 

@@ -75,12 +75,62 @@ TEST_F(ClipboardProgramTest, CopyCutAndPasteTakeTextRangesOfFieldsAndButtons) {
               "640\n");
 }
 
+// "copy" and "cut" without an operand take the field's text selection before any object.
+TEST_F(ClipboardProgramTest, CopyAndCutWithoutOperandTakeTheFieldsTextSelection) {
+  RunResult run =
+      Run("  create field \"Note\"\n"
+          "  put \"one two three\" into field \"Note\"\n"
+          "  set the textStyle of word 2 of field \"Note\" to \"italic\"\n"
+          "  select word 2 of field \"Note\"\n"
+          "  tryIt \"copy\"\n"
+          "  put \"copied:\" && the clipboarddata[\"text\"] && "
+          "(\"<i>two</i>\" is in the clipboarddata[\"html\"]) && field \"Note\" into msg\n"
+          "  select word 3 of field \"Note\"\n"
+          "  tryIt \"cut\"\n"
+          "  put \"cut:\" && the clipboarddata[\"text\"] && \"[\" & field \"Note\" & \"]\" "
+          "&& the number of fields into msg\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "no error: copy\n"
+              "copied: two true one two three\n"
+              "no error: cut\n"
+              "cut: three [one two ] 1\n");
+}
+
+// Copying or cutting one image control by name offers its picture beside the objects, so other
+// programs get it; two controls go as objects alone.
+TEST_F(ClipboardProgramTest, OneImageCopiedByNameGoesAsItsPictureToo) {
+  RunResult run = Run(
+      "  put "
+      "base64Decode(\"iVBORw0KGgoAAAANSUhEUgAAAAMAAAACCAIAAAASFvFNAAAAEElEQVR4nGP4z8AAQQxwFgBB"
+      "0gX7h/C5SAAAAABJRU5ErkJggg==\") into tPng\n"
+      "  create image \"I\"\n"
+      "  set the text of image \"I\" to tPng\n"
+      "  create button \"B\"\n"
+      "  repeat for each item tCommand in \"copy image 1,copy image 1 and button 1,cut image 1\"\n"
+      "    set the clipboarddata to empty\n"
+      "    do tCommand\n"
+      "    lock clipboard\n"
+      "    put tCommand & \":\" && replaceText(the keys of the rawclipboarddata, return, \",\") && "
+      "the number of images into msg\n"
+      "    unlock clipboard\n"
+      "  end repeat\n"
+      "  put \"picture:\" && (the fullclipboarddata[\"png\"] is tPng) into msg\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "copy image 1: com.harlix.quaverline.objects/1,PNG,CF_DIBV5 1\n"
+              "copy image 1 and button 1: com.harlix.quaverline.objects/1 1\n"
+              "cut image 1: com.harlix.quaverline.objects/1,PNG,CF_DIBV5 0\n"
+              "picture: true\n");
+}
+
 TEST_F(ClipboardProgramTest, RawDataNeedsTheLockAndShowsEveryRepresentation) {
   RunResult run = Run(
       "  set the fullclipboarddata[\"text\"] to \"hi\"\n"
       "  tryIt \"get the rawclipboarddata[\" & quote & \"CF_TEXT\" & quote & \"]\"\n"
       "  lock clipboard\n"
-      "  put \"rawkeys:\" && replaceText(the keys of the rawclipboarddata, return, \",\") into msg\n"
+      "  put \"rawkeys:\" && replaceText(the keys of the rawclipboarddata, return, \",\") into "
+      "msg\n"
       "  put \"raw:\" && the length of the rawclipboarddata[\"CF_UNICODETEXT\"] "
       "&& the rawclipboarddata[\"CF_TEXT\"] into msg\n"
       "  tryIt \"get the rawclipboarddata[\" & quote & \"cf_text\" & quote & \"]\"\n"
