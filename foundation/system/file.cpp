@@ -89,6 +89,22 @@ bool QdSWriteFileInPlace(QdStringRef path, const QdReplacementTarget &target, co
   return true;
 }
 
+// Reads what a file whose size says nothing gives (a pipe, a device, a file of /proc) until
+// it ends; a data value holds at most 2^32 - 1 bytes.
+bool QdSReadUntilEnd(QdStringRef path, int fd, std::string *r_bytes) {
+  char chunk[16384];
+  for (;;) {
+    ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0)
+      return QdSThrowFileError("Failed to read from file '%{path}': %{description}", path, errno);
+    if (got == 0) return true;
+    if (r_bytes->size() + static_cast<size_t>(got) > UINT32_MAX)
+      return QdSThrowFileError("File '%{path}' is too large", path, 0);
+    r_bytes->append(chunk, static_cast<size_t>(got));
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -125,6 +141,13 @@ bool QdSFileGetContents(QdStringRef path, QdDataRef *r_data) {
   if (status.st_size < 0 || static_cast<uint64_t>(status.st_size) > UINT32_MAX)
     return QdSThrowFileError("File '%{path}' is too large", path, 0);
   size_t size = static_cast<size_t>(status.st_size);
+  if (size == 0 && !S_ISDIR(status.st_mode)) {
+    std::string bytes;
+    if (!QdSReadUntilEnd(path, fd.get(), &bytes)) return false;
+    fd.closeNow();
+    return QdDataCreateWithBytes(reinterpret_cast<const uint8_t *>(bytes.data()),
+                                 static_cast<uint32_t>(bytes.size()), r_data);
+  }
 
   void *block;
   if (!QdMemoryAllocate(size, &block)) return false;

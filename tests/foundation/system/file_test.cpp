@@ -313,6 +313,20 @@ TEST_F(FileTest, DirectoryEntries) {
             "Failed to get entries of directory " + at("missing") + ": No such file or directory");
 }
 
+// Files whose size says nothing are read to their end.
+TEST_F(FileTest, GetContentsReadsFilesOfProcToTheirEnd) {
+  for (const char *name : {"/proc/self/status", "/proc/self/cmdline", "/proc/version"}) {
+    Owned<QdStringRef> path(MakeString(name));
+    Owned<QdDataRef> data;
+    ASSERT_TRUE(QdSFileGetContents(path, data.out())) << name << ": " << PendingErrorMessage();
+    EXPECT_GT(QdDataGetLength(data), 0u) << name;
+  }
+  Owned<QdStringRef> status(MakeString("/proc/self/status"));
+  Owned<QdDataRef> data;
+  ASSERT_TRUE(QdSFileGetContents(status, data.out()));
+  EXPECT_EQ(dataBytes(data).rfind("Name:", 0), 0u);
+}
+
 TEST_F(FileTest, GetContentsOfADirectoryFails) {
   Owned<QdStringRef> root(MakeString(root_));
   Owned<QdDataRef> data;

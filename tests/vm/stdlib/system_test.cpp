@@ -107,8 +107,9 @@ TEST_F(SystemTest, FilesBehindTheDiskCheck) {
   EXPECT_NE(access(folder, F_OK), 0);
 }
 
-// A whole-file write keeps a link a link and a file's other names its own.
-TEST_F(SystemTest, FileWritesFollowLinks) {
+// A whole-file write keeps a link a link and a file's other names its own; a file of /proc
+// reads to its end.
+TEST_F(SystemTest, FileWritesFollowLinksAndProcFilesRead) {
   char folder[] = "/tmp/quaverline-stdlib-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   const std::string real = std::string(folder) + "/real", link = std::string(folder) + "/link",
@@ -124,6 +125,8 @@ TEST_F(SystemTest, FileWritesFollowLinks) {
   Bind("com.zortavel.file", "QdFileExecGetContents", "in out");
   for (const std::string &name : {real, link, other})
     EXPECT_EQ(Outcome({QdTestStr(name.c_str()), QdTestNothing()}), "0x02 0x03") << name;
+  ASSERT_TRUE(Run({QdTestStr("/proc/self/status"), QdTestNothing()})) << QdTestCaughtMessage();
+  EXPECT_EQ(Shown(1).rfind("0x4e 0x61 0x6d 0x65 0x3a", 0), 0u);  // "Name:"
   for (const std::string &name : {link, other, real}) unlink(name.c_str());
   rmdir(folder);
 }
