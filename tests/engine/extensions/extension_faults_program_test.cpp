@@ -203,6 +203,8 @@ TEST_F(ExtensionFaultsProgramTest, FailingLibraryHandlersRaiseScriptErrors) {
       // Real division by zero is an infinity, not an error.
       {"probeDivide 6, 0", "[inf] []"},
       {"probeThrow", "[] [863,runtime|864,it broke|573,probeThrow]"},
+      // A handler that calls itself without end stops at the depth limit.
+      {"probeRecurse", "[] [863,runtime|864,handler calls nested too deeply|573,probeRecurse]"},
       {"probeDivide 6", "[] [885|573,probeDivide]"},
       {"probeDivide 6, 2, 1", "[] [886|573,probeDivide]"},
       {"probeUnbound", "[] [863,runtime|864,unable to load foreign library|573,probeUnbound]"},
