@@ -1,6 +1,7 @@
 // Whole-file reads and writes, deletion, directories, file types and the current directory.
 // A file's new contents are written to a temporary file beside it and renamed over it, so the
-// file is either unchanged or wholly replaced.
+// file is either unchanged or wholly replaced; links on the path are followed, and a file with
+// other names, a device or a pipe takes the bytes in place.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -13,6 +14,7 @@
 #include "foundation/api/data.h"
 #include "foundation/api/error.h"
 #include "foundation/api/memory.h"
+#include "foundation/api/replacement_target.h"
 #include "foundation/api/replacing_file.h"
 #include "foundation/api/string.h"
 #include "foundation/api/system.h"
@@ -66,6 +68,43 @@ bool QdSReplaceFileContents(QdStringRef path, const char *target, const uint8_t 
   return true;
 }
 
+// Writes the bytes into a file that keeps its place (a file with other names, a device or a
+// pipe); a plain file's bytes are on the disk before this answers.
+bool QdSWriteFileInPlace(QdStringRef path, const QdReplacementTarget &target, const uint8_t *bytes,
+                         size_t count) {
+  QdSFileDescriptor fd(QdOsOpenReplacementInPlace(target));
+  if (fd.get() < 0)
+    return QdSThrowFileError("Failed to open file '%{path}': %{description}", path, errno);
+  while (count > 0) {
+    ssize_t written = write(fd.get(), bytes, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0)
+      return QdSThrowStreamError("Failed to write to stream: %{description}",
+                                 written < 0 ? errno : ENOSPC);
+    bytes += written;
+    count -= static_cast<size_t>(written);
+  }
+  if ((target.kind == kQdWriteIntoFile && fsync(fd.get()) != 0) || fd.closeNow() != 0)
+    return QdSThrowStreamError("Failed to write to stream: %{description}", errno);
+  return true;
+}
+
+// Reads what a file whose size says nothing gives (a pipe, a device, a file of /proc) until
+// it ends; a data value holds at most 2^32 - 1 bytes.
+bool QdSReadUntilEnd(QdStringRef path, int fd, std::string *r_bytes) {
+  char chunk[16384];
+  for (;;) {
+    ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0)
+      return QdSThrowFileError("Failed to read from file '%{path}': %{description}", path, errno);
+    if (got == 0) return true;
+    if (r_bytes->size() + static_cast<size_t>(got) > UINT32_MAX)
+      return QdSThrowFileError("File '%{path}' is too large", path, 0);
+    r_bytes->append(chunk, static_cast<size_t>(got));
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -102,6 +141,13 @@ bool QdSFileGetContents(QdStringRef path, QdDataRef *r_data) {
   if (status.st_size < 0 || static_cast<uint64_t>(status.st_size) > UINT32_MAX)
     return QdSThrowFileError("File '%{path}' is too large", path, 0);
   size_t size = static_cast<size_t>(status.st_size);
+  if (size == 0 && !S_ISDIR(status.st_mode)) {
+    std::string bytes;
+    if (!QdSReadUntilEnd(path, fd.get(), &bytes)) return false;
+    fd.closeNow();
+    return QdDataCreateWithBytes(reinterpret_cast<const uint8_t *>(bytes.data()),
+                                 static_cast<uint32_t>(bytes.size()), r_data);
+  }
 
   void *block;
   if (!QdMemoryAllocate(size, &block)) return false;
@@ -130,7 +176,20 @@ bool QdSFileGetContents(QdStringRef path, QdDataRef *r_data) {
 bool QdSFileSetContents(QdStringRef path, QdDataRef data) {
   QdSNativePath native;
   if (!native.set(path)) return false;
-  return QdSReplaceFileContents(path, native.get(), QdDataGetBytePtr(data), QdDataGetLength(data));
+  const uint8_t *bytes = QdDataGetBytePtr(data);
+  size_t count = QdDataGetLength(data);
+  // Links are followed to the file they lead to, and a file that another may not take the
+  // place of takes the bytes itself. A folder at the path itself fails at the rename.
+  QdReplacementTarget target;
+  if (!QdOsFindReplacementTarget(native.get(), &target)) {
+    const int error = errno;
+    struct stat status;
+    if (error != EISDIR || lstat(native.get(), &status) != 0 || !S_ISDIR(status.st_mode))
+      return QdSThrowFileError("Failed to open file '%{path}': %{description}", path, error);
+    target = {native.get(), kQdReplaceWithNewFile};
+  }
+  if (target.kind != kQdReplaceWithNewFile) return QdSWriteFileInPlace(path, target, bytes, count);
+  return QdSReplaceFileContents(path, target.path.c_str(), bytes, count);
 }
 
 bool QdSFileDelete(QdStringRef path) {

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/api/replacement_target.h"
 #include "platform/linux-system/file_handle.h"
 #include "platform/linux-system/memory_file_handle.h"
-#include "platform/linux-system/replacement_target.h"
 #include "platform/linux-system/serial_port.h"
 #include "platform/linux-system/system_host.h"
 #include "platform/linux-system/system_paths.h"

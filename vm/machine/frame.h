@@ -153,12 +153,21 @@ inline void QdScriptExecutionEnterFrame(QdScriptExecution *execution, QdScriptFr
     for (uint32_t i = 0; i < argument_count; i++) frame->argument_map[i] = argument_registers[i];
   }
   QdScriptFrame *caller = execution->frame;
+  execution->depth++;
   frame->caller = caller;
   frame->return_record = execution->next;
   frame->result_register = result_register;
   execution->frame = frame;
   execution->next =
       QdScriptDecodedInstructionAt(frame->instance->module, frame->handler->start_address);
+}
+
+// Whether the run may push one more frame; at the limit the call fails with its error raised.
+bool QdScriptExecutionThrowTooDeep(QdScriptExecution *execution);
+[[gnu::always_inline]] inline bool QdScriptExecutionMayPushFrame(QdScriptExecution *execution) {
+  if (execution->depth < kQdScriptMaxFrameDepth) [[likely]]
+    return true;
+  return QdScriptExecutionThrowTooDeep(execution);
 }
 
 // Frees the frames kept for reuse (at shut-down).

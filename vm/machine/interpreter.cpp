@@ -230,7 +230,41 @@ bool Finish(QdScriptExecution *execution) {
   return false;
 }
 
+// A local of the outermost run on the native stack; null outside runs. A run started inside
+// another one (a foreign call calling back into the machine) nests native calls, so it is
+// refused once the native stack has grown this far below the outermost run.
+const char *gScriptOutermostRun = nullptr;
+constexpr size_t kNestedRunStackBudget = 512 * 1024;
+
+// Marks the outermost run for the runs it nests; false when a nested run would go too deep.
+class NestedRunScope {
+ public:
+  NestedRunScope() : outermost_(gScriptOutermostRun == nullptr) {
+    if (outermost_) gScriptOutermostRun = static_cast<const char *>(__builtin_frame_address(0));
+  }
+  ~NestedRunScope() {
+    if (outermost_) gScriptOutermostRun = nullptr;
+  }
+  NestedRunScope(const NestedRunScope &) = delete;
+  NestedRunScope &operator=(const NestedRunScope &) = delete;
+
+  bool allowed() const {
+    const char *here = static_cast<const char *>(__builtin_frame_address(0));
+    const char *base = gScriptOutermostRun;
+    size_t used = base > here ? static_cast<size_t>(base - here) : static_cast<size_t>(here - base);
+    return used <= kNestedRunStackBudget;
+  }
+
+ private:
+  bool outermost_;
+};
+
 }  // namespace
+
+bool QdScriptExecutionThrowTooDeep(QdScriptExecution *execution) {
+  QdScriptThrowGenericReason("handler calls nested too deeply");
+  return QdScriptExecutionFail(execution);
+}
 
 extern "C" {
 
@@ -244,6 +278,8 @@ bool QdScriptInstanceRunHandler(QdScriptInstance *instance,
                                 uint32_t argument_count, QdValueRef *r_result) {
   if (handler == nullptr || handler->base.kind != kQdScriptDefinitionKindHandler)
     return QdScriptThrowGenericReason("definition is not a handler");
+  NestedRunScope nesting;
+  if (!nesting.allowed()) return QdScriptThrowGenericReason("handler calls nested too deeply");
   QdScriptModule *module = instance->module;
   bool is_widget = QdScriptIsModuleAWidget(module);
   void *token = nullptr;
@@ -259,6 +295,7 @@ bool QdScriptInstanceRunHandler(QdScriptInstance *instance,
   execution.caller_arguments = arguments;
   execution.caller_argument_count = argument_count;
   execution.caller_result = r_result;
+  execution.depth = 0;
   if (!PushFirstFrame(&execution, instance, handler, arguments, argument_count))
     execution.error = true;
   if (!execution.error) Run(&execution);

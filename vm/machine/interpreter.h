@@ -34,7 +34,13 @@ typedef struct QdScriptExecution {
   QdValueRef *caller_arguments;
   uint32_t caller_argument_count;
   QdValueRef *caller_result;
+  // Frames pushed above the first one; a call past the limit fails instead of growing the
+  // run's frames until memory runs out.
+  uint32_t depth;
 } QdScriptExecution;
+
+// The most frames one run holds above its first.
+#define kQdScriptMaxFrameDepth 100000
 
 // Runs the handler definition to completion. Entries for out parameters may be null; after
 // success each out and inout entry holds the value the handler left. The result, when asked

@@ -47,7 +47,8 @@ void PushFrame(QdScriptExecution *execution, QdScriptInstance *instance,
     return;
   }
   QdScriptFrame *frame;
-  if (!QdScriptFrameCreate(instance, handler, type, &frame)) {
+  if (!QdScriptExecutionMayPushFrame(execution) ||
+      !QdScriptFrameCreate(instance, handler, type, &frame)) {
     QdScriptExecutionFail(execution);
     return;
   }

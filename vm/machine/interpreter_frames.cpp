@@ -55,7 +55,8 @@ void StoreOutputs(QdScriptExecution *execution, const QdScriptFrame *frame) {
     return;
   }
   // Nothing here converts or raises, so nothing reads the current module the general push sets.
-  if (!QdScriptFrameCreate(instance, handler, type, &frame)) {
+  if (!QdScriptExecutionMayPushFrame(execution) ||
+      !QdScriptFrameCreate(instance, handler, type, &frame)) {
     QdScriptExecutionFail(execution);
     return;
   }
@@ -122,6 +123,7 @@ void QdScriptExecutionReturn(QdScriptExecution *execution) {
       frame->registers[i] = nullptr;
     }
   } else {
+    execution->depth--;
     execution->next = frame->return_record;
     if (frame->result_register != kQdScriptNoRegister)
       StoreReturnedValue(execution, frame->result_register, converted);

@@ -1,7 +1,11 @@
 // Extensions that go wrong, through the real program: an installer made by the packaging tool
 // runs with -u a stack whose script loads modules from broken files, calls library handlers that
-// fail, and keeps a widget across runs with its module loaded and without it. Loading reports
-// through the result; running reports script errors.
+// fail, keeps a widget across runs with its module loaded and without it, and writes a file
+// through a link with the file module. Loading reports through the result; running reports
+// script errors.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "tests/engine/program/stack_script_fixture.h"
@@ -136,6 +140,26 @@ export Pressed
 export Flag
 )";
 
+const char kCopy[] = R"(module probe.copy kind 2
+dependency __builtin__
+dependency com.zortavel.file
+import string from __builtin__ type string
+import read from com.zortavel.file foreign-handler QdFileExecGetContents
+import write from com.zortavel.file foreign-handler QdFileExecSetContents
+type any.t foreign "QdAnyTypeInfo"
+type oany.t optional any.t
+type str.t defined string
+type copy.type handler (in pFrom as str.t, in pTo as str.t) returns oany.t
+handler probeCopy copy.type
+  local bytes as oany.t
+  local ignored as oany.t
+  invoke read ignored pFrom bytes
+  invoke write ignored bytes pTo
+  return
+end
+export probeCopy
+)";
+
 class ExtensionFaultsProgramTest : public StackScriptProgramTest {
  protected:
   std::vector<uint8_t> Assemble(const char *text) {
@@ -203,6 +227,8 @@ TEST_F(ExtensionFaultsProgramTest, FailingLibraryHandlersRaiseScriptErrors) {
       // Real division by zero is an infinity, not an error.
       {"probeDivide 6, 0", "[inf] []"},
       {"probeThrow", "[] [863,runtime|864,it broke|573,probeThrow]"},
+      // A handler that calls itself without end stops at the depth limit.
+      {"probeRecurse", "[] [863,runtime|864,handler calls nested too deeply|573,probeRecurse]"},
       {"probeDivide 6", "[] [885|573,probeDivide]"},
       {"probeDivide 6, 2, 1", "[] [886|573,probeDivide]"},
       {"probeUnbound", "[] [863,runtime|864,unable to load foreign library|573,probeUnbound]"},
@@ -269,6 +295,37 @@ TEST_F(ExtensionFaultsProgramTest, AWidgetOutlivesARunWithoutItsModule) {
   RunResult reopened = Run(load + "  put \"again:\" && the Label of " + again +
                            " && the textAlign of " + again + " into msg\n");
   ExpectLines(reopened, "again: kept text right\n");
+}
+
+// The file module's whole-file write through a link writes the file the link leads to, which
+// keeps its other name; a file of /proc is read whole.
+TEST_F(ExtensionFaultsProgramTest, FileModuleWritesThroughLinksAndReadsProc) {
+  WriteWholeFile(work_ / "copy.qdm", Assemble(kCopy));
+  WriteWholeFile(work_ / "source", Bytes("new bytes"));
+  WriteWholeFile(work_ / "real", Bytes("old"));
+  ASSERT_EQ(symlink("real", (work_ / "link").c_str()), 0);
+  ASSERT_EQ(link((work_ / "real").c_str(), (work_ / "other").c_str()), 0);
+  RunResult run = Run("  load extension from file \"" + (work_ / "copy.qdm") +
+                      "\"\n"
+                      "  probeCopy \"" +
+                      (work_ / "source") + "\", \"" + (work_ / "link") +
+                      "\"\n"
+                      "  probeCopy \"/proc/self/status\", \"" +
+                      (work_ / "status") +
+                      "\"\n"
+                      "  put \"copied\" into msg\n");
+  ExpectLines(run, "copied\n");
+  struct stat status;
+  ASSERT_EQ(lstat((work_ / "link").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+  for (const char *name : {"real", "other"}) {
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeFile(work_ / name, &bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "new bytes") << name;
+  }
+  std::vector<uint8_t> proc;
+  ASSERT_TRUE(ReadWholeFile(work_ / "status", &proc));
+  EXPECT_EQ(std::string(proc.begin(), proc.end()).rfind("Name:", 0), 0u);
 }
 
 }  // namespace

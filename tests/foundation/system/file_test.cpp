@@ -113,6 +113,60 @@ TEST_F(FileTest, RenameOverADirectoryFailsAndRemovesTheTemporaryFile) {
   EXPECT_EQ(rootNames(), std::set<std::string>{"dir"});
 }
 
+// A link stays a link and the file it leads to takes the bytes, made when the link dangles;
+// a file with other names keeps them all, each showing the new bytes.
+TEST_F(FileTest, SetContentsFollowsLinksAndKeepsOtherNames) {
+  writeFile(at("real"), "old");
+  fs::create_symlink("real", at("link"));
+  fs::create_symlink(at("link"), at("chain"));
+  fs::create_symlink("made", at("dangling"));
+  writeFile(at("named"), "old");
+  fs::create_hard_link(at("named"), at("other-name"));
+  struct Case {
+    const char *written;  // the name written
+    const char *shown;    // the name that then holds the bytes
+  };
+  const Case cases[] = {{"link", "real"},
+                        {"chain", "real"},
+                        {"dangling", "made"},
+                        {"named", "other-name"},
+                        {"other-name", "named"}};
+  for (const Case &c : cases) {
+    const std::string bytes = std::string("new through ") + c.written;
+    Owned<QdStringRef> path(MakeString(at(c.written)));
+    Owned<QdDataRef> data(makeData(bytes));
+    ASSERT_TRUE(QdSFileSetContents(path, data)) << c.written << ": " << PendingErrorMessage();
+    EXPECT_EQ(readFile(at(c.shown)), bytes) << c.written;
+  }
+  for (const char *link : {"link", "chain", "dangling"})
+    EXPECT_TRUE(fs::is_symlink(at(link))) << link;
+  EXPECT_TRUE(fs::equivalent(at("named"), at("other-name")));
+  EXPECT_EQ(fs::hard_link_count(at("named")), 2u);
+  EXPECT_EQ(rootNames(), (std::set<std::string>{"real", "link", "chain", "dangling", "made",
+                                                "named", "other-name"}));
+}
+
+// A loop of links or a link to a folder is refused and stays as it was.
+TEST_F(FileTest, SetContentsThroughABadLinkFails) {
+  fs::create_symlink("loop-b", at("loop-a"));
+  fs::create_symlink("loop-a", at("loop-b"));
+  fs::create_directory(at("dir"));
+  fs::create_symlink("dir", at("to-dir"));
+  const std::pair<const char *, const char *> cases[] = {
+      {"loop-a", "Too many levels of symbolic links"}, {"to-dir", "Is a directory"}};
+  for (const auto &[name, description] : cases) {
+    Owned<QdStringRef> path(MakeString(at(name)));
+    Owned<QdDataRef> data(makeData("x"));
+    EXPECT_FALSE(QdSFileSetContents(path, data)) << name;
+    EXPECT_EQ(PendingErrorType(), "zortavel.lang.FileIOError");
+    EXPECT_EQ(PendingErrorMessage(), "Failed to open file '" + at(name) + "': " + description);
+    QdErrorReset();
+    EXPECT_TRUE(fs::is_symlink(at(name))) << name;
+  }
+  EXPECT_TRUE(fs::is_directory(at("dir")));
+  EXPECT_EQ(rootNames(), (std::set<std::string>{"loop-a", "loop-b", "dir", "to-dir"}));
+}
+
 TEST_F(FileTest, SetContentsInAMissingFolderFails) {
   Owned<QdStringRef> path(MakeString(at("missing/file")));
   Owned<QdDataRef> data(makeData("x"));
@@ -257,6 +311,20 @@ TEST_F(FileTest, DirectoryEntries) {
   EXPECT_FALSE(QdSFileGetDirectoryEntries(missing, entries.out()));
   EXPECT_EQ(PendingErrorMessage(),
             "Failed to get entries of directory " + at("missing") + ": No such file or directory");
+}
+
+// Files whose size says nothing are read to their end.
+TEST_F(FileTest, GetContentsReadsFilesOfProcToTheirEnd) {
+  for (const char *name : {"/proc/self/status", "/proc/self/cmdline", "/proc/version"}) {
+    Owned<QdStringRef> path(MakeString(name));
+    Owned<QdDataRef> data;
+    ASSERT_TRUE(QdSFileGetContents(path, data.out())) << name << ": " << PendingErrorMessage();
+    EXPECT_GT(QdDataGetLength(data), 0u) << name;
+  }
+  Owned<QdStringRef> status(MakeString("/proc/self/status"));
+  Owned<QdDataRef> data;
+  ASSERT_TRUE(QdSFileGetContents(status, data.out()));
+  EXPECT_EQ(dataBytes(data).rfind("Name:", 0), 0u);
 }
 
 TEST_F(FileTest, GetContentsOfADirectoryFails) {

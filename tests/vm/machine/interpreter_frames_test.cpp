@@ -1,7 +1,8 @@
 // Calls between bytecode handlers: arguments of the parameters' very types handed over as they
 // are give what converted ones give, with the same errors; returned plain values copied into a
 // value the result register holds alone leave every other holder alone; out and inout values
-// come back; frames deeper than those kept for reuse come and go.
+// come back; frames deeper than those kept for reuse come and go; a run refuses to nest calls
+// without bound.
 #include "tests/vm/machine/machine_fixture.h"
 
 namespace {
@@ -83,6 +84,21 @@ handler down run.type
 done:
   return count
 end
+handler forever run.type
+  local ignored as any.t
+  invoke forever ignored count
+  return ignored
+end
+handler foreverConverting loose.type
+  local ignored as any.t
+  invoke foreverConverted ignored count
+  return ignored
+end
+handler foreverConverted run.type
+  local ignored as any.t
+  invoke foreverConverting ignored count
+  return ignored
+end
 export viaUInt
 export viaAny
 export unset
@@ -90,6 +106,8 @@ export tooFew
 export keep
 export outputs
 export down
+export forever
+export foreverConverting
 )");
   }
 
@@ -164,6 +182,19 @@ TEST_F(InterpreterFramesTest, DeepRecursionReturnsThroughEveryFrame) {
     ASSERT_TRUE(Call("down", {UInt(100)})) << QdTestCaughtMessage();
     EXPECT_EQ(*static_cast<uint32_t *>(QdForeignValueGetContentsPtr(result_.get())), 99u);
   }
+}
+
+// Calls that never return fail at the depth limit, by either way of pushing a frame, instead of
+// taking memory until the process dies; frames that returned no longer count.
+TEST_F(InterpreterFramesTest, EndlessRecursionFailsAtTheDepthLimit) {
+  for (const char *handler : {"forever", "foreverConverting"}) {
+    EXPECT_FALSE(Call(handler, {UInt(1)})) << handler;
+    EXPECT_EQ(QdTestCaughtMessage(), "handler calls nested too deeply") << handler;
+  }
+  ASSERT_TRUE(Call("down", {UInt(kQdScriptMaxFrameDepth)})) << QdTestCaughtMessage();
+  EXPECT_FALSE(Call("down", {UInt(kQdScriptMaxFrameDepth + 1)}));
+  EXPECT_EQ(QdTestCaughtMessage(), "handler calls nested too deeply");
+  ASSERT_TRUE(Call("down", {UInt(kQdScriptMaxFrameDepth)})) << QdTestCaughtMessage();
 }
 
 }  // namespace

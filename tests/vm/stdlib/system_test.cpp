@@ -1,6 +1,7 @@
 // The system, date, file and stream modules through the machine, with services that stand for
 // the program's: disk access that can be refused and a quit request that is recorded.
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/vm/stdlib/stdlib_fixture.h"
@@ -104,6 +105,30 @@ TEST_F(SystemTest, FilesBehindTheDiskCheck) {
   Bind("com.zortavel.file", "QdFileExecDeleteDirectory", "in");
   ASSERT_TRUE(Run({QdTestStr(folder)})) << QdTestCaughtMessage();
   EXPECT_NE(access(folder, F_OK), 0);
+}
+
+// A whole-file write keeps a link a link and a file's other names its own; a file of /proc
+// reads to its end.
+TEST_F(SystemTest, FileWritesFollowLinksAndProcFilesRead) {
+  char folder[] = "/tmp/quaverline-stdlib-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string real = std::string(folder) + "/real", link = std::string(folder) + "/link",
+                    other = std::string(folder) + "/other";
+  ASSERT_EQ(symlink("real", link.c_str()), 0);
+  Bind("com.zortavel.file", "QdFileExecSetContents", "in in");
+  ASSERT_TRUE(Run({QdTestBytesValue({1}), QdTestStr(link.c_str())})) << QdTestCaughtMessage();
+  ASSERT_EQ(::link(real.c_str(), other.c_str()), 0);
+  ASSERT_TRUE(Run({QdTestBytesValue({2, 3}), QdTestStr(real.c_str())})) << QdTestCaughtMessage();
+  struct stat status;
+  ASSERT_EQ(lstat(link.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISLNK(status.st_mode));
+  Bind("com.zortavel.file", "QdFileExecGetContents", "in out");
+  for (const std::string &name : {real, link, other})
+    EXPECT_EQ(Outcome({QdTestStr(name.c_str()), QdTestNothing()}), "0x02 0x03") << name;
+  ASSERT_TRUE(Run({QdTestStr("/proc/self/status"), QdTestNothing()})) << QdTestCaughtMessage();
+  EXPECT_EQ(Shown(1).rfind("0x4e 0x61 0x6d 0x65 0x3a", 0), 0u);  // "Name:"
+  for (const std::string &name : {link, other, real}) unlink(name.c_str());
+  rmdir(folder);
 }
 
 TEST_F(SystemTest, StreamsTakeWrites) {

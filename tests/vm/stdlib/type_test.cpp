@@ -1,7 +1,7 @@
 // Type tests, nothing comparisons, splitting and joining, and sorting through the machine.
+#include "vm/stdlib/type.h"
 #include "tests/vm/stdlib/stdlib_fixture.h"
 #include "vm/stdlib/arithmetic.h"
-#include "vm/stdlib/type.h"
 
 namespace {
 
@@ -225,6 +225,36 @@ export run
   EXPECT_EQ(QdTestShow(arguments[0]), "[3, 1, 2]");
   QdValueRelease(result);
   for (QdValueRef argument : arguments) QdValueRelease(argument);
+}
+
+// A comparison that sorts again by itself nests runs of the machine inside native calls without
+// end; the nesting is refused with an error before the native stack runs out.
+TEST_F(TypeTest, ComparisonThatSortsWithoutEndFails) {
+  Load(R"(module resort.test
+dependency com.zortavel.sort
+import sort from com.zortavel.sort foreign-handler QdSortExecSortListUsingHandler
+type any.t foreign "0"
+type number.t foreign "3"
+type compare.t handler (in Left as any.t, in Right as any.t) returns number.t
+value zero 0
+handler again compare.t
+  local list as any.t
+  local by as any.t
+  local ignored as any.t
+  local value as any.t
+  assign-list list Left Right
+  fetch by again
+  invoke sort ignored list by
+  assign-constant value zero
+  return value
+end
+export again
+)");
+  EXPECT_FALSE(Call("again", {QdTestInt(1), QdTestInt(2)}));
+  EXPECT_EQ(QdTestCaughtMessage(), "handler calls nested too deeply");
+  // The outermost run's mark is gone: a run that nests nothing goes ahead.
+  Bind("com.zortavel.arithmetic", "QdArithmeticEvalNumberPlusNumber", "in in out");
+  EXPECT_EQ(Outcome({QdTestInt(1), QdTestInt(2), QdTestNothing()}), "3");
 }
 
 }  // namespace

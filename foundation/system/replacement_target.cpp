@@ -1,5 +1,5 @@
 // Finding the file a replacing write goes to, through links, and opening it in place.
-#include "platform/linux-system/replacement_target.h"
+#include "foundation/api/replacement_target.h"
 
 #include <errno.h>
 #include <fcntl.h>
