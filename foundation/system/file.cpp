@@ -89,8 +89,8 @@ bool QdSWriteFileInPlace(QdStringRef path, const QdReplacementTarget &target, co
   return true;
 }
 
-// Reads what a file whose size says nothing gives (a pipe, a device, a file of /proc) until
-// it ends; a data value holds at most 2^32 - 1 bytes.
+// Reads what a file whose size says nothing gives (a pipe, a file of /proc) until it ends; a
+// data value holds at most 2^32 - 1 bytes.
 bool QdSReadUntilEnd(QdStringRef path, int fd, std::string *r_bytes) {
   char chunk[16384];
   for (;;) {
@@ -141,7 +141,8 @@ bool QdSFileGetContents(QdStringRef path, QdDataRef *r_data) {
   if (status.st_size < 0 || static_cast<uint64_t>(status.st_size) > UINT32_MAX)
     return QdSThrowFileError("File '%{path}' is too large", path, 0);
   size_t size = static_cast<size_t>(status.st_size);
-  if (size == 0 && !S_ISDIR(status.st_mode)) {
+  // A device may never end (/dev/zero), so only files and pipes are read to their end.
+  if (size == 0 && (S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode))) {
     std::string bytes;
     if (!QdSReadUntilEnd(path, fd.get(), &bytes)) return false;
     fd.closeNow();

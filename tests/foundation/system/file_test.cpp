@@ -325,6 +325,11 @@ TEST_F(FileTest, GetContentsReadsFilesOfProcToTheirEnd) {
   Owned<QdDataRef> data;
   ASSERT_TRUE(QdSFileGetContents(status, data.out()));
   EXPECT_EQ(dataBytes(data).rfind("Name:", 0), 0u);
+  // A device that never ends reads empty, as its size says, instead of filling memory.
+  Owned<QdStringRef> zero(MakeString("/dev/zero"));
+  Owned<QdDataRef> none;
+  ASSERT_TRUE(QdSFileGetContents(zero, none.out())) << PendingErrorMessage();
+  EXPECT_EQ(QdDataGetLength(none), 0u);
 }
 
 TEST_F(FileTest, GetContentsOfADirectoryFails) {
