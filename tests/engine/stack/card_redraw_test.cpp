@@ -757,4 +757,19 @@ TEST_F(CardRedraw, TheCompositorPropertiesDriveTheViewsTileCache) {
   EXPECT_EQ(QdTileCacheGetCacheLimit(QdStackGetTileCache(stack_)), 0x400000u);
 }
 
+// The ink feeds the layer rules: changing it on a shown control makes the control a sprite or
+// scenery again at the next frame, without a redraw of the whole stack.
+TEST_F(CardRedraw, ChangingTheInkOfAShownControlChangesItsLayerAtTheNextFrame) {
+  ASSERT_FALSE(control_->isSprite());
+  ASSERT_TRUE(SetProperty(control_, kQdPropertyIdInk, "srcAnd"));
+  Update();
+  EXPECT_TRUE(control_->isSprite());
+  EXPECT_EQ(Pixel(15, 15), 0xFF000000 | (kRed & background_));
+  ASSERT_TRUE(SetProperty(control_, kQdPropertyIdInk, "srcCopy"));
+  Update();
+  EXPECT_FALSE(control_->isSprite());
+  EXPECT_EQ(Pixel(15, 15), kRed);
+  ExpectSameAsRedrawnWhole();
+}
+
 }  // namespace
