@@ -67,11 +67,12 @@ uint32_t ApplyInk(uint32_t ink, uint32_t s, uint32_t d) {
   }
 }
 
-// Draws the stack over the region's bounds in window pixels, as its view does: the card's
-// background, its controls in layer order and its foreground layer, unless the stack draws
-// itself.
+// Draws the stack over the region's bounds in window pixels, as its view does: through its
+// tile cache when it renders through one; otherwise the card's background, its controls in
+// layer order and its foreground layer, unless the stack draws itself.
 void ShowCard(QdStack *stack, QdStackSurface *surface, QdGRegionRef region) {
   if (stack->currentCard == nullptr) return;
+  if (QdStackCompositeWindow(stack, surface, region)) return;
   const QdGIntegerRectangle bounds = QdGRegionGetBounds(region);
   QdGContextRef gcontext = nullptr;
   QdGRaster locked;
@@ -82,10 +83,10 @@ void ShowCard(QdStack *stack, QdStackSurface *surface, QdGRegionRef region) {
   QdGContextConcatCTM(gcontext, device);
   {
     QdGraphicsContext context(gcontext);
-    const QdRectangle dirty = QdRectangleFromGRectangle(QdGRectangleApplyAffineTransform(
-        QdGRectangle{{float(bounds.x), float(bounds.y)},
-                     {float(bounds.width), float(bounds.height)}},
-        QdGAffineTransformInvert(device)));
+    const QdRectangle dirty = QdRectangleFromGRectangle(
+        QdGRectangleApplyAffineTransform(QdGRectangle{{float(bounds.x), float(bounds.y)},
+                                                      {float(bounds.width), float(bounds.height)}},
+                                         QdGAffineTransformInvert(device)));
     context.setFunction(3);
     context.setOpacity(255);
     // The stack draws what its window shows: its card, or what a panel stack draws itself.
@@ -330,8 +331,9 @@ uint32_t QdUiScreen::realizeWindow(QdStack *stack) {
     if (owner == nullptr || owner->getOpenCount() == 0) owner = QdStackGetDefault();
     if (owner != nullptr && owner != stack) config.transient_for = owner->window;
   }
-  config.title = QdUiTextOf(stack->title.get() != nullptr ? stack->title.get()
-                                                    : static_cast<QdStringRef>(kQdEmptyString));
+  config.title =
+      QdUiTextOf(stack->title.get() != nullptr ? stack->title.get()
+                                               : static_cast<QdStringRef>(kQdEmptyString));
   const uint32_t window = device_->createWindow(config);
   if (window == 0) return 0;
   stacks_[window] = QdObjectHandle(stack);

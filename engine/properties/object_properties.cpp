@@ -60,6 +60,34 @@ bool QdObjectGetPropertyThroughTable(QdObject *object, QdExecContext *ctx, uint3
   return !ctx->hasError();
 }
 
+namespace {
+
+// The properties the control layer rules read: a control whose ink, decoration, scrollbars or
+// effects change works out again, at its next frame, whether it is scenery or a sprite and
+// whether it covers what lies below it.
+bool FeedsLayerRules(const QdControl *control, uint32_t property) {
+  switch (property) {
+    case kQdPropertyIdInk:
+    case kQdPropertyIdShowborder:
+    case kQdPropertyIdShowfocusborder:
+    case kQdPropertyIdOpaque:
+    case kQdPropertyIdShadow:
+    case kQdPropertyIdHscrollbar:
+    case kQdPropertyIdVscrollbar:
+      return true;
+    case kQdPropertyIdStyle:
+    case kQdPropertyIdShowicon:
+    case kQdPropertyIdShowname:
+    case kQdPropertyIdArmborder:
+    case kQdPropertyIdHiliteborder:
+      return control->getChunkType() == kQdChunkTypeButton;
+    default:
+      return property >= kQdPropertyIdDropshadow && property <= kQdPropertyIdColoroverlay;
+  }
+}
+
+}  // namespace
+
 bool QdObjectSetPropertyThroughTable(QdObject *object, QdExecContext *ctx, uint32_t part,
                                      uint32_t property, QdNameRef index, bool effective,
                                      const QdExecValue &value) {
@@ -77,6 +105,7 @@ bool QdObjectSetPropertyThroughTable(QdObject *object, QdExecContext *ctx, uint3
   const QdRectangle old_visible = open ? control->getVisibleRectangle() : QdRectangle{};
   QdExecStoreProperty(ctx, row, &reference, value);
   if (ctx->hasError()) return false;
+  if (control != nullptr && FeedsLayerRules(control, property)) control->layerDirty |= 1;
   if (open && control->getOpenCount() != 0) {
     if (control->isVisible(false) != was_visible)
       control->layerVisibilityChanged(old_visible);

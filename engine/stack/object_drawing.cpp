@@ -15,7 +15,24 @@ void FillBand(QdDrawContext *context, std::initializer_list<QdPoint> points) {
   context->fillPolygon(points.begin(), uint16_t(points.size()));
 }
 
-QdPoint P(int32_t x, int32_t y) { return QdPoint{int16_t(x), int16_t(y)}; }
+QdPoint P(int32_t x, int32_t y) {
+  return QdPoint{int16_t(x), int16_t(y)};
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the control, or a group it is in, asks for a layer mode of its own: its patterns then
+// start at its own corner, as its layer moves with it.
+bool InLayerOfItsOwn(QdObject *object) {
+  for (QdObject *o = object; o != nullptr; o = o->parent.get()) {
+    QdControl *control = o->asControl();
+    if (control == nullptr) return false;
+    if (control->getRequestedLayerMode() != 0) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -23,13 +40,19 @@ void QdObjectSetDrawColor(QdObject *object, QdDrawContext *context, uint32_t slo
   QdColor color = kBlack;
   QdPattern *pattern = nullptr;
   int16_t x = 0, y = 0;
-  if (!object->getEffectiveColor(slot, reversed, false, &color, &pattern, &x, &y, 0, object, false))
-    color = kBlack;
-  context->setForeground(color);
+  if (object->getEffectiveColor(slot, reversed, false, &color, &pattern, &x, &y, 0, object,
+                                false)) {
+    context->setForeground(color);
+    context->setFillStyle(0, nullptr, 0, 0);
+  } else if (pattern != nullptr) {
+    if (InLayerOfItsOwn(object)) x = object->rect.x, y = object->rect.y;
+    context->setFillStyle(1, pattern, x, y);
+  } else {
+    context->setFillStyle(2, nullptr, 0, 0);
+  }
 }
 
-void QdObjectDrawShadow(QdObject *object, QdDrawContext *context, const QdRectangle &r,
-                        int32_t s) {
+void QdObjectDrawShadow(QdObject *object, QdDrawContext *context, const QdRectangle &r, int32_t s) {
   QdObjectSetDrawColor(object, context, kQdColorSlotShadow, false);
   const int32_t right = r.x + r.width, bottom = r.y + r.height;
   QdRectangle bands[2];
@@ -65,8 +88,9 @@ void QdObjectDrawThreeDBorder(QdObject *object, QdDrawContext *context, const Qd
     if (kind == 3)
       context->setForeground(kBlack);
     else if (kind == 1)
-      object->getFlag(kQdObjectFlagOpaque) ? context->setForeground(kGray)
-                                           : QdObjectSetDrawColor(object, context, kQdColorSlotBack, false);
+      object->getFlag(kQdObjectFlagOpaque)
+          ? context->setForeground(kGray)
+          : QdObjectSetDrawColor(object, context, kQdColorSlotBack, false);
     else
       top_colour(kind == 2);
     FillBand(context, {P(x + 1, y + 1), P(right, y + 1), P(right, y + 2), P(x + 2, y + 2),
@@ -98,8 +122,8 @@ void QdObjectDrawThreeDBorder(QdObject *object, QdDrawContext *context, const Qd
       top_colour(false);
     else
       context->setForeground(kBlack);
-    FillBand(context, {P(right, bottom), P(x, bottom), P(x + 1, bottom - 1), P(right - 1, bottom - 1),
-                       P(right - 1, y + 1), P(right, y)});
+    FillBand(context, {P(right, bottom), P(x, bottom), P(x + 1, bottom - 1),
+                       P(right - 1, bottom - 1), P(right - 1, y + 1), P(right, y)});
     return;
   }
   if (look != 1 && look != 2 && look != 4 && look != 5) return;
@@ -151,20 +175,42 @@ QdRectangle QdObjectPositionRectangle(const QdRectangle &object, const QdRectang
   QdRectangle moved = object;
   const int32_t w = object.width, h = object.height;
   switch (horizontal) {
-    case 1: moved.x = int16_t(r.x - w); break;
-    case 2: moved.x = r.x; break;
-    case 3: moved.x = int16_t(r.x - ((w - int32_t(r.width)) >> 1)); break;
-    case 4: moved.x = int16_t(r.x + r.width - w); break;
-    case 5: moved.x = int16_t(r.x + r.width); break;
-    default: break;
+    case 1:
+      moved.x = int16_t(r.x - w);
+      break;
+    case 2:
+      moved.x = r.x;
+      break;
+    case 3:
+      moved.x = int16_t(r.x - ((w - int32_t(r.width)) >> 1));
+      break;
+    case 4:
+      moved.x = int16_t(r.x + r.width - w);
+      break;
+    case 5:
+      moved.x = int16_t(r.x + r.width);
+      break;
+    default:
+      break;
   }
   switch (vertical) {
-    case 6: moved.y = int16_t(r.y - h); break;
-    case 7: moved.y = r.y; break;
-    case 8: moved.y = int16_t(r.y - ((h - int32_t(r.height)) >> 1)); break;
-    case 9: moved.y = int16_t(r.y + r.height - h); break;
-    case 10: moved.y = int16_t(r.y + r.height); break;
-    default: break;
+    case 6:
+      moved.y = int16_t(r.y - h);
+      break;
+    case 7:
+      moved.y = r.y;
+      break;
+    case 8:
+      moved.y = int16_t(r.y - ((h - int32_t(r.height)) >> 1));
+      break;
+    case 9:
+      moved.y = int16_t(r.y + r.height - h);
+      break;
+    case 10:
+      moved.y = int16_t(r.y + r.height);
+      break;
+    default:
+      break;
   }
   return moved;
 }

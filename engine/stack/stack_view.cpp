@@ -139,6 +139,15 @@ StackRedrawServices gStackRedrawServices;
 
 }  // namespace
 
+bool QdStackCompositeWindow(QdStack *stack, QdStackSurface *surface, QdGRegionRef region) {
+  QdStackView *view = stack->view;
+  if (view == nullptr || view->tileCache == nullptr || stack->currentCard == nullptr) return false;
+  // Until the update renders a first frame the cache has nothing to show.
+  QdTileCache *cache = view->tileCache;
+  if (!QdTileCacheIsValid(cache) || QdTileCacheGetStatistics(cache).commandCount == 0) return false;
+  return QdTileCacheComposite(cache, surface, region);
+}
+
 QdStackView::~QdStackView() {
   for (QdStackPendingMove &move : pendingMoves)
     if (QdObject *control = move.control.get())

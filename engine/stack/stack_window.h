@@ -99,6 +99,12 @@ extern QdStackWindowServices *gStackWindowServices;
 // and edited background, and shown when it changed.
 void QdStackUpdateTitle(QdStack *stack);
 
+// The platform's paint request for a stack that renders through a tile cache: the region of
+// the last frame is composited into the surface, each control through the pixel combiner of
+// its ink. False when the stack has no tile cache, no frame yet or the cache cannot composite;
+// the caller then draws the card itself.
+bool QdStackCompositeWindow(QdStack *stack, QdStackSurface *surface, QdGRegionRef region);
+
 // The stack's cursor changed: the display shows it over the stack's window.
 void QdModeStackSetCursor(QdStack *stack, uint32_t cursor);
 // Whether a stack's window shows only its label, else its name, as it does in installer mode:

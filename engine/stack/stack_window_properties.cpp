@@ -9,6 +9,7 @@
 #include "engine/stack/property_rows.h"
 #include "engine/stack/stack_object.h"
 #include "engine/stack/stack_properties.h"
+#include "engine/stack/stack_view.h"
 #include "engine/stack/stack_window.h"
 
 namespace {
@@ -389,6 +390,17 @@ void StartCompositor(QdStack *stack, uint32_t cacheLimit) {
     stack->compositor = QdStack::Compositor{kQdCompositorSoftware, 32, cacheLimit};
 }
 
+// The view's tile cache follows the settings: made, retuned or freed, and the stack redrawn
+// through it, so that what the properties report is what the window shows.
+void ApplyCompositor(QdStack *stack) {
+  if (stack->compositor.has_value())
+    QdStackSetCompositorType(stack, stack->compositor->type, stack->compositor->tileSize,
+                             stack->compositor->cacheLimit);
+  else
+    QdStackSetCompositorType(stack, kQdCompositorTypeNone, 32, 0);
+  gStackWindowServices->redrawWindow(stack);
+}
+
 void GetAccelerated(QdExecContext *, void *reference, void *r_value) {
   *static_cast<bool *>(r_value) = Self(reference)->compositor.has_value();
 }
@@ -401,7 +413,7 @@ void SetAccelerated(QdExecContext *, void *reference, const void *value) {
     StartCompositor(stack, 0x2000000);
   else
     stack->compositor.reset();
-  gStackWindowServices->redrawWindow(stack);
+  ApplyCompositor(stack);
 }
 
 void GetCompositorType(QdExecContext *, void *reference, void *r_value) {
@@ -424,7 +436,7 @@ void SetCompositorType(QdExecContext *ctx, void *reference, const void *value) {
     StartCompositor(stack, 0x400000);
     stack->compositor->type = type;
   }
-  gStackWindowServices->redrawWindow(stack);
+  ApplyCompositor(stack);
 }
 
 template <uint32_t QdStack::Compositor::*kField>
@@ -452,7 +464,7 @@ void SetCompositorValue(QdExecContext *ctx, void *reference, const void *value) 
   }
   if (!stack->compositor.has_value()) return;
   (*stack->compositor).*kField = wanted;
-  gStackWindowServices->redrawWindow(stack);
+  ApplyCompositor(stack);
 }
 
 void GetDefer(QdExecContext *, void *reference, void *r_value) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/stack/stack_view.h"
 #include "tests/engine/app/geometry_card.h"
 #include "tests/engine/app/gtk_loop_fixture.h"
 #include "tests/support/screen_pixel.h"
@@ -119,6 +120,51 @@ TEST_F(GtkStackWindowTest, MovingAndSizingTheWindowReachesTheStack) {
   std::sort(card->notes.begin(), card->notes.end());
   EXPECT_EQ(card->notes,
             (std::vector<std::string>{"moveStack 120 140", "resizeStack 420 320 400 300"}));
+  stack.close();
+  stack.destroyWindow();
+}
+
+// A control that fills its rectangle with one colour.
+class FilledControl : public QdControl {
+ public:
+  QdChunkType getChunkType() const override { return kQdChunkTypeButton; }
+  bool draw(QdDrawContext *context, const QdRectangle &, bool, bool) override {
+    context->setForeground(QdColor{0xC8C8, 0x6464, 0x3232});
+    context->fillRect(rect, false);
+    return true;
+  }
+};
+
+// A stack rendering through its tile cache shows the cache's frame: a control whose ink is not
+// source-over reaches the screen through its ink's pixel combiner.
+TEST_F(GtkStackWindowTest, AStackWithATileCacheShowsItsInksCombined) {
+  QdStack stack;
+  stack.setNameFromCString("Inks");
+  stack.rect = QdRectangle{50, 60, 200, 100};
+  QdCard *card = stack.appendNewCard();
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(card->setColorSlot(1, QdColor{0x3C3C, 0x7878, 0xF0F0}, nullptr));
+  auto *control = new FilledControl;
+  control->id = stack.allocateObjectId();
+  control->rect = {10, 10, 40, 40};
+  control->ink = 1;  // srcAnd
+  stack.appendControl(control);
+  card->appendControl(control);
+  ASSERT_TRUE(QdStackSetCompositorType(&stack, 1, 32, 1 << 22));
+  ASSERT_EQ(stack.openWindow(QdRectangle{0, 0, 0, 0}, kQdStackModeTopLevelEditable, nullptr, 0, 0),
+            1u);
+  gScreen->wait(0.5, true, false);
+  // The update the engine's loop runs: a frame into the cache, then the window repainted.
+  ASSERT_TRUE(stack.updateView());
+  gStackWindowServices->redrawWindow(&stack);
+  gScreen->wait(0.2, true, false);
+  gdk_display_sync(gdk_display_get_default());
+  int32_t x, y;
+  uint32_t width, height;
+  ASSERT_TRUE(device_->getWindowGeometry(stack.window, &x, &y, &width, &height));
+  // 200,100,50 AND 60,120,240 over the card; the card itself around it.
+  EXPECT_EQ(QdTestScreenPixel(x + 30, y + 30), 0x086030u);
+  EXPECT_EQ(QdTestScreenPixel(x + 100, y + 70), 0x3C78F0u);
   stack.close();
   stack.destroyWindow();
 }

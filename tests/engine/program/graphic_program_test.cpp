@@ -91,6 +91,42 @@ TEST_F(GraphicProgramTest, AUnicodeLabelSurvivesAnOlderFileVersion) {
   ExpectLines(run, "label: \u03A9mega\n");
 }
 
+// A filled graphic with a back pattern tiles the pattern's image from its own top-left corner,
+// so the tiles move with it.
+TEST_F(GraphicProgramTest, AGraphicFillsWithItsBackPatternFromItsCorner) {
+  RunResult run =
+      Run("  set the backColor of this card to \"0,0,255\"\n"
+          "  create image \"P\"\n"
+          "  set the width of image \"P\" to 2\n"
+          "  set the height of image \"P\" to 2\n"
+          "  put numToByte(255) & numToByte(255) & numToByte(0) & numToByte(0) & numToByte(255) & "
+          "numToByte(0) & numToByte(255) & numToByte(0) into tRow\n"
+          "  set the imageData of image \"P\" to tRow & tRow\n"
+          "  hide image \"P\"\n"
+          "  create graphic \"G\"\n"
+          "  set the style of graphic \"G\" to \"rectangle\"\n"
+          "  set the filled of graphic \"G\" to true\n"
+          "  set the lineSize of graphic \"G\" to 0\n"
+          "  set the backColor of graphic \"G\" to \"255,255,255\"\n"
+          "  set the backPattern of graphic \"G\" to the id of image \"P\"\n"
+          "  repeat for each item tLeft in \"11,12\"\n"
+          "    set the rect of graphic \"G\" to tLeft,10,tLeft+50,60\n"
+          "    export snapshot from this card to tShot as raw argb\n"
+          "    put tLeft & \":\" into tLine\n"
+          "    repeat with x = 20 to 21\n"
+          "      put (30 * the width of this card + x) * 4 into tOff\n"
+          "      put \" \" & byteToNum(byte tOff+2 of tShot) & \",\" & byteToNum(byte tOff+3 of "
+          "tShot) & \",\" & byteToNum(byte tOff+4 of tShot) after tLine\n"
+          "    end repeat\n"
+          "    put tLine into msg\n"
+          "  end repeat\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  // Column 20 is the graphic's 9th (left 11) or 8th (left 12) column.
+  ExpectLines(run,
+              "11: 0,255,0 255,0,0\n"
+              "12: 255,0,0 0,255,0\n");
+}
+
 TEST(GraphicStackProgramTest, AStackFileWithAGraphicLoads) {
   ASSERT_TRUE(QdSInitialize());
   QdStackLibraryInitialize();

@@ -18,8 +18,7 @@ constexpr uint32_t kRed = 0xFFFF0000;
 class SolidControl : public QdControl {
  public:
   QdChunkType getChunkType() const override { return kQdChunkTypeButton; }
-  bool draw(QdDrawContext *context, const QdRectangle &dirty, bool isolated,
-            bool sprite) override {
+  bool draw(QdDrawContext *context, const QdRectangle &dirty, bool isolated, bool sprite) override {
     ++draws;
     context->setForeground(color);
     context->fillRect(rect, false);
@@ -148,8 +147,13 @@ TEST_F(CardRedraw, HeldMovesThenAnotherChangeShowTheCardAsDrawnAfresh) {
   const Case cases[] = {
       {"nothing else", [] {}},
       {"back to the start",
-       [this] { control_->layerSetRect({10, 10, 20, 20}, false); }},
-      {"a resize", [this] { control_->layerSetRect({90, 40, 50, 60}, false); }},
+       [this] {
+         control_->layerSetRect({10, 10, 20, 20}, false);
+       }},
+      {"a resize",
+       [this] {
+         control_->layerSetRect({90, 40, 50, 60}, false);
+       }},
       {"hidden",
        [this] {
          const QdRectangle visible = control_->getVisibleRectangle();
@@ -178,9 +182,7 @@ TEST_F(CardRedraw, HeldMovesThenAnotherChangeShowTheCardAsDrawnAfresh) {
       {"relayered", [this] { ASSERT_TRUE(one_->setControlLayer(control_, 1)); }},
       {"redrawn whole", [this] { stack_->redrawAll(); }},
       {"the cache stopped",
-       [this] {
-         ASSERT_TRUE(QdStackSetCompositorType(stack_, kQdCompositorTypeNone, 32, 0));
-       }},
+       [this] { ASSERT_TRUE(QdStackSetCompositorType(stack_, kQdCompositorTypeNone, 32, 0)); }},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -383,7 +385,10 @@ TEST_F(SharedBackground, AnotherCardRendersOnlyWhatTheCardsDoNotShare) {
        },
        true},
       {"a moved background child", [this] { return two_; },
-       [this] { shared_->layerSetRect({130, 20, 60, 50}, false); }, true},
+       [this] {
+         shared_->layerSetRect({130, 20, 60, 50}, false);
+       },
+       true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -669,7 +674,8 @@ class MaskedControl : public ShapeControl {
     const uint32_t n = uint32_t(8 * scale);
     pixels_.assign(size_t(n) * n, 0);
     for (uint32_t y = 0; y < n; ++y)
-      for (uint32_t x = uint32_t(from * scale); x < n; ++x) pixels_[y * n + x] = uint32_t(alpha) << 24;
+      for (uint32_t x = uint32_t(from * scale); x < n; ++x)
+        pixels_[y * n + x] = uint32_t(alpha) << 24;
   }
   void getShape(QdObjectShape &r_shape) override {
     const uint32_t n = uint32_t(8 * scale_);
@@ -711,6 +717,59 @@ TEST_F(ObjectsIntersect, MasksMeetWhereBothAlphasReachTheThreshold) {
     EXPECT_EQ(QdObjectsIntersect(one_, &a, c.alphaA), false) << c.why;
     EXPECT_EQ(QdObjectsIntersect(one_, &a, c.alphaA - 1u), true) << c.why;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Sets the object's property from a text, as a script's set does.
+bool SetProperty(QdObject *object, uint32_t property, const char *text) {
+  QdExecContext ctx(object, nullptr, nullptr);
+  QdAutoRef<QdStringRef> string;
+  if (!QdStringCreateWithCString(text, &string)) return false;
+  QdExecValue value = {};
+  QdExecValueSetValueRef(value, QdValueRetain(QdValueRef(string.get())));
+  const bool ok = object->setProperty(&ctx, 0, property, nullptr, false, value) &&
+                  ctx.getStatus() != kQdExecStatusError;
+  QdExecValueRelease(value);
+  gExecErrors->clear();
+  return ok;
+}
+
+// The stack's compositor properties start, retune and stop the tile cache its view renders
+// through, so that what they report is what draws the window.
+TEST_F(CardRedraw, TheCompositorPropertiesDriveTheViewsTileCache) {
+  ASSERT_TRUE(SetProperty(stack_, kQdPropertyIdAcceleratedrendering, "false"));
+  EXPECT_EQ(QdStackGetTileCache(stack_), nullptr);
+  ASSERT_TRUE(SetProperty(stack_, kQdPropertyIdAcceleratedrendering, "true"));
+  ASSERT_NE(QdStackGetTileCache(stack_), nullptr);
+  EXPECT_EQ(QdTileCacheGetCompositorType(QdStackGetTileCache(stack_)), 1u);
+  EXPECT_EQ(QdTileCacheGetCacheLimit(QdStackGetTileCache(stack_)), 0x2000000u);
+  ASSERT_TRUE(SetProperty(stack_, kQdPropertyIdCompositortilesize, "64"));
+  EXPECT_EQ(QdTileCacheGetTileSize(QdStackGetTileCache(stack_)), 64u);
+  Update();
+  EXPECT_EQ(Pixel(15, 15), kRed);
+  ASSERT_TRUE(SetProperty(stack_, kQdPropertyIdCompositortype, ""));
+  EXPECT_EQ(QdStackGetTileCache(stack_), nullptr);
+  ASSERT_TRUE(SetProperty(stack_, kQdPropertyIdCompositortype, "Software"));
+  ASSERT_NE(QdStackGetTileCache(stack_), nullptr);
+  EXPECT_EQ(QdTileCacheGetCacheLimit(QdStackGetTileCache(stack_)), 0x400000u);
+}
+
+// The ink feeds the layer rules: changing it on a shown control makes the control a sprite or
+// scenery again at the next frame, without a redraw of the whole stack.
+TEST_F(CardRedraw, ChangingTheInkOfAShownControlChangesItsLayerAtTheNextFrame) {
+  ASSERT_FALSE(control_->isSprite());
+  ASSERT_TRUE(SetProperty(control_, kQdPropertyIdInk, "srcAnd"));
+  Update();
+  EXPECT_TRUE(control_->isSprite());
+  EXPECT_EQ(Pixel(15, 15), 0xFF000000 | (kRed & background_));
+  ASSERT_TRUE(SetProperty(control_, kQdPropertyIdInk, "srcCopy"));
+  Update();
+  EXPECT_FALSE(control_->isSprite());
+  EXPECT_EQ(Pixel(15, 15), kRed);
+  ExpectSameAsRedrawnWhole();
 }
 
 }  // namespace
