@@ -47,7 +47,12 @@ TEST(FormatTest, Conversions) {
       {u"%*d", {"4", "7"}, "   7"},
       {u"%d%%", {"50"}, "50%"},
       {u"%x %X %o", {"255", "255", "8"}, "ff FF 10"},
-      {u"%i|%hd", {"7.9", "65535"}, "7|-1"},
+      {u"%i|%hd", {"7.9", "65535"}, "8|-1"},
+      // Integer arguments are rounded half away from zero; beyond 32 bits they are the lowest.
+      {u"%d %d %x %c", {"2.5", "-2.5", "3.9", "65.5"}, "3 -3 4 B"},
+      {u"%d|%d|%u", {"1e10", "-3000000000", "-1"}, "-2147483648|-2147483648|4294967295"},
+      // A "*" width is a rounded signed integer, a "*" precision an unsigned one (negatives 0).
+      {u"%*d|%.*f", {"2.6", "7", "-1", "2.25"}, "  7|2"},
       {u"%.3e", {"1234.5"}, "1.234e+03"},
       {u"\\t\\101\\x41\\x4", {}, "\tAA\x04"},
       {u"extra %s", {"a", "ignored"}, "extra a"},
