@@ -200,7 +200,11 @@ bool Conversion(const std::u16string &t, size_t *x_i, Arguments *args, QdStringR
     case 's': {
       QdValueRef value = nullptr;
       QdAutoRef<QdStringRef> text;
-      if (!args->take(&value) || !QdExecValueCopyString(value, &text)) {
+      if (!args->take(&value)) return (*r_error = 218, false);
+      // An array's text is empty, as the script's conversion to text makes it.
+      if (QdValueGetTypeCode(value) == kQdValueTypeCodeArray) {
+        text = QdAutoRef<QdStringRef>::Retained(kQdEmptyString);
+      } else if (!QdExecValueCopyString(value, &text)) {
         return (*r_error = 218, false);
       }
       if (width != 0) {

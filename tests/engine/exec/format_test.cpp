@@ -68,6 +68,17 @@ TEST(FormatTest, Conversions) {
   // An unknown escape gives a zero byte and drops its letter; wide text passes unchanged.
   EXPECT_EQ(Format(u"a\\qb", {}), std::string("a\0b", 3));
   EXPECT_EQ(Format(u"\u00e9\u2603%s", {"x"}), std::string("\xe9\x03x"));
+  // An array argument is empty text to %s, and no number to %d.
+  QdAutoRef<QdArrayRef> array;
+  ASSERT_TRUE(QdArrayCreateMutable(&array));
+  for (const auto &[format, expected] : {std::pair{"[%s|%3s]", "[|   ]"}, {"%d", "!218"}}) {
+    QdAutoRef<QdStringRef> f = QdTestString(format);
+    QdValueRef arrays[] = {array.get(), array.get()};
+    QdAutoRef<QdStringRef> text;
+    uint32_t error = 0;
+    const bool ok = QdExecStringsEvalFormat(f, arrays, 2, &text, &error);
+    EXPECT_EQ(ok ? QdTestText(text) : "!" + std::to_string(error), expected) << format;
+  }
   // The width counts characters: a decomposed accent counts as one.
   QdAutoRef<QdStringRef> f = QdTestString("%3s|");
   QdAutoRef<QdStringRef> accented = QdTestString(u"e\u0301");
