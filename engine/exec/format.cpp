@@ -3,7 +3,6 @@
 #include "engine/exec/format.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -100,13 +99,14 @@ struct Arguments {
     QdValueRef value = nullptr;
     return take(&value) && QdExecValueToDouble(value, r_value);
   }
-  // Integers are the argument's number truncated to 32 bits.
-  bool takeInteger(int64_t *r_value) {
-    double real = 0;
-    if (!takeReal(&real) || std::isnan(real)) return false;
-    double t = std::trunc(real);
-    *r_value = t >= 9.2e18 ? INT64_MAX : t <= -9.2e18 ? INT64_MIN : static_cast<int64_t>(t);
-    return true;
+  // Integer arguments go through the script's integer conversions, which round reals.
+  bool takeInteger(int32_t *r_value) {
+    QdValueRef value = nullptr;
+    return take(&value) && QdExecValueToInt(value, r_value);
+  }
+  bool takeUnsigned(uint32_t *r_value) {
+    QdValueRef value = nullptr;
+    return take(&value) && QdExecValueToUInt(value, r_value);
   }
 };
 
@@ -133,8 +133,9 @@ bool Conversion(const std::u16string &t, size_t *x_i, Arguments *args, QdStringR
   int64_t width = 0;
   if (at(i) == '*') {
     i++;
-    if (!args->takeInteger(&width)) return (*r_error = 218, false);
-    width = static_cast<int32_t>(width);
+    int32_t value = 0;
+    if (!args->takeInteger(&value)) return (*r_error = 218, false);
+    width = value;
   } else {
     while (at(i) >= '0' && at(i) <= '9') {
       width = std::min<int64_t>(width * 10 + (at(i) - '0'), INT32_MAX);
@@ -148,8 +149,9 @@ bool Conversion(const std::u16string &t, size_t *x_i, Arguments *args, QdStringR
     int64_t precision = 0;
     if (at(i) == '*') {
       i++;
-      if (!args->takeInteger(&precision)) return (*r_error = 218, false);
-      precision = static_cast<uint32_t>(precision);
+      uint32_t value = 0;
+      if (!args->takeUnsigned(&value)) return (*r_error = 218, false);
+      precision = value;
     } else {
       while (at(i) >= '0' && at(i) <= '9') {
         precision = std::min<int64_t>(precision * 10 + (at(i) - '0'), UINT32_MAX);
@@ -176,9 +178,8 @@ bool Conversion(const std::u16string &t, size_t *x_i, Arguments *args, QdStringR
     case 'x':
     case 'X':
     case 'c': {
-      int64_t value = 0;
-      if (!args->takeInteger(&value)) return (*r_error = 218, false);
-      int32_t v = static_cast<int32_t>(value);
+      int32_t v = 0;
+      if (!args->takeInteger(&v)) return (*r_error = 218, false);
       if (half) v = static_cast<int16_t>(v);
       if (half && conversion != 'c') spec.push_back('h');
       spec.push_back(conversion == 'i' ? 'd' : static_cast<char>(conversion));
@@ -199,7 +200,11 @@ bool Conversion(const std::u16string &t, size_t *x_i, Arguments *args, QdStringR
     case 's': {
       QdValueRef value = nullptr;
       QdAutoRef<QdStringRef> text;
-      if (!args->take(&value) || !QdExecValueCopyString(value, &text)) {
+      if (!args->take(&value)) return (*r_error = 218, false);
+      // An array's text is empty, as the script's conversion to text makes it.
+      if (QdValueGetTypeCode(value) == kQdValueTypeCodeArray) {
+        text = QdAutoRef<QdStringRef>::Retained(kQdEmptyString);
+      } else if (!QdExecValueCopyString(value, &text)) {
         return (*r_error = 218, false);
       }
       if (width != 0) {

@@ -37,6 +37,11 @@ bool QdStringMatcher::copyElementText(QdNameRef key, bool match_key, QdStringRef
                          &element)) {
     return false;
   }
+  // A nested array's text is empty, as the script's conversion to text makes it.
+  if (QdValueGetTypeCode(element) == kQdValueTypeCodeArray) {
+    *r_text = Retained(kQdEmptyString);
+    return true;
+  }
   return QdExecValueCopyString(element, r_text);
 }
 

@@ -40,6 +40,14 @@ bool QdExecValueToDouble(QdValueRef value, double *r_value) {
   return DefaultContext().convertToDouble(value, r_value);
 }
 
+bool QdExecValueToInt(QdValueRef value, int32_t *r_value) {
+  return DefaultContext().convertToInt(value, r_value);
+}
+
+bool QdExecValueToUInt(QdValueRef value, uint32_t *r_value) {
+  return DefaultContext().convertToUInt(value, r_value);
+}
+
 bool QdExecValueCopyData(QdValueRef value, QdDataRef *r_data) {
   return QdExecConvertToData(DefaultContext(), value, r_data);
 }

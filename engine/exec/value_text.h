@@ -24,5 +24,9 @@ class QdExecConversionScope {
 bool QdExecValueCopyString(QdValueRef value, QdStringRef *r_string);
 // Numbers as they are, strings and data read as numbers (no octal).
 bool QdExecValueToDouble(QdValueRef value, double *r_value);
+// The same numbers as a signed integer (reals rounded half away from zero, out of range giving
+// the lowest integer) or an unsigned one (negatives 0, reals rounded half up).
+bool QdExecValueToInt(QdValueRef value, int32_t *r_value);
+bool QdExecValueToUInt(QdValueRef value, uint32_t *r_value);
 // Data as it is, anything with a text as the bytes of its native form.
 bool QdExecValueCopyData(QdValueRef value, QdDataRef *r_data);

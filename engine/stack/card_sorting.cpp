@@ -48,6 +48,28 @@ class DefaultStackScope {
   QdObjectHandle saved_;
 };
 
+// Holds the cards of a sort in use while their keys are made, so that a key expression (a
+// script) cannot delete a card the walk has yet to reach or must put back in the ring.
+class CardsInUse {
+ public:
+  explicit CardsInUse(const std::vector<QdCard *> &cards) {
+    handles_.reserve(cards.size());
+    for (QdCard *card : cards) {
+      handles_.emplace_back(card);
+      ++card->scriptDepth;
+    }
+  }
+  ~CardsInUse() {
+    for (QdObjectHandle &handle : handles_)
+      if (handle.isValid()) --handle->scriptDepth;
+  }
+  CardsInUse(const CardsInUse &) = delete;
+  CardsInUse &operator=(const CardsInUse &) = delete;
+
+ private:
+  std::vector<QdObjectHandle> handles_;
+};
+
 }  // namespace
 
 bool QdStack::sortCards(QdExecContext &ctx, uint32_t direction, uint32_t type, QdExpression *key,
@@ -59,24 +81,29 @@ bool QdStack::sortCards(QdExecContext &ctx, uint32_t direction, uint32_t type, Q
   DefaultStackScope default_stack(this);
   QdCard *start = currentCard != nullptr ? currentCard : cards;
   std::vector<QdCard *> order;
-  std::vector<QdAutoRef<QdValueRef>> keys;
-  ++gErrorLock;
   QdCard *card = start;
   do {
-    currentCard = card;
-    QdAutoRef<QdValueRef> value;
-    if (markedOnly && !card->isMarked()) {
-      value = FixedKey(type);
-    } else if (!ctx.evalExprAsValue(key, 0, &value)) {
-      // Nothing recorded; the card sorts by an empty key.
-      ctx.setStatus(kQdExecStatusNormal);
-      value = QdAutoRef<QdValueRef>::Retained(kQdEmptyString);
-    }
     order.push_back(card);
-    keys.push_back(value);
     card = static_cast<QdCard *>(card->getNext());
   } while (card != start);
-  --gErrorLock;
+  std::vector<QdAutoRef<QdValueRef>> keys;
+  {
+    CardsInUse held(order);
+    ++gErrorLock;
+    for (QdCard *keyed : order) {
+      currentCard = keyed;
+      QdAutoRef<QdValueRef> value;
+      if (markedOnly && !keyed->isMarked()) {
+        value = FixedKey(type);
+      } else if (!ctx.evalExprAsValue(key, 0, &value)) {
+        // Nothing recorded; the card sorts by an empty key.
+        ctx.setStatus(kQdExecStatusNormal);
+        value = QdAutoRef<QdValueRef>::Retained(kQdEmptyString);
+      }
+      keys.push_back(value);
+    }
+    --gErrorLock;
+  }
   // The walk moved no card open or closed: the card shown is still the start card.
   currentCard = start;
 
@@ -104,6 +131,12 @@ bool QdStack::sortCards(QdExecContext &ctx, uint32_t direction, uint32_t type, Q
   for (QdCard *c : order) {
     c->removeFrom(reinterpret_cast<QdListNode **>(&cards));
     c->appendTo(reinterpret_cast<QdListNode **>(&ring));
+  }
+  // Cards a key expression made follow the sorted ones, in the order they were made.
+  while (cards != nullptr) {
+    QdCard *made = cards;
+    made->removeFrom(reinterpret_cast<QdListNode **>(&cards));
+    made->appendTo(reinterpret_cast<QdListNode **>(&ring));
   }
   cards = ring;
   QdObjectReferencesChanged();

@@ -101,8 +101,10 @@ void QdSortStatement::exec(QdExecContext &ctx) {
     const bool found = container_->getObject(probe, object);
     --gErrorLock;
     if (auto *field = found ? dynamic_cast<QdField *>(object.object) : nullptr) {
-      field->sort(ctx, object.partId, unit_ == kItems ? kItems : kLines, direction_, comparison_,
-                  key_);
+      if (!field->sort(ctx, object.partId, unit_ == kItems ? kItems : kLines, direction_,
+                       comparison_, key_)) {
+        ctx.throwError(kExecErrorSortFailed);
+      }
       return;
     }
   }

@@ -785,6 +785,24 @@ bool QdField::find(QdStringOptions options, uint32_t cardId, uint32_t mode, QdSt
 
 // --- Sort ---
 
+namespace {
+
+// True when the ring is still made of these paragraphs in this order, the empty trailing one
+// (when there is one) last.
+bool HoldsRing(QdParagraph *ring, const std::vector<QdParagraph *> &list, QdParagraph *trailing) {
+  size_t index = 0;
+  const size_t count = list.size() + (trailing != nullptr ? 1 : 0);
+  for (QdParagraph *paragraph : QdListRange<QdParagraph>(ring)) {
+    if (index == count) return false;
+    QdParagraph *expected = index < list.size() ? list[index] : trailing;
+    if (paragraph != expected) return false;
+    ++index;
+  }
+  return index == count;
+}
+
+}  // namespace
+
 bool QdField::sort(QdExecContext &ctx, uint32_t cardId, uint32_t chunkType, uint32_t order,
                    uint32_t sortType, QdExpression *key) {
   if (chunkType == kQdChunkTypeField || chunkType == 60) chunkType = 62;
@@ -807,13 +825,24 @@ bool QdField::sort(QdExecContext &ctx, uint32_t cardId, uint32_t chunkType, uint
     trailing = list.back();
     list.pop_back();
   }
+  // The texts are held, and the ring checked afterwards, because a key expression is a script
+  // that may change the field's text, freeing these paragraphs, or delete the field.
+  std::vector<QdAutoRef<QdValueRef>> held(list.size());
   std::vector<QdValueRef> texts(list.size());
-  for (size_t i = 0; i < list.size(); ++i) texts[i] = list[i]->getText();
+  for (size_t i = 0; i < list.size(); ++i) {
+    held[i] = QdAutoRef<QdValueRef>::Retained(list[i]->getText());
+    texts[i] = held[i].get();
+  }
+  QdObjectHandle self(this);
   QdEachExpression each(ctx, key);
   QdSortKeyExpression keyExpression = each.asSortKey();
   std::vector<uint32_t> positions;
   QdExecStringsSortItemOrder(ctx, order, sortType, texts.data(), uint32_t(texts.size()),
                              &positions, key != nullptr ? &keyExpression : nullptr);
+  if (key != nullptr &&
+      (!self.isValid() || !HoldsRing(getRingForCard(cardId, &entry), list, trailing))) {
+    return false;
+  }
   for (QdParagraph *paragraph : list) Unlink(paragraph);
   if (trailing != nullptr) Unlink(trailing);
   QdListNode *ring = nullptr;

@@ -133,6 +133,42 @@ TEST_F(TextChunksProgramTest, SortOrdersAFieldsLinesItemsAndChunks) {
       });
 }
 
+// A key that rewrites the field or deletes it leaves nothing to put in order: the sort fails
+// and the field keeps what the key left.
+TEST_F(TextChunksProgramTest, SortFailsWhenItsKeyChangesTheField) {
+  const RunResult run =
+      Run("  create field \"F\"\n"
+          "  put \"c\" & return & \"a\" & return & \"b\" into field \"F\"\n"
+          "  tryIt \"sort lines of field F by char 1 of each\"\n"
+          "  put fieldLines()\n"
+          "  tryIt \"sort lines of field F by rewritingKey(each)\"\n"
+          "  put fieldLines()\n"
+          "  tryIt \"sort lines of field F by deletingKey(each)\"\n"
+          "  put there is a field \"F\"\n"
+          "  quit\n",
+          "function rewritingKey pLine\n"
+          "  put \"z\" & return & \"y\" into field \"F\"\n"
+          "  return pLine\n"
+          "end rewritingKey\n"
+          "function deletingKey pLine\n"
+          "  if there is a field \"F\" then delete field \"F\"\n"
+          "  return pLine\n"
+          "end deletingKey\n"
+          "function fieldLines\n"
+          "  put the text of field \"F\" into tText\n"
+          "  replace return with \"|\" in tText\n"
+          "  return tText\n"
+          "end fieldLines\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  ExpectLines(run,
+              "no error: sort lines of field F by char 1 of each\n"
+              "a|b|c\n"
+              "551\n"
+              "z|y\n"
+              "551\n"
+              "false\n");
+}
+
 // A deleted line, item or word takes the delimiter after it along, or the one before it when
 // it is the last; a chunk past the end deletes nothing.
 TEST_F(TextChunksProgramTest, DeleteRemovesAFieldsChunkWithItsDelimiter) {

@@ -47,7 +47,12 @@ TEST(FormatTest, Conversions) {
       {u"%*d", {"4", "7"}, "   7"},
       {u"%d%%", {"50"}, "50%"},
       {u"%x %X %o", {"255", "255", "8"}, "ff FF 10"},
-      {u"%i|%hd", {"7.9", "65535"}, "7|-1"},
+      {u"%i|%hd", {"7.9", "65535"}, "8|-1"},
+      // Integer arguments are rounded half away from zero; beyond 32 bits they are the lowest.
+      {u"%d %d %x %c", {"2.5", "-2.5", "3.9", "65.5"}, "3 -3 4 B"},
+      {u"%d|%d|%u", {"1e10", "-3000000000", "-1"}, "-2147483648|-2147483648|4294967295"},
+      // A "*" width is a rounded signed integer, a "*" precision an unsigned one (negatives 0).
+      {u"%*d|%.*f", {"2.6", "7", "-1", "2.25"}, "  7|2"},
       {u"%.3e", {"1234.5"}, "1.234e+03"},
       {u"\\t\\101\\x41\\x4", {}, "\tAA\x04"},
       {u"extra %s", {"a", "ignored"}, "extra a"},
@@ -63,6 +68,17 @@ TEST(FormatTest, Conversions) {
   // An unknown escape gives a zero byte and drops its letter; wide text passes unchanged.
   EXPECT_EQ(Format(u"a\\qb", {}), std::string("a\0b", 3));
   EXPECT_EQ(Format(u"\u00e9\u2603%s", {"x"}), std::string("\xe9\x03x"));
+  // An array argument is empty text to %s, and no number to %d.
+  QdAutoRef<QdArrayRef> array;
+  ASSERT_TRUE(QdArrayCreateMutable(&array));
+  for (const auto &[format, expected] : {std::pair{"[%s|%3s]", "[|   ]"}, {"%d", "!218"}}) {
+    QdAutoRef<QdStringRef> f = QdTestString(format);
+    QdValueRef arrays[] = {array.get(), array.get()};
+    QdAutoRef<QdStringRef> text;
+    uint32_t error = 0;
+    const bool ok = QdExecStringsEvalFormat(f, arrays, 2, &text, &error);
+    EXPECT_EQ(ok ? QdTestText(text) : "!" + std::to_string(error), expected) << format;
+  }
   // The width counts characters: a decomposed accent counts as one.
   QdAutoRef<QdStringRef> f = QdTestString("%3s|");
   QdAutoRef<QdStringRef> accented = QdTestString(u"e\u0301");

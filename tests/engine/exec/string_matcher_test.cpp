@@ -146,6 +146,31 @@ TEST(FilterTest, ArrayElements) {
   QdRegexCacheFlush();
 }
 
+// An element that is itself an array is matched as the empty text, so "*" keeps it.
+TEST(FilterTest, NestedArrayElementsMatchAsEmptyText) {
+  QdAutoRef<QdNameRef> key;
+  ASSERT_TRUE(QdNameCreateWithNativeChars("k", 1, &key));
+  QdAutoRef<QdArrayRef> inner = OneElement(key, "x");
+  QdAutoRef<QdArrayRef> outer;
+  ASSERT_TRUE(QdArrayCreateMutable(&outer));
+  ASSERT_TRUE(QdArrayStoreValue(outer, true, key, inner));
+  const struct {
+    const char *pattern;
+    bool matches;
+  } cases[] = {{"*", true}, {"", true}, {"?*", false}};
+  for (const auto &c : cases) {
+    QdAutoRef<QdStringRef> pattern = QdTestString(c.pattern);
+    QdWildcardMatcher wildcard(pattern, outer, 0);
+    EXPECT_EQ(wildcard.matchElement(key, false), c.matches) << c.pattern;
+  }
+  QdAutoRef<QdStringRef> regex = QdTestString("^$");
+  QdRegexMatcher matcher(regex, outer, 0);
+  QdAutoRef<QdStringRef> error;
+  ASSERT_TRUE(matcher.compile(&error));
+  EXPECT_TRUE(matcher.matchElement(key, false));
+  QdRegexCacheFlush();
+}
+
 }  // namespace
 
 namespace {

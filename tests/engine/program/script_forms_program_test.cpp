@@ -211,6 +211,18 @@ TEST_F(ScriptFormsProgramTest, FormatTakesHOnlyForIntegerConversions) {
   ExpectLines(run, expected);
 }
 
+TEST_F(ScriptFormsProgramTest, FormatRoundsTheArgumentsOfIntegerConversions) {
+  std::string expected;
+  std::string body = PutEachBracketed({{"format(\"%d\", 2.7)", "3"},
+                                       {"format(\"%i\", -2.5)", "-3"},
+                                       {"format(\"%X\", 254.5)", "FF"},
+                                       {"format(\"%d\", 2^40)", "-2147483648"},
+                                       {"format(\"%*d|\", 2.5, 1)", "  1|"}},
+                                      &expected);
+  RunResult run = Run(body);
+  ExpectLines(run, expected);
+}
+
 TEST_F(ScriptFormsProgramTest, FailuresReachTheUserAsTheirNumbersAlone) {
   // The repeat forms that cannot start a header, a chunk word that names no part, and a text
   // chunk with an ordinal that picks nothing in text fail with their codes; nothing else
