@@ -134,7 +134,8 @@ void QdExecTextUnloadFontFile(QdExecContext &, QdStringRef path) {
     QdResultSetCString(kCantUnload);
     return;
   }
-  if (QdFontUnloadFontFile(resolved))
+  // Stopping a file that is not in use did nothing, and the script is told so.
+  if (QdFontIsFontFileInUse(resolved) && QdFontUnloadFontFile(resolved))
     QdResultClear();
   else
     QdResultSetCString(kCantUnload);

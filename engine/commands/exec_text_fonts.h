@@ -10,7 +10,8 @@
 #include "engine/text/text.h"
 
 // The commands: the result is cleared on success, else says "can't load font file" or
-// "can't unload font file". Starting needs disk access (679).
+// "can't unload font file" (stopping a file not in use included). Starting needs disk
+// access (679).
 void QdExecTextLoadFontFile(QdExecContext &ctx, QdStringRef path, bool globally);
 void QdExecTextUnloadFontFile(QdExecContext &ctx, QdStringRef path);
 

@@ -65,6 +65,10 @@ bool QdFontUnloadFontFile(QdStringRef path) {
   return true;
 }
 
+bool QdFontIsFontFileInUse(QdStringRef path) {
+  return FindLoaded(path) != LoadedFiles().end();
+}
+
 bool QdFontListLoadedFontFiles(uint32_t *r_count, QdStringRef **r_paths) {
   const std::vector<LoadedFontFile> &files = LoadedFiles();
   QdStringRef *paths = nullptr;

@@ -12,6 +12,8 @@
 bool QdFontLoadFontFile(QdStringRef path, bool globally);
 // Stops using a font file; a file that is not in use succeeds and changes nothing.
 bool QdFontUnloadFontFile(QdStringRef path);
+// Whether the file (an absolute path) is in use, its path spelled exactly as it was started.
+bool QdFontIsFontFileInUse(QdStringRef path);
 // The paths of the files in use, newest first: a new array (QdMemoryDeallocate) of retained
 // strings.
 bool QdFontListLoadedFontFiles(uint32_t *r_count, QdStringRef **r_paths);

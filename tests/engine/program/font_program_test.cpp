@@ -1,7 +1,7 @@
 // Font files in a real installer: the engine program, run with "-u" (no user interface, so
 // fontNames holds the theme names alone) over a font configuration that lists no installed
 // fonts, starts using a copy of an installed font, which lets measureText lay text out in it,
-// and stops using it again.
+// and stops using it again; stopping a file not in use is reported.
 #include <stdlib.h>
 
 #include "tests/engine/program/stack_script_fixture.h"
@@ -38,7 +38,16 @@ TEST_F(FontProgramTest, StartedFontsAreListedAndMeasured) {
       path +
       "\n"
       "  put \"stopped:\" && the result & \"[\" & the fontFilesInUse & \"]\" && "
-      "measureText(empty, this card, \"bounds\") into msg\n";
+      "measureText(empty, this card, \"bounds\") into msg\n"
+      // Stopping a file no longer in use, or never started, does nothing and says so.
+      "  stop using font file " +
+      path +
+      "\n"
+      "  put \"again:\" && the result into msg\n"
+      "  stop using font file \"" +
+      fonts.path() +
+      "/never.ttf\"\n"
+      "  put \"never:\" && the result into msg\n";
   setenv("FONTCONFIG_FILE", (fonts / "fonts.conf").c_str(), 1);
   RunResult run = Run(body);
   unsetenv("FONTCONFIG_FILE");
@@ -49,7 +58,9 @@ TEST_F(FontProgramTest, StartedFontsAreListedAndMeasured) {
                   "\n"
                   "bounds: 0,-18,0,5 true\n"
                   "globally: can't load font file\n"
-                  "stopped: [] 0,0,0,0\n");
+                  "stopped: [] 0,0,0,0\n"
+                  "again: can't unload font file\n"
+                  "never: can't unload font file\n");
 }
 
 }  // namespace
