@@ -85,6 +85,19 @@ TEST(ExternalsProgramTest, AStackCallsTheCommandsAndFunctionsOfItsExternals) {
   EXPECT_NE(run.output.find("image: 0: 0: 0: 0: 1: 1:\n"), std::string::npos) << run.output;
 }
 
+// Closing keeps the stack's window, and with it the libraries: the rest of the handler still
+// reaches them.
+TEST(ExternalsProgramTest, AClosedStackKeepsItsExternalsWhileItsWindowStays) {
+  TemporaryFolder work;
+  RunResult run = PackAndRun(work, work.path(), "libA\nlibB",
+                             "on openCard\n"
+                             "  close this stack\n"
+                             "  put \"closed:\" && xadd(2,3) && xmul(6,7) && "
+                             "the externalPackages of this stack into msg\n"
+                             "end openCard\n");
+  EXPECT_NE(run.output.find("closed: 5 42 First\nNamed\n"), std::string::npos) << run.output;
+}
+
 // The program's folder is the only one: the same libraries elsewhere, named by their path or
 // found in the current folder, are not loaded.
 TEST(ExternalsProgramTest, LibrariesOutsideTheProgramsFolderAreNotLoaded) {
