@@ -123,8 +123,14 @@ char *Evaluate(const void *expression, Encoding encoding, int32_t *r_status) {
     return QdExternalV1Fail(r_status);
   QdExecContext nested(*ctx);
   QdAutoRef<QdValueRef> value;
+  // A failure is told by the status word alone: what the evaluation added to an empty error
+  // list leaves it again, so the calling script's later errors are reported without it.
+  const bool had_errors = gExecErrors->getCount() != 0;
   QdExecEvalStringAsValue(nested, text, &value);
-  if (nested.hasError()) return QdExternalV1Fail(r_status);
+  if (nested.hasError()) {
+    if (!had_errors) gExecErrors->clear();
+    return QdExternalV1Fail(r_status);
+  }
   char *result = CopyValueText(nested, value, encoding);
   return result != nullptr ? QdExternalV1Succeed(r_status, result) : QdExternalV1Fail(r_status);
 }

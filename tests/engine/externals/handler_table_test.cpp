@@ -55,6 +55,21 @@ TEST_F(ExternalsTest, ArgumentsByReferenceAndFailuresReachTheScript) {
   EXPECT_NE(ExecErrors().find("634,0,0,not a number"), std::string::npos) << ExecErrors();
 }
 
+// The expression entries answer a failure through their status word alone: the script that
+// called the library carries no error of theirs.
+TEST_F(ExternalsTest, AnExpressionThatFailsLeavesNoScriptError) {
+  QdStack *stack = OpenStack("Main", "libA");
+  for (const char *entry : {"5", "29"}) {
+    for (const char *expression : {"nosuchfn()", "1 +", "item 1 of"}) {
+      const std::string call =
+          std::string("put xcallback(") + entry + ", \"" + expression + "\") into gOut";
+      EXPECT_EQ(Run(stack, call), "1:") << call;
+      EXPECT_EQ(ExecErrors(), "") << call;
+    }
+  }
+  EXPECT_EQ(Run(stack, "put 3 into t\n  put xcallback(29, \"t * 2\") into gOut"), "0:6");
+}
+
 QdExternal *gSeenCurrent = nullptr;
 
 TEST_F(ExternalsTest, ANestedCallKeepsTheOuterCallsExternalAndIt) {
