@@ -98,6 +98,25 @@ TEST(ExternalsProgramTest, AClosedStackKeepsItsExternalsWhileItsWindowStays) {
   EXPECT_NE(run.output.find("closed: 5 42 First\nNamed\n"), std::string::npos) << run.output;
 }
 
+// Statements a library runs that do not compile, or fail as they run, come back to it as a
+// status: the program reports no error of its own and ends normally.
+TEST(ExternalsProgramTest, StatementsALibraryRunsFailOnlyToTheLibrary) {
+  TemporaryFolder work;
+  RunResult run = PackAndRun(work, work.path(), "libA",
+                             "on openCard\n"
+                             "  xrun \"put 1 +\"\n"
+                             "  put \"unparsed:\" && the result into msg\n"
+                             "  xrun \"throw 99\"\n"
+                             "  put \"thrown:\" && the result into msg\n"
+                             "  xrun \"put 2 into tX\"\n"
+                             "  put \"ran:\" && the result into msg\n"
+                             "end openCard\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("unparsed: failed\nthrown: failed\nran: ran\n"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("error"), std::string::npos) << run.output;
+}
+
 // The program's folder is the only one: the same libraries elsewhere, named by their path or
 // found in the current folder, are not loaded.
 TEST(ExternalsProgramTest, LibrariesOutsideTheProgramsFolderAreNotLoaded) {
