@@ -104,11 +104,28 @@ class FoundVariable {
 
 // ---- Scripts and expressions ----
 
+// Whether the statements compile as the body of a temporary handler in the object, tried with
+// the error lists locked: a library learns of a parse failure from the status word alone, and
+// the program reports nothing for it.
+bool CompilesQuietly(QdObject *object, QdStringRef statements) {
+  QdAutoRef<QdStringRef> wrapped;
+  if (!QdStringFormat(&wrapped, "on message\n%@\nend message\n", statements)) {
+    QdErrorReset();
+    return false;
+  }
+  QdHandlerList list;
+  ++gErrorLock;
+  const bool compiled = list.parse(object, wrapped);
+  --gErrorLock;
+  return compiled;
+}
+
 char *RunStatements(const void *statements, Encoding encoding, int32_t *r_status) {
   QdAutoRef<QdStringRef> text;
   QdStack *stack = static_cast<QdStack *>(gDefaultStack.get());
   if (stack == nullptr || stack->currentCard == nullptr ||
-      !QdExternalV1MakeString(QdExternalV1Text(statements), encoding, &text))
+      !QdExternalV1MakeString(QdExternalV1Text(statements), encoding, &text) ||
+      !CompilesQuietly(stack->currentCard, text))
     return QdExternalV1Fail(r_status);
   // The engine's recursion limit stays in force: a library that runs script from its handler
   // cannot take the engine past its stack depth.
@@ -123,8 +140,14 @@ char *Evaluate(const void *expression, Encoding encoding, int32_t *r_status) {
     return QdExternalV1Fail(r_status);
   QdExecContext nested(*ctx);
   QdAutoRef<QdValueRef> value;
+  // A failure is told by the status word alone: what the evaluation added to an empty error
+  // list leaves it again, so the calling script's later errors are reported without it.
+  const bool had_errors = gExecErrors->getCount() != 0;
   QdExecEvalStringAsValue(nested, text, &value);
-  if (nested.hasError()) return QdExternalV1Fail(r_status);
+  if (nested.hasError()) {
+    if (!had_errors) gExecErrors->clear();
+    return QdExternalV1Fail(r_status);
+  }
   char *result = CopyValueText(nested, value, encoding);
   return result != nullptr ? QdExternalV1Succeed(r_status, result) : QdExternalV1Fail(r_status);
 }

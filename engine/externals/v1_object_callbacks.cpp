@@ -118,13 +118,17 @@ char *QdExternalV1GetField(const void *control, const void *layer, QdExternalV1E
 
 char *QdExternalV1SetField(const void *control, const void *layer, const void *text,
                            QdExternalV1Encoding encoding, bool byId, int32_t *r_status) {
-  // The new text is in the entry's own encoding: native text for the native entries.
+  // The new text is UTF-8 in both twins; only the field's name or number follows the entry.
   QdAutoRef<QdStringRef> replacement;
-  if (!QdExternalV1MakeString(QdExternalV1Text(text), encoding, &replacement) ||
-      FindControl(kQdChunkTypeField, control, layer, encoding, byId) == nullptr)
+  if (!QdExternalV1MakeString(QdExternalV1Text(text), kQdExternalV1Utf8, &replacement))
     return QdExternalV1Fail(r_status);
-  // No object of the engine holds a field's text yet, so none that was found could take it.
-  return QdExternalV1Fail(r_status);
+  QdObject *field = FindControl(kQdChunkTypeField, control, layer, encoding, byId);
+  if (field == nullptr) return QdExternalV1Fail(r_status);
+  QdExecContext ctx(field, nullptr, nullptr);
+  if (!gChunkObjectLookup->putObjectText(ctx, QdObjectPtr{field, 0}, kQdPrepositionInto,
+                                         replacement))
+    return QdExternalV1Fail(r_status);
+  return QdExternalV1Succeed(r_status);
 }
 
 // ---- Images ----

@@ -202,7 +202,9 @@ uint32_t QdExternalValueToString(QdValueRef value, QdExternalOptions options,
 }
 
 uint32_t QdExternalRealToInteger(double value, QdExternalOptions options, uint32_t *r_integer) {
-  if (!isfinite(value)) return kQdExternalErrorNumericOverflow;
+  // Not a number has no integer part; an infinity is too large for any.
+  if (isnan(value)) return kQdExternalErrorNotAnInteger;
+  if (isinf(value)) return kQdExternalErrorNumericOverflow;
   double whole;
   const double fraction = modf(fabs(value), &whole);
   double n;

@@ -1,6 +1,6 @@
 // What opening, closing and navigation ask of the dispatcher: the open-stack list kept in
-// window order, the stack's external libraries loaded while it is open, and stacks found by
-// name or id beyond the asking stack's own tree.
+// window order, the stack's external libraries loaded when it opens (they stay while its window
+// does), and stacks found by name or id beyond the asking stack's own tree.
 #include "engine/stack/dispatch.h"
 #include "engine/stack/open_stack_list.h"
 
@@ -13,7 +13,6 @@ void QdStackNoteOpened(QdStack *stack) {
 void QdStackNoteClosed(QdStack *stack) {
   gOpenStacks.remove(stack);
   gOpenStacks.updateWindowEnabling(stack);
-  stack->unloadExternals();
 }
 
 bool QdStackIsEditingAllowed() {

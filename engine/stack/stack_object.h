@@ -614,7 +614,8 @@ class QdStack : public QdObject {
   // stack's file; the empty string when no entry has the name.
   bool resolveStackFile(QdNameRef stackName, QdStringRef *r_path) const;
   // External libraries load only for a stack opened deliberately, and only from absolute paths
-  // in the folders libraries may come from; a line that fails to load is skipped.
+  // in the folders libraries may come from; a line that fails to load is skipped. They are
+  // unloaded when the window goes and when the stack is destroyed, not when it closes.
   void loadExternals();
   void unloadExternals();
 

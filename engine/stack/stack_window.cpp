@@ -4,6 +4,9 @@
 // them; a modal stack then runs its loop until it closes. Closing sends the closing messages,
 // hides the window and closes the card. Also the window's rebuild, take-over and iconifying.
 #include "engine/stack/stack_window.h"
+
+#include <utility>
+
 #include "engine/script/script.h"
 #include "engine/stack/card_history.h"
 #include "engine/stack/dispatch.h"
@@ -218,6 +221,9 @@ void QdStack::applyVisibility() {
 
 void QdStack::destroyWindow() {
   if (window == 0) return;
+  // The external libraries live as long as the window: a closed stack that keeps its window
+  // still answers with them.
+  unloadExternals();
   gStackWindowServices->destroyWindow(this);
   freeWindowShape();
   window = 0;
@@ -236,7 +242,10 @@ void QdStack::updateWindow() {
   if (window == 0 || getStateFlag(kQdStackStateForeignWindow)) return;
   const bool visible = openCount != 0 && getFlag(kQdObjectFlagVisible);
   if (visible) gStackWindowServices->hideWindow(this);
+  // The window is built again at once: its libraries stay loaded across the rebuild.
+  QdExternalList *libraries = std::exchange(externalsList, nullptr);
   destroyWindow();
+  externalsList = libraries;
   const uint32_t style = getFlags() & kQdStackFlagStyleMask;
   if (style != 0 && openCount != 0) mode = QdStackMode(style + 2);
   recomputeView(false);

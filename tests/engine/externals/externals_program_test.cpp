@@ -85,6 +85,60 @@ TEST(ExternalsProgramTest, AStackCallsTheCommandsAndFunctionsOfItsExternals) {
   EXPECT_NE(run.output.find("image: 0: 0: 0: 0: 1: 1:\n"), std::string::npos) << run.output;
 }
 
+// The field entries replace the text of a field of the current card, found by name, number or
+// id; the new text is UTF-8 in the native entries too.
+TEST(ExternalsProgramTest, ALibrarySetsTheTextOfAField) {
+  TemporaryFolder work;
+  RunResult run = PackAndRun(
+      work, work.path(), "libA",
+      "on openCard\n"
+      "  create field \"Box\"\n"
+      "  put \"old\" into field \"Box\"\n"
+      "  put \"byname:\" && xcallback(11, \"Box\", empty, \"caf\" & numToChar(233)) && "
+      "charToNum(char 4 of field \"Box\") && the number of chars of field \"Box\" into msg\n"
+      "  put \"bynumber:\" && xcallback(36, 1, \"true\", \"two\") && field \"Box\" into msg\n"
+      "  put \"byid:\" && xcallback(13, the id of field \"Box\", empty, \"three\") && "
+      "xcallback(32, \"Box\") into msg\n"
+      "  put \"none:\" && xcallback(11, \"Nope\", empty, \"x\") && field \"Box\" into msg\n"
+      "end openCard\n");
+  EXPECT_NE(run.output.find("byname: 0: 233 4\nbynumber: 0: two\nbyid: 0: 0:three\n"
+                            "none: 1: three\n"),
+            std::string::npos)
+      << run.output;
+}
+
+// Closing keeps the stack's window, and with it the libraries: the rest of the handler still
+// reaches them.
+TEST(ExternalsProgramTest, AClosedStackKeepsItsExternalsWhileItsWindowStays) {
+  TemporaryFolder work;
+  RunResult run = PackAndRun(work, work.path(), "libA\nlibB",
+                             "on openCard\n"
+                             "  close this stack\n"
+                             "  put \"closed:\" && xadd(2,3) && xmul(6,7) && "
+                             "the externalPackages of this stack into msg\n"
+                             "end openCard\n");
+  EXPECT_NE(run.output.find("closed: 5 42 First\nNamed\n"), std::string::npos) << run.output;
+}
+
+// Statements a library runs that do not compile, or fail as they run, come back to it as a
+// status: the program reports no error of its own and ends normally.
+TEST(ExternalsProgramTest, StatementsALibraryRunsFailOnlyToTheLibrary) {
+  TemporaryFolder work;
+  RunResult run = PackAndRun(work, work.path(), "libA",
+                             "on openCard\n"
+                             "  xrun \"put 1 +\"\n"
+                             "  put \"unparsed:\" && the result into msg\n"
+                             "  xrun \"throw 99\"\n"
+                             "  put \"thrown:\" && the result into msg\n"
+                             "  xrun \"put 2 into tX\"\n"
+                             "  put \"ran:\" && the result into msg\n"
+                             "end openCard\n");
+  EXPECT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.output.find("unparsed: failed\nthrown: failed\nran: ran\n"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("error"), std::string::npos) << run.output;
+}
+
 // The program's folder is the only one: the same libraries elsewhere, named by their path or
 // found in the current folder, are not loaded.
 TEST(ExternalsProgramTest, LibrariesOutsideTheProgramsFolderAreNotLoaded) {

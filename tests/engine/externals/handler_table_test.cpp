@@ -7,6 +7,7 @@
 
 #include "engine/externals/external_v2.h"
 #include "engine/externals/include/quaverline/external.h"
+#include "engine/stack/stack_window.h"
 #include "tests/engine/externals/externals_fixture.h"
 
 namespace {
@@ -52,6 +53,21 @@ TEST_F(ExternalsTest, ArgumentsByReferenceAndFailuresReachTheScript) {
   Run(stack, "put \"kept\" into gOut\n  put xmul(\"x\") into gOut");
   EXPECT_EQ(Global("gOut"), "kept");
   EXPECT_NE(ExecErrors().find("634,0,0,not a number"), std::string::npos) << ExecErrors();
+}
+
+// The expression entries answer a failure through their status word alone: the script that
+// called the library carries no error of theirs.
+TEST_F(ExternalsTest, AnExpressionThatFailsLeavesNoScriptError) {
+  QdStack *stack = OpenStack("Main", "libA");
+  for (const char *entry : {"5", "29"}) {
+    for (const char *expression : {"nosuchfn()", "1 +", "item 1 of"}) {
+      const std::string call =
+          std::string("put xcallback(") + entry + ", \"" + expression + "\") into gOut";
+      EXPECT_EQ(Run(stack, call), "1:") << call;
+      EXPECT_EQ(ExecErrors(), "") << call;
+    }
+  }
+  EXPECT_EQ(Run(stack, "put 3 into t\n  put xcallback(29, \"t * 2\") into gOut"), "0:6");
 }
 
 QdExternal *gSeenCurrent = nullptr;
@@ -130,6 +146,36 @@ TEST_F(ExternalsTest, StacksShareALibraryUntilTheLastLetsGo) {
   EXPECT_EQ(Loaded("First"), external);
   EXPECT_EQ(external->references, 1u);
   EXPECT_EQ(Property(first, "externalCommands"), "");
+}
+
+// The libraries go with the stack's window, not with its opening: closing keeps them, the
+// window's end finalises them, and the next message to the windowless stack loads them again.
+TEST_F(ExternalsTest, AStacksExternalsLastAsLongAsItsWindow) {
+  struct Windows : QdStackWindowServices {
+    uint32_t realizeWindow(QdStack *) override { return ++made; }
+    uint32_t made = 0;
+  } windows;
+  QdStackWindowServices *saved = gStackWindowServices;
+  gStackWindowServices = &windows;
+  QdStack *stack = OpenStack("Main", "libA");
+  ASSERT_TRUE(stack->ensureWindow());
+  QdExternal *external = Loaded("First");
+  ASSERT_NE(external, nullptr);
+  auto shutdowns = reinterpret_cast<int (*)()>(
+      QdLibraryLookupCSymbol(external->getLibrary(), "sampleShutdownCount"));
+  ASSERT_NE(shutdowns, nullptr);
+  const int before = shutdowns();
+  stack->close();
+  EXPECT_EQ(Run(stack, "put xadd(2,3) into gOut"), "5");
+  EXPECT_EQ(shutdowns(), before);
+  stack->destroyWindow();
+  EXPECT_EQ(stack->externalsList, nullptr);
+  EXPECT_EQ(shutdowns(), before + 1);
+  EXPECT_EQ(Run(stack, "put xadd(1,2) into gOut"), "3");
+  EXPECT_TRUE(stack->hasWindow());
+  EXPECT_EQ(external->references, 1u);
+  stack->destroyWindow();
+  gStackWindowServices = saved;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "engine/externals/externals.h"
 
 #include <gtest/gtest.h>
+#include <math.h>
 
 #include "engine/externals/include/quaverline/external.h"
 #include "engine/externals/v2_values.h"
@@ -41,6 +42,10 @@ TEST_F(V2ValuesTest, NumbersAndTextsBecomeIntegersOrSayWhyNot) {
       {Number(2.5), kSigned, 11, 0},
       {Number(-2147483648.0), kSigned, 0, -2147483648LL},
       {Number(2147483648.0), kSigned, 16, 0},
+      {Number(NAN), kSigned, 11, 0},
+      {Number(NAN), kUnsigned, 11, 0},
+      {Number(INFINITY), kSigned, 16, 0},
+      {Number(-INFINITY), kUnsigned, 16, 0},
       {String(" 0x1F "), kUnsigned, 0, 31},
       {String("017"), kUnsigned | kQdExternalBaseOctal, 0, 15},
       {String("017"), kUnsigned | kQdExternalBaseDecimal, 0, 17},

@@ -319,7 +319,7 @@ TEST_F(StackSearchTest, ExternalsLoadOnlyForStacksOpenedDeliberately) {
       << "the loaded libraries' handlers join the stack's message path";
   EXPECT_EQ(opened->currentCard->message(QdNAME("other"), nullptr), kQdExecStatusNotHandled);
   opened->close();
-  EXPECT_EQ(opened->externalsList, nullptr) << "closing unloads them";
+  EXPECT_NE(opened->externalsList, nullptr) << "closing keeps them: they go with the window";
 }
 
 }  // namespace
