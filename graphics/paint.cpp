@@ -179,15 +179,33 @@ bool QdGGeneralizedGradientPaintCreate(int32_t function, QdGGradientRampRef ramp
   return Store(paint, r_paint);
 }
 
+namespace {
+
+// Cairo takes each added stop in time growing with the stops already there, so a ramp expanded
+// for a huge repeat count would hold up drawing for minutes or exhaust memory; beyond this many
+// stops the generalized shader, which repeats and mirrors by arithmetic, shades the gradient.
+constexpr uint64_t kMaxExpandedStops = 16384;
+
+uint64_t ExpandedStopCount(int32_t function, uint32_t count, bool mirror, bool wrap,
+                           int32_t repeats) {
+  uint64_t copies = repeats < 1 ? 1 : uint64_t(repeats);
+  if (copies == 1 && !mirror) return count;
+  if (wrap && mirror && function != kQdGGradientFunctionSweep) copies = 2;
+  return uint64_t(count) * copies;
+}
+
+}  // namespace
+
 bool QdGGradientPaintCreate(int32_t function, const float *offsets, const QdGColor *colors,
                             uint32_t count, bool mirror, bool wrap, int32_t repeats,
                             QdGAffineTransform transform, QdGImageFilter filter,
                             QdGPaintRef *r_paint) {
   QdGGradientRampRef ramp;
-  if (function >= 3 || function < 0 || filter != 0) {
+  if (function >= 3 || function < 0 || filter != 0 ||
+      ExpandedStopCount(function, count, mirror, wrap, repeats) > kMaxExpandedStops) {
     if (!QdGGradientRampCreate(offsets, colors, count, &ramp)) return false;
-    bool made = QdGGeneralizedGradientPaintCreate(function, ramp, mirror, wrap, repeats,
-                                                  transform, filter, r_paint);
+    bool made = QdGGeneralizedGradientPaintCreate(function, ramp, mirror, wrap, repeats, transform,
+                                                  filter, r_paint);
     ramp->release();
     return made;
   }
@@ -201,7 +219,6 @@ bool QdGGradientPaintCreate(int32_t function, const float *offsets, const QdGCol
       scale = float(2.0 / copies);
       copies = 2;
     }
-    if (uint64_t(count) * copies > UINT32_MAX) return false;
     uint32_t total = count * copies;
     float *new_offsets = static_cast<float *>(calloc(total ? total : 1, sizeof(float)));
     QdGColor *new_colors = static_cast<QdGColor *>(calloc(total ? total : 1, sizeof(QdGColor)));
@@ -252,10 +269,10 @@ bool QdGSolidPaint::isSolid(QdGColor *r_color) const {
 }
 
 bool QdGSolidPaint::apply(QdGAffineTransform, QdGIntegerRectangle,
-        cairo_pattern_t **r_pattern) const {
-  *r_pattern = cairo_pattern_create_rgba(((color >> 16) & 255) / 255.0,
-                                         ((color >> 8) & 255) / 255.0, (color & 255) / 255.0,
-                                         (color >> 24) / 255.0);
+                          cairo_pattern_t **r_pattern) const {
+  *r_pattern =
+      cairo_pattern_create_rgba(((color >> 16) & 255) / 255.0, ((color >> 8) & 255) / 255.0,
+                                (color & 255) / 255.0, (color >> 24) / 255.0);
   return true;
 }
 
@@ -347,7 +364,7 @@ bool FinishGradient(const QdGGradientPaint &paint, QdGAffineTransform device,
 }  // namespace
 
 bool QdGPatternPaint::apply(QdGAffineTransform device, QdGIntegerRectangle,
-        cairo_pattern_t **r_pattern) const {
+                            cairo_pattern_t **r_pattern) const {
   cairo_surface_t *surface = QdGImageGetSurface(image);
   if (surface == nullptr) return false;
   cairo_pattern_t *pattern = cairo_pattern_create_for_surface(surface);
@@ -380,16 +397,16 @@ bool QdGConicalGradientPaint::apply(QdGAffineTransform device, QdGIntegerRectang
   if (!IsFinitePoint(startCentre) || !IsFinitePoint(endCentre) || !(startRadius >= 0) ||
       !(endRadius >= 0) || !isfinite(startRadius) || !isfinite(endRadius))
     return false;
-  cairo_pattern_t *pattern = cairo_pattern_create_radial(
-      startCentre.x, startCentre.y, startRadius, endCentre.x, endCentre.y, endRadius);
-  if (!FitsFixedPoint({startCentre.x, startCentre.y, startRadius, endCentre.x, endCentre.y,
-                       endRadius}))
+  cairo_pattern_t *pattern = cairo_pattern_create_radial(startCentre.x, startCentre.y, startRadius,
+                                                         endCentre.x, endCentre.y, endRadius);
+  if (!FitsFixedPoint(
+          {startCentre.x, startCentre.y, startRadius, endCentre.x, endCentre.y, endRadius}))
     return Transparent(pattern, r_pattern);
   return FinishGradient(*this, device, pattern, r_pattern);
 }
 
 bool QdGSweepGradientPaint::apply(QdGAffineTransform device, QdGIntegerRectangle area,
-        cairo_pattern_t **r_pattern) const {
+                                  cairo_pattern_t **r_pattern) const {
   QdGGradientShaderSettings settings;
   settings.function = kQdGGradientFunctionSweep;
   settings.ramp = ramp;
@@ -412,16 +429,20 @@ bool QdGGeneralizedGradientPaint::apply(QdGAffineTransform device, QdGIntegerRec
 
 cairo_operator_t QdGBlendModeToCairo(uint32_t mode) {
   static const cairo_operator_t kOperators[28] = {
-      CAIRO_OPERATOR_CLEAR,       CAIRO_OPERATOR_OVER,        CAIRO_OPERATOR_OVER,
-      CAIRO_OPERATOR_IN,          CAIRO_OPERATOR_OUT,         CAIRO_OPERATOR_ATOP,
-      CAIRO_OPERATOR_DEST_OVER,   CAIRO_OPERATOR_DEST_IN,     CAIRO_OPERATOR_DEST_OUT,
-      CAIRO_OPERATOR_DEST_ATOP,   CAIRO_OPERATOR_XOR,         CAIRO_OPERATOR_ADD,
-      CAIRO_OPERATOR_ADD,         CAIRO_OPERATOR_MULTIPLY,    CAIRO_OPERATOR_SCREEN,
-      CAIRO_OPERATOR_OVERLAY,     CAIRO_OPERATOR_DARKEN,      CAIRO_OPERATOR_LIGHTEN,
-      CAIRO_OPERATOR_COLOR_DODGE, CAIRO_OPERATOR_COLOR_BURN,  CAIRO_OPERATOR_SOFT_LIGHT,
-      CAIRO_OPERATOR_HARD_LIGHT,  CAIRO_OPERATOR_DIFFERENCE,  CAIRO_OPERATOR_EXCLUSION,
-      CAIRO_OPERATOR_HSL_HUE,     CAIRO_OPERATOR_HSL_SATURATION, CAIRO_OPERATOR_HSL_COLOR,
-      CAIRO_OPERATOR_HSL_LUMINOSITY};
+      CAIRO_OPERATOR_CLEAR,       CAIRO_OPERATOR_OVER,
+      CAIRO_OPERATOR_OVER,        CAIRO_OPERATOR_IN,
+      CAIRO_OPERATOR_OUT,         CAIRO_OPERATOR_ATOP,
+      CAIRO_OPERATOR_DEST_OVER,   CAIRO_OPERATOR_DEST_IN,
+      CAIRO_OPERATOR_DEST_OUT,    CAIRO_OPERATOR_DEST_ATOP,
+      CAIRO_OPERATOR_XOR,         CAIRO_OPERATOR_ADD,
+      CAIRO_OPERATOR_ADD,         CAIRO_OPERATOR_MULTIPLY,
+      CAIRO_OPERATOR_SCREEN,      CAIRO_OPERATOR_OVERLAY,
+      CAIRO_OPERATOR_DARKEN,      CAIRO_OPERATOR_LIGHTEN,
+      CAIRO_OPERATOR_COLOR_DODGE, CAIRO_OPERATOR_COLOR_BURN,
+      CAIRO_OPERATOR_SOFT_LIGHT,  CAIRO_OPERATOR_HARD_LIGHT,
+      CAIRO_OPERATOR_DIFFERENCE,  CAIRO_OPERATOR_EXCLUSION,
+      CAIRO_OPERATOR_HSL_HUE,     CAIRO_OPERATOR_HSL_SATURATION,
+      CAIRO_OPERATOR_HSL_COLOR,   CAIRO_OPERATOR_HSL_LUMINOSITY};
   return mode < 28 ? kOperators[mode] : CAIRO_OPERATOR_OVER;
 }
 

@@ -489,8 +489,16 @@ bool QdWidget::setProperty(QdExecContext *ctx, uint32_t part, uint32_t property,
                            bool effective, const QdExecValue &value) {
   const char *keyword =
       IsEngineProperty(property, false) ? nullptr : QdPropertyNameForId(QdPropertyId(property));
-  if (keyword == nullptr)
-    return QdControl::setProperty(ctx, part, property, index, effective, value);
+  if (keyword == nullptr) {
+    if (property != kQdPropertyIdDisabled && property != kQdPropertyIdEnabled)
+      return QdControl::setProperty(ctx, part, property, index, effective, value);
+    // A change of the disabled flag is a change of the widget's look, as its name and text
+    // attributes are: the tree hears it.
+    const bool disabled = getFlag(kQdObjectFlagDisabled);
+    const bool set = QdControl::setProperty(ctx, part, property, index, effective, value);
+    if (getFlag(kQdObjectFlagDisabled) != disabled) fontsChanged();
+    return set;
+  }
   QdExecValue copy;
   if (!value.copy(copy)) return false;
   const bool set = setCustomProperty(ctx, kQdEmptyName, QdNAME(keyword), 0, &copy);

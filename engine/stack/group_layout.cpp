@@ -369,8 +369,9 @@ bool QdGroup::setDisabled(bool disabled) {
   for (QdObject *child : QdListRange<QdObject>(children)) {
     if (child->getChunkType() == kQdChunkTypeGroup)
       static_cast<QdGroup *>(child)->setDisabled(disabled);
-    else
-      child->setFlag(disabled, kQdObjectFlagDisabled);
+    else if (child->changeFlag(disabled, kQdObjectFlagDisabled) &&
+             child->getChunkType() == kQdChunkTypeWidget)
+      child->fontsChanged();  // a widget's tree hears that its look changed
     child->markPropertyChanged(disabled ? kQdPropertyIdDisabled : kQdPropertyIdEnabled);
   }
   return true;

@@ -35,8 +35,8 @@ TEST(Paint, MirroredRepeatsExpandTheStops) {
   const QdGColor colors[2] = {0xFFFF0000, 0xFF0000FF};
   QdGAffineTransform identity = QdGAffineTransformMakeIdentity();
   Paint twice;
-  ASSERT_TRUE(QdGGradientPaintCreate(kQdGGradientFunctionLinear, offsets, colors, 2, true, false,
-                                     2, identity, 0, &twice.paint));
+  ASSERT_TRUE(QdGGradientPaintCreate(kQdGGradientFunctionLinear, offsets, colors, 2, true, false, 2,
+                                     identity, 0, &twice.paint));
   const QdGGradientRamp *ramp = RampOf(twice.paint);
   ASSERT_EQ(ramp->count, 4u);
   const float expected_offsets[4] = {0, 0.5f, 0.5f, 1};
@@ -57,8 +57,8 @@ TEST(Paint, WrappedMirrorsMakeOnePeriodExceptForSweeps) {
   const QdGColor colors[2] = {0xFFFF0000, 0xFF0000FF};
   QdGAffineTransform identity = QdGAffineTransformMakeIdentity();
   Paint linear, sweep, filtered;
-  ASSERT_TRUE(QdGGradientPaintCreate(kQdGGradientFunctionLinear, offsets, colors, 2, true, true,
-                                     4, identity, 0, &linear.paint));
+  ASSERT_TRUE(QdGGradientPaintCreate(kQdGGradientFunctionLinear, offsets, colors, 2, true, true, 4,
+                                     identity, 0, &linear.paint));
   EXPECT_EQ(RampOf(linear.paint)->count, 4u);
   EXPECT_EQ(static_cast<const QdGLinearGradientPaint *>(linear.paint)->end.x, 0.5f);
   EXPECT_EQ(static_cast<const QdGGradientPaint *>(linear.paint)->tileMode,
@@ -67,12 +67,48 @@ TEST(Paint, WrappedMirrorsMakeOnePeriodExceptForSweeps) {
                                      identity, 0, &sweep.paint));
   EXPECT_EQ(RampOf(sweep.paint)->count, 8u);
   // Filtering goes to the generalized shader, which repeats by itself.
-  ASSERT_TRUE(QdGGradientPaintCreate(kQdGGradientFunctionLinear, offsets, colors, 2, true, true,
-                                     4, identity, 1, &filtered.paint));
+  ASSERT_TRUE(QdGGradientPaintCreate(kQdGGradientFunctionLinear, offsets, colors, 2, true, true, 4,
+                                     identity, 1, &filtered.paint));
   auto *generalized = dynamic_cast<const QdGGeneralizedGradientPaint *>(filtered.paint);
   ASSERT_NE(generalized, nullptr);
   EXPECT_EQ(RampOf(filtered.paint)->count, 2u);
   EXPECT_EQ(generalized->repeats, 4);
+}
+
+// Expanding the stops of a huge repeat count would take minutes in Cairo or all the memory;
+// the generalized shader repeats such a ramp by itself.
+TEST(Paint, HugeRepeatCountsAreNotExpanded) {
+  const float offsets[2] = {0, 1};
+  const QdGColor colors[2] = {0xFFFF0000, 0xFF0000FF};
+  QdGAffineTransform identity = QdGAffineTransformMakeIdentity();
+  struct Case {
+    int32_t function;
+    bool mirror, wrap;
+    int32_t repeats;
+  } cases[] = {
+      {kQdGGradientFunctionLinear, false, false, 1000000},
+      {kQdGGradientFunctionRadial, true, false, 100000},
+      {kQdGGradientFunctionSweep, true, true, 2000000000},
+      {kQdGGradientFunctionLinear, true, false, INT32_MAX},
+  };
+  for (const Case &c : cases) {
+    Paint paint;
+    ASSERT_TRUE(QdGGradientPaintCreate(c.function, offsets, colors, 2, c.mirror, c.wrap, c.repeats,
+                                       identity, 0, &paint.paint))
+        << c.repeats;
+    auto *generalized = dynamic_cast<const QdGGeneralizedGradientPaint *>(paint.paint);
+    ASSERT_NE(generalized, nullptr) << c.repeats;
+    EXPECT_EQ(RampOf(paint.paint)->count, 2u);
+    EXPECT_EQ(generalized->function, c.function);
+    EXPECT_EQ(generalized->repeats, c.repeats);
+    EXPECT_EQ(generalized->mirror, c.mirror);
+    EXPECT_EQ(generalized->wrap, c.wrap);
+  }
+  // A wrapped mirror is one period of two copies whatever the count, so it is still expanded.
+  Paint period;
+  ASSERT_TRUE(QdGGradientPaintCreate(kQdGGradientFunctionLinear, offsets, colors, 2, true, true,
+                                     INT32_MAX, identity, 0, &period.paint));
+  EXPECT_EQ(RampOf(period.paint)->count, 4u);
 }
 
 TEST(Paint, OddDashListsAreDoubledAndBadOnesRefused) {

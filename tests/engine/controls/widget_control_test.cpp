@@ -1,7 +1,7 @@
 // The widget control: the tag-28 record with the widget's state (and the placeholder of an
 // unknown kind keeping it through save, load and copy), a state read from outside bytes that
-// nests too deep, deleting and undoing, property routing with its conversion errors, and
-// "create widget" in a script.
+// nests too deep, deleting and undoing, property routing with its conversion errors, the tree
+// told of a changed disabled flag, and "create widget" in a script.
 #include "tests/engine/controls/widget_fixture.h"
 #include "tests/engine/stack/stack_io_support.h"
 
@@ -145,6 +145,32 @@ TEST_F(WidgetControlTest, KeywordPropertiesNoModuleServesAreOrdinaryCustomProper
   EXPECT_EQ(Run("put the customKeys of widget \"p\" into gOut"), "textalign");
   // What the placeholder's module would export reads as a custom property no one has set.
   EXPECT_EQ(Run("put \"[\" & the Label of widget \"p\" of card 1 & \"]\" into gOut"), "[]");
+}
+
+// Disabling or enabling the control, itself or through its group, changes the widget's look:
+// the tree hears it once per change, and not when the flag stays as it was.
+TEST_F(WidgetControlTest, TheTreeHearsADisabledFlagThatChanged) {
+  Kind("test.look", {"OnParentPropertyChanged"});
+  EXPECT_EQ(Run("create widget \"w\" as \"test.look\""), "");
+  TakeLog();
+  const std::string heard = "test.look:OnParentPropertyChanged";
+  const struct {
+    const char *script;
+    std::string log;
+  } cases[] = {
+      {"set the disabled of widget \"w\" to true", heard},
+      {"set the disabled of widget \"w\" to true", ""},
+      {"set the enabled of widget \"w\" to true", heard},
+      {"set the enabled of widget \"w\" to true", ""},
+      {"group widget \"w\"\nset the name of the last group to \"box\"", ""},
+      {"set the disabled of group \"box\" to true", heard},
+      {"set the enabled of group \"box\" to false", ""},
+      {"set the enabled of group \"box\" to true", heard},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(Run(c.script), "") << c.script;
+    EXPECT_EQ(TakeLog(), c.log) << c.script;
+  }
 }
 
 TEST_F(WidgetControlTest, CreatingAWidgetOfAnUnknownKindLeavesThePlaceholder) {

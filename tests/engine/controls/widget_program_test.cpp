@@ -1,8 +1,8 @@
 // A widget through the real program: an installer made by the packaging tool runs with -u a
 // stack whose script loads a widget module from a file, creates a widget of that kind in a new
 // stack, sets a property the module keeps as its state, saves the stack and reads the widget
-// back from the saved file; and a card with a painting widget prints into a PDF that shows the
-// widget's picture.
+// back from the saved file; a card with a painting widget prints into a PDF that shows the
+// widget's picture; and a widget whose painting fails is reported while the card still draws.
 #include <algorithm>
 #include <string>
 
@@ -70,6 +70,57 @@ handler OnPaint run.type
   invoke ltrb ignored z z f f rect
   invoke rectpath ignored rect path
   invoke fill ignored path canvas
+  return
+end
+export OnPaint
+)";
+
+// The same red, after which it asks for a picture that is not there, failing its "OnPaint".
+const char kFailingPainterModule[] = R"(module program.failing kind 3
+dependency __builtin__
+dependency com.zortavel.canvas
+dependency com.zortavel.widget
+value zero 0
+value one 1
+value far 10000
+value missing "/no/such/picture.png"
+import thiscanvas from com.zortavel.canvas foreign-handler QdCanvasThisCanvas
+import rgba from com.zortavel.canvas foreign-handler QdCanvasColorMakeRGBA
+import solid from com.zortavel.canvas foreign-handler QdCanvasSolidPaintMakeWithColor
+import setpaint from com.zortavel.canvas foreign-handler QdCanvasSetPaint
+import savestate from com.zortavel.canvas foreign-handler QdCanvasSaveState
+import rectpath from com.zortavel.canvas foreign-handler QdCanvasPathMakeWithRectangle
+import fill from com.zortavel.canvas foreign-handler QdCanvasFillPath
+import ltrb from com.zortavel.canvas foreign-handler QdCanvasRectangleMakeWithLTRB
+import imagefile from com.zortavel.canvas foreign-handler QdCanvasImageMakeWithPath
+type any.t foreign "QdAnyTypeInfo"
+type oany.t optional any.t
+type run.type handler () returns oany.t
+handler OnPaint run.type
+  local canvas as oany.t
+  local color as oany.t
+  local paint as oany.t
+  local rect as oany.t
+  local path as oany.t
+  local r as oany.t
+  local z as oany.t
+  local f as oany.t
+  local m as oany.t
+  local image as oany.t
+  local ignored as oany.t
+  assign-constant r one
+  assign-constant z zero
+  assign-constant f far
+  assign-constant m missing
+  invoke thiscanvas ignored canvas
+  invoke savestate ignored canvas
+  invoke rgba ignored r z z r color
+  invoke solid ignored color paint
+  invoke setpaint ignored paint canvas
+  invoke ltrb ignored z z f f rect
+  invoke rectpath ignored rect path
+  invoke fill ignored path canvas
+  invoke imagefile ignored m image
   return
 end
 export OnPaint
@@ -176,6 +227,36 @@ TEST_F(WidgetProgramTest, APrintedCardShowsWhatItsWidgetPaints) {
   EXPECT_NEAR(right - left + 1, 100, 2) << run.output;
   EXPECT_NEAR(bottom - top + 1, 60, 2);
   EXPECT_GE(red, 98 * 58);
+}
+
+// A widget whose "OnPaint" fails, leaving a saved state open, keeps what it drew before the
+// error, the controls drawn after it still show, and the error is reported on the widget.
+TEST_F(WidgetProgramTest, AFailingOnPaintIsReportedAndTheCardStillDraws) {
+  const std::string path = work_ / "failing.qdm";
+  ASSERT_TRUE(WriteModule(kFailingPainterModule, path));
+  RunResult run =
+      Run("  load extension from file \"" + path +
+          "\"\n"
+          "  create stack \"Failing\"\n"
+          "  go stack \"Failing\"\n"
+          "  set the rect of this stack to 100,100,300,200\n"
+          "  create widget \"w\" as \"program.failing\"\n"
+          "  set the rect of widget \"w\" to 10,10,60,60\n"
+          "  create graphic \"g\"\n"
+          "  set the style of graphic \"g\" to \"rectangle\"\n"
+          "  set the filled of graphic \"g\" to true\n"
+          "  set the backColor of graphic \"g\" to \"0,0,255\"\n"
+          "  set the rect of graphic \"g\" to 30,20,90,50\n"
+          "  export snapshot from this card to tShot as raw argb\n"
+          "  repeat for each item tX in \"20,80\"\n"
+          "    put (30 * the width of this card + tX) * 4 into tAt\n"
+          "    put \"pixel\" && tX & \":\" && byteToNum(byte tAt + 2 of tShot) & \",\" & "
+          "byteToNum(byte tAt + 3 of tShot) & \",\" & byteToNum(byte tAt + 4 of tShot) "
+          "into msg\n"
+          "  end repeat\n");
+  ExpectLines(run, "pixel 20: 255,0,0\n");
+  ExpectLines(run, "pixel 80: 0,0,255\n");
+  ExpectLines(run, "in widget \"w\": error 863 \"canvas\"\n");
 }
 
 }  // namespace
