@@ -105,6 +105,7 @@ class QdScriptPoint {
   QdHandlerList *getHandlerList() const { return handlerList_; }
   QdHandler *getHandler() const { return handler_; }
   void setHandler(QdHandler *handler) { handler_ = handler; }
+  void setLine(uint16_t line) { line_ = line; }
   uint16_t getLine() const { return line_; }
   uint16_t getColumn() const { return column_; }
   const char16_t *getPosition() const { return position_; }
