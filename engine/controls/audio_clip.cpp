@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/app/app.h"
 #include "engine/controls/clip_files.h"
@@ -176,6 +177,20 @@ QdAudioClip::QdAudioClip(const QdAudioClip &source)
       sampleSize(source.sampleSize),
       sampleRate(source.sampleRate),
       loudness(source.loudness) {}
+
+// The properties the "properties" array gives for an audio clip.
+const QdObjectPropertyName kAudioClipPropertiesEntries[] = {
+    {"altID", kQdPropertyIdAltid},
+    {"id", kQdPropertyIdId},
+    {"name", kQdPropertyIdShortName},
+    {"playLoudness", kQdPropertyIdPlayloudness},
+};
+
+const QdObjectPropertyList *QdAudioClip::getPropertiesList() const {
+  static const QdObjectPropertyList list = {uint32_t(std::size(kAudioClipPropertiesEntries)),
+                                            kAudioClipPropertiesEntries};
+  return &list;
+}
 
 const QdPropertyTable *QdAudioClip::getPropertyTable() const {
   // Before the property library starts, objects answer as having no properties.

@@ -39,6 +39,7 @@ class QdAudioClip : public QdObject {
   QdChunkType getChunkType() const override { return kQdChunkTypeAudioClip; }
   const char *getTypeName() const override { return "audioclip"; }
   const QdPropertyTable *getPropertyTable() const override;
+  const QdObjectPropertyList *getPropertiesList() const override;
   bool deleteObject(bool check) override;
   void paste() override;
 

@@ -2,8 +2,11 @@
 // under the browse tool (moving the control under the pointer tool), drawing, and its record.
 #include "engine/controls/color_palette.h"
 
+#include <iterator>
+
 #include "engine/app/app.h"
 #include "engine/controls/control_record.h"
+#include "engine/properties/properties.h"
 
 namespace {
 
@@ -50,6 +53,20 @@ uint32_t QdColorPalette::cellIndexAt(int32_t x, int32_t y) const {
   const int64_t column = (int64_t(x) - rect.x) * grid.columns / rect.width;
   const auto clamp = [](int64_t v, uint32_t n) { return uint32_t(v < 0 ? 0 : v >= n ? n - 1 : v); };
   return clamp(row, grid.rows) * grid.columns + clamp(column, grid.columns);
+}
+
+// The properties the "properties" array gives for a colour palette.
+const QdObjectPropertyName kColorPalettePropertiesEntries[] = {
+    {"name", kQdPropertyIdShortName},
+    {"id", kQdPropertyIdId},
+    {"selectedColor", kQdPropertyIdSelectedcolor},
+    {"rect", kQdPropertyIdRectangle},
+};
+
+const QdObjectPropertyList *QdColorPalette::getPropertiesList() const {
+  static const QdObjectPropertyList list = {uint32_t(std::size(kColorPalettePropertiesEntries)),
+                                            kColorPalettePropertiesEntries};
+  return &list;
 }
 
 QdControl *QdColorPalette::clone(bool place, uint32_t placement, bool offset) {

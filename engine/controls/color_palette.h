@@ -26,6 +26,7 @@ class QdColorPalette : public QdControl {
   QdChunkType getChunkType() const override { return kQdChunkTypeColorPalette; }
   const char *getTypeName() const override { return "colorPalette"; }
   bool acceptVisitor(QdObjectVisitor *visitor) override { return visitor->onControl(this); }
+  const QdObjectPropertyList *getPropertiesList() const override;
   QdControl *clone(bool place, uint32_t placement, bool offset) override;
   bool mouseMove(int32_t x, int32_t y) override;
   bool mouseDown(uint16_t button) override;

@@ -5,6 +5,7 @@
 #include <math.h>
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/controls/clip_files.h"
 #include "engine/controls/control_record.h"
@@ -89,6 +90,20 @@ const QdPropertyInfo kVideoClipRows[] = {
 };
 
 }  // namespace
+
+// The properties the "properties" array gives for a video clip.
+const QdObjectPropertyName kVideoClipPropertiesEntries[] = {
+    {"altID", kQdPropertyIdAltid},         {"dontRefresh", kQdPropertyIdDontrefresh},
+    {"frameRate", kQdPropertyIdFramerate}, {"id", kQdPropertyIdId},
+    {"name", kQdPropertyIdShortName},      {"playLoudness", kQdPropertyIdPlayloudness},
+    {"scale", kQdPropertyIdScale},
+};
+
+const QdObjectPropertyList *QdVideoClip::getPropertiesList() const {
+  static const QdObjectPropertyList list = {uint32_t(std::size(kVideoClipPropertiesEntries)),
+                                            kVideoClipPropertiesEntries};
+  return &list;
+}
 
 const QdPropertyTable *QdVideoClip::getPropertyTable() const {
   // Before the property library starts, objects answer as having no properties.

@@ -27,6 +27,7 @@ class QdVideoClip : public QdObject {
   QdChunkType getChunkType() const override { return kQdChunkTypeVideoClip; }
   const char *getTypeName() const override { return "videoclip"; }
   const QdPropertyTable *getPropertyTable() const override;
+  const QdObjectPropertyList *getPropertiesList() const override;
   bool deleteObject(bool check) override;
   void paste() override;
 

@@ -81,6 +81,7 @@ void QdScriptPoint::setText(QdStringRef script) {
       QdMemoryDeallocate(units);
     }
   }
+  lostText_ = length_ == 0 && script != nullptr && !QdStringIsEmpty(script);
   if (length_ == 0) {
     // An empty script needs no buffer of its own: the shared terminator serves.
     text_.reset();
@@ -128,6 +129,7 @@ void QdScriptPoint::assign(const QdScriptPoint &other) {
   if (&other == this) return;
   text_ = other.text_;
   length_ = other.length_;
+  lostText_ = other.lostText_;
   position_ = other.position_;
   tokenStart_ = other.tokenStart_;
   previousTokenStart_ = other.previousTokenStart_;

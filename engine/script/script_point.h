@@ -105,7 +105,11 @@ class QdScriptPoint {
   QdHandlerList *getHandlerList() const { return handlerList_; }
   QdHandler *getHandler() const { return handler_; }
   void setHandler(QdHandler *handler) { handler_ = handler; }
+  void setLine(uint16_t line) { line_ = line; }
   uint16_t getLine() const { return line_; }
+  // True when the point was given text that could not be taken (memory ran out): it then
+  // reads as an empty script, which must not count as one that was read whole.
+  bool lostText() const { return lostText_; }
   uint16_t getColumn() const { return column_; }
   const char16_t *getPosition() const { return position_; }
   const char16_t *getToken() const { return token_; }
@@ -132,6 +136,7 @@ class QdScriptPoint {
 
   QdAutoRef<QdDataRef> text_;
   uint32_t length_ = 0;
+  bool lostText_ = false;
   QdObject *object_ = nullptr;
   QdHandlerList *handlerList_ = nullptr;
   QdHandler *handler_ = nullptr;

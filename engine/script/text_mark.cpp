@@ -328,13 +328,11 @@ void QdExecMarkTextChunkInRange(QdExecContext &ctx, QdStringRef string, QdRange 
   uint32_t offset = range.offset < length ? range.offset : length;
   uint32_t end = range.length < length - offset ? offset + range.length : length;
   *r_missing = 0;
-  // An empty span is the place where unit `first` begins, inside the range, so that a write
-  // lands there (and finds the delimiters that are missing before it).
-  bool collapse =
-      count == 0 && chunk_type != kQdChunkTypeCharacter && chunk_type != kQdChunkTypeWord;
-  if (collapse) {
-    count = 1;
-    whole = false;
+  // No units of any type but chars and words is the empty span at the start of the whole
+  // string, not of the range: a write there adds no delimiters.
+  if (count == 0 && chunk_type != kQdChunkTypeCharacter && chunk_type != kQdChunkTypeWord) {
+    *r_start = *r_finish = 0;
+    return;
   }
   switch (chunk_type) {
     case kQdChunkTypeLine:
@@ -361,7 +359,6 @@ void QdExecMarkTextChunkInRange(QdExecContext &ctx, QdStringRef string, QdRange 
   }
   if (*r_start > end) *r_start = end;
   if (*r_finish > end) *r_finish = end;
-  if (collapse) *r_finish = *r_start;
 }
 
 bool QdMarkTextChunk(QdExecContext &ctx, uint16_t chunk_type, int32_t first, int32_t last,

@@ -285,6 +285,21 @@ TEST_F(AudioClipScriptTest, ScriptsReadAndSetTheClipsProperties) {
   EXPECT_TRUE(clip->getFlag(kQdAudioClipFlagLoudness));
 }
 
+TEST_F(AudioClipScriptTest, ThePropertiesArrayHoldsTheClipsList) {
+  QdControlsLibraryInitialize();
+  auto *clip = new QdAudioClip;
+  clip->setNameFromCString("Beep");
+  stack_->addAudioClip(clip);
+  EXPECT_EQ(Run("set the playLoudness of audioClip \"Beep\" to 40\n"
+                "put the properties of audioClip \"Beep\" into tA\n"
+                "put the keys of tA into tKeys\n"
+                "sort lines of tKeys\n"
+                "replace return with comma in tKeys\n"
+                "put tKeys && tA[\"name\"] && tA[\"playLoudness\"] && "
+                "(tA[\"id\"] = the id of audioClip 1) into gOut"),
+            "altID,id,name,playLoudness Beep 40 true");
+}
+
 TEST_F(AudioClipScriptTest, WithoutASoundDeviceTheClipStillPlaysForItsDuration) {
   QdControlsLibraryInitialize();
   auto *clip = new QdAudioClip;

@@ -1,6 +1,7 @@
 // The colour palette control: its grid by screen depth, picking a cell under the browse tool,
 // moving under the pointer tool, copies, drawing and its stack-file record.
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/controls/controls.h"
 #include "tests/engine/stack/event_fixture.h"
 #include "tests/engine/stack/stack_io_support.h"
+#include "tests/support/value_text.h"
 
 namespace {
 
@@ -111,6 +113,33 @@ TEST_F(ColorPaletteTest, ACopyStartsWithNoColourAndTheRecordKeepsTheObject) {
   Bytes cut = bytes;
   cut.resize(bytes.size() / 2);
   EXPECT_EQ(ReadRecord<QdColorPalette>(cut), nullptr);
+}
+
+// The palette's "properties" list: its name, id and rectangle (selectedColor has no property to
+// read, so its key is left out).
+TEST_F(ColorPaletteTest, ThePropertiesArrayHoldsThePalettesList) {
+  palette_->setNameFromCString("Colours");
+  QdExecContext ctx(nullptr, nullptr, nullptr);
+  QdExecValue read;
+  ASSERT_TRUE(palette_->getProperty(&ctx, 0, kQdPropertyIdProperties, nullptr, false, &read));
+  QdAutoRef<QdValueRef> value;
+  ASSERT_TRUE(QdExecValueCopyAsValueRef(ctx, read, &value));
+  QdExecValueRelease(read);
+  QdAutoRef<QdArrayRef> array;
+  ASSERT_TRUE(ctx.convertToArray(value, true, &array));
+  EXPECT_EQ(QdArrayGetCount(array), 3u);
+  const char *kKeys[] = {"name", "id", "rect"};
+  std::vector<std::string> texts;
+  for (const char *key : kKeys) {
+    QdValueRef element = nullptr;
+    ASSERT_TRUE(QdArrayFetchValueWithNativeKey(array, false, key, uint32_t(strlen(key)), &element))
+        << key;
+    QdAutoRef<QdStringRef> text;
+    ASSERT_TRUE(ctx.convertToString(element, &text)) << key;
+    texts.push_back(QdTestText(text));
+  }
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{"Colours", std::to_string(palette_->id), "100,100,140,120"}));
 }
 
 TEST_F(ColorPaletteTest, EachCellIsFilledWithItsPaletteColour) {

@@ -100,4 +100,16 @@ TEST_F(VideoClipScriptTest, TheSizeIsTheRealCountOfBytes) {
   EXPECT_EQ(Run("put the size of videoClip \"Movie\" into gOut"), "70000");
 }
 
+TEST_F(VideoClipScriptTest, ThePropertiesArrayHoldsTheClipsList) {
+  QdControlsLibraryInitialize();
+  auto *clip = new QdVideoClip;
+  clip->setNameFromCString("Movie");
+  stack_->addVideoClip(clip);
+  EXPECT_EQ(Run("set the scale of videoClip \"Movie\" to 2\n"
+                "put the properties of videoClip \"Movie\" into tA\n"
+                "put tA[\"name\"] && tA[\"scale\"] && tA[\"dontRefresh\"] && "
+                "(tA[\"id\"] = the id of videoClip 1) into gOut"),
+            "Movie 2 false true");
+}
+
 }  // namespace

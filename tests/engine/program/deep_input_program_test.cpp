@@ -153,4 +153,33 @@ TEST_F(DeepInputProgramTest, ANulIsACharacterLikeAnyOther) {
   EXPECT_EQ(run.output.find("\n1\n"), std::string::npos) << run.output;
 }
 
+// Under the sanitizer the run is held to 16 MB blocks, so the 16 MB of the 8 MB text as
+// UTF-16 cannot be had: a "do" whose text could not be taken fails instead of running nothing.
+// Without the limit the text is an unknown command, which fails as well.
+TEST_F(DeepInputProgramTest, ADoWhoseTextCannotBeTakenFails) {
+  const std::string stack =
+      "script \"Main\"\n"
+      "on openStack\n"
+      "  put \"a\" into t\n"
+      "  repeat 23\n"
+      "    put t after t\n"
+      "  end repeat\n"
+      "  put \"length:\" && the length of t\n"
+      "  try\n"
+      "    do t\n"
+      "    put \"do ran\"\n"
+      "  catch e\n"
+      "    put \"do error\"\n"
+      "  end try\n"
+      "end openStack\n";
+  PackScriptOnlyStack(work_, stack);
+  RunResult run = RunProgram(
+      {"env", "ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1:max_allocation_size_mb=16",
+       work_ / "setup", "-u"});
+  // The sanitizer's notes of the refused blocks come between the lines.
+  ExpectLines(run, "length: 8388608\n");
+  ExpectLines(run, "do error\n");
+  EXPECT_EQ(run.output.find("do ran"), std::string::npos) << run.output;
+}
+
 }  // namespace

@@ -156,10 +156,17 @@ TEST_F(ChunkTest, PutsIntoAfterAndBeforeChunksAddingMissingLinesAndItems) {
       {"one two", "word 2 of y", kQdPrepositionInto, "2", "one 2"},
       {"a,b\nc,d", "item 2 of line 2 of y", kQdPrepositionInto, "X", "a,b\nc,X"},
       {"a,b\nc,d", "item 3 of line 1 of y", kQdPrepositionInto, "X", "a,b,X\nc,d"},
-      // An empty range is where its first unit starts, inside the outer chunk.
-      {"a,b\nc,d,e", "item 3 to 2 of line 2 of y", kQdPrepositionInto, "N", "a,b\nc,d,Ne"},
-      {"a,b\nc", "item 3 to 2 of line 2 of y", kQdPrepositionInto, "N", "a,b\nc,,N"},
+      // A range of no lines or items (its end before its start) is the empty span at the start
+      // of the whole value, with no delimiters added; one of no chars or words lies where its
+      // first unit starts.
+      {"a\nb\nc\nd\ne", "line 3 to 2 of y", kQdPrepositionInto, "x", "xa\nb\nc\nd\ne"},
+      {"a,b,c", "item 3 to 2 of y", kQdPrepositionAfter, "x", "xa,b,c"},
+      {"a,b\nc,d,e", "item 3 to 2 of line 2 of y", kQdPrepositionInto, "N", "Na,b\nc,d,e"},
+      {"a,b\nc", "item 5 to 4 of line 2 of y", kQdPrepositionInto, "N", "Na,b\nc"},
+      {"a.b", "token 3 to 1 of y", kQdPrepositionInto, "N", "Na.b"},
       {"a\nb", "char 1 to 0 of line 2 of y", kQdPrepositionInto, "N", "a\nNb"},
+      {"abcde", "char 4 to 2 of y", kQdPrepositionInto, "x", "abcxde"},
+      {"a b c d", "word 3 to 2 of y", kQdPrepositionInto, "x", "a b xc d"},
       {"abc", "char 2 of y", kQdPrepositionInto, "", "ac"},
       {"abc", "y", kQdPrepositionAfter, "d", "abcd"},
       {"abc", "byte 2 of y", kQdPrepositionInto, "XY", "aXYc"},

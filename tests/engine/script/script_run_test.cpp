@@ -535,6 +535,26 @@ TEST_F(ScriptRunTest, DoTextSeesTheHandlersVariablesAndReportsAtTheDo) {
   EXPECT_NE(ListText(gExecErrors).find("161,8,"), std::string::npos) << ListText(gExecErrors);
 }
 
+// The lines of a do text are numbered on from the line before the do, so an error on its third
+// line is placed one line below the do, and the do's own error stays at the do.
+TEST_F(ScriptRunTest, DoTextErrorsCarryLinesOfTheHoldingScript) {
+  SetScript(button,
+            "on threeLines\n  put 1 into tA\n"
+            "  do \"put 1 into a\" & return & \"put 2 into b\" & return & \"put 1 / 0 into c\"\n"
+            "end threeLines\n"
+            "on firstLine\n  do \"put 1 / 0 into c\"\nend firstLine\n");
+  gExecErrors->clear();
+  EXPECT_EQ(Send(button, "threeLines"), kQdExecStatusError);
+  std::string errors = ListText(gExecErrors);
+  EXPECT_EQ(errors.substr(0, 8), "153,4,1\n") << errors;
+  EXPECT_NE(errors.find("162,3,"), std::string::npos) << errors;
+  gExecErrors->clear();
+  EXPECT_EQ(Send(button, "firstLine"), kQdExecStatusError);
+  errors = ListText(gExecErrors);
+  EXPECT_EQ(errors.substr(0, 8), "153,5,1\n") << errors;
+  EXPECT_NE(errors.find("162,6,"), std::string::npos) << errors;
+}
+
 TEST_F(ScriptRunTest, AScriptThatDoesNotCompileIsReportedOnceToItsOwner) {
   SetScript(card, "global gOut\non scriptParsingError pErrors\n  put pErrors into gOut\n"
                   "end scriptParsingError\n");
