@@ -62,9 +62,9 @@ bool ParseStatements(QdExecContext &ctx, QdStringRef text, uint16_t line, uint16
   QdScriptPoint point;
   point.initFromContextAndString(ctx, text);
   point.setHandler(ctx.getHandler());
-  // The text's lines are numbered on from the line before the asking statement's, so that its
+  // The text's first line takes the asking statement's line and the rest follow it, so that its
   // errors point into the script that holds it; text run from no line (0) starts at 0.
-  if (line != 0) point.setLine(uint16_t(line - 1));
+  if (line != 0) point.setLine(line);
   if (point.lostText()) {
     gExecErrors->add(kQdExecErrorDoParse, line, column, nullptr);
     return false;

@@ -535,8 +535,8 @@ TEST_F(ScriptRunTest, DoTextSeesTheHandlersVariablesAndReportsAtTheDo) {
   EXPECT_NE(ListText(gExecErrors).find("161,8,"), std::string::npos) << ListText(gExecErrors);
 }
 
-// The lines of a do text are numbered on from the line before the do, so an error on its third
-// line is placed one line below the do, and the do's own error stays at the do.
+// The lines of a do text are numbered on from the do's own line, so an error on its first line is
+// placed at the do, one on its third line two lines below it, and the do's own error at the do.
 TEST_F(ScriptRunTest, DoTextErrorsCarryLinesOfTheHoldingScript) {
   SetScript(button,
             "on threeLines\n  put 1 into tA\n"
@@ -546,12 +546,12 @@ TEST_F(ScriptRunTest, DoTextErrorsCarryLinesOfTheHoldingScript) {
   gExecErrors->clear();
   EXPECT_EQ(Send(button, "threeLines"), kQdExecStatusError);
   std::string errors = ListText(gExecErrors);
-  EXPECT_EQ(errors.substr(0, 8), "153,4,1\n") << errors;
+  EXPECT_EQ(errors.substr(0, 8), "153,5,1\n") << errors;
   EXPECT_NE(errors.find("162,3,"), std::string::npos) << errors;
   gExecErrors->clear();
   EXPECT_EQ(Send(button, "firstLine"), kQdExecStatusError);
   errors = ListText(gExecErrors);
-  EXPECT_EQ(errors.substr(0, 8), "153,5,1\n") << errors;
+  EXPECT_EQ(errors.substr(0, 8), "153,6,1\n") << errors;
   EXPECT_NE(errors.find("162,6,"), std::string::npos) << errors;
 }
 
