@@ -11,6 +11,7 @@
 #include "engine/commands/math_properties.h"
 #include "engine/commands/open_files.h"
 #include "engine/exec/exec.h"
+#include "engine/script/script.h"
 #include "engine/stack/stack.h"
 
 namespace {
@@ -164,7 +165,10 @@ static void SendOrCallName(QdExecContext &ctx, QdNameRef name, QdParameter *para
   if (outcome == kQdExecStatusError) {
     ctx.throwError(kQdExecErrorSend, name);
   } else if (outcome == kQdExecStatusNotHandled && target != nullptr) {
-    if (target->findHandler(kQdHandlerTypeMessage, name, true) != nullptr) {
+    // Only a private handler is out of the message's reach; a public one that did not run
+    // (the target was disabled) is reached by running the message as a statement.
+    QdHandler *own = target->findHandler(kQdHandlerTypeMessage, name, true);
+    if (own != nullptr && own->isPrivate()) {
       ctx.throwError(kQdExecErrorSend, name);
     } else {
       // A message no handler takes runs as a statement, so built-in commands work.

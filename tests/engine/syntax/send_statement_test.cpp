@@ -77,6 +77,32 @@ TEST_F(SendStatementTest, SendScriptDispatchAndLockedMessages) {
   EXPECT_NE(Run("lock nothing").find("223,"), std::string::npos);
 }
 
+// A disabled button hears what a script sends it; only a handler declared private stays out
+// of the message's reach, with error 529 for send and call alike.
+TEST_F(SendStatementTest, ADisabledTargetHearsTheMessageAPrivateHandlerDoesNot) {
+  const std::string make =
+      "create button \"D\"\n"
+      "set the script of button \"D\" to \"global gOut\" & return & \"%s hi\" & return & "
+      "\"put the short name of me after gOut\" & return & \"end hi\"\n"
+      "disable button \"D\"\n";
+  struct Case {
+    const char *declaration;
+    const char *statement;
+    const char *out;
+  } const cases[] = {
+      {"on", "send \"hi\" to button \"D\"", "D"},
+      {"on", "call \"hi\" of button \"D\"", "D"},
+      {"private command", "send \"hi\" to button \"D\"", "error 529,"},
+      {"private command", "call \"hi\" of button \"D\"", "error 529,"},
+  };
+  for (const Case &c : cases) {
+    std::string body = make;
+    body.replace(body.find("%s"), 2, c.declaration);
+    std::string out = Run(body + c.statement);
+    EXPECT_EQ(out.rfind(c.out, 0), 0u) << c.declaration << " / " << c.statement << ": " << out;
+  }
+}
+
 TEST_F(SendStatementTest, FaultsAreReportedWhereTheyHappen) {
   EXPECT_EQ(Run("send \"greet\" to card \"None\"").rfind("error ", 0), 0u);
   struct Fault {
