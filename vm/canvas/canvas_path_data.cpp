@@ -188,15 +188,11 @@ struct Writer {
 struct Coordinate {
   char chars[64];
   size_t length;
-  float value;    // as the reader reads the chars back
-  bool negative;  // below 0: its minus sign parts it from the coordinate before
+  float value;  // as the reader reads the chars back
 };
 
 Coordinate Format(float value) {
   Coordinate c;
-  // -0 and a negative not-a-number print a minus sign but are not below 0, so they still
-  // take a space.
-  c.negative = value < 0;
   const auto [end, error] =
       std::to_chars(c.chars, c.chars + sizeof c.chars, value, std::chars_format::fixed, 6);
   c.length = error == std::errc() ? size_t(end - c.chars) : 0;
@@ -233,7 +229,7 @@ bool WriteElement(void *context, uint32_t command, const QdGPoint *points, uint3
   writer.last = command;
   for (uint32_t i = 0; i < count; i++)
     for (const Coordinate &c : xy[i]) {
-      if (!first && !c.negative) writer.text->push_back(' ');
+      if (!first && c.chars[0] != '-') writer.text->push_back(' ');
       writer.text->append(c.chars, c.length);
       first = false;
     }

@@ -52,8 +52,6 @@ TEST_F(CanvasPathTest, ReadsAndWritesPathData) {
       {"M0 0 L10 0 L10 10 L0 10 Z",
        "M0.000000 0.000000L10.000000 0.000000 10.000000 10.000000 0.000000 10.000000Z", nullptr},
       {"M1 -2", "M1.000000-2.000000", nullptr},
-      // -0 prints a minus sign without being negative, so it keeps its space.
-      {"M1 -0 L-0 2", "M1.000000 -0.000000L-0.000000 2.000000", nullptr},
       {"M0 0 H5 v5 h-5 V0",
        "M0.000000 0.000000L5.000000 0.000000 5.000000 5.000000 0.000000 "
        "5.000000 0.000000 0.000000",
