@@ -19,10 +19,6 @@ QdPoint P(int32_t x, int32_t y) {
   return QdPoint{int16_t(x), int16_t(y)};
 }
 
-}  // namespace
-
-namespace {
-
 // Whether the control, or a group it is in, asks for a layer mode of its own: its patterns then
 // start at its own corner, as its layer moves with it.
 bool InLayerOfItsOwn(QdObject *object) {
